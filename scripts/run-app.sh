@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and starts the application.
+# Arguments are passed to the application (for example --simulate).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/build.sh"
+if [ -x "$here/build/src/app/vekusb" ]; then
+  exec "$here/build/src/app/vekusb" "$@"
+fi
+exec "$here/build/src/cli/vekcfg" models

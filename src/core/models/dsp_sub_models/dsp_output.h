@@ -1,0 +1,65 @@
+#pragma once
+// The amplifier's output and its value records.
+
+#include "json/json_helper.h"
+
+#include <string>
+
+namespace vek {
+
+enum class OutputAttenuationType { ONOFF, ATTEN, AMPLIF, LEVEL };
+std::string toString(OutputAttenuationType t);
+std::string jsonName(OutputAttenuationType t);
+OutputAttenuationType outputAttenuationTypeFromJson(const std::string& text);  // throws JsonSchemaError
+
+struct OutputAttenuation {
+    bool support = false;
+    bool userChange = false;
+    OutputAttenuationType type = OutputAttenuationType::ONOFF;
+    int min = 0;
+    int max = 0;
+    int step = 0;
+    int floor = 0;
+    int value = 0;
+
+    static OutputAttenuation fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct Slope {
+    bool support = false;
+    bool userChange = false;
+    int min = 0;
+    int max = 0;
+    int step = 0;
+    int value = 0;
+
+    static Slope fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct AttenuationVhf {
+    bool support = false;
+    bool userChange = false;
+    int min = 0;
+    int max = 0;
+    int step = 0;
+    int value = 0;
+
+    static AttenuationVhf fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct Output {
+    int id = 0;
+    std::string name;
+    OutputAttenuation att;
+    Slope slope;
+    AttenuationVhf attvhf;
+
+    static Output fromJson(const Json& j);
+    Json toJson() const;
+    static Output from(const Output& other);
+};
+
+}  // namespace vek

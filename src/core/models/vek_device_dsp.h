@@ -1,0 +1,79 @@
+#pragma once
+// The full description of one programmable amplifier: the record the codec
+// fills from and writes to a device's configuration image, and that the
+// settings screens edit.
+
+#include "layouts/cfg_versions.h"
+#include "models/dsp_sub_models/dsp_extras.h"
+#include "models/dsp_sub_models/dsp_info.h"
+#include "models/dsp_sub_models/dsp_input.h"
+#include "models/dsp_sub_models/dsp_newlib.h"
+#include "models/dsp_sub_models/dsp_output.h"
+#include "models/dsp_sub_models/dsp_slot.h"
+#include "models/vek_device.h"
+#include "plans/channel_plans.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+// A configuration image that cannot be decoded or a description that cannot
+// be encoded with its layout (short image, position outside the image, too few
+// records for the layout).
+class CodecError : public std::runtime_error {
+public:
+    explicit CodecError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class VekDeviceDsp : public VekDevice {
+public:
+    std::vector<Input> inputs;
+    std::vector<int> slotAvailableBands;
+    std::vector<Slot> slots;
+    std::vector<Output> outputs;
+    Extras extras;
+    Info info;
+    std::string cfgversion;
+    bool nfconboard = false;
+    std::string link2manual;
+    bool jumpNfcAck = false;
+    bool supportDAB = false;
+    std::optional<std::string> dsqCfgAddress;
+    std::optional<bool> supportUBflags;
+    std::optional<int> freqOffset;
+    Newlib newLib;
+    std::shared_ptr<const Channel_Plans> channelPlans;  // attached by the settings list; not in JSON
+
+    static VekDeviceDsp fromJson(const Json& j);
+    Json toJson() const override;
+
+    void setChannelPlans(std::shared_ptr<const Channel_Plans> plans);
+    // The plan at extras.plans.value, or the first; null without attached plans.
+    const Plan* currentPlan() const;
+
+    // ---- image codec ----
+    // Fills this description in place from a configuration image.
+    // An absent image (nullptr) logs an error and changes nothing.
+    void fromBufferToDevice(const ByteImage* image, const cfg_version& layout, const Plan& plan);
+    // A complete configuration image of end + 1 bytes.
+    ByteImage fromDeviceToBuffer(const cfg_version& layout, const Plan& plan);
+    // 100000 when the image is empty or the layout unknown.
+    int getPswGblOnly(const cfg_version& layout, const ByteImage& image) const;
+    int getPswUsrOnly(const cfg_version& layout, const ByteImage& image) const;
+
+    // ---- channel and filter-slot rules ----
+    int getNextCH(const Input& input, VekDeviceType deviceType);
+    void assignFreeSlot(const Input& input, VekDeviceType deviceType);
+    void checkSlotsOverlap();
+    std::vector<Slot*> getSlotsOfInput(const Input& input);
+    std::vector<Input*> getAvailableInputs();
+    int getInputIndexFromName(const std::string& namePart) const;  // 255 when none
+    int getInputIdFromName(const std::string& name) const;          // 0 when none
+    int getBwManIndex() const;
+};
+
+}  // namespace vek
