@@ -1,0 +1,59 @@
+#pragma once
+// The navigation stack of the main window: named routes and pages pushed,
+// replaced and popped; a pushed page can hand a result back to whoever
+// awaits it.
+
+#include "shell/page.h"
+#include "shell/route_args.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vek::ui {
+
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    // Builds the page of a named route; unknown names give the error page.
+    using RouteFactory = std::function<Page*(const QString& name, const RouteArgs& args)>;
+
+    Navigator(QStackedWidget* stack, RouteFactory factory, QObject* parent = nullptr);
+
+    // Named routes.
+    Page* pushNamed(const QString& name, const RouteArgs& args);
+    Page* replaceNamed(const QString& name, const RouteArgs& args);
+
+    // Pushes a page and completes when it is popped, with the result it was
+    // popped with (an empty std::any for none).
+    QCoro::Task<std::any> push(Page* page);
+    // Pops the top page, handing `result` to whoever awaits it. The page is deleted later.
+    void pop(std::any result = {});
+
+    Page* current() const;
+    int depth() const;
+    // Asks every page on the stack to show its texts again.
+    void retranslateAll();
+
+signals:
+    void currentPageChanged(vek::ui::Page* page);
+
+private:
+    struct Entry {
+        QPointer<Page> page;
+        std::shared_ptr<std::function<void(std::any)>> onPopped;
+    };
+    void show(Page* page);
+
+    QStackedWidget* stack_;
+    RouteFactory factory_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,20 @@
+#pragma once
+// The arguments every route receives: the title shown in the app bar, the
+// flavor record, and the catalogue record for the device manager.
+
+#include "flavor/custom_defaults.h"
+#include "models/vek_device.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vek::ui {
+
+struct RouteArgs {
+    QString title;
+    const CustomDefaults* customValues = nullptr;
+    std::shared_ptr<VekDevice> device;
+};
+
+}  // namespace vek::ui
