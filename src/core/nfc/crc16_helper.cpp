@@ -54,8 +54,7 @@ std::uint16_t storedCrcAt(std::span<const std::uint8_t> frame, std::size_t lowIn
 // The comparison for the data frame[first .. lowIndex-1] protected by the CRC
 // at frame[lowIndex], frame[lowIndex+1]; nothing when the frame is too short
 // or the data is empty.
-std::optional<CrcComparison> compareAt(std::span<const std::uint8_t> frame, std::size_t first,
-                                       std::size_t lowIndex)
+std::optional<CrcComparison> compareAt(std::span<const std::uint8_t> frame, std::size_t first, std::size_t lowIndex)
 {
     if (lowIndex <= first || frame.size() < lowIndex + 2)
         return std::nullopt;
@@ -81,9 +80,9 @@ void logPart(std::span<const std::uint8_t> frame, const char* part, std::size_t 
         throw std::out_of_range("frame too short for its CRC");
     const std::uint16_t stored = storedCrcAt(frame, lowIndex);
     const std::uint16_t calculated = Crc16Helper::calcCrc16(frame.subspan(first, lowIndex - first));
-    logInfo(std::string("checkCrc16-> Read <") + part + "> CRC=0x" + hex(stored) + " ("
-                + std::to_string(frame[lowIndex]) + "-" + std::to_string(frame[lowIndex + 1])
-                + ")  Calculated CRC=0x" + hex(calculated),
+    logInfo(std::string("checkCrc16-> Read <") + part + "> CRC=0x" + hex(stored) + " (" +
+                std::to_string(frame[lowIndex]) + "-" + std::to_string(frame[lowIndex + 1]) + ")  Calculated CRC=0x" +
+                hex(calculated),
             kTag);
 }
 
@@ -99,14 +98,14 @@ std::uint16_t Crc16Helper::calcCrc16(std::span<const std::uint8_t> bytes, CrcLog
     if (bytes.empty())
         throw std::invalid_argument("Crc16Helper.calcCrc16: nothing to process (empty input)");
     const bool show = logging == CrcLogging::Full;
-    logWarning(show ? "Crc16Helper.calcCrc16 -> range to process: " + std::to_string(bytes.front()) + "-"
-                          + std::to_string(bytes.back())
+    logWarning(show ? "Crc16Helper.calcCrc16 -> range to process: " + std::to_string(bytes.front()) + "-" +
+                          std::to_string(bytes.back())
                     : std::string("Crc16Helper.calcCrc16 -> range to process: (withheld)"),
                kTag);
     const std::uint16_t crc = crcOf(bytes);
     const std::string count = std::to_string(bytes.size());
-    logWarning(show ? "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  " + std::to_string(crc) + " (0x"
-                          + hex(crc) + ")"
+    logWarning(show ? "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  " + std::to_string(crc) + " (0x" +
+                          hex(crc) + ")"
                     : "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  (withheld)",
                kTag);
     return crc;

@@ -38,8 +38,7 @@ public:
 
     // CRC of a non-empty byte sequence; throws std::invalid_argument when it
     // is empty. Writes two Warning lines (tag "crc16").
-    static std::uint16_t calcCrc16(std::span<const std::uint8_t> bytes,
-                                   CrcLogging logging = CrcLogging::Full);
+    static std::uint16_t calcCrc16(std::span<const std::uint8_t> bytes, CrcLogging logging = CrcLogging::Full);
 
     // Recomputes the header CRC (bytes 0..13 against 14..15) and the
     // configuration CRC of a received frame and logs both. A mismatch never

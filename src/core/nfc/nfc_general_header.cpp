@@ -20,15 +20,14 @@ std::uint8_t lowByte(int value)
 void checkPayloadLenght(int payloadLenght)
 {
     if (payloadLenght < 0 || payloadLenght > NfcGeneralHeader::kMaxPayloadLenght)
-        throw std::out_of_range("NFC payload length " + std::to_string(payloadLenght)
-                                + " does not fit 16 bits (0.." + std::to_string(NfcGeneralHeader::kMaxPayloadLenght)
-                                + ")");
+        throw std::out_of_range("NFC payload length " + std::to_string(payloadLenght) + " does not fit 16 bits (0.." +
+                                std::to_string(NfcGeneralHeader::kMaxPayloadLenght) + ")");
 }
 
 }  // namespace
 
-NfcGeneralHeader::NfcGeneralHeader(int byte0, int deviceId, int customerId, int command, int byte4,
-                                   int direction, int payloadLenght)
+NfcGeneralHeader::NfcGeneralHeader(int byte0, int deviceId, int customerId, int command, int byte4, int direction,
+                                   int payloadLenght)
     : byte0_(lowByte(byte0)),
       deviceId_(lowByte(deviceId)),
       customerId_(lowByte(customerId)),
@@ -57,8 +56,8 @@ NfcGeneralHeader::NfcGeneralHeader(int byte0, int deviceId, int customerId, int 
 
 std::uint32_t NfcGeneralHeader::dsqStartAddress() const
 {
-    return static_cast<std::uint32_t>(buff_[9]) | static_cast<std::uint32_t>(buff_[10]) << 8
-           | static_cast<std::uint32_t>(buff_[11]) << 16 | static_cast<std::uint32_t>(buff_[12]) << 24;
+    return static_cast<std::uint32_t>(buff_[9]) | static_cast<std::uint32_t>(buff_[10]) << 8 |
+           static_cast<std::uint32_t>(buff_[11]) << 16 | static_cast<std::uint32_t>(buff_[12]) << 24;
 }
 
 void NfcGeneralHeader::CRCcalc()
@@ -85,8 +84,8 @@ void NfcGeneralHeader::setCustomerID(int id)
 void NfcGeneralHeader::SetCFGsize(int size)
 {
     if (size < 0 || size > kMaxPayloadLenght - 3)
-        throw std::out_of_range("NFC configuration size " + std::to_string(size)
-                                + " gives a payload length beyond 16 bits");
+        throw std::out_of_range("NFC configuration size " + std::to_string(size) +
+                                " gives a payload length beyond 16 bits");
     payloadLenght_ = size + 3;
     logInfo("new payload lenght is " + std::to_string(size) + "+2+1", kTag);
     buff_[6] = lowByte(payloadLenght_);
@@ -114,8 +113,8 @@ void NfcGeneralHeader::SetValue(int value)
 int NfcGeneralHeader::getPSW(std::span<const std::uint8_t> frame)
 {
     if (frame.size() <= kUserPasswordHigh)
-        throw NfcFrameError("NFC frame of " + std::to_string(frame.size())
-                            + " bytes is too short to hold the user password (40 bytes needed)");
+        throw NfcFrameError("NFC frame of " + std::to_string(frame.size()) +
+                            " bytes is too short to hold the user password (40 bytes needed)");
     return frame[kUserPasswordHigh] * 256 + frame[kUserPasswordLow];
 }
 
@@ -127,8 +126,8 @@ std::optional<NfcGeneralHeader> NfcGeneralHeader::generateFromBuffer(std::span<c
     }
     const std::uint16_t calculated = Crc16Helper::calcCrc16(frame.first(14));
     const int stored = frame[15] * 256 + frame[14];
-    logInfo("NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " + std::to_string(calculated) + " == crcStored "
-                + std::to_string(stored) + " ?",
+    logInfo("NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " + std::to_string(calculated) + " == crcStored " +
+                std::to_string(stored) + " ?",
             kTag);
     return NfcGeneralHeader(frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[7] * 256 + frame[6]);
 }

@@ -45,8 +45,7 @@ public:
     // Bytes 0..5 take the low 8 bits of the first six values, bytes 6..7 the
     // payload length (0..65535, else std::out_of_range); bytes 8..13 are those
     // of a fresh header and the CRC is computed.
-    NfcGeneralHeader(int byte0, int deviceId, int customerId, int command, int byte4, int direction,
-                     int payloadLenght);
+    NfcGeneralHeader(int byte0, int deviceId, int customerId, int command, int byte4, int direction, int payloadLenght);
 
     int byte0() const { return byte0_; }
     int deviceId() const { return deviceId_; }

@@ -27,22 +27,22 @@ public:
     // The same with the customer number of the flavor in force.
     void applyFlavorCustomerId();
 
-    NfcGeneralHeader readcfgHeader;        // 100: configuration read
-    NfcGeneralHeader writecfgHeader;       // 101: configuration write; sizes every transfer
-    NfcGeneralHeader ReadcfgKOVRHeader;    // 100: read through the relay programmer
-    NfcGeneralHeader WritecfgKOVRHeader;   // 101: write through the relay programmer
-    NfcGeneralHeader askIDHeader;          // 103: identification request to the relay programmer
-    NfcGeneralHeader setSerialHeader;      // 102
-    NfcGeneralHeader setPreattenHeader;    // 103: pre-attenuator (to an amplifier)
-    NfcGeneralHeader setBarcodeHeader;     // 104
-    NfcGeneralHeader setPswHeader;         // 105: user password
-    NfcGeneralHeader enableUPGRADEHeader;  // 106
-    NfcGeneralHeader getTempHeader;        // 107
-    NfcGeneralHeader setPwmHeader;         // 109
-    NfcGeneralHeader setLegacyHeader;      // 110
-    NfcGeneralHeader enableCOLLAUDOHeader; // 111: factory-test enable
-    NfcGeneralHeader setUbMaxAGC;          // 113
-    NfcGeneralHeader setSerialAndBarcode;  // 114
+    NfcGeneralHeader readcfgHeader;         // 100: configuration read
+    NfcGeneralHeader writecfgHeader;        // 101: configuration write; sizes every transfer
+    NfcGeneralHeader ReadcfgKOVRHeader;     // 100: read through the relay programmer
+    NfcGeneralHeader WritecfgKOVRHeader;    // 101: write through the relay programmer
+    NfcGeneralHeader askIDHeader;           // 103: identification request to the relay programmer
+    NfcGeneralHeader setSerialHeader;       // 102
+    NfcGeneralHeader setPreattenHeader;     // 103: pre-attenuator (to an amplifier)
+    NfcGeneralHeader setBarcodeHeader;      // 104
+    NfcGeneralHeader setPswHeader;          // 105: user password
+    NfcGeneralHeader enableUPGRADEHeader;   // 106
+    NfcGeneralHeader getTempHeader;         // 107
+    NfcGeneralHeader setPwmHeader;          // 109
+    NfcGeneralHeader setLegacyHeader;       // 110
+    NfcGeneralHeader enableCOLLAUDOHeader;  // 111: factory-test enable
+    NfcGeneralHeader setUbMaxAGC;           // 113
+    NfcGeneralHeader setSerialAndBarcode;   // 114
 };
 
 }  // namespace vek

@@ -1,0 +1,164 @@
+#include "nfc/crc16_helper.h"
+
+#include "log/debug_console.h"
+#include "nfc/nfc_general_header.h"
+#include "nfc/nfc_headers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vek;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ascii(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// Plain bit-at-a-time CRC-16/ARC, independent of the nibble table.
+std::uint16_t bitwiseArc(const Bytes& bytes)
+{
+    std::uint16_t crc = 0;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+// A configuration frame as a device leaves it: header, image, image CRC.
+Bytes configurationFrame(int lastImageIndex)
+{
+    NfcGeneralHeader header(1, 42, 1, 100, 1, 0xAA, 0);
+    header.SetCFGsize(lastImageIndex);
+    Bytes image(static_cast<std::size_t>(lastImageIndex) + 1);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return header.frameWith(image);
+}
+
+}  // namespace
+
+TEST(Crc16Helper, NibbleTableHoldsTheArcValuesOfEachNibble)
+{
+    const std::array<std::uint16_t, 16> expected = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00, 0x2800, 0xE401,
+                                                    0xA001, 0x6C00, 0x7800, 0xB401, 0x5000, 0x9C01, 0x8801, 0x4400};
+    EXPECT_EQ(Crc16Helper::crc16Table(), expected);
+}
+
+TEST(Crc16Helper, CheckValueAndItsTwoTraceLines)
+{
+    LogCapture cap;
+    EXPECT_EQ(Crc16Helper::calcCrc16(ascii("123456789")), 0xBB3D);
+    EXPECT_EQ(cap.text(),
+              formatLogLine("Crc16Helper.calcCrc16 -> range to process: 49-57", "crc16", 33) + "\n" +
+                  formatLogLine("Crc16Helper.calcCrc16 -> [CRC] 9 elements ->  47933 (0xbb3d)", "crc16", 33) + "\n");
+}
+
+TEST(Crc16Helper, AgreesWithTheBitwiseArcOnAssortedInputs)
+{
+    const Bytes cases[] = {{0x00}, {0xFF}, {0x01, 0x80}, {0xF0, 0x0F, 0xA5, 0x5A}, ascii("VEK"), Bytes(577, 0xFF)};
+    for (const auto& bytes : cases)
+        EXPECT_EQ(Crc16Helper::calcCrc16(bytes), bitwiseArc(bytes)) << "length " << bytes.size();
+}
+
+TEST(Crc16Helper, EmptyInputIsAClearError)
+{
+    EXPECT_THROW(Crc16Helper::calcCrc16(Bytes{}), std::invalid_argument);
+}
+
+TEST(Crc16Helper, WithheldTraceShowsNeitherTheBytesNorTheCrc)
+{
+    const Bytes password = {0x39, 0x03};  // user password 825
+    LogCapture cap;
+    const std::uint16_t crc = Crc16Helper::calcCrc16(password, CrcLogging::Withheld);
+    EXPECT_EQ(crc, bitwiseArc(password));
+    EXPECT_TRUE(cap.contains("[CRC] 2 elements"));
+    EXPECT_FALSE(cap.contains("57-3"));
+    EXPECT_FALSE(cap.contains(std::to_string(crc)));
+}
+
+TEST(Crc16Helper, CheckLogsMatchingCrcsForAWellFormedConfigurationFrame)
+{
+    const Bytes frame = configurationFrame(20);
+    const int payloadLenght = 23;
+    const std::string headerCrc = std::to_string(frame[14]) + "-" + std::to_string(frame[15]) + ")";
+    const std::string imageCrc = std::to_string(frame[37]) + "-" + std::to_string(frame[38]) + ")";
+
+    LogCapture cap;
+    EXPECT_TRUE(Crc16Helper::checkCrc16(frame, payloadLenght));
+
+    const auto expectLine = [&](const char* part, std::size_t low) {
+        const unsigned stored = frame[low + 1] * 256u + frame[low];
+        char hexText[8];
+        std::snprintf(hexText, sizeof hexText, "%x", stored);
+        const std::string line = std::string("checkCrc16-> Read <") + part + "> CRC=0x" + hexText + " (" +
+                                 std::to_string(frame[low]) + "-" + std::to_string(frame[low + 1]) +
+                                 ")  Calculated CRC=0x" + hexText;
+        EXPECT_TRUE(cap.contains(formatLogLine(line, "crc16", 30))) << part << "\n" << cap.text();
+    };
+    expectLine("HEADER", 14);
+    expectLine("CFG", 37);
+    EXPECT_FALSE(cap.contains("CRC ERROR"));
+    EXPECT_TRUE(cap.contains(formatLogLine("CRC BYPASS!", "crc16", 31)));
+}
+
+TEST(Crc16Helper, CheckAnswersTrueWhateverTheFrame)
+{
+    Bytes wrongHeaderCrc = configurationFrame(20);
+    wrongHeaderCrc[14] ^= 0xFF;
+    const Bytes shortFrame(10, 0x01);
+    const Bytes headerOnly = configurationFrame(20);
+
+    struct Case {
+        const char* name;
+        Bytes frame;
+        bool headerError;
+        bool cfgError;
+    };
+    const Case cases[] = {
+        {"wrong header CRC", wrongHeaderCrc, false, false},
+        {"too short for anything", shortFrame, true, true},
+        {"empty", Bytes{}, true, true},
+        {"too short for the image", Bytes(headerOnly.begin(), headerOnly.begin() + 30), false, true},
+    };
+    for (const auto& c : cases) {
+        LogCapture cap;
+        EXPECT_TRUE(Crc16Helper::checkCrc16(c.frame, 23)) << c.name;
+        EXPECT_EQ(cap.contains(formatLogLine("HEADER CRC ERROR", "crc16", 31)), c.headerError) << c.name;
+        EXPECT_EQ(cap.contains(formatLogLine("CFG CRC ERROR", "crc16", 31)), c.cfgError) << c.name;
+        EXPECT_TRUE(cap.contains(formatLogLine("CRC BYPASS!", "crc16", 31))) << c.name;
+    }
+}
+
+TEST(Crc16Helper, CheckTakesThePayloadLengthFromTheSharedWriteHeader)
+{
+    NfcHeaders::shared().writecfgHeader.SetCFGsize(20);
+    LogCapture cap;
+    EXPECT_TRUE(Crc16Helper::checkCrc16(configurationFrame(20)));
+    EXPECT_TRUE(cap.contains("checkCrc16-> Read <CFG>"));
+    EXPECT_FALSE(cap.contains("CFG CRC ERROR"));
+}
+
+TEST(Crc16Helper, InspectionFindsACorruptedImageByte)
+{
+    Bytes frame = configurationFrame(20);
+    auto report = Crc16Helper::inspectFrame(frame, 23);
+    ASSERT_TRUE(report.header && report.configuration);
+    EXPECT_TRUE(report.header->matches());
+    EXPECT_TRUE(report.configuration->matches());
+
+    frame[16 + 5] ^= 0x01;
+    report = Crc16Helper::inspectFrame(frame, 23);
+    EXPECT_TRUE(report.header->matches());
+    EXPECT_FALSE(report.configuration->matches());
+
+    report = Crc16Helper::inspectFrame(Bytes(frame.begin(), frame.begin() + 38), 23);
+    EXPECT_TRUE(report.header.has_value());
+    EXPECT_FALSE(report.configuration.has_value());
+}
