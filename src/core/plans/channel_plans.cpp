@@ -1,0 +1,200 @@
+#include "plans/channel_plans.h"
+
+#include "log/debug_console.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vek {
+namespace {
+
+const char* const kTag = "channel_plans";
+
+// Channel numbers are shown with at least two digits ("E05"); longer numbers
+// keep every digit ("E100").
+std::string channelName(const std::string& prefix, int number)
+{
+    std::string digits = std::to_string(number);
+    if (digits.size() < 2)
+        digits.insert(0, 2 - digits.size(), '0');
+    return prefix + digits;
+}
+
+void appendRun(std::vector<LookUpTableElement>& table, const BandPlan& run)
+{
+    for (int k = 0; k <= run.upper - run.lower; ++k)
+        table.push_back({run.lower + k, channelName(run.prefix, run.floor + k), run.freqStart + run.freqStep * k});
+}
+
+// A required nested record; its errors are named with the key ("dab.values").
+template <typename T>
+T nested(const Json& obj, const char* key)
+{
+    const Json& sub = json::reqObject(obj, key);
+    return json::within(key, [&] { return T::fromJson(sub); });
+}
+
+}  // namespace
+
+// ---- BandPlan ----
+
+BandPlan BandPlan::fromJson(const Json& j)
+{
+    BandPlan p;
+    p.floor = json::reqInt(j, "floor");
+    p.freqStart = json::reqNumber(j, "freqStart");
+    p.freqStep = json::reqInt(j, "freqStep");
+    p.lower = json::reqInt(j, "lower");
+    p.prefix = json::reqString(j, "prefix");
+    p.upper = json::reqInt(j, "upper");
+    return p;
+}
+
+Json BandPlan::toJson() const
+{
+    Json j = Json::object();
+    j["floor"] = floor;
+    j["freqStart"] = freqStart;
+    j["freqStep"] = freqStep;
+    j["lower"] = lower;
+    j["prefix"] = prefix;
+    j["upper"] = upper;
+    return j;
+}
+
+// ---- dabPlan ----
+
+dabPlan dabPlan::fromJson(const Json& j)
+{
+    dabPlan p;
+    p.index = json::reqInt(j, "index");
+    p.values = json::reqNumberList(j, "values");
+    // Every user of the DAB entry reads both band edges; a plan without them
+    // would make each of those reads go past the list.
+    if (p.values.size() < 2)
+        throw JsonSchemaError("values: expected at least two numbers (lower and upper DAB band edge), found " +
+                              std::to_string(p.values.size()));
+    return p;
+}
+
+Json dabPlan::toJson() const
+{
+    Json j = Json::object();
+    j["index"] = index;
+    j["values"] = values;
+    return j;
+}
+
+double dabPlan::width() const
+{
+    if (values.size() < 2)
+        return 0;
+    return values[1] - values[0];
+}
+
+// ---- ltePlan ----
+
+ltePlan ltePlan::fromJson(const Json& j)
+{
+    ltePlan p;
+    p.index4G = json::reqInt(j, "index4G");
+    p.index5G = json::reqInt(j, "index5G");
+    return p;
+}
+
+Json ltePlan::toJson() const
+{
+    Json j = Json::object();
+    j["index4G"] = index4G;
+    j["index5G"] = index5G;
+    return j;
+}
+
+// ---- Plan ----
+
+Plan Plan::fromJson(const Json& j)
+{
+    Plan p;
+    p.id = json::reqInt(j, "id");
+    p.name = json::reqString(j, "name");
+    p.dab = nested<dabPlan>(j, "dab");
+    p.uhf = nested<BandPlan>(j, "uhf");
+    p.vhf = nested<BandPlan>(j, "vhf");
+    p.lte = nested<ltePlan>(j, "lte");
+    return p;
+}
+
+Json Plan::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["name"] = name;
+    j["dab"] = dab.toJson();
+    j["uhf"] = uhf.toJson();
+    j["vhf"] = vhf.toJson();
+    j["lte"] = lte.toJson();
+    return j;
+}
+
+int Plan::getLteIndex(const std::string& option) const
+{
+    if (option == "4G")
+        return lte.index4G;
+    if (option == "5G")
+        return lte.index5G;
+    return uhf.upper;
+}
+
+std::vector<LookUpTableElement> Plan::buildLookUpTable() const
+{
+    logInfo("Plan.buildLookUpTable", kTag);
+    std::vector<LookUpTableElement> table;
+    const int vhfCount = vhf.upper - vhf.lower + 1;
+    const int uhfCount = uhf.upper - uhf.lower + 1;
+    table.reserve(static_cast<std::size_t>(std::max(vhfCount, 0) + 1 + std::max(uhfCount, 0)));
+    appendRun(table, vhf);
+    table.push_back({dab.index, "DAB", dab.width() / 2});
+    appendRun(table, uhf);
+    return table;
+}
+
+// ---- Channel_Plans ----
+
+Channel_Plans Channel_Plans::fromJson(const Json& j)
+{
+    Channel_Plans t;
+    t.plans = json::list<Plan>(j, "plans", [](const Json& e) { return Plan::fromJson(e); });
+    return t;
+}
+
+Json Channel_Plans::toJson() const
+{
+    Json list = Json::array();
+    for (const auto& p : plans)
+        list.push_back(p.toJson());
+    Json j = Json::object();
+    j["plans"] = std::move(list);
+    return j;
+}
+
+Channel_Plans Channel_Plans::getFromJsonAsset(const AssetStore& assets)
+{
+    const Json doc = JsonHelper::getJsonFromAssets(assets, kAssetPath);
+    logWarning(std::string("Channel_Plans.getFromJsonAsset -> file: ") + doc.dump(), kTag);
+    try {
+        return fromJson(doc);
+    } catch (const JsonSchemaError& e) {
+        throw JsonSchemaError(std::string(kAssetPath) + ": " + e.what());
+    }
+}
+
+const Plan& Channel_Plans::getPlan(int i) const
+{
+    if (plans.empty())
+        throw std::out_of_range("the channel plan table is empty");
+    if (i < 0 || static_cast<std::size_t>(i) >= plans.size())
+        return plans.front();
+    return plans[static_cast<std::size_t>(i)];
+}
+
+}  // namespace vek
