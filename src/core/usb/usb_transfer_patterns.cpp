@@ -1,0 +1,217 @@
+#include "usb/usb_transfer_patterns.h"
+
+#include "log/debug_console.h"
+
+namespace vek {
+namespace {
+
+constexpr const char* kTag = "usb_utils";
+
+std::string indexed(const char* prefix, int i)
+{
+    return std::string(prefix) + std::to_string(i) + "]";
+}
+
+// Remembers the first failure of an exchange for the caller.
+void noteFailure(UsbExchangeOutcome& outcome, const std::string& errorName, const std::string& what)
+{
+    if (outcome.errorName.empty() && outcome.error.empty()) {
+        outcome.errorName = errorName;
+        outcome.error = what;
+    }
+}
+
+}  // namespace
+
+UsbTransferPatterns::UsbTransferPatterns(UsbDeviceHandle& handle, int outEndpoint, int inEndpoint,
+                                         const UsbProgress& progress, const UsbImageSecrets& secrets)
+    : handle_(handle), outEndpoint_(outEndpoint), inEndpoint_(inEndpoint), progress_(progress), secrets_(secrets)
+{
+}
+
+UsbExchangeOutcome UsbTransferPatterns::run(const VekUsbCmd& cmd, const UsbBytes& data)
+{
+    if (cmd.name == kUsbCmdReadCfgName)
+        return readCfg(cmd);
+    if (cmd.name == kUsbCmdWriteCfgName)
+        return writeCfg(cmd, data);
+    if (cmd.name == kUsbCmdGetInfoName)
+        return getInfo(cmd);
+    logError("[USB COMMAND][" + cmd.name + "] command not managed", kTag);
+    UsbExchangeOutcome outcome;
+    outcome.error = "command " + cmd.name + " is not managed";
+    return outcome;
+}
+
+std::optional<std::string> UsbTransferPatterns::sendOut(const UsbBytes& packet)
+{
+    const int sent = handle_.bulkOut(outEndpoint_, packet);
+    if (sent < 0)
+        return usbErrorCodeName(sent);
+    if (static_cast<std::size_t>(sent) != packet.size())
+        return "LIBUSB_ERROR_IO";  // a partial packet is as good as none to the device
+    return std::nullopt;
+}
+
+void UsbTransferPatterns::report(const char* step, int packet, int packetCount) const
+{
+    if (progress_)
+        progress_(step, packet, packetCount);
+}
+
+UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
+{
+    logSuccess("[" + cmd.name + "]", kTag);
+    const int n = usbPacketCount(cmd.imageSize);
+    UsbExchangeOutcome outcome;
+
+    report(usb_step::kCommand);
+    if (auto failed = sendOut(cmd.command)) {
+        // Without the command the device sends nothing: do not wait for packets.
+        logError("[ERRORE txrx command]: " + *failed, kTag);
+        noteFailure(outcome, *failed, "the read command was not sent");
+        return outcome;
+    }
+    logInfo("imageSize=" + std::to_string(cmd.imageSize) + " packets=" + std::to_string(n) +
+                " command=" + formatUsbBytes(cmd.command),
+            kTag);
+
+    for (int i = 0; i < n; ++i) {
+        report(usb_step::kReadPacket, i, n);
+        UsbBytes packet;
+        try {
+            packet = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
+        } catch (const UsbError& e) {
+            logError(indexed("[ERRORE txrx #", i) + ": " + e.errorName(), kTag);
+            noteFailure(outcome, e.errorName(), "packet " + std::to_string(i) + " was not received");
+            return outcome;
+        }
+        const std::size_t offset = outcome.data.size();
+        logInfo(indexed("[RX#", i) + " received: " + secrets_.formatImageBytes(packet, offset), kTag);
+        outcome.data.insert(outcome.data.end(), packet.begin(), packet.end());
+        // The device sends the next packet only once this one came back to it.
+        if (auto failed = sendOut(packet)) {
+            logError(indexed("[ERRORE txrx #", i) + ": echo not sent: " + *failed, kTag);
+            noteFailure(outcome, *failed, "packet " + std::to_string(i) + " was not acknowledged");
+            return outcome;
+        }
+        logInfo(indexed("[ACK#", i) + " ack: " + secrets_.formatImageBytes(packet, offset), kTag);
+    }
+
+    report(usb_step::kFinalAck);
+    try {
+        const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
+        logInfo("[FINAL ACK] " + formatUsbBytes(ack), kTag);
+    } catch (const UsbError& e) {
+        logError("[FINAL ACK] not received: " + e.errorName(), kTag);
+        throw UsbExchangeError("the device did not confirm the end of the read (" + e.errorName() + ")",
+                               e.errorName());
+    }
+    outcome.complete = true;
+    return outcome;
+}
+
+UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const UsbBytes& data)
+{
+    logSuccess("[" + cmd.name + "]", kTag);
+    const int n = usbPacketCount(cmd.imageSize);
+    const std::size_t capacity = static_cast<std::size_t>(n) * kUsbPacketSize;
+    const int padding = static_cast<int>(capacity) - cmd.imageSize;
+    UsbExchangeOutcome outcome;
+    outcome.data = {0};
+
+    // A short image would leave the device with zeros where its settings
+    // were; a long one does not fit the ten packets. Neither is sent.
+    if (data.size() > capacity || data.size() < static_cast<std::size_t>(cmd.imageSize)) {
+        const std::string what = "image of " + std::to_string(data.size()) + " bytes not sent: the device takes " +
+                                 std::to_string(cmd.imageSize) + " to " + std::to_string(capacity) + " bytes";
+        logError("[" + cmd.name + "] " + what, kTag);
+        outcome.error = what;
+        return outcome;
+    }
+    UsbBytes padded(capacity, 0x00);
+    std::copy(data.begin(), data.end(), padded.begin());
+    logWarning("Padding bytes: " + std::to_string(padding) + ", padded buffer: \n" +
+                   secrets_.formatImageBytes(padded, 0),
+               kTag);
+
+    report(usb_step::kCommand);
+    if (auto failed = sendOut(cmd.command)) {
+        logError("[ERRORE txrx command]: " + *failed, kTag);
+        noteFailure(outcome, *failed, "the write command was not sent");
+        return outcome;
+    }
+    logInfo("data length=" + std::to_string(data.size()) + " packets=" + std::to_string(n) +
+                " command=" + formatUsbBytes(cmd.command),
+            kTag);
+    try {
+        const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
+        logInfo("[ACK] received: " + formatUsbBytes(ack), kTag);
+    } catch (const UsbError& e) {
+        logError("[ERRORE txrx command]: no acknowledgment: " + e.errorName(), kTag);
+        noteFailure(outcome, e.errorName(), "the device did not acknowledge the write command");
+        return outcome;
+    }
+
+    int failedTransfers = 0;
+    for (int i = 0; i < n; ++i) {
+        report(usb_step::kWritePacket, i, n);
+        const std::size_t offset = static_cast<std::size_t>(i) * kUsbPacketSize;
+        const UsbBytes chunk(padded.begin() + offset, padded.begin() + offset + kUsbPacketSize);
+        if (auto failed = sendOut(chunk)) {
+            logError(indexed("[ERRORE txrx #", i) + ": chunk not sent: " + *failed, kTag);
+            noteFailure(outcome, *failed, "chunk " + std::to_string(i) + " was not sent");
+            ++failedTransfers;
+        } else {
+            logInfo(indexed("[TX#", i) + " " + secrets_.formatImageBytes(chunk, offset), kTag);
+        }
+        // The device answers every chunk; keep in step with it whatever happened.
+        try {
+            const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
+            logInfo(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
+        } catch (const UsbError& e) {
+            logError(indexed("[ERRORE txrx #", i) + ": " + e.errorName(), kTag);
+            noteFailure(outcome, e.errorName(), "chunk " + std::to_string(i) + " was not acknowledged");
+            ++failedTransfers;
+        }
+    }
+
+    report(usb_step::kFinalAck);
+    try {
+        const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
+        logInfo("[FINAL ACK] " + formatUsbBytes(ack), kTag);
+    } catch (const UsbError& e) {
+        logError("[FINAL ACK] not received: " + e.errorName(), kTag);
+        noteFailure(outcome, e.errorName(), "the device did not confirm the write");
+        return outcome;
+    }
+    if (failedTransfers > 0) {
+        logError("[" + cmd.name + "] " + std::to_string(failedTransfers) +
+                     " transfer(s) failed: the device may not hold the image sent",
+                 kTag);
+        return outcome;
+    }
+    outcome.data = {1};
+    outcome.complete = true;
+    return outcome;
+}
+
+UsbExchangeOutcome UsbTransferPatterns::getInfo(const VekUsbCmd& cmd)
+{
+    logSuccess("[" + cmd.name + "]", kTag);
+    UsbExchangeOutcome outcome;
+    report(usb_step::kCommand);
+    if (auto failed = sendOut(cmd.command))
+        logError("[ERRORE txrx command]: " + *failed, kTag);
+    try {
+        outcome.data = handle_.bulkIn(inEndpoint_, cmd.imageSize);
+    } catch (const UsbError& e) {
+        logError("[" + cmd.name + "] no answer: " + e.errorName(), kTag);
+        throw UsbExchangeError("the device did not answer " + cmd.name + " (" + e.errorName() + ")", e.errorName());
+    }
+    logInfo("[RX] received: " + secrets_.formatImageBytes(outcome.data, 0), kTag);
+    outcome.complete = true;
+    return outcome;
+}
+
+}  // namespace vek

@@ -1,0 +1,96 @@
+#include "sim/virtual_amplifier_factory.h"
+
+#include "assets/asset_store.h"
+#include "flavor/custom_defaults.h"
+#include "layouts/cfg_versions.h"
+#include "log/debug_console.h"
+#include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
+#include "plans/channel_plans.h"
+
+#include <algorithm>
+
+namespace vek::sim {
+namespace {
+
+constexpr const char* kTag = "usb_sim";
+constexpr int kMinimumRelease = 10;
+
+}  // namespace
+
+std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(int productId, UsbBytes image)
+{
+    try {
+        return std::make_shared<AmplifierDevice>(productId, std::move(image));
+    } catch (const std::invalid_argument& e) {
+        throw VirtualAmplifierError("model " + std::to_string(productId) + ": " + e.what());
+    }
+}
+
+std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, const CustomDefaults& flavor,
+                                                      int modelId, const VirtualAmplifierIdentity& identity)
+{
+    const std::string path = VekDevice::descriptionPath(modelId);
+    std::shared_ptr<VekDeviceDsp> dsp;
+    try {
+        dsp = VekDevice::getFromJsonAsset(assets, path, flavor);
+    } catch (const std::exception& e) {
+        throw VirtualAmplifierError("model " + std::to_string(modelId) + ": " + e.what());
+    }
+    if (!dsp)
+        throw VirtualAmplifierError("model " + std::to_string(modelId) + " has no description");
+
+    Info& info = dsp->info;
+    info.serial = identity.serial.value_or(1000 + modelId);
+    info.hw = identity.hardwareRelease.value_or(std::max(info.hw, kMinimumRelease));
+    int fw = std::max(info.fw, kMinimumRelease);
+    if (dsp->newLib.support)
+        fw = std::max(fw, dsp->newLib.fwmin + 1);
+    info.fw = identity.firmwareRelease.value_or(fw);
+    info.psw_usr = identity.userPassword;
+    if (identity.globalPassword)
+        info.psw_gbl = *identity.globalPassword;
+
+    UsbBytes image;
+    try {
+        const CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
+        const cfg_version& layout = layouts.getVersionFromName(dsp->cfgversion);
+        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(assets);
+        const Plan& plan = plans.getPlan(dsp->extras.plans.value);
+        const ByteImage encoded = dsp->fromDeviceToBuffer(layout, plan);
+        image.assign(encoded.begin(), encoded.end());
+    } catch (const std::exception& e) {
+        throw VirtualAmplifierError("model " + std::to_string(modelId) + " cannot be encoded: " + e.what());
+    }
+    if (image.size() != AmplifierDevice::kImageSize)
+        throw VirtualAmplifierError("model " + std::to_string(modelId) + " encodes to " +
+                                    std::to_string(image.size()) + " bytes, not " +
+                                    std::to_string(AmplifierDevice::kImageSize));
+    return std::make_shared<AmplifierDevice>(modelId, std::move(image));
+}
+
+std::vector<std::shared_ptr<AmplifierDevice>> makeVirtualAmplifiersForCatalogue(const AssetStore& assets,
+                                                                                const CustomDefaults& flavor)
+{
+    const auto catalogue = VekDeviceCategoryList::getFromJsonAsset(assets, flavor.assetDevicesList);
+    // The registry keeps the models of the last USB category; simulate those.
+    const VekDeviceCategory* usbCategory = nullptr;
+    for (const auto& category : catalogue.categories)
+        if (category.name.find("USB") != std::string::npos && category.name.find("NO NFC") == std::string::npos)
+            usbCategory = &category;
+    std::vector<std::shared_ptr<AmplifierDevice>> out;
+    if (!usbCategory)
+        return out;
+    for (const auto& model : usbCategory->devices) {
+        if (!model)
+            continue;
+        try {
+            out.push_back(makeVirtualAmplifier(assets, flavor, model->deviceId));
+        } catch (const VirtualAmplifierError& e) {
+            logError(std::string("[SIM] ") + e.what(), kTag);
+        }
+    }
+    return out;
+}
+
+}  // namespace vek::sim
