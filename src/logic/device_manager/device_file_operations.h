@@ -1,0 +1,37 @@
+#pragma once
+// The file side of the device manager: saving a description to a
+// configuration file, reading one back and writing the PDF report. The state
+// machine runs these after the beginning every event shares (Idle, tables
+// loaded) and emits the resulting state itself; the operations only do the
+// dialogs and the file work.
+
+#include "device_manager/device_manager_event.h"
+#include "models/device_records.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace vek {
+
+// The tables loaded at the beginning of the event.
+struct DeviceFileContext {
+    std::shared_ptr<const Channel_Plans> channelPlans;
+    std::shared_ptr<const CFG_versions> cfgVersions;
+};
+
+class DeviceFileOperations {
+public:
+    virtual ~DeviceFileOperations() = default;
+
+    // True when a PDF was written (the machine then emits PdfCreated).
+    virtual QCoro::Task<bool> makeDevicePdfConfig(MakeDevicePdfConfig event, DeviceFileContext context) = 0;
+    // Saves the description; no state follows.
+    virtual QCoro::Task<void> makeDeviceFileConfig(MakeDeviceFileConfig event, DeviceFileContext context) = 0;
+    // The buffer for ConfigLoaded when a file was read, else nothing.
+    virtual QCoro::Task<std::optional<ByteImage>> loadDeviceFileConfig(LoadDeviceFileConfig event,
+                                                                       DeviceFileContext context) = 0;
+};
+
+}  // namespace vek

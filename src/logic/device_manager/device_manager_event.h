@@ -1,0 +1,75 @@
+#pragma once
+// Requests to the device manager's state machine.
+
+#include "bloc/bloc_value.h"
+#include "flavor/custom_defaults.h"
+#include "models/device_records.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vek {
+
+// The device manager screen's arguments as LoadDevice carries them: the
+// catalogue record the screen was opened for and the flavor record.
+struct DeviceManagerArgs {
+    std::shared_ptr<const VekDevice> device;
+    const CustomDefaults* customValues = nullptr;
+
+    bool operator==(const DeviceManagerArgs&) const = default;
+};
+
+// Loads a model's description, filled from `buffer` when it is not empty.
+// The buffer is an NFC configuration frame: a 16-byte header, then the image.
+struct LoadDevice {
+    int deviceId = 0;
+    ByteImage buffer;
+    DeviceManagerArgs args;
+
+    std::string text() const { return "LoadDevice - " + std::to_string(deviceId); }
+    bool operator==(const LoadDevice&) const = default;
+};
+
+// Loads a model's description filled from a configuration image read over
+// USB (the image alone, no header).
+struct LoadDeviceUSB {
+    int deviceId = 0;
+    ByteImage buffer;
+
+    std::string text() const { return "LoadDeviceUSB - " + std::to_string(deviceId); }
+    bool operator==(const LoadDeviceUSB&) const = default;
+};
+
+// Writes the one-page PDF of a catalogue record into `path` (a folder);
+// nothing when no folder was chosen.
+struct MakeDevicePdfConfig {
+    std::shared_ptr<const VekDevice> device;
+    std::optional<std::string> path;
+
+    std::string text() const { return "MakeDevicePdfConfig - " + (device ? device->name : std::string()); }
+    bool operator==(const MakeDevicePdfConfig&) const = default;
+};
+
+// Saves the shown description to a configuration file.
+struct MakeDeviceFileConfig {
+    std::shared_ptr<VekDeviceDsp> device;
+
+    std::string text() const { return "MakeDeviceFileConfig - " + (device ? device->name : std::string()); }
+    bool operator==(const MakeDeviceFileConfig&) const = default;
+};
+
+// Loads a configuration file onto the shown description's model.
+struct LoadDeviceFileConfig {
+    std::shared_ptr<VekDeviceDsp> device;
+
+    std::string text() const { return "LoadDeviceFileConfig - " + (device ? device->name : std::string()); }
+    bool operator==(const LoadDeviceFileConfig&) const = default;
+};
+
+struct DeviceManagerEvent
+    : BlocValue<LoadDevice, LoadDeviceUSB, MakeDevicePdfConfig, MakeDeviceFileConfig, LoadDeviceFileConfig> {
+    using BlocValue::BlocValue;
+};
+
+}  // namespace vek

@@ -1,0 +1,85 @@
+#pragma once
+// What the device manager's state machine shows.
+
+#include "bloc/bloc_value.h"
+#include "models/device_records.h"
+
+#include <memory>
+#include <string>
+
+namespace vek {
+
+struct DeviceManagerStateIdle {
+    std::string text() const { return "DeviceManagerStateIdle"; }
+    bool operator==(const DeviceManagerStateIdle&) const = default;
+};
+
+struct DeviceManagerStateLoading {
+    std::string text() const { return "DeviceManagerStateLoading"; }
+    bool operator==(const DeviceManagerStateLoading&) const = default;
+};
+
+// A description ready to be shown and edited. The state owns the
+// description; the settings editor edits that same object in place, so two
+// Loaded states are equal only when they hold the very same objects.
+struct DeviceManagerStateLoaded {
+    std::shared_ptr<VekDeviceDsp> device;
+    std::shared_ptr<const Channel_Plans> channelPlans;
+    std::shared_ptr<const CFG_versions> cfgVersions;
+
+    std::string text() const { return "DeviceManagerStateLoaded { DeviceManagerStateLoaded }"; }
+    bool operator==(const DeviceManagerStateLoaded&) const = default;
+};
+
+// The model's description is missing or unreadable, or a USB image was empty.
+struct DeviceManagerStateError {
+    int code = -1;
+
+    std::string text() const { return "DeviceManagerStateError { DeviceManagerStateError }"; }
+    bool operator==(const DeviceManagerStateError&) const = default;
+};
+
+// The device's firmware release does not match the model's library
+// generation. Compared by the two releases only.
+struct DeviceManagerStateWrongDevice {
+    int fwMin = 0;
+    int fw = 0;
+    std::string message;
+
+    std::string text() const { return "DeviceManagerStateWrongDevice { DeviceManagerStateWrongDevice }"; }
+    bool operator==(const DeviceManagerStateWrongDevice& o) const { return fwMin == o.fwMin && fw == o.fw; }
+};
+
+struct DeviceManagerStatePdfCreated {
+    std::string text() const { return "DeviceManagerStatePdfCreated"; }
+    bool operator==(const DeviceManagerStatePdfCreated&) const = default;
+};
+
+// A configuration file was read; the screen answers with a LoadDevice that
+// carries `buffer` (16 stand-in header bytes, then the file's image).
+struct DeviceManagerStateConfigLoaded {
+    ByteImage buffer;
+
+    std::string text() const { return "DeviceManagerStateConfigLoaded"; }
+    bool operator==(const DeviceManagerStateConfigLoaded&) const = default;
+};
+
+// A load ended in a failure (a description or a table that cannot be read, an
+// image that cannot be decoded). `message` says what went wrong, for the
+// user. The description shown before is untouched: every load decodes into a
+// fresh one.
+struct DeviceManagerStateLoadFailed {
+    std::string message;
+
+    std::string text() const { return "DeviceManagerStateLoadFailed { DeviceManagerStateLoadFailed }"; }
+    bool operator==(const DeviceManagerStateLoadFailed&) const = default;
+};
+
+struct DeviceManagerState
+    : BlocValue<DeviceManagerStateIdle, DeviceManagerStateLoading, DeviceManagerStateLoaded, DeviceManagerStateError,
+                DeviceManagerStateWrongDevice, DeviceManagerStatePdfCreated, DeviceManagerStateConfigLoaded,
+                DeviceManagerStateLoadFailed> {
+    using BlocValue::BlocValue;
+};
+
+}  // namespace vek

@@ -1,0 +1,13 @@
+#pragma once
+// The device records for Qt code. The description record has a field named
+// `slots`, which Qt's keyword macro of the same name would erase; the records
+// are included here with that macro suspended. Qt code includes this header
+// instead of the records' own.
+
+#pragma push_macro("slots")
+#undef slots
+#include "layouts/cfg_versions.h"
+#include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
+#include "plans/channel_plans.h"
+#pragma pop_macro("slots")
