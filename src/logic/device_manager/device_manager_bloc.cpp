@@ -138,12 +138,13 @@ QCoro::Task<void> DeviceManagerBloc::mapEventToState(DeviceManagerEvent event)
 QCoro::Task<DeviceFileContext> DeviceManagerBloc::loadTables() const
 {
     // Plans first, then layouts, every time: the assets are the reference.
-    co_return co_await runOnWorker([assets = assets_]() {
+    QCoro::Task<DeviceFileContext> reading = runOnWorker([assets = assets_]() {
         DeviceFileContext tables;
         tables.channelPlans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(*assets));
         tables.cfgVersions = std::make_shared<const CFG_versions>(CFG_versions::getFromJsonAsset(*assets));
         return tables;
     });
+    co_return co_await reading;
 }
 
 QCoro::Task<void> DeviceManagerBloc::loadDevice(LoadDevice event, DeviceFileContext tables)
@@ -151,10 +152,11 @@ QCoro::Task<void> DeviceManagerBloc::loadDevice(LoadDevice event, DeviceFileCont
     emitState(DeviceManagerStateLoading{});
     const int assetId = assetIdFor(event);
     try {
-        const LoadedDescription loaded = co_await runOnWorker(
+        QCoro::Task<LoadedDescription> loading = runOnWorker(
             [assets = assets_, flavor = flavorInForce(), assetId, frame = std::move(event.buffer), tables]() {
                 return loadFromFrame(*assets, flavor, assetId, frame, tables);
             });
+        const LoadedDescription loaded = co_await loading;
         if (!loaded.device) {
             emitState(DeviceManagerStateError{-1});
             co_return;
@@ -172,10 +174,11 @@ QCoro::Task<void> DeviceManagerBloc::loadDeviceUsb(LoadDeviceUSB event, DeviceFi
     emitState(DeviceManagerStateLoading{});
     const bool emptyImage = event.buffer.empty();
     try {
-        const LoadedDescription loaded = co_await runOnWorker(
+        QCoro::Task<LoadedDescription> loading = runOnWorker(
             [assets = assets_, flavor = flavorInForce(), id = event.deviceId, image = std::move(event.buffer), tables]() {
                 return loadFromImage(*assets, flavor, id, image, tables);
             });
+        const LoadedDescription loaded = co_await loading;
         if (!loaded.device || emptyImage) {
             emitState(DeviceManagerStateError{-1});
             co_return;

@@ -28,9 +28,12 @@ QCoro::Task<void> DevicesBrowserBloc::loadDevices(LoadDevices event)
     emitState(DevicesBrowserStateLoading{});
     logInfo("asset file is: " + event.path, kLogTag);
     try {
-        auto categories = co_await runOnWorker([assets = assets_, path = event.path]() {
-            return std::make_shared<const VekDeviceCategoryList>(VekDeviceCategoryList::getFromJsonAsset(*assets, path));
-        });
+        QCoro::Task<std::shared_ptr<const VekDeviceCategoryList>> reading =
+            runOnWorker([assets = assets_, path = event.path]() {
+                return std::make_shared<const VekDeviceCategoryList>(
+                    VekDeviceCategoryList::getFromJsonAsset(*assets, path));
+            });
+        auto categories = co_await reading;
         logInfo(categories->toJson().dump(), kLogTag);
         emitState(DevicesBrowserStateLoaded{std::move(categories)});
     } catch (const std::exception& e) {
