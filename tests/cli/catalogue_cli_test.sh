@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Checks of "vekcfg models" and "vekcfg defaults".
+# usage: catalogue_cli_test.sh VEKCFG CASE SOURCE_DIR
+set -u
+
+vekcfg=$1
+case_name=$2
+source_dir=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL [$case_name]: $*" >&2
+    echo "--- stdout" >&2
+    cat "$work/out" >&2 2>/dev/null
+    echo "--- stderr (last lines)" >&2
+    tail -n 5 "$work/err" >&2 2>/dev/null
+    exit 1
+}
+
+# Runs vekcfg with the source tree's assets (or those given with --assets).
+run() {
+    "$vekcfg" --assets "${assets:-$source_dir}" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+expect_status() {
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+expect_out_line() {
+    grep -qxF -- "$1" "$work/out" || fail "no output line: $1"
+}
+
+# Bad input: exit 2 and a last stderr line "vekcfg: ..." that names the problem.
+expect_refusal() {
+    expect_status 2
+    [ ! -s "$work/out" ] || fail "a refused command printed results"
+    local last
+    last=$(tail -n 1 "$work/err")
+    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
+    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
+}
+
+# A copy of the shipped assets that a case may break.
+copy_assets() {
+    mkdir -p "$work/assets_root"
+    cp -r "$source_dir/assets" "$work/assets_root/"
+    assets="$work/assets_root"
+}
+
+tab=$'\t'
+
+case "$case_name" in
+models_usb)
+    run models
+    expect_status 0
+    expect_out_line "USB${tab}101${tab}DSPUSB${tab}VX-11 USB"
+    expect_out_line "USB${tab}1010${tab}DSPUSB${tab}VX-11 USB/N"
+    expect_out_line "Filters${tab}301${tab}Filter${tab}VX-F LTE"
+    awk -F'\t' 'NF != 4 { exit 1 }' "$work/out" || fail "a line without exactly four tab-separated fields"
+    ;;
+models_dummy)
+    run --flavor dummy models
+    expect_status 0
+    expect_out_line "NFC DSP${tab}4${tab}DSPNFC${tab}VX-4Q"
+    expect_out_line "NFC DSP${tab}40${tab}DSPNFC${tab}VX-40"
+    expect_out_line "KOVR${tab}12${tab}DSPKOVR${tab}VX-12K"
+    ;;
+models_bad_flavor)
+    run --flavor radio models
+    expect_refusal "unknown flavor"
+    ;;
+models_extra_argument)
+    run models 101
+    expect_refusal "takes no arguments"
+    ;;
+models_broken_catalogue)
+    copy_assets
+    printf '{"categories": [ {"name": "USB", "devices": [' >"$assets/assets/configs/device_list_vekusb.json"
+    run models
+    expect_refusal "device_list_vekusb.json"
+    ;;
+defaults_usb)
+    run defaults 101
+    expect_status 0
+    python3 - "$work/out" <<'EOF' || fail "output is not the description of model 101 in written key order"
+import json, sys
+d = json.load(open(sys.argv[1]))
+keys = ["name", "deviceId", "type", "inputs", "slotAvailableBands", "slots", "outputs", "extras", "info",
+        "cfgversion", "nfconboard", "link2manual", "jumpNfcAck", "supportDAB", "dsqCfgAddress", "supportUBflags",
+        "freqOffset", "newLib"]
+assert list(d) == keys, list(d)
+assert d["deviceId"] == 101 and d["type"] == "DSPUSB" and d["cfgversion"] == "versione5"
+EOF
+    head -n 2 "$work/out" | tail -n 1 | grep -q '^  "name": ' || fail "the JSON does not start with \"name\""
+    ;;
+defaults_dummy_new_library)
+    # The dummy flavor reads its own folder; model 40 is only there.
+    run --flavor dummy defaults 40
+    expect_status 0
+    python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["newLib"]["support"] is True' "$work/out" ||
+        fail "model 40 is not the new-library description"
+    run defaults 40
+    expect_refusal "assets/configs/devs/vek/40.json"
+    ;;
+defaults_unknown_model)
+    run defaults 99999
+    expect_refusal "99999"
+    ;;
+defaults_filter)
+    run defaults 301
+    expect_refusal "catalogue-only"
+    ;;
+defaults_not_a_number)
+    run defaults 1O1
+    expect_refusal "model id"
+    run defaults
+    expect_refusal "model id"
+    ;;
+defaults_broken_description)
+    copy_assets
+    python3 - "$assets/assets/configs/devs/vek/101.json" <<'EOF'
+import json, sys
+d = json.load(open(sys.argv[1]))
+del d["newLib"]
+json.dump(d, open(sys.argv[1], "w"))
+EOF
+    run defaults 101
+    expect_refusal "newLib"
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 1
+    ;;
+esac
+exit 0
