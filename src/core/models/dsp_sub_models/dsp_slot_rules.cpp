@@ -87,6 +87,10 @@ int clampShift(int min, int max, int value)
 
 }  // namespace
 
+// The input type sets where `index` counts from: VHF and VHFUHF from the first
+// VHF channel, UHF from the first UHF channel (an index within the UHF run),
+// any other type from the start of the table. A slot's inIndex/outIndex is an
+// index of the whole table: look it up with VHFUHF (vhf.lower is 0).
 double Slot::getFrequencyMHz(const Plan& plan, InputType type, int index)
 {
     std::int64_t offset = 0;
