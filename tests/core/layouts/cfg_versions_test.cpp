@@ -125,6 +125,7 @@ TEST(CfgVersions, SchemaErrorsNameTheFileAndTheKey)
         {[](Json& v) { v["gthres"] = "11"; }, "versions[1].gthres"},
         {[](Json& v) { v["end"] = 576.0; }, "versions[1].end"},
     };
+    LogCapture quiet;
     for (const auto& c : cases) {
         Json doc = {{"versions", {minimalJson(), minimalJson()}}};
         c.edit(doc["versions"][1]);

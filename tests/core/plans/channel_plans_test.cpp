@@ -160,6 +160,7 @@ TEST(ChannelPlans, BrokenAssetsFailWithTheFileAndTheKeyNamed)
         {withPlan([](Json& p) { p["name"] = 3; }), "plans[1].name"},
         {R"({"plan": []})", "plans"},
     };
+    LogCapture quiet;
     for (const auto& c : cases) {
         MemoryAssetStore assets;
         assets.put(Channel_Plans::kAssetPath, c.text);
@@ -176,6 +177,7 @@ TEST(ChannelPlans, BrokenAssetsFailWithTheFileAndTheKeyNamed)
 
 TEST(ChannelPlans, MissingOrMalformedFileIsAnAssetError)
 {
+    LogCapture quiet;
     MemoryAssetStore none;
     EXPECT_THROW(Channel_Plans::getFromJsonAsset(none), AssetError);
     for (const char* text : {"", "{\"plans\": [", "[1, 2]"}) {
