@@ -1,0 +1,64 @@
+#pragma once
+// Follows amplifiers being plugged and unplugged.
+//
+// Attach and detach notifications ("device_added" / "device_removed" with an
+// integer, here the product id) come from the transport's hotplug thread, or,
+// where the platform has no hotplug, from listing the bus every two seconds.
+// They are handled on this object's thread (the UI thread): a notification
+// identical to the previous one is dropped; any other relists the bus,
+// refreshes every registry record's `attached` flag and emits
+// presenceChanged() so screens can redraw their presence marks.
+
+#include "usb/usb_utils.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vek {
+
+class UsbPresence : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPollIntervalMs = 2000;
+    static constexpr const char* kDeviceAdded = "device_added";
+    static constexpr const char* kDeviceRemoved = "device_removed";
+
+    explicit UsbPresence(VekUsb& usb, QObject* parent = nullptr);
+    ~UsbPresence() override;
+
+    // Starts following: hotplug where the transport offers it, polling
+    // otherwise. Returns true when hotplug is used.
+    bool start();
+    void stop();
+    bool following() const { return following_; }
+    bool usesHotplug() const { return usesHotplug_; }
+
+    // A notification from the platform; callable from any thread, handled on
+    // this object's thread in arrival order.
+    void notify(const QString& kind, int value);
+
+    // The last notification passed on, if any.
+    std::optional<std::pair<QString, int>> lastEvent() const { return last_; }
+
+signals:
+    // The registry's attached flags were refreshed after a notification.
+    void presenceChanged(const std::vector<vek::VekDeviceUsb>& registry);
+
+private:
+    void handle(const QString& kind, int value);
+    void poll();
+
+    VekUsb& usb_;
+    QTimer pollTimer_;
+    std::vector<UsbBusDevice> polled_;
+    std::optional<std::pair<QString, int>> last_;
+    bool following_ = false;
+    bool usesHotplug_ = false;
+};
+
+}  // namespace vek
