@@ -93,8 +93,9 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         EXPECT_EQ(recorder.texts(), c.expected);
         EXPECT_EQ(operations->calls.size(), 1u);
         EXPECT_TRUE(operations->tablesGiven);
-        if (const auto* loaded = recorder.states.back().as<DeviceManagerStateConfigLoaded>())
+        if (const auto* loaded = recorder.states.back().as<DeviceManagerStateConfigLoaded>()) {
             EXPECT_EQ(loaded->buffer, *c.fileRead);
+        }
     }
 }
 
