@@ -30,10 +30,13 @@ public:
     Page* pushNamed(const QString& name, const RouteArgs& args);
     Page* replaceNamed(const QString& name, const RouteArgs& args);
 
-    // Pushes a page and completes when it is popped, with the result it was
-    // popped with (an empty std::any for none).
+    // Pushes a page and completes when it is popped (or replaced), with the
+    // result it was popped with (an empty std::any for none). The awaiting
+    // coroutine resumes from the event loop after the page left the stack.
+    // Pages still on the stack when the window closes never complete.
     QCoro::Task<std::any> push(Page* page);
-    // Pops the top page, handing `result` to whoever awaits it. The page is deleted later.
+    // Pops the top page, handing `result` to whoever awaits it. The page is
+    // deleted later. The first page is never popped.
     void pop(std::any result = {});
 
     Page* current() const;
@@ -43,6 +46,8 @@ public:
 
 signals:
     void currentPageChanged(vek::ui::Page* page);
+    // Every page has shown its texts again after a language change.
+    void retranslated();
 
 private:
     struct Entry {
@@ -50,6 +55,8 @@ private:
         std::shared_ptr<std::function<void(std::any)>> onPopped;
     };
     void show(Page* page);
+    // Takes a page off the window and hands its result to whoever awaits it.
+    void retire(const Entry& entry, std::any result);
 
     QStackedWidget* stack_;
     RouteFactory factory_;

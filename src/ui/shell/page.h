@@ -1,6 +1,14 @@
 #pragma once
 // A full-window page on the navigation stack.
+//
+// The main window draws the app bar above the current page from what the page
+// tells it: the title, whether the side drawer belongs to the page, and an
+// optional widget for the bar's right side (presence mark, help button...).
 
+#include "shell/route_args.h"
+
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <any>
@@ -13,6 +21,8 @@ class Page : public QWidget {
     Q_OBJECT
 public:
     explicit Page(QWidget* parent = nullptr) : QWidget(parent) {}
+    // The trailing widget may sit in the app bar rather than below the page.
+    ~Page() override { delete appBarTrailing_.data(); }
 
     // The navigator showing this page (set when the page is pushed).
     Navigator* navigator() const { return navigator_; }
@@ -26,8 +36,60 @@ public:
     // a page overrides it.
     virtual bool handleEscape() { return false; }
 
+    // The arguments of the route that built this page (set by the navigator
+    // for named routes); the side drawer takes the flavor from them.
+    const RouteArgs& routeArgs() const { return routeArgs_; }
+    void setRouteArgs(const RouteArgs& args) { routeArgs_ = args; }
+
+    // ---- app bar ----
+    // The app-bar title; pages with a title that changes with the language
+    // override it or call setTitle again from retranslate().
+    virtual QString title() const { return title_; }
+    void setTitle(const QString& title)
+    {
+        if (title == title_)
+            return;
+        title_ = title;
+        emit appBarChanged();
+    }
+
+    // Whether the side drawer is offered on this page (menu button in the bar).
+    virtual bool hasDrawer() const { return hasDrawer_; }
+    void setHasDrawer(bool hasDrawer)
+    {
+        hasDrawer_ = hasDrawer;
+        emit appBarChanged();
+    }
+
+    // Centre the title in the bar instead of placing it after the buttons.
+    bool centredTitle() const { return centredTitle_; }
+    void setCentredTitle(bool centred)
+    {
+        centredTitle_ = centred;
+        emit appBarChanged();
+    }
+
+    // A widget the page owns for the right side of the app bar, or null. The
+    // main window reparents it into the bar while the page is current and gives
+    // it back (hidden) when another page comes on top.
+    QWidget* appBarTrailing() const { return appBarTrailing_; }
+    void setAppBarTrailing(QWidget* widget)
+    {
+        appBarTrailing_ = widget;
+        emit appBarChanged();
+    }
+
+signals:
+    // Title, drawer or trailing widget changed: the app bar draws itself again.
+    void appBarChanged();
+
 private:
     Navigator* navigator_ = nullptr;
+    RouteArgs routeArgs_;
+    QString title_;
+    bool hasDrawer_ = true;
+    bool centredTitle_ = false;
+    QPointer<QWidget> appBarTrailing_;
 };
 
 }  // namespace vek::ui

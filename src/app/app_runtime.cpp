@@ -1,0 +1,101 @@
+#include "app_runtime.h"
+
+#include "bloc/custom_bloc_observer.h"
+#include "bloc/worker_task.h"
+#include "log/debug_console.h"
+#include "shell/app_routes.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+#include "shell/qt_resource_asset_store.h"
+#include "shell/route_generator.h"
+#include "shell/theme.h"
+#include "sim/simulated_usb_bus.h"
+#include "sim/virtual_amplifier_factory.h"
+#include "usb/libusb_transport.h"
+#include "usb/usb_exchange_runner.h"
+#include "usb/usb_presence.h"
+#include "usb/usb_utils.h"
+
+#include <QApplication>
+
+namespace vek::ui {
+
+namespace {
+constexpr const char* kLogTag = "main VEK USB";
+}
+
+AppRuntime::AppRuntime(const AppOptions& options)
+{
+    services_.assets = std::make_shared<QtResourceAssetStore>();
+    services_.flavor = &FlavorDefaults();
+    services_.simulation = options.simulate;
+    if (options.simulate) {
+        bus_ = std::make_shared<sim::SimulatedUsbBus>();
+        transport_ = bus_;
+        plugVirtualAmplifiers();
+    } else {
+        transport_ = std::make_shared<LibusbTransport>();
+    }
+    services_.usb = std::make_shared<VekUsb>(transport_);
+    services_.exchanges = std::make_shared<UsbExchangeRunner>(*services_.usb);
+    routes_ = std::make_unique<RouteGenerator>(services_);
+    registerAppRoutes(*routes_);
+}
+
+AppRuntime::~AppRuntime()
+{
+    // Pages go before the services they use.
+    window_.reset();
+}
+
+void AppRuntime::plugVirtualAmplifiers()
+{
+    const CustomDefaults& flavor = *services_.flavor;
+    for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(*services_.assets, flavor)) {
+        if (amplifier->productId() == kProtectedSimulatedModel) {
+            try {
+                sim::VirtualAmplifierIdentity identity;
+                identity.userPassword = kProtectedSimulatedPin;
+                amplifier = sim::makeVirtualAmplifier(*services_.assets, flavor, kProtectedSimulatedModel, identity);
+            } catch (const std::exception& e) {
+                logError(std::string("simulation: model 101 keeps no PIN: ") + e.what(), kLogTag);
+            }
+        }
+        bus_->plug(amplifier);
+        logInfo("simulation: virtual amplifier " + std::to_string(amplifier->productId()) + " plugged in", kLogTag);
+    }
+}
+
+QCoro::Task<void> AppRuntime::initializeUsb()
+{
+    std::shared_ptr<VekUsb> usb = services_.usb;
+    QCoro::Task<bool> initializing = runOnWorker([usb]() { return usb->VekUsbInitialize(); });
+    bool ready = false;
+    try {
+        ready = co_await initializing;
+    } catch (const std::exception& e) {
+        logError(std::string("USB initialisation failed: ") + e.what(), kLogTag);
+    }
+    // Without a first listing of the bus nothing is followed (the marks stay
+    // "not attached"); otherwise plugging and unplugging redraw the screens.
+    if (ready && services_.usb->attachedUsbDevices()) {
+        services_.presence = std::make_shared<UsbPresence>(*services_.usb);
+        services_.presence->start();
+    }
+}
+
+MainWindow* AppRuntime::showWindow()
+{
+    BlocObserver::install(std::make_shared<CustomBlocObserver>());
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        Theme(*services_.flavor).apply(*app);
+    window_ = std::make_unique<MainWindow>(services_, *routes_);
+    RouteArgs home;
+    home.title = QStringLiteral("Home");
+    home.customValues = services_.flavor;
+    window_->navigator()->pushNamed(QStringLiteral("devices_browser"), home);
+    window_->show();
+    return window_.get();
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,63 @@
+#pragma once
+// Everything the running application is made of: the assets, the USB access
+// (libusb, or a simulated bus with virtual amplifiers), the route table and
+// the main window. The program's entry point and the screenshot tour build
+// it the same way.
+
+#include "shell/app_services.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace vek {
+class UsbTransport;
+namespace sim {
+class SimulatedUsbBus;
+}
+}  // namespace vek
+
+namespace vek::ui {
+
+class MainWindow;
+class RouteGenerator;
+
+struct AppOptions {
+    bool simulate = false;
+};
+
+class AppRuntime {
+public:
+    // The model of the simulation that is protected by a user PIN, and its PIN.
+    static constexpr int kProtectedSimulatedModel = 101;
+    static constexpr int kProtectedSimulatedPin = 123;
+
+    explicit AppRuntime(const AppOptions& options);
+    ~AppRuntime();
+
+    // Starts the USB library and lists the bus on a worker thread; the
+    // window stays responsive meanwhile. Failures are logged; the
+    // application starts in any case.
+    QCoro::Task<void> initializeUsb();
+
+    // Installs the state-machine observer and the theme, builds the window
+    // with the catalogue as its only page, and shows it.
+    MainWindow* showWindow();
+
+    AppServices& services() { return services_; }
+    RouteGenerator& routes() { return *routes_; }
+    MainWindow* window() const { return window_.get(); }
+    // The simulated bus, or null when running on libusb.
+    sim::SimulatedUsbBus* simulatedBus() const { return bus_.get(); }
+
+private:
+    void plugVirtualAmplifiers();
+
+    AppServices services_;
+    std::shared_ptr<sim::SimulatedUsbBus> bus_;
+    std::shared_ptr<UsbTransport> transport_;
+    std::unique_ptr<RouteGenerator> routes_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace vek::ui

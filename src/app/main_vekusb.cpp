@@ -1,0 +1,75 @@
+// vekusb: the desktop application. Start-up order: the toolkit, the language
+// from the system locale, the USB flavor, the hello line, the USB library
+// and the first listing of the bus (awaited off the UI thread), then the
+// window with the catalogue.
+//
+//   vekusb              programs amplifiers on the USB bus (libusb)
+//   vekusb --simulate   runs on a simulated bus with virtual amplifiers
+
+#include "app_runtime.h"
+#include "flavor/custom_defaults.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "shell/theme.h"
+#include "widgets/icons.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+QCoro::Task<void> startUp(vek::ui::AppRuntime& runtime)
+{
+    QCoro::Task<void> usb = runtime.initializeUsb();
+    co_await usb;
+    runtime.showWindow();
+}
+
+void printUsage(std::FILE* to)
+{
+    std::fputs("usage: vekusb [--simulate]\n"
+               "  --simulate  run on a simulated USB bus with virtual amplifiers\n"
+               "  --version   print the version\n",
+               to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vekusb"));
+    QApplication::setOrganizationName(QStringLiteral("VEK"));
+    QApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
+
+    vek::ui::AppOptions options;
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--simulate")) {
+            options.simulate = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            printUsage(stdout);
+            return 0;
+        } else if (argument == QLatin1String("--version")) {
+            std::printf("vekusb %s\n", VEK_VERSION);
+            return 0;
+        } else {
+            std::fprintf(stderr, "vekusb: unknown argument '%s' (try --help)\n", qPrintable(argument));
+            return 2;
+        }
+    }
+
+    vek::LocaleSettings::useDeviceLocale();
+    vek::setFlavorDefaults(vek::VekUsbDefaults());
+    vek::logSuccess(vek::t().hello("main VEK USB"), "main VEK USB");
+    QApplication::setWindowIcon(
+        vek::ui::icons::icon(QStringLiteral("usb"), vek::ui::toQColor(vek::FlavorDefaults().colorPrimary)));
+
+    vek::ui::AppRuntime runtime(options);
+    QCoro::Task<void> starting = startUp(runtime);
+    const int status = QApplication::exec();
+    return status;
+}

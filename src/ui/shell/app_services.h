@@ -1,0 +1,44 @@
+#pragma once
+// What the application hands to every route and screen: the shipped assets,
+// the USB access state, the flavor in force and the window. One instance is
+// built by the program's entry point and lives for the whole run; screens
+// keep a reference to it (no globals reached from everywhere).
+
+#include "flavor/custom_defaults.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace vek {
+class AssetStore;
+class VekUsb;
+class UsbExchangeRunner;
+class UsbPresence;
+}  // namespace vek
+
+namespace vek::ui {
+
+class Navigator;
+
+struct AppServices {
+    // The assets compiled into the application (":/assets/...").
+    std::shared_ptr<const AssetStore> assets;
+    // The one USB access state of the process: registry of USB models, bus
+    // snapshot, exchanges. Null when the program runs without USB.
+    std::shared_ptr<VekUsb> usb;
+    // Follows attach and detach on the bus; screens connect to its
+    // presenceChanged signal. Null when there is no USB access.
+    std::shared_ptr<UsbPresence> presence;
+    // Runs exchanges with an amplifier off the UI thread.
+    std::shared_ptr<UsbExchangeRunner> exchanges;
+    // The flavor in force (the same record as FlavorDefaults()).
+    const CustomDefaults* flavor = &FlavorDefaults();
+    // Running on the simulated USB bus with virtual amplifiers.
+    bool simulation = false;
+    // The main window (parent of dialogs and toasts) and its navigation stack.
+    QWidget* window = nullptr;
+    Navigator* navigator = nullptr;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,21 @@
+#pragma once
+// A page with one centred message: the error page of unknown routes and the
+// page of screens this build does not include.
+
+#include "shell/page.h"
+
+class QLabel;
+
+namespace vek::ui {
+
+class MessagePage : public Page {
+    Q_OBJECT
+public:
+    explicit MessagePage(const QString& message, QWidget* parent = nullptr);
+    QString message() const;
+
+private:
+    QLabel* label_;
+};
+
+}  // namespace vek::ui

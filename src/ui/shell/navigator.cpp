@@ -1,0 +1,128 @@
+#include "shell/navigator.h"
+
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+
+namespace vek::ui {
+
+namespace {
+
+// Suspends the pushing coroutine until the navigator calls the slot it was
+// given with the page's result.
+struct PoppedAwaiter {
+    std::shared_ptr<std::function<void(std::any)>> slot;
+    std::any result;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        *slot = [this, handle](std::any value) {
+            result = std::move(value);
+            handle.resume();
+        };
+    }
+    std::any await_resume() { return std::move(result); }
+};
+
+}  // namespace
+
+Navigator::Navigator(QStackedWidget* stack, RouteFactory factory, QObject* parent)
+    : QObject(parent), stack_(stack), factory_(std::move(factory))
+{
+}
+
+Page* Navigator::pushNamed(const QString& name, const RouteArgs& args)
+{
+    Page* page = factory_(name, args);
+    page->setRouteArgs(args);
+    entries_.push_back(Entry{page, std::make_shared<std::function<void(std::any)>>()});
+    show(page);
+    return page;
+}
+
+Page* Navigator::replaceNamed(const QString& name, const RouteArgs& args)
+{
+    Page* page = factory_(name, args);
+    page->setRouteArgs(args);
+    if (entries_.empty()) {
+        entries_.push_back(Entry{page, std::make_shared<std::function<void(std::any)>>()});
+        show(page);
+        return page;
+    }
+    Entry old = std::exchange(entries_.back(), Entry{page, std::make_shared<std::function<void(std::any)>>()});
+    show(page);
+    retire(old, {});
+    return page;
+}
+
+QCoro::Task<std::any> Navigator::push(Page* page)
+{
+    auto slot = std::make_shared<std::function<void(std::any)>>();
+    entries_.push_back(Entry{page, slot});
+    show(page);
+    // A named awaiter: g++ 12 mishandles awaiter temporaries with members.
+    PoppedAwaiter awaiter{slot, {}};
+    co_return co_await awaiter;
+}
+
+void Navigator::pop(std::any result)
+{
+    // The first page stays: the window never shows an empty stack.
+    if (entries_.size() < 2)
+        return;
+    Entry top = std::move(entries_.back());
+    entries_.pop_back();
+    show(entries_.back().page);
+    retire(top, std::move(result));
+}
+
+void Navigator::retire(const Entry& entry, std::any result)
+{
+    if (Page* page = entry.page) {
+        stack_->removeWidget(page);
+        page->hide();
+        page->deleteLater();
+    }
+    // The awaiting coroutine goes on from the event loop, not from inside the
+    // handler that popped the page.
+    if (entry.onPopped) {
+        QTimer::singleShot(0, this, [onPopped = entry.onPopped, result = std::move(result)]() mutable {
+            if (*onPopped)
+                (*onPopped)(std::move(result));
+        });
+    }
+}
+
+Page* Navigator::current() const
+{
+    return entries_.empty() ? nullptr : entries_.back().page.data();
+}
+
+int Navigator::depth() const
+{
+    return static_cast<int>(entries_.size());
+}
+
+void Navigator::retranslateAll()
+{
+    for (const Entry& entry : entries_) {
+        if (entry.page)
+            entry.page->retranslate();
+    }
+    emit retranslated();
+}
+
+void Navigator::show(Page* page)
+{
+    if (page == nullptr)
+        return;
+    page->setNavigator(this);
+    if (stack_->indexOf(page) < 0)
+        stack_->addWidget(page);
+    stack_->setCurrentWidget(page);
+    emit currentPageChanged(page);
+}
+
+}  // namespace vek::ui

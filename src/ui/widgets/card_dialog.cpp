@@ -1,0 +1,93 @@
+#include "widgets/card_dialog.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
+    : QDialog(parent), heading_(new QLabel(this)), content_(new QVBoxLayout), buttons_(new QHBoxLayout)
+{
+    setWindowTitle(windowTitle);
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setObjectName(QStringLiteral("cardDialog"));
+    setStyleSheet(QStringLiteral("QDialog#cardDialog { background: white; }"
+                                 "QLabel#dialogHeading { font-size: 15pt; font-weight: 600; color: #212121; }"
+                                 "QPushButton#filledButton { background: #2196F3; color: white; border: none;"
+                                 "  border-radius: 10px; padding: 10px 18px; font-weight: 600; min-width: 72px; }"
+                                 "QPushButton#filledButton:hover { background: #1E88E5; }"
+                                 "QPushButton#filledButton:pressed { background: #1565C0; }"
+                                 "QPushButton#filledButton:focus { border: 2px solid #0D47A1; }"));
+
+    heading_->setObjectName(QStringLiteral("dialogHeading"));
+    heading_->setAlignment(Qt::AlignCenter);
+    heading_->setWordWrap(true);
+    heading_->hide();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(28, 22, 28, 20);
+    outer->setSpacing(14);
+    outer->addWidget(heading_);
+    outer->addLayout(content_);
+    buttons_->setSpacing(12);
+    outer->addLayout(buttons_);
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
+    setMinimumWidth(360);
+}
+
+void CardDialog::setHeading(const QString& heading)
+{
+    heading_->setText(heading);
+    heading_->setVisible(!heading.isEmpty());
+}
+
+QPushButton* CardDialog::addFilledButton(const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QStringLiteral("filledButton"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    buttons_->addWidget(button);
+    return button;
+}
+
+QPushButton* CardDialog::addTextButton(const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QStringLiteral("textButton"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    buttons_->addWidget(button);
+    return button;
+}
+
+QLabel* CardDialog::addText(const QString& text, int pointSize)
+{
+    auto* label = new QLabel(text, this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (pointSize > 0) {
+        QFont font = label->font();
+        font.setPointSize(pointSize);
+        label->setFont(font);
+    }
+    content_->addWidget(label);
+    return label;
+}
+
+QLabel* CardDialog::addIcon(const QIcon& icon, int size)
+{
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(icon.pixmap(QSize(size, size), devicePixelRatioF()));
+    label->setMinimumHeight(size);
+    content_->addWidget(label);
+    return label;
+}
+
+}  // namespace vek::ui

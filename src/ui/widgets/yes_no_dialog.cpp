@@ -1,0 +1,28 @@
+#include "widgets/yes_no_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+YesNoDialog::YesNoDialog(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
+                         const QString& noText, const QIcon& icon)
+    : CardDialog(parent, title)
+{
+    setHeading(title);
+    addText(question, 12)->setObjectName(QStringLiteral("question"));
+    contentLayout()->addSpacing(10);
+    if (!icon.isNull())
+        addIcon(icon, 40);
+    no_ = addTextButton(noText);
+    buttonRow()->addStretch(1);
+    yes_ = addFilledButton(yesText);
+    // A deliberate YES: Enter does not answer for the user.
+    no_->setFocus();
+    connect(yes_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(no_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,22 @@
+#pragma once
+// A question answered YES (accepted) or NO (rejected). NO sits on the left,
+// YES on the right; Escape and closing the window answer NO.
+
+#include "widgets/card_dialog.h"
+
+namespace vek::ui {
+
+class YesNoDialog : public CardDialog {
+    Q_OBJECT
+public:
+    YesNoDialog(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
+                const QString& noText, const QIcon& icon);
+    QPushButton* yesButton() const { return yes_; }
+    QPushButton* noButton() const { return no_; }
+
+private:
+    QPushButton* yes_;
+    QPushButton* no_;
+};
+
+}  // namespace vek::ui
