@@ -1,0 +1,29 @@
+#pragma once
+// What confirming the input editor does to the description: the edited
+// values are copied into the input, and the input's DAB switch decides the
+// fate of the filters reserved for DAB.
+
+#include "models/device_records.h"
+
+#include <optional>
+
+namespace vek {
+
+// The input's DAB switch when its editor opens; nothing for an input without one.
+std::optional<bool> dabSwitchBefore(const Input& input);
+
+// Copies attenuation, type, remote supply, LTE and threshold from `result`.
+// Then, for an input with a DAB switch (`dabBefore` is its value when the
+// editor opened):
+// - switched from on to off: every DAB-reserved slot (newLib.slotdab) is
+//   disabled, whatever newLib.support says;
+// - the switch value is copied;
+// - switch on and newLib.support: every enabled filter below the DAB channel
+//   of `plan` is disabled and the DAB-reserved slots are enabled on the DAB
+//   channel. This runs on every confirmation with the switch on.
+// An input without a DAB switch logs "SwitchDAB not present" and keeps the
+// copied values.
+void applyInputSetup(Input& input, const Input& result, std::optional<bool> dabBefore, VekDeviceDsp& device,
+                     const Plan& plan);
+
+}  // namespace vek
