@@ -3,6 +3,9 @@
 #include "assets/asset_store.h"
 #include "log/debug_console.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace vek::json {
 namespace {
 
@@ -19,6 +22,21 @@ const char* typeName(const Json& v)
 bool isInteger(const Json& v)
 {
     return v.is_number_integer();
+}
+
+// An integer that fits the records' int fields; larger values would wrap silently.
+int checkedInt(const Json& v, const char* key)
+{
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            fail(key, "integer out of range: " + std::to_string(u));
+        return static_cast<int>(u);
+    }
+    const auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        fail(key, "integer out of range: " + std::to_string(i));
+    return static_cast<int>(i);
 }
 
 }  // namespace
@@ -38,7 +56,7 @@ int reqInt(const Json& obj, const char* key)
     const Json& v = member(obj, key);
     if (!isInteger(v))
         fail(key, std::string("expected an integer, found ") + typeName(v));
-    return v.get<int>();
+    return checkedInt(v, key);
 }
 
 double reqNumber(const Json& obj, const char* key)
@@ -87,7 +105,7 @@ std::vector<int> reqIntList(const Json& obj, const char* key)
     for (const Json& e : reqArray(obj, key)) {
         if (!isInteger(e))
             fail(key, std::string("expected a list of integers, found an element of type ") + typeName(e));
-        out.push_back(e.get<int>());
+        out.push_back(checkedInt(e, key));
     }
     return out;
 }

@@ -19,6 +19,12 @@
 #include <string>
 #include <vector>
 
+// Qt's keyword macro `slots` would erase the field of the same name when this
+// header is read after a Qt header; keep it out of the way here. Qt code reaches
+// the filter bank through slotBank().
+#pragma push_macro("slots")
+#undef slots
+
 namespace vek {
 
 // A configuration image that cannot be decoded or a description that cannot
@@ -51,6 +57,10 @@ public:
     static VekDeviceDsp fromJson(const Json& j);
     Json toJson() const override;
 
+    // The filter bank, for code where `slots` is a Qt keyword.
+    std::vector<Slot>& slotBank() { return slots; }
+    const std::vector<Slot>& slotBank() const { return slots; }
+
     void setChannelPlans(std::shared_ptr<const Channel_Plans> plans);
     // The plan at extras.plans.value, or the first; null without attached plans.
     const Plan* currentPlan() const;
@@ -77,3 +87,5 @@ public:
 };
 
 }  // namespace vek
+
+#pragma pop_macro("slots")

@@ -1,0 +1,60 @@
+#include "json/json_helper.h"
+
+#include "../memory_asset_store.h"
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+
+namespace {
+
+std::string errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const JsonSchemaError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(JsonHelper, IntegersOutsideTheRecordRangeAreRefusedNotWrapped)
+{
+    const Json j = Json::parse(R"({"big": 5000000000, "neg": -5000000000, "ok": 2147483647, "list": [1, 4294967296]})");
+    EXPECT_EQ(json::reqInt(j, "ok"), 2147483647);
+    EXPECT_NE(errorOf([&] { json::reqInt(j, "big"); }).find("big: integer out of range"), std::string::npos);
+    EXPECT_NE(errorOf([&] { json::reqInt(j, "neg"); }).find("out of range"), std::string::npos);
+    EXPECT_NE(errorOf([&] { json::reqIntList(j, "list"); }).find("list: integer out of range"), std::string::npos);
+}
+
+TEST(JsonHelper, RequiredAndOptionalKeysNameTheKeyInErrors)
+{
+    const Json j = Json::parse(R"({"s": "x", "r": 1.5, "n": null, "b": true})");
+    EXPECT_EQ(errorOf([&] { json::reqInt(j, "missing"); }), "missing: missing required key");
+    EXPECT_EQ(errorOf([&] { json::reqInt(j, "r"); }), "r: expected an integer, found number");
+    EXPECT_EQ(errorOf([&] { json::reqBool(j, "s"); }), "s: expected a boolean, found string");
+    EXPECT_DOUBLE_EQ(json::reqNumber(j, "r"), 1.5);
+    EXPECT_FALSE(json::optInt(j, "n").has_value());
+    EXPECT_FALSE(json::optInt(j, "absent").has_value());
+    EXPECT_NE(errorOf([&] { json::optInt(j, "s"); }), "");
+    const std::string nested = errorOf([&] { json::within("inputs[2]", [&] { return json::reqInt(j, "max"); }); });
+    EXPECT_EQ(nested, "inputs[2].max: missing required key");
+}
+
+TEST(JsonHelper, AssetLoadingFailuresNameTheFile)
+{
+    vek::testing::MemoryAssetStore assets;
+    assets.put("a/bad.json", "{\"x\": ").put("a/list.json", "[1,2]").put("a/ok.json", "{\"x\": 1}");
+    EXPECT_EQ(JsonHelper::getJsonFromAssets(assets, "a/ok.json")["x"], 1);
+    const char* bad[] = {"a/missing.json", "a/bad.json", "a/list.json"};
+    for (const char* path : bad) {
+        try {
+            JsonHelper::getJsonFromAssets(assets, path);
+            ADD_FAILURE() << path << " loaded";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+}
