@@ -36,6 +36,10 @@ public:
     UsbBusyError() : UsbExchangeError("USB busy: another exchange with an amplifier is running", "BUSY") {}
 };
 
+// The error name of a read packet shorter than 64 bytes: the bytes after it
+// are shifted, so the image is not usable.
+inline constexpr const char* kUsbShortPacket = "SHORT_PACKET";
+
 // What an exchange brought back. `data` is what vekUsbDoSomething returns;
 // `complete` is false when any transfer failed; `errorName`/`error` describe
 // the first failure.

@@ -88,6 +88,13 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
         }
         const std::size_t offset = outcome.data.size();
         logInfo(indexed("[RX#", i) + " received: " + secrets_.formatImageBytes(packet, offset), kTag);
+        if (packet.size() != kUsbPacketSize) {
+            // Every later byte now sits at the wrong image position.
+            const std::string what = "packet " + std::to_string(i) + " came with " + std::to_string(packet.size()) +
+                                     " of " + std::to_string(kUsbPacketSize) + " bytes";
+            logError(indexed("[ERRORE txrx #", i) + ": " + what, kTag);
+            noteFailure(outcome, kUsbShortPacket, what);
+        }
         outcome.data.insert(outcome.data.end(), packet.begin(), packet.end());
         // The device sends the next packet only once this one came back to it.
         if (auto failed = sendOut(packet)) {
@@ -107,7 +114,7 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
         throw UsbExchangeError("the device did not confirm the end of the read (" + e.errorName() + ")",
                                e.errorName());
     }
-    outcome.complete = true;
+    outcome.complete = outcome.errorName.empty();
     return outcome;
 }
 

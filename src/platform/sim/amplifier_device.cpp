@@ -37,6 +37,14 @@ void AmplifierDevice::setFaults(const AmplifierFaults& faults)
 {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    exchangesSinceFaults_ = -1;
+}
+
+void AmplifierDevice::interfaceClaimed()
+{
+    resetExchange();
+    std::lock_guard lock(mutex_);
+    ++exchangesSinceFaults_;
 }
 
 AmplifierFaults AmplifierDevice::faults() const
@@ -80,6 +88,10 @@ void AmplifierDevice::clearTransfers()
 
 void AmplifierDevice::record(bool in, const UsbBytes& data, TransferStatus status)
 {
+    // A long-running simulation keeps only the recent transfers.
+    constexpr std::size_t kKept = 4096;
+    if (transfers_.size() >= kKept)
+        transfers_.erase(transfers_.begin(), transfers_.begin() + kKept / 2);
     transfers_.push_back({in, data, status});
 }
 
@@ -92,9 +104,16 @@ UsbBytes AmplifierDevice::ackPacket(std::uint8_t code)
     return ack;
 }
 
+bool AmplifierDevice::faultsActive() const
+{
+    return std::max(exchangesSinceFaults_, 0) >= faults_.fromExchange;
+}
+
 std::optional<TransferStatus> AmplifierDevice::injectedFault(bool in)
 {
     const int index = transferIndex_++;
+    if (!faultsActive())
+        return unplugged_ ? std::optional(TransferStatus::NoDevice) : std::nullopt;
     if (faults_.unplugAtTransfer && index >= *faults_.unplugAtTransfer)
         unplugged_ = true;
     if (unplugged_)
@@ -208,7 +227,7 @@ TransferStatus AmplifierDevice::sendIn(int maxLength, UsbBytes& packet)
     const bool finalAck = phase_ == Phase::ReadSendFinalAck || phase_ == Phase::WriteSendFinalAck;
     const bool hasPacket = phase_ == Phase::ReadSendPacket || phase_ == Phase::WriteSendCommandAck ||
                            phase_ == Phase::WriteSendChunkAck || finalAck;
-    if (!hasPacket || (finalAck && faults_.missingFinalAck)) {
+    if (!hasPacket || (finalAck && faults_.missingFinalAck && faultsActive())) {
         if (finalAck) {
             phase_ = Phase::Idle;
             packet_ = 0;
@@ -217,7 +236,7 @@ TransferStatus AmplifierDevice::sendIn(int maxLength, UsbBytes& packet)
         return TransferStatus::Timeout;
     }
     UsbBytes out = nextInPacketLocked();
-    if (faults_.shortPacketAtTransfer && index == *faults_.shortPacketAtTransfer &&
+    if (faultsActive() && faults_.shortPacketAtTransfer && index == *faults_.shortPacketAtTransfer &&
         faults_.shortPacketLength < static_cast<int>(out.size()))
         out.resize(static_cast<std::size_t>(std::max(0, faults_.shortPacketLength)));
     if (static_cast<int>(out.size()) > maxLength) {

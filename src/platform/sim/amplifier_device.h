@@ -38,6 +38,9 @@ struct AmplifierFaults {
     std::optional<int> unplugAtTransfer;
     // Time the device takes for every transfer.
     std::chrono::milliseconds latency{0};
+    // The faults above strike from this exchange on (0: the first exchange
+    // after the faults were set; exchanges are counted by interface claims).
+    int fromExchange = 0;
 };
 
 enum class TransferStatus { Ok, Timeout, NoDevice, Overflow };
@@ -69,13 +72,17 @@ public:
     // Device to host: the next packet, or why there is none.
     TransferStatus sendIn(int maxLength, UsbBytes& packet);
 
-    // The host claimed or released the interface: any exchange in progress is dropped.
+    // The host claimed the interface: a new exchange begins.
+    void interfaceClaimed();
+    // The host released the interface (or the device was reset): any
+    // exchange in progress is dropped.
     void resetExchange();
 
     bool unplugged() const;
     void unplug();  // from now on every transfer fails with NoDevice
 
-    // Every transfer since the last clearTransfers(), in order.
+    // The transfers since the last clearTransfers(), in order (the most
+    // recent few thousand).
     std::vector<TransferRecord> transfers() const;
     void clearTransfers();
 
@@ -93,6 +100,7 @@ private:
 
     // Fault checks common to both directions; nullopt when the transfer goes ahead.
     std::optional<TransferStatus> injectedFault(bool in);
+    bool faultsActive() const;
     UsbBytes nextInPacketLocked();  // the packet of the current phase (phase must send)
     void advanceAfterIn();
     void record(bool in, const UsbBytes& data, TransferStatus status);
@@ -107,6 +115,7 @@ private:
     Phase phase_ = Phase::Idle;
     int packet_ = 0;
     int transferIndex_ = 0;
+    int exchangesSinceFaults_ = -1;  // claims since setFaults, minus one
     bool unplugged_ = false;
     std::vector<TransferRecord> transfers_;
 };

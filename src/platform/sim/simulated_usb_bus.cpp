@@ -96,7 +96,7 @@ public:
         }
         if (closed_ || number != 0 || amplifier_->unplugged())
             return false;
-        amplifier_->resetExchange();
+        amplifier_->interfaceClaimed();
         claimed_ = true;
         return true;
     }

@@ -55,3 +55,19 @@ TEST(AmplifierDevice, ReleasingTheInterfaceDropsAHalfDoneWrite)
     EXPECT_EQ(device.image(), UsbBytes(577, 0x33));
     EXPECT_EQ(device.imagesStored(), 0);
 }
+
+TEST(AmplifierDevice, FaultsCanWaitForALaterExchange)
+{
+    AmplifierDevice device(101, UsbBytes(577, 0x33));
+    AmplifierFaults faults;
+    faults.timeoutAtTransfer = 1;  // the first packet IN
+    faults.fromExchange = 1;
+    device.setFaults(faults);
+    UsbBytes packet;
+    for (TransferStatus expected : {TransferStatus::Ok, TransferStatus::Timeout}) {
+        device.interfaceClaimed();
+        ASSERT_EQ(device.receiveOut(command(0x64)), TransferStatus::Ok);
+        EXPECT_EQ(device.sendIn(64, packet), expected);
+        device.resetExchange();
+    }
+}

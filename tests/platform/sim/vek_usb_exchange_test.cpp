@@ -243,16 +243,19 @@ TEST(VekUsbExchange, SetUpFailuresReachTheCallerWithNothingLeftOpen)
     }
 }
 
-TEST(VekUsbExchange, ShortPacketsShortenTheResult)
+TEST(VekUsbExchange, AShortPacketShortensTheResultAndMarksTheReadIncomplete)
 {
     SimulatedLink link;
     AmplifierFaults faults;
     faults.shortPacketAtTransfer = readPacketIn(2);
     faults.shortPacketLength = 10;
     link.amplifier->setFaults(faults);
-    const UsbBytes data = link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0});
-    EXPECT_EQ(data.size(), 640u - 54u);
-    EXPECT_EQ(slice(data, 128, 10), slice(patternImage(), 128, 10));
+    const UsbExchangeOutcome out = link.usb.exchange(link.model, usbCmdReadCfg(), {0});
+    EXPECT_EQ(out.data.size(), 640u - 54u);
+    EXPECT_EQ(slice(out.data, 128, 10), slice(patternImage(), 128, 10));
+    EXPECT_FALSE(out.complete) << "the bytes after the short packet sit at the wrong image positions";
+    EXPECT_EQ(out.errorName, kUsbShortPacket);
+    EXPECT_EQ(countTransfers(link.amplifier->transfers(), true), 11) << "the device protocol ran to its end";
 }
 
 // A transport that holds the first IN of an exchange until the test lets it go.
