@@ -11,6 +11,9 @@
 //           IN acknowledgment; IN final acknowledgment. The first 577 bytes
 //           of the ten chunks become the stored image.
 // An IN the device has nothing for, or an OUT it is not waiting for, times out.
+// Timeout here means "the device does not answer": a driver that has real
+// clocks (a usbdevfs emulation) leaves such a transfer pending so that the
+// host's own 1000 ms time-out runs; the simulated bus fails it at once.
 
 #include "usb/usb_transport.h"
 

@@ -1,0 +1,64 @@
+// Virtual amplifiers built from the shipped model descriptions.
+
+#include "../../core/test_support.h"
+
+#include "flavor/custom_defaults.h"
+#include "layouts/cfg_versions.h"
+#include "log/debug_console.h"
+#include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
+#include "sim/virtual_amplifier_factory.h"
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::sim;
+
+TEST(VirtualAmplifierFactory, EveryUsbModelStartsFromItsEncodedDefaultsWithPlausibleReleases)
+{
+    LogCapture quiet;
+    const auto& assets = vek::testing::sourceAssets();
+    const auto amplifiers = makeVirtualAmplifiersForCatalogue(assets, VekUsbDefaults());
+    ASSERT_FALSE(amplifiers.empty());
+    const CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
+    for (const auto& amplifier : amplifiers) {
+        SCOPED_TRACE("model " + std::to_string(amplifier->productId()));
+        const auto description = VekDevice::getFromJsonAsset(
+            assets, VekDevice::descriptionPath(amplifier->productId()), VekUsbDefaults());
+        ASSERT_TRUE(description);
+        const cfg_version& layout = layouts.getVersionFromName(description->cfgversion);
+        const ByteImage image = amplifier->image();
+        ASSERT_EQ(image.size(), 577u);
+        EXPECT_EQ(image[static_cast<std::size_t>(layout.start)], 0x79);
+        EXPECT_EQ(image.back(), 0x79);
+        EXPECT_GE(layout.getRelHW(image), 10);
+        EXPECT_GE(layout.getRelFW(image), 10);
+        if (description->newLib.support)
+            EXPECT_GT(layout.getRelFW(image), description->newLib.fwmin);
+        EXPECT_EQ(description->getPswUsrOnly(layout, image), 0) << "unprotected unless asked";
+    }
+}
+
+TEST(VirtualAmplifierFactory, IdentityChoicesReachTheImage)
+{
+    LogCapture quiet;
+    const auto& assets = vek::testing::sourceAssets();
+    VirtualAmplifierIdentity identity;
+    identity.userPassword = 123;
+    identity.globalPassword = 987;
+    identity.serial = 4321;
+    const auto amplifier = makeVirtualAmplifier(assets, VekUsbDefaults(), 101, identity);
+    const auto description = VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(101), VekUsbDefaults());
+    const CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
+    const cfg_version& layout = layouts.getVersionFromName(description->cfgversion);
+    EXPECT_EQ(description->getPswUsrOnly(layout, amplifier->image()), 123);
+    EXPECT_EQ(description->getPswGblOnly(layout, amplifier->image()), 987);
+    EXPECT_EQ(layout.getSerial(amplifier->image()), 4321);
+}
+
+TEST(VirtualAmplifierFactory, ModelsThatCannotBeBuiltAreRefusedPlainly)
+{
+    LogCapture quiet;
+    EXPECT_THROW(makeVirtualAmplifier(vek::testing::sourceAssets(), VekUsbDefaults(), 9999), VirtualAmplifierError);
+    EXPECT_THROW(makeVirtualAmplifier(101, UsbBytes(576, 0)), VirtualAmplifierError);
+}
