@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Checks of "vekcfg show" and "vekcfg encode".
+# usage: codec_cli_test.sh VEKCFG CASE SOURCE_DIR
+set -u
+
+vekcfg=$1
+case_name=$2
+source_dir=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL [$case_name]: $*" >&2
+    echo "--- stdout (first lines)" >&2
+    head -n 30 "$work/out" >&2 2>/dev/null
+    echo "--- stderr (last lines)" >&2
+    tail -n 5 "$work/err" >&2 2>/dev/null
+    exit 1
+}
+
+run() {
+    "$vekcfg" --assets "$source_dir" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+expect_status() {
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+expect_out() {
+    grep -qF -- "$1" "$work/out" || fail "output does not contain: $1"
+}
+
+expect_refusal() {
+    expect_status 2
+    local last
+    last=$(tail -n 1 "$work/err")
+    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
+    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
+}
+
+# Byte value (decimal) at a position of a file.
+byte_at() {
+    od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '
+}
+
+# Writes bytes given as octal escapes at a position of a file.
+poke() {
+    printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# The image of model 101 as shipped (version 5 layout: user password at
+# 22-23, global password at 18-19, first filter's channel bytes from 130).
+make_image() {
+    "$vekcfg" --assets "$source_dir" show "$1" --json >"$work/desc.json" 2>/dev/null || fail "show --json failed"
+    "$vekcfg" --assets "$source_dir" encode "$1" "$work/desc.json" -o "$2" >/dev/null 2>&1 || fail "encode failed"
+}
+
+case "$case_name" in
+show_summary)
+    run show 101
+    expect_status 0
+    expect_out 'Model 101 "VX-11 USB" (DSPUSB), layout versione5'
+    expect_out "user password: not protected"
+    expect_out "E35 (586 MHz) -> E35 (586 MHz)"
+    ;;
+round_trip)
+    make_image 101 "$work/img"
+    [ "$(stat -c %s "$work/img")" -eq 577 ] || fail "image is not 577 bytes"
+    [ "$(byte_at "$work/img" 0)" -eq 121 ] || fail "no start marker"
+    [ "$(byte_at "$work/img" 576)" -eq 121 ] || fail "no end marker"
+    run show 101 "$work/img"
+    expect_status 0
+    expect_out "E08 (198.5 MHz) -> E08 (198.5 MHz)"
+    expect_out "E35 (586 MHz) -> E35 (586 MHz)"
+    ;;
+usb_read_length)
+    # A USB read carries 640 bytes; the image is the first 577.
+    make_image 101 "$work/img"
+    head -c 63 /dev/zero >>"$work/img"
+    run show 101 "$work/img"
+    expect_status 0
+    expect_out "Filters (4 of 20 in use)"
+    ;;
+passwords_never_shown)
+    make_image 101 "$work/img"
+    poke "$work/img" 22 '\357\276'   # user password 0xBEEF = 48879
+    poke "$work/img" 18 '\376\312'   # global password 0xCAFE = 51966
+    run show 101 "$work/img"
+    expect_status 0
+    expect_out "user password: protected"
+    run show 101 "$work/img" --json
+    expect_status 0
+    expect_out '"psw_gbl": null'
+    expect_out '"psw_usr": null'
+    run show 101 "$work/img"
+    "$vekcfg" --assets "$source_dir" show 101 "$work/img" --json >>"$work/out" 2>>"$work/err"
+    if grep -qiE '48879|51966|beef|cafe|239, 190|254, 202' "$work/out" "$work/err"; then
+        fail "a password value was printed"
+    fi
+    ;;
+null_password_encodes_as_zero)
+    make_image 101 "$work/img"
+    for pos in 18 19 22 23; do
+        [ "$(byte_at "$work/img" $pos)" -eq 0 ] || fail "password byte $pos is not 0"
+    done
+    ;;
+channel_outside_plan)
+    make_image 102 "$work/img"
+    poke "$work/img" 129 '\001'       # first filter fed by input 1
+    poke "$work/img" 130 '\310\311'   # channel bytes 200 and 201 (version 3)
+    run show 102 "$work/img"
+    expect_status 0
+    expect_out "channel index 200 (not in plan"
+    expect_out "channel index 201 (not in plan"
+    ;;
+plan_option)
+    run show 101 --plan 1
+    expect_status 0
+    expect_out 'channel plan 1 "UK"'
+    run show 101 --plan 7
+    expect_refusal "--plan 7 does not exist"
+    ;;
+image_too_short)
+    head -c 100 /dev/zero >"$work/short"
+    run show 101 "$work/short"
+    expect_refusal "image too short"
+    ;;
+image_missing)
+    run show 101 "$work/nothing"
+    expect_refusal "cannot read image"
+    ;;
+unknown_model)
+    run show 999
+    expect_refusal "no description for model 999"
+    ;;
+encode_bad_json)
+    printf 'old image' >"$work/img"
+    printf '{"name": ' >"$work/bad.json"
+    run encode 101 "$work/bad.json" -o "$work/img"
+    expect_refusal "is not valid JSON"
+    [ "$(cat "$work/img")" = "old image" ] || fail "the existing file was changed"
+    ;;
+encode_incomplete_description)
+    printf 'old image' >"$work/img"
+    printf '{"name": "X", "deviceId": 101, "type": "DSPUSB"}' >"$work/part.json"
+    run encode 101 "$work/part.json" -o "$work/img"
+    expect_refusal "inputs"
+    [ "$(cat "$work/img")" = "old image" ] || fail "the existing file was changed"
+    [ -z "$(ls -A "$work" | grep '^\.img\.')" ] || fail "a temporary file was left behind"
+    ;;
+encode_wrong_model)
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    run encode 102 "$work/desc.json" -o "$work/img"
+    expect_refusal "describes model 101, not 102"
+    [ ! -e "$work/img" ] || fail "an image was written"
+    ;;
+encode_without_output)
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    run encode 101 "$work/desc.json"
+    expect_refusal "missing -o"
+    ;;
+encode_unwritable_target)
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    run encode 101 "$work/desc.json" -o "$work/no/such/folder/img"
+    expect_refusal "cannot write"
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 1
+    ;;
+esac
+exit 0
