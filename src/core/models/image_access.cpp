@@ -3,6 +3,7 @@
 #include "models/vek_device_dsp.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace vek {
 namespace {
@@ -23,15 +24,21 @@ bool isPasswordPosition(const cfg_version& layout, long long pos)
 template <typename ByteAt>
 std::string dumpPositions(const cfg_version& layout, const std::vector<long long>& positions, ByteAt byteAt)
 {
-    std::string out = "[";
-    bool first = true;
-    for (long long pos : positions) {
-        if (!first)
+    std::string out;
+    out.reserve(2 + positions.size() * 5);
+    out += '[';
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (i > 0)
             out += ", ";
-        first = false;
-        out += isPasswordPosition(layout, pos) ? std::string("*") : std::to_string(byteAt(pos));
+        if (isPasswordPosition(layout, positions[i])) {
+            out += '*';
+            continue;
+        }
+        char digits[4];
+        const auto end = std::to_chars(digits, digits + sizeof digits, byteAt(positions[i])).ptr;
+        out.append(digits, end);
     }
-    out += "]";
+    out += ']';
     return out;
 }
 
@@ -67,40 +74,50 @@ std::string generationBanner(CfgGeneration generation)
     return "<<< CFG Versione NON riconosciuta >>>";
 }
 
+std::string FieldName::text() const
+{
+    std::string t(group_);
+    if (!field_.empty()) {
+        t += '.';
+        t += field_;
+    }
+    return t;
+}
+
 // ---------------------------------------------------------------- reader
 
 ImageReader::ImageReader(const ByteImage& image, const cfg_version& layout) : image_(image), layout_(layout) {}
 
-void ImageReader::outside(long long pos, std::string_view field) const
+void ImageReader::outside(long long pos, const FieldName& field) const
 {
-    throw CodecError(imageContext(layout_, image_.size()) + ": " + std::string(field) + " at position " +
+    throw CodecError(imageContext(layout_, image_.size()) + ": " + field.text() + " at position " +
                      std::to_string(pos) + " lies outside the image");
 }
 
-int ImageReader::byte(long long pos, std::string_view field) const
+int ImageReader::byte(long long pos, const FieldName& field) const
 {
     if (pos < 0 || pos >= static_cast<long long>(image_.size()))
         outside(pos, field);
     return image_[static_cast<std::size_t>(pos)];
 }
 
-int ImageReader::word(const std::vector<int>& positions, std::string_view field) const
+int ImageReader::word(const std::vector<int>& positions, const FieldName& field) const
 {
     if (positions.size() < 2)
-        throw CodecError("layout " + layout_.name + ": " + std::string(field) + " needs two byte positions, it has " +
+        throw CodecError("layout " + layout_.name + ": " + field.text() + " needs two byte positions, it has " +
                          std::to_string(positions.size()));
     return byte(positions[1], field) * 256 + byte(positions[0], field);
 }
 
 std::int32_t ImageReader::signedLe(const std::vector<int>& positions, long long offset, int width,
-                                   std::string_view field) const
+                                   const FieldName& field) const
 {
     if (positions.empty())
-        throw CodecError("layout " + layout_.name + ": " + std::string(field) + " has no byte positions");
+        throw CodecError("layout " + layout_.name + ": " + field.text() + " has no byte positions");
     const long long first = positions.front();
     const long long last = positions.back();
     if (last - first + 1 < width)
-        throw CodecError("layout " + layout_.name + ": " + std::string(field) + " spans positions " +
+        throw CodecError("layout " + layout_.name + ": " + field.text() + " spans positions " +
                          std::to_string(first) + ".." + std::to_string(last) + ", too few for a " +
                          std::to_string(width * 8) + "-bit value");
     std::uint32_t raw = 0;
@@ -121,13 +138,13 @@ std::string ImageReader::dump(long long first, long long count) const
 
 ImageWriter::ImageWriter(std::size_t size, const cfg_version& layout) : image_(size, 0), layout_(layout) {}
 
-void ImageWriter::outside(long long pos, std::string_view field) const
+void ImageWriter::outside(long long pos, const FieldName& field) const
 {
-    throw CodecError(imageContext(layout_, image_.size()) + ": " + std::string(field) + " at position " +
+    throw CodecError(imageContext(layout_, image_.size()) + ": " + field.text() + " at position " +
                      std::to_string(pos) + " lies outside the image");
 }
 
-void ImageWriter::put(long long pos, long long value, std::string_view field)
+void ImageWriter::put(long long pos, long long value, const FieldName& field)
 {
     if (!contains(pos))
         outside(pos, field);
@@ -135,10 +152,10 @@ void ImageWriter::put(long long pos, long long value, std::string_view field)
 }
 
 void ImageWriter::putLe(const std::vector<int>& positions, long long offset, long long value,
-                        std::string_view field)
+                        const FieldName& field)
 {
     if (positions.empty())
-        throw CodecError("layout " + layout_.name + ": " + std::string(field) + " has no byte positions");
+        throw CodecError("layout " + layout_.name + ": " + field.text() + " has no byte positions");
     // Check every position first so that a bad list leaves no half-written number.
     for (int pos : positions)
         if (!contains(offset + pos))

@@ -25,6 +25,20 @@ CfgGeneration cfgGeneration(const cfg_version& layout);
 // "<<< CFG Versione 5 >>>" and friends; the unknown generation has no such line.
 std::string generationBanner(CfgGeneration generation);
 
+// The name of an image field for error messages ("slot 3" and "inputFreq"),
+// put together only when an error is reported.
+class FieldName {
+public:
+    FieldName(const char* name) : group_(name) {}
+    FieldName(const std::string& name) : group_(name) {}
+    FieldName(std::string_view group, std::string_view field) : group_(group), field_(field) {}
+    std::string text() const;
+
+private:
+    std::string_view group_;
+    std::string_view field_;
+};
+
 // Reads bytes of a configuration image.
 class ImageReader {
 public:
@@ -33,20 +47,20 @@ public:
     std::size_t size() const { return image_.size(); }
 
     // The byte at `pos` (0..255).
-    int byte(long long pos, std::string_view field) const;
+    int byte(long long pos, const FieldName& field) const;
     // img[pos[1]] * 256 + img[pos[0]]: a 16-bit value from the first two positions.
-    int word(const std::vector<int>& positions, std::string_view field) const;
+    int word(const std::vector<int>& positions, const FieldName& field) const;
     // A signed little-endian number of `width` bytes (2 or 4) taken from the
     // start of the contiguous range between the first and the last listed
     // position, each shifted by `offset`. The range must hold `width` bytes.
     std::int32_t signedLe(const std::vector<int>& positions, long long offset, int width,
-                          std::string_view field) const;
+                          const FieldName& field) const;
 
     // "[65, 66, 0]" for `count` bytes from `first`; password bytes show as "*".
     std::string dump(long long first, long long count) const;
 
 private:
-    [[noreturn]] void outside(long long pos, std::string_view field) const;
+    [[noreturn]] void outside(long long pos, const FieldName& field) const;
 
     const ByteImage& image_;
     const cfg_version& layout_;
@@ -61,11 +75,11 @@ public:
     bool contains(long long pos) const { return pos >= 0 && pos < static_cast<long long>(image_.size()); }
 
     // Stores the low 8 bits of `value` at `pos`.
-    void put(long long pos, long long value, std::string_view field);
+    void put(long long pos, long long value, const FieldName& field);
     // The i-th listed position (shifted by `offset`) receives byte i of
     // `value`, least significant first; positions past the eighth get the
     // sign fill. The list must not be empty.
-    void putLe(const std::vector<int>& positions, long long offset, long long value, std::string_view field);
+    void putLe(const std::vector<int>& positions, long long offset, long long value, const FieldName& field);
     int at(long long pos) const;
 
     std::string dump(long long first, long long count) const;
@@ -74,7 +88,7 @@ public:
     ByteImage take() { return std::move(image_); }
 
 private:
-    [[noreturn]] void outside(long long pos, std::string_view field) const;
+    [[noreturn]] void outside(long long pos, const FieldName& field) const;
 
     ByteImage image_;
     const cfg_version& layout_;

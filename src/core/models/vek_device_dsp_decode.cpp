@@ -21,11 +21,6 @@ constexpr const char* kTag = "vek_device_dsp";
 
 std::string onOff(bool b) { return b ? "true" : "false"; }
 
-std::string indexed(const std::string& group, std::size_t k, const std::string& field)
-{
-    return group + "[" + std::to_string(k) + "]." + field;
-}
-
 template <typename T>
 const T& need(const std::optional<T>& value, const cfg_version& layout, const std::string& what)
 {
@@ -95,10 +90,10 @@ private:
     // Type, LTE, attenuation and DC supply of one input from an input block.
     void decodeInput(Input& in, const cfg_inputs& block, long long c, int threshold, const std::string& label)
     {
-        in.setInputTypeIndex(img_.byte(block.type + c, label + ".type"));
-        in.lte.value = img_.byte(block.lte + c, label + ".lte");
-        in.att.value = img_.byte(block.atten + c, label + ".atten");
-        in.dc.value = img_.byte(block.remsupp + c, label + ".remsupp") == 1;
+        in.setInputTypeIndex(img_.byte(block.type + c, FieldName(label, "type")));
+        in.lte.value = img_.byte(block.lte + c, FieldName(label, "lte"));
+        in.att.value = img_.byte(block.atten + c, FieldName(label, "atten"));
+        in.dc.value = img_.byte(block.remsupp + c, FieldName(label, "remsupp")) == 1;
         in.thres.value = threshold;
         logInfo(label + " " + in.name + ": type=" + toString(in.type) + " lte=" + std::to_string(in.lte.value) +
                     " att=" + std::to_string(in.att.value) + " dc=" + onOff(in.dc.value) +
@@ -122,7 +117,7 @@ private:
             const std::string label = "input " + std::to_string(k);
             const int threshold = gen_ == CfgGeneration::V5
                                       ? gthres()
-                                      : img_.byte(need(group.thres, layout_, "inputs.thres") + c, label + ".thres");
+                                      : img_.byte(need(group.thres, layout_, "inputs.thres") + c, FieldName(label, "thres"));
             decodeInput(in, group, c, threshold, label);
         }
     }
@@ -138,7 +133,7 @@ private:
             threshold = gthres();
         else
             threshold = img_.byte(need(block.thres, layout_, "thres in the " + namePart + " block"),
-                                  namePart + ".thres");
+                                  FieldName(namePart, "thres"));
         decodeInput(input(pos), block, 0, threshold, namePart);
     }
 
@@ -166,9 +161,10 @@ private:
         for (int j = 0; j < group.nelements; ++j) {
             Output& out = dev_.outputs[static_cast<std::size_t>(j)];
             const long long c = static_cast<long long>(j) * group.nbytes;
-            out.att.value = img_.byte(group.interstage + c, indexed("output", j, "interstage"));
-            out.slope.value = img_.byte(group.slope + c, indexed("output", j, "slope"));
-            out.attvhf.value = img_.byte(group.attenvhf + c, indexed("output", j, "attenvhf"));
+            const std::string label = "output[" + std::to_string(j) + "]";
+            out.att.value = img_.byte(group.interstage + c, FieldName(label, "interstage"));
+            out.slope.value = img_.byte(group.slope + c, FieldName(label, "slope"));
+            out.attvhf.value = img_.byte(group.attenvhf + c, FieldName(label, "attenvhf"));
             logInfo("output " + std::to_string(j) + " " + out.name + ": att=" + std::to_string(out.att.value) +
                         " slope=" + std::to_string(out.slope.value) + " attvhf=" + std::to_string(out.attvhf.value),
                     kTag);
@@ -229,17 +225,17 @@ private:
     {
         const cfg_css& css = layout_.css;
         const std::string label = "slot " + std::to_string(k);
-        const int n = img_.byte(css.inputNbr + c, label + ".inputNbr");
+        const int n = img_.byte(css.inputNbr + c, FieldName(label, "inputNbr"));
         if (n >= static_cast<int>(dev_.inputs.size()))
             return;  // no such input: the filter keeps its description values
         s.inNum = n;
 
         switch (gen_) {
         case CfgGeneration::V2: {
-            s.enable = img_.byte(css.enabled + c, label + ".enabled") == 1;
-            const int inFreq = img_.signedLe(css.inputFreq, c, 4, label + ".inputFreq");
-            const int outFreq = img_.signedLe(css.outputFreq, c, 4, label + ".outputFreq");
-            const int bandwidth = img_.signedLe(css.bandwidth, c, 2, label + ".bandwidth");
+            s.enable = img_.byte(css.enabled + c, FieldName(label, "enabled")) == 1;
+            const int inFreq = img_.signedLe(css.inputFreq, c, 4, FieldName(label, "inputFreq"));
+            const int outFreq = img_.signedLe(css.outputFreq, c, 4, FieldName(label, "outputFreq"));
+            const int bandwidth = img_.signedLe(css.bandwidth, c, 2, FieldName(label, "bandwidth"));
             logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inFreq) + " outputFreq=" +
                         std::to_string(outFreq) + " bandwidth=" + std::to_string(bandwidth),
                     kTag);
@@ -251,16 +247,16 @@ private:
         case CfgGeneration::V3: {
             if (css.inputFreq.empty() || css.outputFreq.empty() || css.bandwidth.empty())
                 throw CodecError("layout " + layout_.name + ": a filter channel field has no byte positions");
-            s.inIndex = img_.byte(c + css.inputFreq[0], label + ".inputFreq");
+            s.inIndex = img_.byte(c + css.inputFreq[0], FieldName(label, "inputFreq"));
             s.enable = s.inIndex != 255;
             if (s.inIndex == 255)
                 s.inIndex = 0;
-            s.outIndex = img_.byte(c + css.outputFreq[0], label + ".outputFreq");
+            s.outIndex = img_.byte(c + css.outputFreq[0], FieldName(label, "outputFreq"));
             if (s.outIndex == 255) {
                 s.enable = false;
                 s.outIndex = 0;
             }
-            s.bandIndex = img_.byte(c + css.bandwidth[0], label + ".bandwidth") & 0x0F;
+            s.bandIndex = img_.byte(c + css.bandwidth[0], FieldName(label, "bandwidth")) & 0x0F;
             if (dev_.newLib.support)
                 s.bandIndex = 0;
             logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) + " inNbr=" + std::to_string(s.inNum) +
@@ -282,20 +278,20 @@ private:
     void slotV5(int k, Slot& s, long long c, const std::string& label)
     {
         const cfg_css& css = layout_.css;
-        s.enable = img_.byte(css.enabled + c, label + ".enabled") == 1;
-        const int bandwidth = img_.signedLe(css.bandwidth, c, 4, label + ".bandwidth");
+        s.enable = img_.byte(css.enabled + c, FieldName(label, "enabled")) == 1;
+        const int bandwidth = img_.signedLe(css.bandwidth, c, 4, FieldName(label, "bandwidth"));
         s.bandIndex = 0;
-        const int inFreq = img_.signedLe(css.inputFreq, c, 4, label + ".inputFreq");
+        const int inFreq = img_.signedLe(css.inputFreq, c, 4, FieldName(label, "inputFreq"));
         s.setFreqInputIndex(plan_, table_, inFreq, bandwidth, dev_.slotAvailableBands);
-        const int outFreq = img_.signedLe(css.outputFreq, c, 4, label + ".outputFreq");
+        const int outFreq = img_.signedLe(css.outputFreq, c, 4, FieldName(label, "outputFreq"));
         s.setFreqOutputIndex(plan_, table_, outFreq, bandwidth, dev_.slotAvailableBands);
         std::string flagText;
         if (s.flags) {
             const std::vector<int>& pos = need(css.flags, layout_, "css.flags");
             if (pos.size() < 2)
                 throw CodecError("layout " + layout_.name + ": css.flags needs two byte positions");
-            const int b0 = img_.byte(c + pos[0], label + ".flags");
-            const int b1 = img_.byte(c + pos[1], label + ".flags");
+            const int b0 = img_.byte(c + pos[0], FieldName(label, "flags"));
+            const int b1 = img_.byte(c + pos[1], FieldName(label, "flags"));
             s.flags->levshift.value = b0 & 0x0F;
             s.flags->bwshift.value = (b0 & 0x70) >> 4;
             s.flags->fshift.value = ((b1 * 256 + b0) & 0x780) >> 7;

@@ -133,7 +133,7 @@ private:
         for (const FieldValue& f : fields) {
             if (f.position >= layout_.end)
                 continue;
-            img_.put(f.position + c, f.value, label + "." + f.field);
+            img_.put(f.position + c, f.value, FieldName(label, f.field));
             written.push_back(f.position + c);
         }
         return img_.dump(written);
@@ -250,8 +250,8 @@ private:
             const long long c = static_cast<long long>(k) * css.nbytes;
             const std::string label = "slot " + std::to_string(k);
             if (css.enabled < layout_.end)
-                img_.put(css.enabled + c, s.enable ? 1 : 0, label + ".enabled");
-            img_.put(css.inputNbr + c, s.inNum, label + ".inputNbr");
+                img_.put(css.enabled + c, s.enable ? 1 : 0, FieldName(label, "enabled"));
+            img_.put(css.inputNbr + c, s.inNum, FieldName(label, "inputNbr"));
             switch (gen_) {
             case CfgGeneration::V2: slotV2(k, s, c, label); break;
             case CfgGeneration::V3: slotV3(k, s, c, label); break;
@@ -272,9 +272,9 @@ private:
         const long long inKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.inIndex));
         const long long outKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.outIndex));
         const long long widthKHz = toWholeKHz(widthMHz(s));
-        img_.putLe(css.inputFreq, c, inKHz, label + ".inputFreq");
-        img_.putLe(css.outputFreq, c, outKHz, label + ".outputFreq");
-        img_.putLe(css.bandwidth, c, widthKHz, label + ".bandwidth");
+        img_.putLe(css.inputFreq, c, inKHz, FieldName(label, "inputFreq"));
+        img_.putLe(css.outputFreq, c, outKHz, FieldName(label, "outputFreq"));
+        img_.putLe(css.bandwidth, c, widthKHz, FieldName(label, "bandwidth"));
         logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) + " inNbr=" +
                     std::to_string(s.inNum) + " inputFreq=" + std::to_string(inKHz) + " outputFreq=" +
                     std::to_string(outKHz) + " bandwidth=" + std::to_string(widthKHz),
@@ -288,15 +288,15 @@ private:
             throw CodecError("layout " + layout_.name + ": a filter channel field has no byte positions");
         if (!css.agcPower || css.agcPower->empty() || !css.agcEnabled || !css.lowlevel)
             throw CodecError("layout " + layout_.name + " lacks css.agcPower, css.agcEnabled or css.lowlevel");
-        img_.put(c + css.inputFreq[0], s.enable ? s.inIndex : 255, label + ".inputFreq");
-        img_.put(c + css.outputFreq[0], s.enable ? s.outIndex : 255, label + ".outputFreq");
-        img_.put(c + css.bandwidth[0], s.bandIndex, label + ".bandwidth");
+        img_.put(c + css.inputFreq[0], s.enable ? s.inIndex : 255, FieldName(label, "inputFreq"));
+        img_.put(c + css.outputFreq[0], s.enable ? s.outIndex : 255, FieldName(label, "outputFreq"));
+        img_.put(c + css.bandwidth[0], s.bandIndex, FieldName(label, "bandwidth"));
         if (css.agcPower->front() < layout_.end)
-            img_.putLe(*css.agcPower, c, 0xF2000, label + ".agcPower");
+            img_.putLe(*css.agcPower, c, 0xF2000, FieldName(label, "agcPower"));
         if (*css.agcEnabled < layout_.end)
-            img_.put(c + *css.agcEnabled, 1, label + ".agcEnabled");
+            img_.put(c + *css.agcEnabled, 1, FieldName(label, "agcEnabled"));
         if (*css.lowlevel < layout_.end)
-            img_.put(c + *css.lowlevel, 0, label + ".lowlevel");
+            img_.put(c + *css.lowlevel, 0, FieldName(label, "lowlevel"));
         logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) + " inNbr=" +
                     std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
                     " outIndex=" + std::to_string(s.outIndex),
@@ -317,14 +317,14 @@ private:
         const long long inKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.inIndex));
         const long long outKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.outIndex));
         const long long bandwidth = toWholeKHz(widthMHz(s)) - *dev_.freqOffset;
-        img_.putLe(css.inputFreq, c, inKHz, label + ".inputFreq");
-        img_.putLe(css.outputFreq, c, outKHz, label + ".outputFreq");
-        img_.putLe(css.bandwidth, c, bandwidth, label + ".bandwidth");
+        img_.putLe(css.inputFreq, c, inKHz, FieldName(label, "inputFreq"));
+        img_.putLe(css.outputFreq, c, outKHz, FieldName(label, "outputFreq"));
+        img_.putLe(css.bandwidth, c, bandwidth, FieldName(label, "bandwidth"));
         const Flags& f = *s.flags;
         const int b0 = (f.levshift.value & 0x0F) | ((f.bwshift.value * 16) & 0x70) | ((f.fshift.value * 128) & 0x80);
         const int b1 = (f.fshift.value >> 1) & 0x0F;
-        img_.put(c + (*css.flags)[0], b0, label + ".flags");
-        img_.put(c + (*css.flags)[1], b1, label + ".flags");
+        img_.put(c + (*css.flags)[0], b0, FieldName(label, "flags"));
+        img_.put(c + (*css.flags)[1], b1, FieldName(label, "flags"));
         logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inKHz) + " (inIndex=" +
                     std::to_string(s.inIndex) + ") outputFreq=" + std::to_string(outKHz) + " (outIndex=" +
                     std::to_string(s.outIndex) + ") bandwidth=" + std::to_string(bandwidth) + " flags=" +
