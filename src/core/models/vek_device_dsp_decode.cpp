@@ -41,7 +41,7 @@ public:
     {
         identity();
         inputGroup();
-        namedBlock("FM", layout_.bifm, /*needsLayoutBlock=*/false);
+        namedBlock("FM", layout_.bifm, /*thresholdFromGthres=*/false);
         dabBlock();
         if (const int aux = dev_.getInputIndexFromName("AUX"); aux != 255 && input(aux).support)
             namedBlock("AUX", need(layout_.aux, layout_, "aux block for input " + input(aux).name), true);
