@@ -144,10 +144,13 @@ private:
         const cfg_inputs& group = layout_.inputs;
         const int count = group.nelements.value_or(0);
         const long long nbytes = group.nbytes.value_or(0);
+        // Too few inputs for the layout would send zeros for the missing ones to
+        // the device: refuse the whole image rather than write it.
+        if (static_cast<int>(dev_.inputs.size()) < count)
+            throw CodecError("the description has " + std::to_string(dev_.inputs.size()) + " inputs, layout " +
+                             layout_.name + " has " + std::to_string(count));
         for (int k = 0; k < count; ++k) {
             try {
-                if (k >= static_cast<int>(dev_.inputs.size()))
-                    throw CodecError("the description has only " + std::to_string(dev_.inputs.size()) + " inputs");
                 const Input& in = dev_.inputs[static_cast<std::size_t>(k)];
                 const std::string label = "input " + std::to_string(k);
                 const std::string bytes = writeFields(inputFields(in, group, label), k * nbytes, label);

@@ -125,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto&, auto& l, auto&) { l.css.inputFreq.clear(); }, "no byte positions"},
         BadCase{"EmptyFrequencyPositionsVersion2", "vek/103",
                 [](auto&, auto& l, auto&) { l.css.outputFreq.clear(); }, "outputFreq has no byte positions"},
+        BadCase{"TooFewInputs", "vek/101", [](auto& d, auto&, auto&) { d.inputs.resize(4); }, "4 inputs"},
         BadCase{"TooFewOutputs", "vek/102", [](auto& d, auto&, auto&) { d.outputs.resize(1); }, "1 outputs"},
         BadCase{"TooFewSlots", "vek/103", [](auto& d, auto&, auto&) { d.slots.resize(3); }, "3 filters"},
         BadCase{"FilterFedByNoInputVersion2", "vek/103",
@@ -149,7 +150,6 @@ TEST(CodecEncodeGuardedSteps, LogTheFailureAndGoOn)
         const char* logged;
     };
     const Case cases[] = {
-        {"vek/101", [](auto& d, auto&, auto&) { d.inputs.resize(4); }, "something went wrong with input 4"},
         {"vek/102", [](auto&, auto& l, auto&) { l.inputs.thres.reset(); }, "something went wrong with input 0"},
         {"vek/102", [](auto&, auto& l, auto&) { l.aux.reset(); }, "no aux"},
         {"vek/101", [](auto&, auto& l, auto&) { l.usedDAB.reset(); }, "no dab"},
