@@ -1,0 +1,42 @@
+#pragma once
+// The device manager's bottom bar: LOAD, SAVE, PDF, PSW, RESET, READ and
+// WRITE as icon-over-label buttons. Which ones exist depends on the flavor
+// (PDF, NFC) and on the model's type (no PSW for the relay programmer; NFC
+// symbols for READ and WRITE of models that are not programmed over USB).
+
+#include "flavor/custom_defaults.h"
+#include "models/device_records.h"
+
+#include <QFrame>
+
+#include <map>
+
+class QToolButton;
+
+namespace vek::ui {
+
+class DeviceManagerBottomBar : public QFrame {
+    Q_OBJECT
+public:
+    enum class Action { Load, Save, Pdf, Password, Reset, Read, Write };
+
+    DeviceManagerBottomBar(const CustomDefaults& flavor, VekDeviceType type, QWidget* parent = nullptr);
+
+    // The button of an action, or null when this bar does not offer it.
+    QToolButton* button(Action action) const;
+    // The actions that talk to the device or replace the shown settings
+    // (PSW, RESET, READ, WRITE).
+    void setDeviceActionsEnabled(bool enabled);
+    void retranslate();
+
+signals:
+    void triggered(vek::ui::DeviceManagerBottomBar::Action action);
+
+private:
+    void addButton(Action action, const QString& icon, int iconSize);
+
+    std::map<Action, QToolButton*> buttons_;
+    QColor iconColour_;
+};
+
+}  // namespace vek::ui

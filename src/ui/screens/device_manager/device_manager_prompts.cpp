@@ -1,0 +1,68 @@
+// The device manager's prompts in the application window: the shared
+// dialogs and toasts, parented to the screen's window.
+
+#include "screens/device_manager/device_manager_prompts.h"
+
+#include "i18n/locale_settings.h"
+#include "widgets/dialogs.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QWidget>
+
+namespace vek::ui {
+
+namespace {
+
+class WindowPrompts : public DeviceManagerPrompts {
+public:
+    explicit WindowPrompts(QWidget* anchor) : anchor_(anchor) {}
+
+    QCoro::Task<std::optional<int>> askPassword(const QString& message) override
+    {
+        if (!anchor_)
+            co_return std::nullopt;
+        co_return co_await ::vek::ui::askPassword(anchor_->window(), message, 3);
+    }
+
+    QCoro::Task<bool> askYesNo(const QString& title, const QString& question, const QIcon& icon) override
+    {
+        if (!anchor_)
+            co_return false;
+        co_return co_await showYesNoAlert(anchor_->window(), title, question, QString::fromStdString(t().yes()),
+                                          QString::fromStdString(t().no()), icon);
+    }
+
+    void showAlert(const QString& content, const QString& buttonText, const QIcon& icon) override
+    {
+        if (anchor_)
+            ::vek::ui::showAlert(anchor_->window(), content, buttonText, icon);
+    }
+
+    void showStatusToast(const QString& message, const QColor& colour) override
+    {
+        if (anchor_)
+            ::vek::ui::showStatusToast(anchor_, message, colour);
+    }
+
+    void showToast(const QString& message, const QColor& background) override
+    {
+        showStatusToast(message, background);
+    }
+
+    void showSnackBar(const QString& message) override { showStatusToast(message, QColor(0x32, 0x32, 0x32)); }
+
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+private:
+    QPointer<QWidget> anchor_;
+};
+
+}  // namespace
+
+std::shared_ptr<DeviceManagerPrompts> makeWindowPrompts(QWidget* anchor)
+{
+    return std::make_shared<WindowPrompts>(anchor);
+}
+
+}  // namespace vek::ui

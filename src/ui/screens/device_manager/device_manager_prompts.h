@@ -1,0 +1,44 @@
+#pragma once
+// Everything the device manager asks of the user or shows outside its own
+// widgets: the PIN entry, yes/no questions, alerts, toasts, the snack bar
+// and the system's URL handler. The screen and its USB flows talk to this
+// interface; the window implementation opens the shared dialogs, tests put
+// scripted answers in their place.
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QIcon>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace vek::ui {
+
+class DeviceManagerPrompts {
+public:
+    virtual ~DeviceManagerPrompts() = default;
+
+    // The 3-digit PIN entry; nothing when the user leaves it.
+    virtual QCoro::Task<std::optional<int>> askPassword(const QString& message) = 0;
+    // YES answers true; NO, Escape or closing answers false.
+    virtual QCoro::Task<bool> askYesNo(const QString& title, const QString& question, const QIcon& icon) = 0;
+    // A modal alert with one closing button; returns at once.
+    virtual void showAlert(const QString& content, const QString& buttonText, const QIcon& icon) = 0;
+    // The in-window toast of USB outcomes (red failures, green success).
+    virtual void showStatusToast(const QString& message, const QColor& colour) = 0;
+    // A plain toast without icon (firmware mismatch, no manual).
+    virtual void showToast(const QString& message, const QColor& background) = 0;
+    virtual void showSnackBar(const QString& message) = 0;
+    // Hands a link to the system; false when it could not be opened.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The prompts of the application window: the shared dialogs of
+// widgets/dialogs.h, parented to `anchor`'s window.
+std::shared_ptr<DeviceManagerPrompts> makeWindowPrompts(QWidget* anchor);
+
+}  // namespace vek::ui

@@ -1,0 +1,375 @@
+#include "screens/device_manager/device_manager_screen.h"
+
+#include "device_manager/device_manager_bloc.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "screens/device_manager/device_manager_prompts.h"
+#include "screens/device_manager/device_manager_title_row.h"
+#include "screens/device_manager/usb_progress_panel.h"
+#include "settings/device_dsp_manager.h"
+#include "settings/settings_editors.h"
+#include "settings/tile_icons.h"
+#include "widgets/icons.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+namespace {
+
+const QColor kRed(0xF4, 0x43, 0x36);
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string loadingText()
+{
+    return t().loading();
+}
+
+std::string unknownDeviceText()
+{
+    return t().error_device_unknown();
+}
+
+}  // namespace
+
+DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDeps deps, QWidget* parent)
+    : Page(parent),
+      args_(args),
+      deps_(std::move(deps)),
+      flavor_(deps_.flavor ? *deps_.flavor : (args.customValues ? *args.customValues : FlavorDefaults())),
+      nfcButtonVisible_(flavor_.enableNfc)
+{
+    if (!args_.device)
+        throw std::invalid_argument("the device manager needs the catalogue record of a model");
+    if (!deps_.assets)
+        throw std::invalid_argument("the device manager needs the application's assets");
+    if (!deps_.prompts)
+        deps_.prompts = makeWindowPrompts(this);
+    if (!deps_.editors)
+        deps_.editors = std::make_shared<const SettingsEditors>(defaultSettingsEditors());
+
+    setObjectName(QStringLiteral("deviceManagerScreen"));
+    setTitle(q(args_.device->name));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgb(flavor_.colorText));
+    setPalette(background);
+
+    titleRow_ = new DeviceManagerTitleRow(QColor::fromRgb(flavor_.colorText));
+    connect(titleRow_, &DeviceManagerTitleRow::manualRequested, this, [this] { openManual(); });
+    setAppBarTrailing(titleRow_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    body_ = new QStackedWidget(this);
+    message_ = new QLabel(body_);
+    message_->setObjectName(QStringLiteral("bodyMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    QFont messageFont = message_->font();
+    messageFont.setPixelSize(20);
+    message_->setFont(messageFont);
+    body_->addWidget(message_);
+    column->addWidget(body_, 1);
+    bottomBar_ = new DeviceManagerBottomBar(flavor_, args_.device->type, this);
+    connect(bottomBar_, &DeviceManagerBottomBar::triggered, this, [this](Action action) { trigger(action); });
+    column->addWidget(bottomBar_);
+    progress_ = new UsbProgressPanel(this);
+    showMessage(&loadingText);
+
+    bloc_ = std::make_shared<DeviceManagerBloc>(deps_.assets, &flavor_);
+    flows_ = new UsbFlows(deps_.usb, deps_.prompts,
+                          [bloc = std::weak_ptr<DeviceManagerBloc>(bloc_)](int deviceId, ByteImage image) {
+                              if (auto machine = bloc.lock())
+                                  machine->add(LoadDeviceUSB{deviceId, std::move(image)});
+                          },
+                          this);
+    connect(flows_, &UsbFlows::runningChanged, this, [this] { updateActions(); });
+    connect(flows_, &UsbFlows::exchangeStarted, this, [this](const QString& title) {
+        progress_->start(title);
+        placeProgress();
+    });
+    connect(flows_, &UsbFlows::progressChanged, progress_, &UsbProgressPanel::report);
+    connect(flows_, &UsbFlows::exchangeFinished, progress_, &UsbProgressPanel::finish);
+
+    bloc_->listen(this, [this](const DeviceManagerState& state) { onState(state); });
+    bloc_->add(LoadDevice{args_.device->deviceId, {}, machineArgs()});
+    refreshPresence();
+    updateActions();
+}
+
+DeviceManagerScreen::~DeviceManagerScreen()
+{
+    bloc_->close();
+}
+
+DeviceManagerArgs DeviceManagerScreen::machineArgs() const
+{
+    return DeviceManagerArgs{args_.device, &flavor_};
+}
+
+bool DeviceManagerScreen::isUsbModel() const
+{
+    return args_.device->type == VekDeviceType::DSPUSB;
+}
+
+// ---------------------------------------------------------------- states
+
+void DeviceManagerScreen::onState(const DeviceManagerState& state)
+{
+    listen(state);
+    build(state);
+}
+
+void DeviceManagerScreen::listen(const DeviceManagerState& state)
+{
+    logInfo("[LISTENER][DeviceManagerBloc] _DeviceManagerScreenV2.BUILD state=" + state.text(), kLogTag);
+    if (state.is<DeviceManagerStateError>()) {
+        deps_.prompts->showAlert(q(t().error()), q(t().close()),
+                                 icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
+    } else if (state.is<DeviceManagerStatePdfCreated>()) {
+        deps_.prompts->showSnackBar(q(t().pdf_saved()));
+    } else if (const auto* config = state.as<DeviceManagerStateConfigLoaded>()) {
+        // The buffer holds the device's passwords: only its size goes to the log.
+        logInfo("Config buffer is: " + std::to_string(config->buffer.size()) + " bytes", kLogTag);
+        const int deviceId = shown_ ? shown_->deviceId : args_.device->deviceId;
+        bloc_->add(LoadDevice{deviceId, config->buffer, machineArgs()});
+    } else if (const auto* failed = state.as<DeviceManagerStateLoadFailed>()) {
+        // The settings on screen stay as they were.
+        deps_.prompts->showStatusToast(q(failed->message), kRed);
+    }
+    logInfo("[LISTENER][DeviceManagerBloc] end", kLogTag);
+}
+
+void DeviceManagerScreen::build(const DeviceManagerState& state)
+{
+    logInfo("[BUILDER][DeviceManagerBloc] state=" + state.text(), kLogTag);
+    if (state.is<DeviceManagerStateError>()) {
+        nfcButtonVisible_ = false;
+        showMessage(&unknownDeviceText);
+    } else if (const auto* wrong = state.as<DeviceManagerStateWrongDevice>()) {
+        nfcButtonVisible_ = false;
+        deps_.prompts->showToast(q(wrong->message), kRed);
+        logNewLib("You read a device with fw rel (" + std::to_string(wrong->fw) + ") not supported for new lib (" +
+                      std::to_string(wrong->fwMin) + ")",
+                  kLogTag);
+    } else if (const auto* loaded = state.as<DeviceManagerStateLoaded>()) {
+        nfcButtonVisible_ = flavor_.enableNfc;
+        showSettings(*loaded);
+    }
+    updateActions();
+}
+
+void DeviceManagerScreen::showMessage(std::string (*text)())
+{
+    bodyText_ = text;
+    message_->setText(q(text()));
+    body_->setCurrentWidget(message_);
+    if (settingsList_) {
+        body_->removeWidget(settingsList_);
+        settingsList_->deleteLater();
+        settingsList_ = nullptr;
+    }
+}
+
+void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
+{
+    shown_ = loaded.device;
+    plans_ = loaded.channelPlans;
+    layouts_ = loaded.cfgVersions;
+    manualLink_ = shown_ ? shown_->link2manual : std::string();
+    if (!shown_ || !plans_)
+        return;
+    auto* list = new DeviceDspManager(shown_, plans_, layouts_, &flavor_, deps_.editors,
+                                      deps_.navigator ? deps_.navigator : navigator(), body_);
+    body_->addWidget(list);
+    body_->setCurrentWidget(list);
+    if (settingsList_) {
+        body_->removeWidget(settingsList_);
+        settingsList_->deleteLater();
+    }
+    settingsList_ = list;
+    bodyText_ = nullptr;
+}
+
+QString DeviceManagerScreen::bodyMessage() const
+{
+    return body_->currentWidget() == message_ ? message_->text() : QString();
+}
+
+void DeviceManagerScreen::updateActions()
+{
+    // One exchange at a time, and nothing to read into or write from before
+    // a description is shown.
+    bottomBar_->setDeviceActionsEnabled(shown_ && !flows_->running() && !questionOpen_);
+}
+
+// ---------------------------------------------------------------- actions
+
+void DeviceManagerScreen::trigger(Action action)
+{
+    switch (action) {
+    case Action::Load:
+        notAvailable("LOAD");
+        break;
+    case Action::Save:
+        notAvailable("SAVE");
+        break;
+    case Action::Pdf:
+        notAvailable("PDF");
+        break;
+    case Action::Password:
+        changePassword();
+        break;
+    case Action::Reset:
+        reset();
+        break;
+    case Action::Read:
+        read();
+        break;
+    case Action::Write:
+        write();
+        break;
+    }
+}
+
+void DeviceManagerScreen::notAvailable(const char* what)
+{
+    logWarning(std::string("[") + what + "] configuration files and reports are not part of this build", kLogTag);
+    deps_.prompts->showStatusToast(q(t().notavailable()), QColor(0xFF, 0x98, 0x00));
+}
+
+UsbFlowTarget DeviceManagerScreen::usbTarget() const
+{
+    return UsbFlowTarget{args_.device, shown_, layouts_, plans_};
+}
+
+QCoro::Task<void> DeviceManagerScreen::read()
+{
+    if (!shown_)
+        co_return;
+    if (!isUsbModel()) {
+        if (deps_.nfc)
+            deps_.nfc->read();
+        else
+            deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
+        co_return;
+    }
+    co_await flows_->read(usbTarget());
+}
+
+QCoro::Task<void> DeviceManagerScreen::write()
+{
+    if (!shown_)
+        co_return;
+    if (!isUsbModel()) {
+        if (deps_.nfc)
+            deps_.nfc->write();
+        else
+            deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
+        co_return;
+    }
+    co_await flows_->write(usbTarget());
+}
+
+QCoro::Task<void> DeviceManagerScreen::changePassword()
+{
+    QPointer<DeviceManagerScreen> self(this);
+    questionOpen_ = true;
+    updateActions();
+    const bool yes = co_await deps_.prompts->askYesNo(q(t().changepsw()), q(t().areyousure()),
+                                                      icons::icon(QStringLiteral("lock"), QColor(0x42, 0x42, 0x42)));
+    if (!self)
+        co_return;
+    questionOpen_ = false;
+    updateActions();
+    if (!yes || !shown_)
+        co_return;
+    if (!isUsbModel()) {
+        if (deps_.nfc)
+            deps_.nfc->changePassword();
+        else
+            deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
+        co_return;
+    }
+    co_await flows_->changePassword(usbTarget());
+}
+
+QCoro::Task<void> DeviceManagerScreen::reset()
+{
+    QPointer<DeviceManagerScreen> self(this);
+    questionOpen_ = true;
+    updateActions();
+    const bool yes = co_await deps_.prompts->askYesNo(
+        q(t().resetmask()), q(t().areyousure()), icons::icon(QStringLiteral("delete"), QColor(0x42, 0x42, 0x42)));
+    if (!self)
+        co_return;
+    questionOpen_ = false;
+    updateActions();
+    logInfo(std::string("Result is: ") + (yes ? "true" : "false"), kLogTag);
+    if (yes && shown_)
+        bloc_->add(LoadDevice{shown_->deviceId, {}, machineArgs()});
+}
+
+void DeviceManagerScreen::openManual()
+{
+    logInfo("[1] _lmanual=" + manualLink_, kLogTag);
+    if (manualLink_.empty()) {
+        deps_.prompts->showToast(q(t().nomanual()), QColor(0x61, 0x61, 0x61));
+        return;
+    }
+    const QUrl url(q(manualLink_), QUrl::StrictMode);
+    if (url.isValid() && !url.isRelative() && deps_.prompts->openUrl(url)) {
+        logSuccess("File opened successfully", kLogTag);
+        return;
+    }
+    logError("Could not launch " + manualLink_, kLogTag);
+    logError("link2manual is null", kLogTag);
+    // The user asked for the manual: say that there is none to show.
+    deps_.prompts->showToast(q(t().nomanual()), QColor(0x61, 0x61, 0x61));
+}
+
+// ---------------------------------------------------------------- window
+
+void DeviceManagerScreen::refreshPresence()
+{
+    if (!isUsbModel()) {
+        titleRow_->setPresence(std::nullopt);
+        return;
+    }
+    const bool attached = deps_.usb.isAttached && deps_.usb.isAttached(args_.device->deviceId);
+    titleRow_->setPresence(attached);
+}
+
+void DeviceManagerScreen::retranslate()
+{
+    bottomBar_->retranslate();
+    if (bodyText_)
+        message_->setText(q(bodyText_()));
+    if (settingsList_)
+        settingsList_->refreshSlotsList();
+}
+
+void DeviceManagerScreen::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    placeProgress();
+}
+
+void DeviceManagerScreen::placeProgress()
+{
+    progress_->adjustSize();
+    const QRect area = body_->geometry();
+    progress_->move(area.center().x() - progress_->width() / 2, area.bottom() - progress_->height() - 24);
+    progress_->raise();
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,136 @@
+#pragma once
+// The device manager: one amplifier model on screen. It owns the model's
+// state machine (DeviceManagerBloc), shows the loaded description as the
+// settings list, and offers LOAD, SAVE, PDF, PSW, RESET, READ and WRITE in
+// its bottom bar. READ, WRITE and PSW of USB models run the USB flows;
+// other models go over NFC through the NFC actions, when a build has them.
+
+#include "screens/device_manager/device_manager_bottom_bar.h"
+#include "screens/device_manager/usb_flows.h"
+#include "screens/device_manager/usb_link.h"
+#include "shell/page.h"
+#include "shell/route_args.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+
+namespace vek {
+class AssetStore;
+class DeviceManagerBloc;
+struct DeviceManagerArgs;
+struct DeviceManagerState;
+struct DeviceManagerStateLoaded;
+}
+
+namespace vek::ui {
+
+class DeviceDspManager;
+class DeviceManagerPrompts;
+class DeviceManagerTitleRow;
+class UsbProgressPanel;
+struct SettingsEditors;
+
+// READ, WRITE and PSW of models that are not programmed over USB.
+class DeviceManagerNfcActions {
+public:
+    virtual ~DeviceManagerNfcActions() = default;
+    virtual void read() = 0;
+    virtual void write() = 0;
+    virtual void changePassword() = 0;
+};
+
+struct DeviceManagerDeps {
+    std::shared_ptr<const AssetStore> assets;
+    // The flavor in force when null.
+    const CustomDefaults* flavor = nullptr;
+    UsbLink usb;
+    // The window's dialogs when null.
+    std::shared_ptr<DeviceManagerPrompts> prompts;
+    // The editors of this build when null.
+    std::shared_ptr<const SettingsEditors> editors;
+    // None: models not programmed over USB tell that NFC is not available.
+    std::shared_ptr<DeviceManagerNfcActions> nfc;
+    // Where the settings editors are pushed; the page's own navigator when null.
+    Navigator* navigator = nullptr;
+};
+
+class DeviceManagerScreen : public Page {
+    Q_OBJECT
+public:
+    static constexpr const char* kLogTag = "device_manager";
+    using Action = DeviceManagerBottomBar::Action;
+
+    // Creates the state machine and asks it at once for the model's description.
+    DeviceManagerScreen(const RouteArgs& args, DeviceManagerDeps deps, QWidget* parent = nullptr);
+    ~DeviceManagerScreen() override;
+
+    // The bottom bar's actions.
+    QCoro::Task<void> read();
+    QCoro::Task<void> write();
+    QCoro::Task<void> changePassword();
+    QCoro::Task<void> reset();
+    void openManual();
+    void trigger(Action action);
+
+    // The bus changed: the presence mark is drawn again.
+    void refreshPresence();
+    void retranslate() override;
+
+    // ---- what the screen holds and shows ----
+    DeviceManagerBloc& bloc() const { return *bloc_; }
+    UsbFlows& usbFlows() const { return *flows_; }
+    const std::shared_ptr<VekDeviceDsp>& shownDescription() const { return shown_; }
+    // The settings list while a description is shown, else null.
+    DeviceDspManager* settingsList() const { return settingsList_; }
+    // The centred text shown instead of the list ("Loading...", the error).
+    QString bodyMessage() const;
+    DeviceManagerBottomBar* bottomBar() const { return bottomBar_; }
+    DeviceManagerTitleRow* titleRow() const { return titleRow_; }
+    UsbProgressPanel* progressPanel() const { return progress_; }
+    bool nfcButtonVisible() const { return nfcButtonVisible_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onState(const DeviceManagerState& state);
+    void listen(const DeviceManagerState& state);
+    void build(const DeviceManagerState& state);
+    void showMessage(std::string (*text)());
+    void showSettings(const DeviceManagerStateLoaded& loaded);
+    void updateActions();
+    void placeProgress();
+    UsbFlowTarget usbTarget() const;
+    DeviceManagerArgs machineArgs() const;
+    bool isUsbModel() const;
+    void notAvailable(const char* what);
+
+    RouteArgs args_;
+    DeviceManagerDeps deps_;
+    const CustomDefaults& flavor_;
+    std::shared_ptr<DeviceManagerBloc> bloc_;
+    UsbFlows* flows_;
+
+    // From the last Loaded state.
+    std::shared_ptr<VekDeviceDsp> shown_;
+    std::shared_ptr<const Channel_Plans> plans_;
+    std::shared_ptr<const CFG_versions> layouts_;
+    std::string manualLink_;
+    bool nfcButtonVisible_;
+    bool questionOpen_ = false;
+    // The body message in force, as a text of the current language.
+    std::string (*bodyText_)() = nullptr;
+
+    QStackedWidget* body_;
+    QLabel* message_;
+    DeviceDspManager* settingsList_ = nullptr;
+    DeviceManagerBottomBar* bottomBar_;
+    DeviceManagerTitleRow* titleRow_;
+    UsbProgressPanel* progress_;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,57 @@
+#include "screens/device_manager/device_manager_title_row.h"
+
+#include "settings/tile_icons.h"
+#include "widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace vek::ui {
+
+namespace {
+const QColor kAttached(0x8B, 0xC3, 0x4A);     // light green
+const QColor kNotAttached(0xC8, 0x32, 0x00);  // orange-red
+constexpr int kMarkSize = 28;
+constexpr int kManualSize = 30;
+}  // namespace
+
+DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("deviceManagerTitleRow"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    mark_ = new QLabel(this);
+    mark_->setObjectName(QStringLiteral("presenceMark"));
+    mark_->setFixedSize(kMarkSize, kMarkSize);
+    mark_->hide();
+    row->addWidget(mark_);
+    manual_ = new QToolButton(this);
+    manual_->setObjectName(QStringLiteral("manualButton"));
+    manual_->setIcon(icons::icon(QStringLiteral("help-circle"), iconColour));
+    manual_->setIconSize(QSize(kManualSize, kManualSize));
+    manual_->setAutoRaise(true);
+    manual_->setCursor(Qt::PointingHandCursor);
+    manual_->setToolTip(QStringLiteral("Manual"));
+    manual_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                          "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 6px; }"));
+    row->addWidget(manual_);
+    connect(manual_, &QToolButton::clicked, this, &DeviceManagerTitleRow::manualRequested);
+}
+
+void DeviceManagerTitleRow::setPresence(std::optional<bool> attached)
+{
+    presence_ = attached;
+    if (!attached) {
+        mark_->hide();
+        return;
+    }
+    mark_->setPixmap(*attached ? shippedIcon(QStringLiteral("check-circle"), kMarkSize, kAttached)
+                               : shippedIcon(QStringLiteral("cancel-circle"), kMarkSize, kNotAttached));
+    mark_->setToolTip(*attached ? QStringLiteral("Connected") : QStringLiteral("Not connected"));
+    mark_->setAccessibleName(*attached ? QStringLiteral("attached") : QStringLiteral("not attached"));
+    mark_->show();
+}
+
+}  // namespace vek::ui

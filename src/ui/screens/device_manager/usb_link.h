@@ -1,0 +1,35 @@
+#pragma once
+// How the device manager's USB flows reach the bus: the presence test of a
+// model and one exchange run off the user-interface thread. Built over the
+// process's VekUsb; tests may build it over anything else.
+
+#include "usb/usb_exchange_runner.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vek::ui {
+
+// Progress of a running exchange, reported on the user-interface thread.
+using UsbProgressReport = std::function<void(const QString& step, int packet, int packetCount)>;
+
+struct UsbLink {
+    // The model (product id) is on the bus.
+    std::function<bool(int productId)> isAttached;
+    // Runs one command with the device of model `deviceId` on a worker
+    // thread and completes on the calling thread's event loop. Never throws:
+    // failures, another exchange running included, are in the result.
+    std::function<QCoro::Task<UsbExchangeResult>(int deviceId, VekUsbCmd cmd, UsbBytes data, UsbImageSecrets secrets,
+                                                 UsbProgressReport progress)>
+        exchange;
+
+    bool available() const { return isAttached && exchange; }
+
+    // Over the process's USB access state; an unavailable link for null.
+    static UsbLink over(std::shared_ptr<VekUsb> usb);
+};
+
+}  // namespace vek::ui

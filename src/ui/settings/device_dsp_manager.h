@@ -1,0 +1,64 @@
+#pragma once
+// The settings list of a loaded description: one scrolling list of tiles
+// under group headers ("<Info>", "<Inputs>", "<Output>", "<Extras>",
+// "<Filters>"), the header of the group in view pinned at the top. The
+// tiles edit the description in place; every rebuild reads it again, so
+// conflict flags, hidden DAB filters and header texts follow the records.
+
+#include "settings/settings_editors.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vek::ui {
+
+class GroupHeader;
+class StickyGroupHeader;
+
+class DeviceDspManager : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kLogTag = "dsp_device_manager_new";
+
+    DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::shared_ptr<const Channel_Plans> plans,
+                     std::shared_ptr<const CFG_versions> cfgversions, const CustomDefaults* customValues,
+                     std::shared_ptr<const SettingsEditors> editors = nullptr, Navigator* navigator = nullptr,
+                     QWidget* parent = nullptr);
+
+    // Builds the whole list again from the description (keeps the scroll position).
+    void refreshSlotsList();
+
+    const std::shared_ptr<VekDeviceDsp>& device() const { return device_; }
+    // The group headers and tiles as the list shows them, top to bottom
+    // (hidden DAB filters included, as SlotDabWidget).
+    QStringList groupHeaders() const;
+    QList<QWidget*> tiles() const { return tiles_; }
+    QScrollArea* scrollArea() const { return area_; }
+    // The text of the pinned header.
+    QString stickyHeaderText() const;
+
+private:
+    void build();
+    QWidget* tileFor(const struct SettingsEntry& entry, const SettingsContext& context, const Plan* plan);
+
+    std::shared_ptr<VekDeviceDsp> device_;
+    std::shared_ptr<const Channel_Plans> plans_;
+    std::shared_ptr<const CFG_versions> cfgversions_;
+    const CustomDefaults* customValues_;
+    std::shared_ptr<const SettingsEditors> editors_;
+    Navigator* navigator_;
+
+    QScrollArea* area_;
+    QWidget* content_ = nullptr;
+    StickyGroupHeader* sticky_;
+    QList<GroupHeader*> headers_;
+    QList<QWidget*> tiles_;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,59 @@
+#include "settings/extras_dsp_widget.h"
+
+#include "log/debug_console.h"
+#include "settings/settings_edits.h"
+#include "shell/navigator.h"
+
+#include <any>
+
+namespace vek::ui {
+
+namespace {
+constexpr const char* kTag = "ExtrasDspWidget";
+}
+
+ExtrasDspWidget::ExtrasDspWidget(Extras& extras, SettingsContext context, QWidget* parent)
+    : DspTile(std::move(context), parent), extras_(extras)
+{
+    connect(this, &TappableCard::tapped, this, [this] { setup(); });
+    rebuild();
+}
+
+void ExtrasDspWidget::rebuild()
+{
+    ExtrasDabState& dab = extrasDabState();
+    dab = computeExtrasDabState(*context().device);
+    dabRow_ = dab.managed && dab.rowShown;
+    logInfo("Extras plan=" + std::to_string(extras_.plans.value) + " remoteDC=" + std::to_string(extras_.remoteDC.value) +
+                " threshold=" + std::to_string(extras_.threshold.value) +
+                " fastagc=" + (extras_.fastagc.value ? "true" : "false") +
+                " monitor=" + (extras_.monitor.value ? "true" : "false") + " fir=" + std::to_string(extras_.fir.value) +
+                " dabManaged=" + (dab.managed ? "true" : "false") + " dabOn=" + (dab.on ? "true" : "false"),
+            kTag);
+    showSummary(extrasTileSummary(extras_, *context().device, dab));
+}
+
+QCoro::Task<void> ExtrasDspWidget::setup()
+{
+    logInfo("Extras tapped", kTag);
+    const SettingsContext context = this->context();
+    Extras& extras = extras_;
+    if (!context.editors || !context.editors->extras || !context.navigator) {
+        logInfo("Extras editor not available", kTag);
+        co_return;
+    }
+    const bool dabBefore = extrasDabState().on;
+    Page* editor = context.editors->extras(extras, context);
+    if (!editor)
+        co_return;
+    const std::any result = co_await context.navigator->push(editor);
+    const auto* edited = std::any_cast<ExtrasEditResult>(&result);
+    if (!edited)
+        co_return;
+    applyExtrasEdit(extras, *edited, dabBefore, *context.device, extrasDabState());
+    // The DAB filters may have moved: the filter tiles must show them.
+    if (context.refresh)
+        context.refresh();
+}
+
+}  // namespace vek::ui

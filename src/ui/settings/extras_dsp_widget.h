@@ -1,0 +1,30 @@
+#pragma once
+// The extras tile: channel plan, remote supply, LTE filter, threshold, fast
+// AGC, monitor, filter shape and, on devices that manage DAB through the new
+// library, DAB mode. Every build works the process-wide DAB state out again
+// from the description (extras_dab_state.h).
+
+#include "settings/dsp_tile.h"
+#include "settings/extras_dab_state.h"
+
+#include <QCoro/QCoroTask>
+
+namespace vek::ui {
+
+class ExtrasDspWidget : public DspTile {
+    Q_OBJECT
+public:
+    ExtrasDspWidget(Extras& extras, SettingsContext context, QWidget* parent = nullptr);
+
+    void rebuild();
+    // Whether this build shows the DAB row.
+    bool showsDabRow() const { return dabRow_; }
+
+private:
+    QCoro::Task<void> setup();
+
+    Extras& extras_;
+    bool dabRow_ = false;
+};
+
+}  // namespace vek::ui

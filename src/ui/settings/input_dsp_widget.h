@@ -1,0 +1,25 @@
+#pragma once
+// The tile of one input: remote supply, attenuation or gain, DAB switch and
+// threshold. A tap opens the input editor; its confirmed result is copied
+// into the input and the whole list is rebuilt.
+
+#include "settings/dsp_tile.h"
+
+#include <QCoro/QCoroTask>
+
+namespace vek::ui {
+
+class InputDspWidget : public DspTile {
+    Q_OBJECT
+public:
+    InputDspWidget(Input& input, SettingsContext context, QWidget* parent = nullptr);
+
+    void rebuild();
+
+private:
+    QCoro::Task<void> setup();
+
+    Input& input_;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,61 @@
+#include "settings/output_dsp_widget.h"
+
+#include "log/debug_console.h"
+#include "settings/settings_edits.h"
+#include "shell/navigator.h"
+
+#include <QPointer>
+
+#include <any>
+
+namespace vek::ui {
+
+namespace {
+constexpr const char* kTag = "OutputDspWidget";
+}
+
+OutputDspWidget::OutputDspWidget(Output& output, SettingsContext context, QWidget* parent)
+    : DspTile(std::move(context), parent), output_(output)
+{
+    connect(this, &TappableCard::tapped, this, [this] { setup(); });
+    rebuild();
+}
+
+void OutputDspWidget::rebuild()
+{
+    const Plans& plans = context().device->extras.plans;
+    const std::string plan = plans.value >= 0 && plans.value < static_cast<int>(plans.availables.size())
+                                 ? plans.availables[static_cast<std::size_t>(plans.value)]
+                                 : "?";
+    logInfo("Output " + std::to_string(output_.id) + " " + output_.name + " att=" + std::to_string(output_.att.value) +
+                " slope=" + std::to_string(output_.slope.value) + " plan=" + plan +
+                " attvhf=" + std::to_string(output_.attvhf.value),
+            kTag);
+    showSummary(outputTileSummary(output_, *context().device));
+}
+
+QCoro::Task<void> OutputDspWidget::setup()
+{
+    logInfo("Output " + std::to_string(output_.id) + " tapped", kTag);
+    const SettingsContext context = this->context();
+    Output& output = output_;
+    if (!context.editors || !context.editors->output || !context.navigator) {
+        logInfo("Output editor not available", kTag);
+        co_return;
+    }
+    Page* editor = context.editors->output(output, context);
+    if (!editor)
+        co_return;
+    QPointer<OutputDspWidget> self(this);
+    const std::any result = co_await context.navigator->push(editor);
+    const auto* edited = std::any_cast<Output>(&result);
+    if (!edited) {
+        logError("Output modifications canceled", kTag);
+        co_return;
+    }
+    applyOutputEdit(output, *edited);
+    if (self)
+        self->rebuild();
+}
+
+}  // namespace vek::ui

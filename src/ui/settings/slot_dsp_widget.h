@@ -1,0 +1,38 @@
+#pragma once
+// The tile of one filter of the bank: its input, channels, frequencies,
+// width and conflict state. A tap opens the filter editor; a confirmed
+// result goes into the bank slot, the conflict flags are recomputed and the
+// list (or the input editor) is rebuilt.
+
+#include "settings/settings_editors.h"
+#include "settings/slot_tile_summary.h"
+#include "settings/tappable_card.h"
+
+#include <QCoro/QCoroTask>
+
+class QLabel;
+
+namespace vek::ui {
+
+class SlotDspWidget : public TappableCard {
+    Q_OBJECT
+public:
+    SlotDspWidget(Slot& slot, SettingsContext context, QWidget* parent = nullptr);
+
+    void rebuild();
+    int slotId() const { return slot_.id; }
+    const SlotTileSummary& summary() const { return summary_; }
+
+private:
+    QCoro::Task<void> setup();
+
+    Slot& slot_;
+    SettingsContext context_;
+    SlotTileSummary summary_;
+    QLabel* leading_;
+    QLabel* title_;
+    QLabel* subtitle_;
+    QLabel* badge_;
+};
+
+}  // namespace vek::ui
