@@ -93,13 +93,17 @@ int runWrite(const CliArgs& args, CliContext& ctx)
 }
 
 const CliCommandRegistration listCommand{
-    {"list", "list [--simulate]   (attached amplifiers: id, name, bus location)", kUsbOptions, runList}};
+    {"list", "list [--simulate]   amplifiers on the USB bus: id, name, bus location", kUsbOptions, runList}};
 const CliCommandRegistration readCommand{
-    {"read", "read ID -o IMAGE [--pin PIN] [--simulate [--sim-image FILE] [--sim-fault KIND]]", kUsbOptions,
-     runRead}};
+    {"read",
+     "read ID -o IMAGE [--pin PIN] [--simulate [--sim-image FILE] [--sim-fault KIND]]   configuration image of "
+     "the attached model ID",
+     kUsbOptions, runRead}};
 const CliCommandRegistration writeCommand{
-    {"write", "write ID IMAGE [--pin PIN] [--simulate [--sim-image FILE] [--sim-fault KIND]]", kUsbOptions,
-     runWrite}};
+    {"write",
+     "write ID IMAGE [--pin PIN] [--simulate [--sim-image FILE] [--sim-fault KIND]]   IMAGE into the attached "
+     "model ID",
+     kUsbOptions, runWrite}};
 
 }  // namespace
 }  // namespace vek::cli
