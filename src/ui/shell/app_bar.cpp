@@ -33,6 +33,7 @@ AppBar::AppBar(const Theme& theme, QWidget* parent)
       back_(barButton(icons::icon("back", theme.onPrimary()), tr("Back"), this)),
       menu_(barButton(icons::icon("menu", theme.onPrimary()), tr("Menu"), this)),
       title_(new QLabel(this)),
+      balance_(new QWidget(this)),
       layout_(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("appBar"));
@@ -47,6 +48,7 @@ AppBar::AppBar(const Theme& theme, QWidget* parent)
     layout_->addWidget(menu_);
     layout_->addSpacing(8);
     layout_->addWidget(title_, 1);
+    layout_->addWidget(balance_);
 
     connect(back_, &QToolButton::clicked, this, &AppBar::backRequested);
     connect(menu_, &QToolButton::clicked, this, &AppBar::menuRequested);
@@ -73,6 +75,9 @@ void AppBar::refresh()
     title_->setText(page_ ? page_->title() : QString());
     const bool centred = page_ && page_->centredTitle();
     title_->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    const int leading = (back_->isVisibleTo(this) ? back_->sizeHint().width() + layout_->spacing() : 0) +
+                        (menu_->isVisibleTo(this) ? menu_->sizeHint().width() + layout_->spacing() : 0);
+    balance_->setFixedWidth(centred ? leading : 0);
 
     QWidget* wanted = page_ ? page_->appBarTrailing() : nullptr;
     if (wanted != trailing_) {

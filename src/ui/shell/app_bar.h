@@ -45,6 +45,7 @@ private:
     QToolButton* back_;
     QToolButton* menu_;
     QLabel* title_;
+    QWidget* balance_;  // keeps a centred title centred in the whole bar
     QHBoxLayout* layout_;
     QPointer<Page> page_;
     QPointer<QWidget> trailing_;

@@ -1,6 +1,6 @@
 #pragma once
-// A page with one centred message: the error page of unknown routes and the
-// page of screens this build does not include.
+// A page with one centred message under a large icon: the error page of
+// unknown routes and the page of screens this build does not include.
 
 #include "shell/page.h"
 
@@ -11,7 +11,8 @@ namespace vek::ui {
 class MessagePage : public Page {
     Q_OBJECT
 public:
-    explicit MessagePage(const QString& message, QWidget* parent = nullptr);
+    // `icon` names one of the application's icons; empty for none.
+    explicit MessagePage(const QString& message, const QString& icon = {}, QWidget* parent = nullptr);
     QString message() const;
 
 private:

@@ -70,7 +70,7 @@ Page* RouteGenerator::generateRoute(const QString& name, const RouteArgs& args)
 
 Page* RouteGenerator::errorRoute()
 {
-    auto* page = new MessagePage(QStringLiteral("Screen Not Found!"));
+    auto* page = new MessagePage(QStringLiteral("Screen Not Found!"), QStringLiteral("warning"));
     page->setObjectName(QStringLiteral("errorPage"));
     page->setTitle(QStringLiteral("ERROR"));
     page->setCentredTitle(true);
@@ -80,7 +80,7 @@ Page* RouteGenerator::errorRoute()
 
 Page* RouteGenerator::notAvailableRoute(const RouteArgs& args)
 {
-    auto* page = new MessagePage(QStringLiteral("This screen is not available in this build."));
+    auto* page = new MessagePage(QStringLiteral("This screen is not available in this build."), QStringLiteral("info"));
     page->setObjectName(QStringLiteral("notAvailablePage"));
     page->setTitle(args.title);
     page->setHasDrawer(false);

@@ -35,7 +35,6 @@ CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
     outer->addLayout(content_);
     buttons_->setSpacing(12);
     outer->addLayout(buttons_);
-    outer->setSizeConstraint(QLayout::SetMinimumSize);
     setMinimumWidth(360);
 }
 

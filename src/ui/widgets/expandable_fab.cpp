@@ -135,8 +135,9 @@ void ExpandableFab::layoutButtons()
     // Both main buttons sit in the corner, their centres on the same point.
     const QPoint corner = area.bottomRight() + QPoint(1, 1);
     const QPoint centre = corner - QPoint(kOpenDiameter / 2, kOpenDiameter / 2);
-    openButton_->move(centre - openButton_->rect().center());
-    closeButton_->move(centre - closeButton_->rect().center());
+    const int openMargin = (openButton_->width() - kOpenDiameter) / 2;
+    openButton_->move(corner - QPoint(openButton_->width() - openMargin, openButton_->height() - openMargin));
+    closeButton_->move(centre - QPoint(closeButton_->width() / 2, closeButton_->height() / 2));
 
     QRegion clickable = QRegion(closeButton_->geometry(), QRegion::Ellipse);
     if (!open_)

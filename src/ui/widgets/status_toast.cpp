@@ -1,6 +1,7 @@
 #include "widgets/status_toast.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,8 +34,11 @@ StatusToast::StatusToast(QWidget* host, const QString& message, const QColor& co
     font.setWeight(QFont::DemiBold);
     text_->setFont(font);
     text_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    text_->setWordWrap(true);
-    text_->setMaximumWidth(560);
+    // One line when it fits; long messages wrap within a readable width.
+    constexpr int kMaxTextWidth = 560;
+    const int natural = QFontMetrics(font).horizontalAdvance(message) + 4;
+    text_->setWordWrap(natural > kMaxTextWidth);
+    text_->setFixedWidth(std::min(natural, kMaxTextWidth));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(24, 16, 28, 16);

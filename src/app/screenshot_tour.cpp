@@ -1,0 +1,163 @@
+// screenshot-tour OUTPUT_DIR: runs the application on the simulated bus,
+// brings it into each state of the tour and saves a PNG of the window (with
+// any dialog open over it) as OUTPUT_DIR/<nn>-<name>.png.
+
+#include "app_runtime.h"
+#include "flavor/custom_defaults.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+#include "shell/side_drawer.h"
+#include "sim/simulated_usb_bus.h"
+#include "tour_step.h"
+#include "widgets/status_toast.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vek::ui {
+
+std::vector<TourStep>& tourSteps()
+{
+    static std::vector<TourStep> steps;
+    return steps;
+}
+
+void TourContext::settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool TourContext::waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void TourContext::home()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    for (StatusToast* toast : window.findChildren<StatusToast*>())
+        delete toast;
+    window.closeDrawer();
+    while (navigator.depth() > 1)
+        navigator.pop();
+    if (navigator.current() == nullptr || navigator.current()->objectName() != QLatin1String("devicesBrowser")) {
+        RouteArgs args;
+        args.title = QStringLiteral("Home");
+        args.customValues = &FlavorDefaults();
+        navigator.replaceNamed(QStringLiteral("devices_browser"), args);
+    }
+    settle(400);
+}
+
+namespace {
+
+// The window as the user sees it: dialogs are separate windows, so they are
+// drawn over it with the dimmed background of a modal dialog.
+QImage capture(MainWindow& window)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    QImage image = window.grab().toImage();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        painter.fillRect(QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio), QColor(0, 0, 0, 90));
+        const QPixmap picture = dialog->grab();
+        QPoint at = dialog->geometry().topLeft() - window.geometry().topLeft();
+        const QSize size = picture.deviceIndependentSize().toSize();
+        if (!QRect(QPoint(0, 0), window.size()).contains(QRect(at, size)))
+            at = QPoint((window.width() - size.width()) / 2, (window.height() - size.height()) / 2);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(at, size), 10, 10);
+        for (int i = 8; i > 0; --i) {
+            painter.setPen(QPen(QColor(0, 0, 0, 8), i * 2));
+            painter.drawPath(card.translated(0, 3));
+        }
+        painter.setClipPath(card);
+        painter.drawPixmap(at, picture);
+        painter.setClipping(false);
+    }
+    return image;
+}
+
+int runTour(const QString& outputDir)
+{
+    if (!QDir().mkpath(outputDir)) {
+        std::fprintf(stderr, "screenshot-tour: cannot create %s\n", qPrintable(outputDir));
+        return 2;
+    }
+    AppRuntime runtime(AppOptions{true});
+    bool started = false;
+    QCoro::Task<void> initializing = runtime.initializeUsb();
+    initializing.then([&] { started = true; });
+    TourContext::waitUntil([&] { return started; }, 20000);
+    MainWindow* window = runtime.showWindow();
+    window->resize(1180, 760);
+    TourContext::settle(800);
+
+    TourContext tour{runtime, *window, *window->navigator(), *runtime.simulatedBus()};
+    auto steps = tourSteps();
+    std::stable_sort(steps.begin(), steps.end(), [](const TourStep& a, const TourStep& b) { return a.order < b.order; });
+    int number = 0;
+    int failures = 0;
+    for (const TourStep& step : steps) {
+        ++number;
+        step.prepare(tour);
+        const QString file = QDir(outputDir).filePath(QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(step.name));
+        if (capture(*window).save(file)) {
+            std::printf("%s\n", qPrintable(file));
+        } else {
+            std::fprintf(stderr, "screenshot-tour: could not write %s\n", qPrintable(file));
+            ++failures;
+        }
+    }
+    tour.home();
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vek::ui
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vekusb"));
+    QApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2 || arguments.at(1).startsWith(QLatin1Char('-'))) {
+        std::fputs("usage: screenshot-tour OUTPUT_DIR\n", stderr);
+        return 2;
+    }
+    // Pictures in English whatever the machine's language; the log stays quiet.
+    vek::LocaleSettings::setLocale(vek::AppLocale::en);
+    vek::setFlavorDefaults(vek::VekUsbDefaults());
+    vek::setLogSink([](const std::string&) {});
+    return vek::ui::runTour(arguments.at(1));
+}

@@ -1,0 +1,198 @@
+// The catalogue screen: tabs, cards and marks, following the bus, and
+// opening a model.
+
+#include "devices_browser/devices_browser_bloc.h"
+#include "screens/devices_browser/device_card.h"
+#include "screens/devices_browser/devices_browser_screen.h"
+#include "shell/navigator.h"
+#include "shell/route_generator.h"
+#include "shell/text_scale.h"
+#include "sim/amplifier_device.h"
+#include "sim/simulated_usb_bus.h"
+#include "ui_test_support.h"
+#include "usb/usb_presence.h"
+#include "usb/usb_utils.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vek::ui {
+namespace {
+
+std::shared_ptr<sim::AmplifierDevice> amplifier(int productId)
+{
+    return std::make_shared<sim::AmplifierDevice>(productId, UsbBytes(sim::AmplifierDevice::kImageSize, 0));
+}
+
+class DevicesBrowserTest : public ::testing::Test {
+protected:
+    explicit DevicesBrowserTest(const char* catalogue = "ui/catalogue_tabs.json")
+    {
+        flavor.assetDevicesList = catalogue;
+        services.assets = testing::fixtureAssets();
+        services.flavor = &flavor;
+        bus->plug(amplifier(101));
+        services.usb = std::make_shared<VekUsb>(bus);
+    }
+    ~DevicesBrowserTest() override
+    {
+        navigator.reset();
+        if (services.presence)
+            services.presence->stop();
+    }
+
+    void followBus()
+    {
+        ASSERT_TRUE(services.usb->VekUsbInitialize());
+        services.presence = std::make_shared<UsbPresence>(*services.usb);
+        services.presence->start();
+    }
+
+    DevicesBrowserScreen* openBrowser()
+    {
+        auto* page = navigator->pushNamed("devices_browser", RouteArgs{"Home", &flavor});
+        auto* browser = dynamic_cast<DevicesBrowserScreen*>(page);
+        EXPECT_TRUE(testing::waitFor([&] { return browser->isLoaded(); }));
+        return browser;
+    }
+
+    std::map<std::string, DeviceCard::Mark> marks(const DevicesBrowserScreen* browser) const
+    {
+        std::map<std::string, DeviceCard::Mark> out;
+        for (const DeviceCard* card : browser->cards())
+            out[card->device()->name] = card->mark();
+        return out;
+    }
+
+    CustomDefaults flavor = VekUsbDefaults();
+    std::shared_ptr<sim::SimulatedUsbBus> bus = std::make_shared<sim::SimulatedUsbBus>();
+    AppServices services;
+    RouteGenerator routes{services};
+    QStackedWidget stack;
+    std::unique_ptr<Navigator> navigator = std::make_unique<Navigator>(
+        &stack, [this](const QString& name, const RouteArgs& args) { return routes.generateRoute(name, args); });
+};
+
+TEST_F(DevicesBrowserTest, OneTabPerCategoryExceptNoNfcWithMarksForUsbModels)
+{
+    followBus();
+    LogCapture log;
+    DevicesBrowserScreen* browser = openBrowser();
+
+    QStringList tabs;
+    for (int i = 0; i < browser->tabs()->count(); ++i)
+        tabs << browser->tabs()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"USB", "NFC", "RELAY"}));
+    EXPECT_EQ(browser->title(), "Home");
+
+    using Mark = DeviceCard::Mark;
+    const std::map<std::string, Mark> expected{
+        {"VX-11 USB", Mark::Attached},
+        {"VX-12 USB", Mark::Detached},
+        {"VX-7 NFC", Mark::None},
+        // A USB model outside a "USB" category is never registered.
+        {"VX-USB-LOOSE", Mark::Detached},
+        {"KOVR-02", Mark::None},
+    };
+    EXPECT_EQ(marks(browser), expected);
+    EXPECT_TRUE(log.contains("_genTabItem -> Add RELAY category"));
+    EXPECT_FALSE(log.contains("_genTabItem -> Add KOVR (NO NFC) category"));
+    EXPECT_TRUE(log.contains("_genTabViewItem -> Add VX-7 NFC device in NFC category"));
+    EXPECT_TRUE(log.contains("User Text scale is: "));
+    EXPECT_GT(userTextScale(), 0.0);
+
+    std::vector<std::string> registered;
+    for (const VekDeviceUsb& record : services.usb->vekDeviceUsbList())
+        registered.push_back(record.name);
+    EXPECT_EQ(registered, (std::vector<std::string>{"VX-11 USB", "VX-12 USB"}));
+}
+
+TEST_F(DevicesBrowserTest, MarksFollowPluggingAndUnpluggingWithoutUserAction)
+{
+    followBus();
+    DevicesBrowserScreen* browser = openBrowser();
+    using Mark = DeviceCard::Mark;
+    ASSERT_EQ(marks(browser)["VX-12 USB"], Mark::Detached);
+
+    bus->plug(amplifier(102));
+    ASSERT_TRUE(testing::waitFor([&] { return marks(browser)["VX-12 USB"] == Mark::Attached; }));
+
+    bus->unplug(101);
+    ASSERT_TRUE(testing::waitFor([&] { return marks(browser)["VX-11 USB"] == Mark::Detached; }));
+    EXPECT_EQ(marks(browser)["VX-12 USB"], Mark::Attached);
+}
+
+TEST_F(DevicesBrowserTest, TouchingAModelReplacesTheBrowserByItsDeviceManager)
+{
+    RouteArgs opened;
+    routes.registerRoute("device_manager", [&](const RouteArgs& args, AppServices&) -> Page* {
+        opened = args;
+        return new Page;
+    });
+    DevicesBrowserScreen* browser = openBrowser();
+    QPointer<DevicesBrowserScreen> alive = browser;
+    DeviceCard* card = browser->cards().at(1);
+    ASSERT_EQ(card->device()->name, "VX-12 USB");
+
+    LogCapture log;
+    emit card->activated(card->device());
+    EXPECT_EQ(navigator->depth(), 1);
+    ASSERT_NE(opened.device, nullptr);
+    EXPECT_EQ(opened.device->deviceId, 102);
+    EXPECT_EQ(opened.customValues, &flavor);
+    EXPECT_TRUE(log.contains("_genTabViewItem -> Touched a device -> go to device_manager with VX-12 USB"));
+    testing::settle();
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(DevicesBrowserTest, WithoutUsbAccessNoModelIsAttached)
+{
+    // USB initialisation never ran: no snapshot, nothing followed.
+    LogCapture log;
+    DevicesBrowserScreen* browser = openBrowser();
+    EXPECT_EQ(marks(browser)["VX-11 USB"], DeviceCard::Mark::Detached);
+    EXPECT_TRUE(log.contains("ERRORE initState"));
+}
+
+class TwoUsbCategories : public DevicesBrowserTest {
+protected:
+    TwoUsbCategories() : DevicesBrowserTest("ui/catalogue_two_usb.json") {}
+};
+
+TEST_F(TwoUsbCategories, RegistryHoldsTheLastUsbCategory)
+{
+    followBus();
+    DevicesBrowserScreen* browser = openBrowser();
+    EXPECT_EQ(browser->tabs()->count(), 2);
+    std::vector<int> pids;
+    for (const VekDeviceUsb& record : services.usb->vekDeviceUsbList())
+        pids.push_back(record.pid);
+    EXPECT_EQ(pids, (std::vector<int>{102, 103}));
+    // The first category's model still shows where it is.
+    EXPECT_EQ(marks(browser)["VX-11 USB"], DeviceCard::Mark::Attached);
+}
+
+class BrokenCatalogue : public DevicesBrowserTest {
+protected:
+    BrokenCatalogue() : DevicesBrowserTest("ui/catalogue_truncated.json") {}
+};
+
+TEST_F(BrokenCatalogue, KeepsShowingLoadingAndLogsWhy)
+{
+    LogCapture log;
+    auto* browser = dynamic_cast<DevicesBrowserScreen*>(navigator->pushNamed("devices_browser", RouteArgs{"Home", &flavor}));
+    ASSERT_TRUE(testing::waitFor([&] { return !browser->bloc().isBusy(); }));
+    EXPECT_FALSE(browser->isLoaded());
+    const auto* loading = browser->findChild<QLabel*>("loadingText");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisibleTo(browser));
+    EXPECT_TRUE(log.contains("ui/catalogue_truncated.json"));
+}
+
+}  // namespace
+}  // namespace vek::ui

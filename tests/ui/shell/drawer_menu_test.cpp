@@ -1,0 +1,119 @@
+// The side drawer's contents: entries by flavor, where they lead, the
+// support e-mail, the version line and the simulation line.
+
+#include "shell/drawer_menu.h"
+#include "ui_test_support.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace vek::ui {
+namespace {
+
+std::vector<QString> labels(const std::vector<DrawerEntry>& entries)
+{
+    std::vector<QString> out;
+    for (const DrawerEntry& e : entries)
+        out.push_back(e.label);
+    return out;
+}
+
+TEST(DrawerMenu, EntriesFollowTheFlavor)
+{
+    EXPECT_EQ(labels(DrawerMenu::entriesFor(VekUsbDefaults())), std::vector<QString>{"Home"});
+    EXPECT_EQ(labels(DrawerMenu::entriesFor(DummyDefaults())),
+              (std::vector<QString>{"Home", "NFC TEST", "KOVR-02 WHOIS?"}));
+
+    CustomDefaults onlyRelay = DummyDefaults();
+    onlyRelay.assetTestNfc.clear();
+    EXPECT_EQ(labels(DrawerMenu::entriesFor(onlyRelay)), (std::vector<QString>{"Home", "KOVR-02 WHOIS?"}));
+}
+
+TEST(DrawerMenu, ChoosingAnEntryAsksForItsRouteWithTheDrawersFlavor)
+{
+    struct Case {
+        int index;
+        QString route;
+        QString title;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {0, "devices_browser", "Home", "DrawerMenuGenerator.BUILD -> HOME button"},
+        {1, "test-nfc", "NFC Test", "DrawerMenuGenerator.BUILD -> NFC TEST button"},
+        {2, "test-kovr", "KOVR-02 WHOIS?", "DrawerMenuGenerator.BUILD -> KOVR-02 TEST button"},
+    };
+    AppServices services;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route.toStdString());
+        LogCapture log;
+        std::unique_ptr<DrawerMenu> menu(DrawerMenuGenerator::generateDrawer(RouteArgs{"Home", &DummyDefaults()}, services));
+        QSignalSpy requested(menu.get(), &DrawerMenu::routeRequested);
+        menu->entryButton(c.index)->click();
+        ASSERT_EQ(requested.count(), 1);
+        EXPECT_EQ(requested.at(0).at(0).toString(), c.route);
+        const auto args = requested.at(0).at(1).value<RouteArgs>();
+        EXPECT_EQ(args.title, c.title);
+        EXPECT_EQ(args.customValues, &DummyDefaults());
+        EXPECT_TRUE(log.contains("DrawerMenuGenerator.BUILD"));
+        EXPECT_TRUE(log.contains(c.logLine));
+    }
+}
+
+TEST(DrawerMenu, VersionLineWaitsForTheVersion)
+{
+    AppServices services;
+    const QString saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QString());
+    DrawerMenu unknown(RouteArgs{"Home", &VekUsbDefaults()}, services);
+    EXPECT_EQ(unknown.versionText(), "Version: ...");
+
+    QCoreApplication::setApplicationVersion("1.0.0");
+    unknown.retranslate();
+    EXPECT_EQ(unknown.versionText(), "Version: 1.0.0");
+    QCoreApplication::setApplicationVersion(saved);
+}
+
+class MailCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST(DrawerMenu, MailButtonWritesToTheSupportAddress)
+{
+    AppServices services;
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    DrawerMenu menu(RouteArgs{"Home", &VekUsbDefaults()}, services);
+    menu.mailButton()->click();
+    QDesktopServices::unsetUrlHandler("mailto");
+
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.front().scheme(), "mailto");
+    EXPECT_EQ(catcher.urls.front().path().toStdString(), VekUsbDefaults().supportEmail);
+}
+
+TEST(DrawerMenu, SaysWhenRunningOnTheSimulatedBus)
+{
+    AppServices services;
+    DrawerMenu real(RouteArgs{"Home", &VekUsbDefaults()}, services);
+    EXPECT_EQ(real.simulationLine(), nullptr);
+
+    services.simulation = true;
+    DrawerMenu simulated(RouteArgs{"Home", &VekUsbDefaults()}, services);
+    ASSERT_NE(simulated.simulationLine(), nullptr);
+    EXPECT_EQ(simulated.simulationLine()->text(), "Simulation: virtual amplifiers");
+}
+
+}  // namespace
+}  // namespace vek::ui
+
+#include "drawer_menu_test.moc"

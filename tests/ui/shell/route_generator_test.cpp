@@ -1,0 +1,67 @@
+// The route table: exact names only; unknown names give the error page,
+// known names whose screen is not in this build never do.
+
+#include "shell/message_page.h"
+#include "shell/route_generator.h"
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vek::ui {
+namespace {
+
+TEST(RouteGenerator, UnknownOrMiscasedNameShowsTheErrorPage)
+{
+    AppServices services;
+    RouteGenerator routes(services);
+    for (const char* name : {"nowhere", "Devices_Browser", "DEVICE_MANAGER", "test-NFC", ""}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        std::unique_ptr<Page> page(routes.generateRoute(name, RouteArgs{"Home"}));
+        auto* message = dynamic_cast<MessagePage*>(page.get());
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(page->objectName(), "errorPage");
+        EXPECT_EQ(page->title(), "ERROR");
+        EXPECT_TRUE(page->centredTitle());
+        EXPECT_EQ(message->message(), "Screen Not Found!");
+        EXPECT_TRUE(log.contains("RouteGenerator.generateRoute -> " + std::string(name)));
+    }
+}
+
+TEST(RouteGenerator, KnownRoutesWithoutTheirScreenAreNotTheErrorPage)
+{
+    AppServices services;
+    RouteGenerator routes(services);
+    for (const char* name : {"test-nfc", "test-kovr", "dsp-collaudo", "dsp-collaudo-extravalues", "collaudo-graphics"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Page> page(routes.generateRoute(name, RouteArgs{"NFC Test"}));
+        EXPECT_EQ(page->objectName(), "notAvailablePage");
+        EXPECT_EQ(page->title(), "NFC Test");
+    }
+}
+
+TEST(RouteGenerator, RegisteredScreenReplacesThePlaceholderAndGetsTheArguments)
+{
+    AppServices services;
+    RouteGenerator routes(services);
+    RouteArgs seen;
+    routes.registerRoute("test-nfc", [&](const RouteArgs& args, AppServices&) -> Page* {
+        seen = args;
+        auto* page = new Page;
+        page->setObjectName("nfcTest");
+        return page;
+    });
+    const QStringList names = routes.routeNames();
+    EXPECT_EQ(names.count("test-nfc"), 1);
+
+    RouteArgs args{"NFC Test", &DummyDefaults()};
+    std::unique_ptr<Page> page(routes.generateRoute("test-nfc", args));
+    EXPECT_EQ(page->objectName(), "nfcTest");
+    EXPECT_EQ(seen.title, "NFC Test");
+    EXPECT_EQ(seen.customValues, &DummyDefaults());
+}
+
+}  // namespace
+}  // namespace vek::ui

@@ -1,0 +1,108 @@
+// The shared questions: what each way of leaving them answers.
+
+#include "widgets/alert_dialog.h"
+#include "widgets/dialogs.h"
+#include "widgets/options_dialog.h"
+#include "widgets/yes_no_dialog.h"
+#include "ui_test_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vek::ui {
+namespace {
+
+template <typename Dialog>
+Dialog* openDialog(QWidget& parent)
+{
+    Dialog* dialog = nullptr;
+    testing::waitFor([&] {
+        const auto found = parent.findChildren<Dialog*>();
+        for (Dialog* d : found)
+            if (d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
+TEST(YesNoAlert, AnswersByButtonAndFalseWhenLeft)
+{
+    struct Case {
+        const char* name;
+        std::function<void(YesNoDialog*)> leave;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"yes", [](YesNoDialog* d) { d->yesButton()->click(); }, true},
+        {"no", [](YesNoDialog* d) { d->noButton()->click(); }, false},
+        {"escape", [](YesNoDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+        {"closed", [](YesNoDialog* d) { d->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        std::optional<bool> answered;
+        showYesNoAlert(&parent, "Reset Graphics", "Are you sure?", "YES", "NO", {}).then([&](bool yes) {
+            answered = yes;
+        });
+        YesNoDialog* dialog = openDialog<YesNoDialog>(parent);
+        ASSERT_NE(dialog, nullptr);
+        // NO on the left of YES.
+        EXPECT_LT(dialog->noButton()->x(), dialog->yesButton()->x());
+        c.leave(dialog);
+        ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }));
+        EXPECT_EQ(*answered, c.answer);
+    }
+}
+
+TEST(AlertWithOptions, GoToIsTrueCloseIsFalseLeavingIsNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OptionsDialog*)> leave;
+        std::optional<bool> answer;
+    };
+    const Case cases[] = {
+        {"goTo", [](OptionsDialog* d) { d->goToButton()->click(); }, true},
+        {"close", [](OptionsDialog* d) { d->closeButton()->click(); }, false},
+        {"escape", [](OptionsDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        std::optional<std::optional<bool>> answered;
+        showAlertWithOptions(&parent, "VX-11 USB", "VX-40 (or similar)", {}).then([&](std::optional<bool> choice) {
+            answered = choice;
+        });
+        OptionsDialog* dialog = openDialog<OptionsDialog>(parent);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->goToButton()->text(), "Go to  VX-40 (or similar)");
+        const auto* message = dialog->findChild<QLabel*>("optionsMessage");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), "Requested Device: \nVX-11 USB\n\nConnected Device: \nVX-40 (or similar)");
+        c.leave(dialog);
+        ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }));
+        EXPECT_EQ(*answered, c.answer);
+    }
+}
+
+TEST(Alert, ReturnsAtOnceAndClosesWithItsButton)
+{
+    QWidget parent;
+    showAlert(&parent, "ERROR - Device Manager: Unknown!", "OK", {});
+    AlertDialog* dialog = openDialog<AlertDialog>(parent);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isModal());
+    QPointer<AlertDialog> alive = dialog;
+    dialog->button()->click();
+    ASSERT_TRUE(testing::waitFor([&] { return alive.isNull(); }));
+}
+
+}  // namespace
+}  // namespace vek::ui

@@ -1,0 +1,78 @@
+// The status toast and the NFC wait and finished panels.
+
+#include "widgets/dialogs.h"
+#include "widgets/general_alert.h"
+#include "widgets/status_toast.h"
+#include "widgets/wait_alert.h"
+#include "ui_test_support.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace vek::ui {
+namespace {
+
+TEST(StatusToast, ShowsCentredInTheWindowAndANewOneReplacesIt)
+{
+    QMainWindow window;
+    auto* central = new QWidget;
+    window.setCentralWidget(central);
+    window.resize(1024, 600);
+    window.show();
+    auto* deep = new QWidget(central);
+
+    showStatusToast(deep, "NOT CONNECTED", Qt::red);
+    StatusToast* first = StatusToast::current(central);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->message(), "NOT CONNECTED");
+    EXPECT_EQ(first->colour(), QColor(Qt::red));
+    EXPECT_NEAR(first->geometry().center().x(), central->rect().center().x(), 2);
+    EXPECT_NEAR(first->geometry().center().y(), central->rect().center().y(), 2);
+    EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    QPointer<StatusToast> old = first;
+    showStatusToast(deep, "OP FINISHED", Qt::green);
+    EXPECT_EQ(StatusToast::current(central)->message(), "OP FINISHED");
+    testing::settle();
+    EXPECT_TRUE(old.isNull());
+}
+
+TEST(WaitAlert, WithoutPictureHasNoCancel)
+{
+    LogCapture log;
+    WaitAlert panel("READING DEVICE", "LEAN ON DEVICE TOP", true, Qt::white, Qt::black, "none", {});
+    EXPECT_EQ(panel.cancelButton(), nullptr);
+    EXPECT_EQ(panel.image(), nullptr);
+    EXPECT_TRUE(panel.showsProgress());
+    EXPECT_TRUE(log.contains("BUILD Wait Alert Widget"));
+}
+
+TEST(WaitAlert, CancelButtonCancelsTheOperation)
+{
+    int cancelled = 0;
+    WaitAlert panel("READING DEVICE", "LEAN ON DEVICE TOP", false, Qt::white, Qt::black,
+                    "assets/images/icona_dsp_hand_near.png", [&] { ++cancelled; });
+    ASSERT_NE(panel.cancelButton(), nullptr);
+    ASSERT_NE(panel.image(), nullptr);
+    EXPECT_FALSE(panel.showsProgress());
+    LogCapture log;
+    panel.cancelButton()->click();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(log.contains("OP Canceled by user"));
+}
+
+TEST(GeneralAlert, ShowsTitleAndOk)
+{
+    LogCapture log;
+    GeneralAlert panel("READ OP COMPLETED");
+    EXPECT_TRUE(log.contains("BUILD General Alert Widget"));
+    const auto* title = panel.findChild<QLabel*>("generalAlertTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "READ OP COMPLETED");
+}
+
+}  // namespace
+}  // namespace vek::ui
