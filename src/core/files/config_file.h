@@ -1,0 +1,67 @@
+#pragma once
+// Configuration files: the raw configuration image of a description, as the
+// device holds it, with no header or trailer. Files move between
+// installations and older tools, so the format is exactly that image (the
+// layout's end + 1 bytes) under a NAME_YYYYMMDD.txt name, although the
+// content is binary. The firmware and hardware releases are stored as 0: a
+// file is a set of settings, not a device, and a release of 0 is never
+// refused when the file is loaded back.
+
+#include "layouts/cfg_versions.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vek {
+
+class VekDeviceDsp;
+struct Plan;
+
+// A configuration file that cannot be made or used; the message is meant for
+// the user and names what is wrong.
+class ConfigFileError : public std::runtime_error {
+public:
+    explicit ConfigFileError(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct CalendarDate {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+};
+
+// The bytes that stand in front of a file's image in the buffer handed to the
+// device manager's LoadDevice: they take the place of an NFC frame's 16-byte
+// header, so that the loader takes what follows as the image.
+inline constexpr std::size_t kConfigFileHeaderLength = 16;
+
+// A device name made fit for a file name: "/" and "\" are dropped (as the
+// older tools did with "/"), as are the characters other systems refuse in
+// file names (: * ? " < > |) and control characters; blanks and dots at
+// either end go too. Nothing left gives "device".
+std::string safeFileStem(const std::string& deviceName);
+
+// The suggested file name: safe stem + "_" + YYYYMMDD + ".txt" ("A/B" on
+// 5 January 2025: "AB_20250105.txt").
+std::string configFileName(const std::string& deviceName, const CalendarDate& date);
+
+// The report's file name: safe stem + ".pdf".
+std::string reportFileName(const std::string& deviceName);
+
+// The layout a description names. Unlike the table's lookup, an unknown
+// name is refused: a file written or read with another model's layout would
+// be a different configuration.
+const cfg_version& configLayoutOf(const CFG_versions& layouts, const VekDeviceDsp& device);
+
+// The file content for `device`: its image encoded from a copy whose
+// firmware and hardware releases are 0. The description itself is left as
+// it is. Throws ConfigFileError when the description cannot be encoded.
+ByteImage configFileImage(const VekDeviceDsp& device, const cfg_version& layout, const Plan& plan);
+
+// The LoadDevice buffer for a file's content: the 16 stand-in header values
+// 1..16, then the file's bytes with the firmware and hardware releases set
+// to 0. A file whose length is not the layout's image length is refused with
+// ConfigFileError (it is not a configuration of this model, or it was cut).
+ByteImage configBufferFromFile(const ByteImage& file, const cfg_version& layout, const std::string& modelName);
+
+}  // namespace vek

@@ -1,0 +1,49 @@
+#pragma once
+// The one-page configuration report an installer hands to the client: the
+// title line, the device's identity, and its inputs, filters in use,
+// outputs and extras as small tables. Plain text in cells, worked out from
+// the description alone, so that the PDF writer only lays it out and tests
+// can read it. No password ever appears in it.
+
+#include "files/config_file.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vek {
+
+class VekDeviceDsp;
+struct Channel_Plans;
+
+struct ReportTable {
+    std::string title;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    // Said instead of the rows when there are none.
+    std::string emptyText;
+    // Rows to be drawn as needing attention (filters that conflict).
+    std::vector<bool> flagged;
+};
+
+struct ConfigReport {
+    // "Hello World: " + the catalogue record's name, centred at the top.
+    std::string titleLine;
+    // Label and value: model, serial, barcode, releases, channel plan, date.
+    std::vector<std::pair<std::string, std::string>> identity;
+    std::vector<ReportTable> tables;
+    // Remarks under the tables (conflicting filters, nothing read yet).
+    std::vector<std::string> notes;
+    std::string footer;
+
+    // Every text of the report, one cell or line per line, for searching.
+    std::string plainText() const;
+};
+
+// The report for the catalogue record `recordName`. Without a description
+// (or without plans) the report holds the title line and the date only.
+// Values a device did not report (serial 0, releases 0) read "not read".
+ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp* description,
+                               const Channel_Plans* plans, const CalendarDate& date);
+
+}  // namespace vek

@@ -1,0 +1,112 @@
+#include "report/config_report.h"
+
+#include "../models/codec_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vek {
+namespace {
+
+using testing::CodecAssets;
+using testing::loadModel;
+
+const ReportTable& tableTitled(const ConfigReport& report, const std::string& prefix)
+{
+    for (const ReportTable& table : report.tables)
+        if (table.title.rfind(prefix, 0) == 0)
+            return table;
+    throw std::runtime_error("no table " + prefix);
+}
+
+std::string identityValue(const ConfigReport& report, const std::string& label)
+{
+    for (const auto& [l, v] : report.identity)
+        if (l == label)
+            return v;
+    return "<none>";
+}
+
+class ConfigReportTest : public ::testing::Test {
+protected:
+    const CodecAssets& assets = CodecAssets::get();
+    VekDeviceDsp device = loadModel("vek/101");
+    const CalendarDate date{2026, 3, 9};
+};
+
+TEST_F(ConfigReportTest, IdentityAndTablesDescribeTheSettings)
+{
+    device.info.serial = 4711;
+    device.info.hw = 12;
+    device.info.fw = 0;
+    device.inputs[0].att.value = 6;
+    LogCapture quiet;
+    const ConfigReport report = buildConfigReport("X/Y", &device, assets.plans.get(), date);
+
+    EXPECT_EQ(report.titleLine, "Hello World: X/Y");
+    EXPECT_EQ(identityValue(report, "Model"), "VX-11 USB (model 101)");
+    EXPECT_EQ(identityValue(report, "Serial number"), "4711");
+    EXPECT_EQ(identityValue(report, "Hardware release"), "1.2");
+    EXPECT_EQ(identityValue(report, "Firmware release"), "not read");
+    EXPECT_EQ(identityValue(report, "Channel plan"), "Europe (CCIR)");
+    EXPECT_EQ(identityValue(report, "Report date"), "2026-03-09");
+
+    const ReportTable& inputs = tableTitled(report, "Inputs");
+    ASSERT_FALSE(inputs.rows.empty());
+    EXPECT_EQ(inputs.rows[0][0], "VHF/UHF");
+    EXPECT_EQ(inputs.rows[0][2], "-6 dB");
+
+    // The shipped defaults use four filters: one VHF channel, a two-channel
+    // UHF filter and two single UHF channels.
+    const ReportTable& filters = tableTitled(report, "Filters");
+    EXPECT_EQ(filters.title, "Filters (4 of 20 in use)");
+    ASSERT_EQ(filters.rows.size(), 4u);
+    EXPECT_EQ(filters.rows[0][2], "E08 (198.5 MHz)");
+    EXPECT_EQ(filters.rows[1][1], "UHF1");
+    EXPECT_EQ(filters.rows[1][2], "E35-E36 (590.0 MHz)");
+    EXPECT_EQ(filters.rows[1][4].rfind("16 MHz (2 muxes)", 0), 0u) << filters.rows[1][4];
+
+    const ReportTable& outputs = tableTitled(report, "Outputs");
+    ASSERT_EQ(outputs.rows.size(), 1u);
+    EXPECT_EQ(outputs.rows[0][1], "105 dB\xC2\xB5V");
+    EXPECT_FALSE(tableTitled(report, "Extras").rows.empty());
+}
+
+TEST_F(ConfigReportTest, ConflictingFiltersAreMarkedWithoutChangingTheDescription)
+{
+    device.slots[3].outIndex = device.slots[2].outIndex;
+    LogCapture quiet;
+    const ConfigReport report = buildConfigReport("VX-11 USB", &device, assets.plans.get(), date);
+
+    const ReportTable& filters = tableTitled(report, "Filters");
+    EXPECT_EQ(filters.flagged, (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(filters.rows[2][5], "conflict");
+    EXPECT_EQ(filters.rows[0][5], "");
+    EXPECT_FALSE(device.slots[3].overlap.value_or(false));
+    EXPECT_TRUE(std::any_of(report.notes.begin(), report.notes.end(),
+                            [](const std::string& n) { return n.find("conflict") != std::string::npos; }));
+}
+
+TEST_F(ConfigReportTest, NeverShowsAPassword)
+{
+    device.info.psw_usr = 913;
+    device.info.psw_gbl = 731;
+    device.info.serial = 4711;
+    LogCapture quiet;
+    const std::string text = buildConfigReport("VX-11 USB", &device, assets.plans.get(), date).plainText();
+    EXPECT_EQ(text.find("913"), std::string::npos) << text;
+    EXPECT_EQ(text.find("731"), std::string::npos) << text;
+    EXPECT_EQ(text.find("assword"), std::string::npos) << text;
+}
+
+TEST_F(ConfigReportTest, WithoutDescriptionOnlyTheTitleAndDate)
+{
+    const ConfigReport report = buildConfigReport("A/B", nullptr, assets.plans.get(), date);
+    EXPECT_EQ(report.titleLine, "Hello World: A/B");
+    EXPECT_TRUE(report.tables.empty());
+    EXPECT_EQ(identityValue(report, "Report date"), "2026-03-09");
+}
+
+}  // namespace
+}  // namespace vek
