@@ -75,7 +75,9 @@ public:
     // Starts the access library; false when it cannot be used at all.
     virtual bool initialize() = 0;
     virtual std::vector<UsbBusDevice> listDevices() = 0;  // throws UsbError
-    // The first device with these ids, or null.
+    // The first device with these ids, or null when there is none. Throws
+    // UsbError when there is one but it cannot be opened (for example
+    // "LIBUSB_ERROR_ACCESS" when the user may not open its device node).
     virtual std::unique_ptr<UsbDeviceHandle> open(int vendorId, int productId) = 0;
     // Attach/detach notifications. Returns false when the platform has no
     // hotplug support (callers then poll listDevices()).

@@ -364,3 +364,15 @@ TEST(VekUsbExchange, ProgressNamesEveryStepWithPacketNumbers)
     EXPECT_EQ(std::get<0>(steps[12]), usb_step::kFinalAck);
     EXPECT_EQ(std::get<0>(steps.back()), usb_step::kClose);
 }
+
+TEST(VekUsbExchange, AnUnansweredGetInfoReachesTheCallerAsAnErrorAfterRelease)
+{
+    SimulatedLink link;  // the amplifier does not know this command and stays silent
+    const VekUsbCmd getInfo{"USB_CMD_GETINFO", UsbBytes(64, 0x40), 577};
+    EXPECT_THROW(link.usb.vekUsbDoSomething(link.model, getInfo, {0}), UsbExchangeError);
+    const auto t = link.amplifier->transfers();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_FALSE(t[0].in);
+    EXPECT_TRUE(t[1].in);
+    EXPECT_TRUE(link.everythingReleased());
+}
