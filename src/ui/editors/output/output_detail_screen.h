@@ -1,0 +1,64 @@
+#pragma once
+// The editor of one output, a full page: attenuation (or gain, or level),
+// slope and VHF attenuation of a working copy, CONFIRM and CLEAR. CONFIRM
+// (or Enter) closes the page with the edited copy (an Output in the
+// std::any); the back arrow and Escape close it with nothing.
+
+#include "editors/common/detail_page.h"
+#include "settings/output_editor_state.h"
+#include "settings/settings_editors.h"
+
+class QLabel;
+
+namespace vek::ui {
+
+class ConfirmClearBar;
+class EditorCard;
+class SpecSlider;
+class ToggleSwitch;
+
+class OutputDetailScreen : public DetailPage {
+    Q_OBJECT
+public:
+    static constexpr const char* kLogTag = "OutputDetailScreen";
+
+    static Page* create(const Output& output, const SettingsContext& context);
+
+    explicit OutputDetailScreen(const Output& output, QWidget* parent = nullptr);
+
+    const OutputEditorState& state() const { return state_; }
+
+    void confirm() override;
+    void clear();
+    void retranslate() override;
+
+    // ---- the controls, for keyboard wiring and tests ----
+    ToggleSwitch* attenuationSwitch() const { return attSwitch_; }
+    SpecSlider* attenuationSlider() const { return attSlider_; }
+    SpecSlider* slopeSlider() const { return slopeSlider_; }
+    SpecSlider* vhfAttenuationSlider() const { return vhfSlider_; }
+    ConfirmClearBar* buttons() const { return buttons_; }
+    // The texts of the cards, top to bottom, as shown (hidden cards left out).
+    QStringList rowTexts() const;
+
+private:
+    void build();
+    // Shows the working copy: texts, switch and sliders.
+    void refresh();
+
+    OutputEditorState state_;
+
+    EditorCard* attCard_ = nullptr;
+    QLabel* attLabel_ = nullptr;
+    ToggleSwitch* attSwitch_ = nullptr;
+    SpecSlider* attSlider_ = nullptr;
+    EditorCard* slopeCard_ = nullptr;
+    QLabel* slopeLabel_ = nullptr;
+    SpecSlider* slopeSlider_ = nullptr;
+    EditorCard* vhfCard_ = nullptr;
+    QLabel* vhfLabel_ = nullptr;
+    SpecSlider* vhfSlider_ = nullptr;
+    ConfirmClearBar* buttons_ = nullptr;
+};
+
+}  // namespace vek::ui
