@@ -7,7 +7,7 @@
 
 #include "models/device_records.h"
 #include "settings/extras_setup.h"
-#include "settings/slider_spec.h"
+#include "settings/slider_range.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // records into controls (which rows exist, slider ranges and divisions).
 
 #include "models/device_records.h"
-#include "settings/slider_spec.h"
+#include "settings/slider_range.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 // the DAB channel.
 
 #include "models/device_records.h"
-#include "settings/slider_spec.h"
+#include "settings/slider_range.h"
 
 #include <optional>
 #include <string>

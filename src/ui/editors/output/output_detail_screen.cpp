@@ -2,7 +2,7 @@
 
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/editor_card.h"
-#include "editors/common/spec_slider.h"
+#include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"

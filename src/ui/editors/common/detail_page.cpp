@@ -1,0 +1,57 @@
+#include "editors/common/detail_page.h"
+
+#include "shell/navigator.h"
+
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+namespace {
+constexpr int kColumnWidth = 820;
+}
+
+DetailPage::DetailPage(QWidget* parent) : Page(parent)
+{
+    setHasDrawer(false);
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    area_ = new QScrollArea(this);
+    area_->setWidgetResizable(true);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(area_);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("detailPageContent"));
+    auto* centring = new QHBoxLayout(content);
+    centring->setContentsMargins(16, 16, 16, 24);
+    auto* columnHost = new QWidget(content);
+    columnHost->setMaximumWidth(kColumnWidth);
+    column_ = new QVBoxLayout(columnHost);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
+    centring->addStretch(1);
+    centring->addWidget(columnHost, 100);
+    centring->addStretch(1);
+    area_->setWidget(content);
+}
+
+void DetailPage::closeWith(std::any result)
+{
+    if (Navigator* nav = navigator())
+        nav->pop(std::move(result));
+}
+
+void DetailPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        confirm();
+        return;
+    }
+    Page::keyPressEvent(event);
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,82 @@
+#include "editors/common/range_slider.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vek::ui {
+
+SpecSlider::SpecSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(32);
+    setAccent(QColor(0x21, 0x96, 0xF3));
+    connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (!settingUp_)
+            emit moved(valueAt(position));
+    });
+}
+
+void SpecSlider::setAccent(const QColor& colour)
+{
+    if (colour == accent_)
+        return;
+    accent_ = colour;
+    setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal:enabled { background: %1; border-radius: 3px; }"
+                                 "QSlider::groove:horizontal { height: 6px; background: #DADCE0; border-radius: 3px; }"
+                                 "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0;"
+                                 " border-radius: 9px; }"
+                                 "QSlider::handle:horizontal:focus { border: 3px solid rgba(33,150,243,0.35); }"
+                                 "QSlider::handle:horizontal:disabled { background: #BDBDBD; }"
+                                 "QSlider::sub-page:horizontal:disabled { background: #E0E0E0; }")
+                      .arg(colour.name()));
+}
+
+void SpecSlider::setSpec(const SliderSpec& spec)
+{
+    spec_ = spec;
+    settingUp_ = true;
+    const QSignalBlocker blocker(this);
+    if (spec_.divisions > 0) {
+        setRange(0, spec_.divisions);
+        setTickPosition(spec_.divisions <= 60 ? QSlider::TicksBelow : QSlider::NoTicks);
+        setTickInterval(1);
+    } else {
+        // Continuous: whole units between min and max (every reader
+        // truncates the value anyway).
+        setRange(static_cast<int>(std::ceil(spec_.min)), static_cast<int>(std::floor(spec_.max)));
+        setTickPosition(QSlider::NoTicks);
+    }
+    setSingleStep(1);
+    setPageStep(spec_.divisions > 0 ? std::max(1, spec_.divisions / 10) : std::max(1, maximum() - minimum()) / 10 + 1);
+    setValue(positionOf(spec_.value));
+    setEnabled(spec_.active);
+    settingUp_ = false;
+}
+
+double SpecSlider::currentValue() const
+{
+    return valueAt(value());
+}
+
+double SpecSlider::valueAt(int position) const
+{
+    if (spec_.divisions <= 0)
+        return position;
+    if (position >= spec_.divisions)
+        return spec_.max;  // exactly max, whatever the rounding of the steps
+    return spec_.min + position * (spec_.max - spec_.min) / spec_.divisions;
+}
+
+int SpecSlider::positionOf(double value) const
+{
+    if (spec_.divisions <= 0)
+        return static_cast<int>(std::lround(value));
+    const double span = spec_.max - spec_.min;
+    if (span <= 0)
+        return 0;
+    return static_cast<int>(std::lround((value - spec_.min) / span * spec_.divisions));
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,39 @@
+#pragma once
+// A horizontal slider set up from a SliderSpec. With divisions the knob
+// snaps to the equal steps between min and max (tick marks drawn); without,
+// it moves by whole units. moved() reports the value under the knob after a
+// drag, a click or an arrow key; setting it up again (setSpec) reports
+// nothing. An inactive slider is drawn greyed and ignores the user.
+
+#include "settings/slider_range.h"
+
+#include <QColor>
+#include <QSlider>
+
+namespace vek::ui {
+
+class SpecSlider : public QSlider {
+    Q_OBJECT
+public:
+    explicit SpecSlider(QWidget* parent = nullptr);
+
+    void setSpec(const SliderSpec& spec);
+    const SliderSpec& spec() const { return spec_; }
+    // The value the knob stands for now.
+    double currentValue() const;
+    // Draws the filled part of the groove in `colour` (red for a warning).
+    void setAccent(const QColor& colour);
+
+signals:
+    void moved(double value);
+
+private:
+    double valueAt(int position) const;
+    int positionOf(double value) const;
+
+    SliderSpec spec_;
+    QColor accent_;
+    bool settingUp_ = false;
+};
+
+}  // namespace vek::ui
