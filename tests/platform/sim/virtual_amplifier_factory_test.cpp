@@ -23,8 +23,8 @@ TEST(VirtualAmplifierFactory, EveryUsbModelStartsFromItsEncodedDefaultsWithPlaus
     const CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
     for (const auto& amplifier : amplifiers) {
         SCOPED_TRACE("model " + std::to_string(amplifier->productId()));
-        const auto description = VekDevice::getFromJsonAsset(
-            assets, VekDevice::descriptionPath(amplifier->productId()), VekUsbDefaults());
+        const auto description =
+            VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(amplifier->productId()), VekUsbDefaults());
         ASSERT_TRUE(description);
         const cfg_version& layout = layouts.getVersionFromName(description->cfgversion);
         const ByteImage image = amplifier->image();
@@ -33,8 +33,9 @@ TEST(VirtualAmplifierFactory, EveryUsbModelStartsFromItsEncodedDefaultsWithPlaus
         EXPECT_EQ(image.back(), 0x79);
         EXPECT_GE(layout.getRelHW(image), 10);
         EXPECT_GE(layout.getRelFW(image), 10);
-        if (description->newLib.support)
+        if (description->newLib.support) {
             EXPECT_GT(layout.getRelFW(image), description->newLib.fwmin);
+        }
         EXPECT_EQ(description->getPswUsrOnly(layout, image), 0) << "unprotected unless asked";
     }
 }
