@@ -3,6 +3,7 @@
 #include "log/debug_console.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 namespace vek {
@@ -81,6 +82,32 @@ void applyInputSetup(Input& input, const Input& result, std::optional<bool> dabB
     input.switchdab->value = dabAfter;
     if (input.switchdab->value && device.newLib.support)
         placeDabSlots(device, plan);
+}
+
+bool hasFreeSlot(const VekDeviceDsp& device)
+{
+    return std::any_of(device.slots.begin(), device.slots.end(), [](const Slot& s) { return !s.enable; });
+}
+
+std::optional<int> addFilterTo(const Input& input, VekDeviceDsp& device)
+{
+    const auto free = std::find_if(device.slots.begin(), device.slots.end(), [](const Slot& s) { return !s.enable; });
+    if (free == device.slots.end()) {
+        logWarning("Every filter is in use: no filter added to input " + std::to_string(input.id), kTag);
+        return std::nullopt;
+    }
+    Slot& slot = *free;
+    const int previousInput = slot.inNum;
+    try {
+        device.assignFreeSlot(input, device.type);
+    } catch (const std::exception& e) {
+        // The search failed before the filter was switched on: keep it as it was.
+        slot.inNum = previousInput;
+        logError(std::string("No filter added: ") + e.what(), kTag);
+        return std::nullopt;
+    }
+    device.checkSlotsOverlap();
+    return slot.id;
 }
 
 }  // namespace vek

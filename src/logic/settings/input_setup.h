@@ -1,7 +1,8 @@
 #pragma once
-// What confirming the input editor does to the description: the edited
-// values are copied into the input, and the input's DAB switch decides the
-// fate of the filters reserved for DAB.
+// What the input editor does to the description: confirming copies the
+// edited values into the input, and the input's DAB switch decides the fate
+// of the filters reserved for DAB; "Add Filter" takes a free filter of the
+// bank at once.
 
 #include "models/device_records.h"
 
@@ -25,5 +26,14 @@ std::optional<bool> dabSwitchBefore(const Input& input);
 // copied values.
 void applyInputSetup(Input& input, const Input& result, std::optional<bool> dabBefore, VekDeviceDsp& device,
                      const Plan& plan);
+
+// Whether some filter of the bank is not in use.
+bool hasFreeSlot(const VekDeviceDsp& device);
+
+// "Add Filter": the first filter not in use goes to `input` on the channel
+// after the highest one in use (assignFreeSlot), and the conflict flags are
+// recomputed. Returns the id of the filter taken; nothing when every filter
+// is in use or no channel plan is attached (logged; the bank is unchanged).
+std::optional<int> addFilterTo(const Input& input, VekDeviceDsp& device);
 
 }  // namespace vek

@@ -1,7 +1,7 @@
 #include "settings/extras_dsp_widget.h"
 
 #include "log/debug_console.h"
-#include "settings/settings_edits.h"
+#include "settings/extras_setup.h"
 #include "shell/navigator.h"
 
 #include <any>
@@ -24,8 +24,8 @@ void ExtrasDspWidget::rebuild()
     ExtrasDabState& dab = extrasDabState();
     dab = computeExtrasDabState(*context().device);
     dabRow_ = dab.managed && dab.rowShown;
-    logInfo("Extras plan=" + std::to_string(extras_.plans.value) + " remoteDC=" + std::to_string(extras_.remoteDC.value) +
-                " threshold=" + std::to_string(extras_.threshold.value) +
+    logInfo("Extras plan=" + std::to_string(extras_.plans.value) + " remoteDC=" +
+                std::to_string(extras_.remoteDC.value) + " threshold=" + std::to_string(extras_.threshold.value) +
                 " fastagc=" + (extras_.fastagc.value ? "true" : "false") +
                 " monitor=" + (extras_.monitor.value ? "true" : "false") + " fir=" + std::to_string(extras_.fir.value) +
                 " dabManaged=" + (dab.managed ? "true" : "false") + " dabOn=" + (dab.on ? "true" : "false"),
@@ -47,10 +47,11 @@ QCoro::Task<void> ExtrasDspWidget::setup()
     if (!editor)
         co_return;
     const std::any result = co_await context.navigator->push(editor);
-    const auto* edited = std::any_cast<ExtrasEditResult>(&result);
+    const auto* edited = std::any_cast<ExtrasResult>(&result);
     if (!edited)
         co_return;
-    applyExtrasEdit(extras, *edited, dabBefore, *context.device, extrasDabState());
+    applyExtrasSetup(extras, *edited, dabBefore, *context.device);
+    extrasDabState().on = edited->dabOn;
     // The DAB filters may have moved: the filter tiles must show them.
     if (context.refresh)
         context.refresh();

@@ -1,7 +1,7 @@
 #include "settings/output_dsp_widget.h"
 
 #include "log/debug_console.h"
-#include "settings/settings_edits.h"
+#include "settings/output_setup.h"
 #include "shell/navigator.h"
 
 #include <QPointer>
@@ -53,7 +53,7 @@ QCoro::Task<void> OutputDspWidget::setup()
         logError("Output modifications canceled", kTag);
         co_return;
     }
-    applyOutputEdit(output, *edited);
+    applyOutputSetup(output, *edited);
     if (self)
         self->rebuild();
 }

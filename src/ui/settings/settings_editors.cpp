@@ -1,12 +1,16 @@
 #include "settings/settings_editors.h"
 
+#include "editors/input/input_detail_screen.h"
+#include "editors/slot/slot_detail_screen.h"
+
 namespace vek::ui {
 
 SettingsEditors defaultSettingsEditors()
 {
-    // The detail editors are not part of this build yet: taps on the tiles
-    // are logged only.
-    return {};
+    SettingsEditors editors;
+    editors.input = &InputDetailScreen::create;
+    editors.slot = &SlotDetailScreen::create;
+    return editors;
 }
 
 }  // namespace vek::ui

@@ -2,6 +2,8 @@
 
 #include "log/debug_console.h"
 #include "settings/extras_dab_state.h"
+#include "settings/input_setup.h"
+#include "settings/slot_setup.h"
 
 #include <algorithm>
 
@@ -10,12 +12,6 @@ namespace vek::ui {
 namespace {
 
 constexpr int kEmptyDabPlace = 255;
-
-bool isDabSlot(const VekDeviceDsp& device, int position)
-{
-    const auto& ids = device.newLib.slotdab;
-    return position != kEmptyDabPlace && std::find(ids.begin(), ids.end(), position) != ids.end();
-}
 
 Slot* slotAt(VekDeviceDsp& device, int position)
 {
@@ -41,53 +37,12 @@ void releaseDabSlots(VekDeviceDsp& device, const char* tag)
 void applyInputEdit(Input& input, const Input& result, std::optional<bool> dabBefore, VekDeviceDsp& device,
                     const Plan& plan)
 {
-    constexpr const char* kTag = "InputDspWidget";
-    logInfo("Input " + std::to_string(input.id) + ": list updated with the modified values", kTag);
-    input.att.value = result.att.value;
-    input.type = result.type;
-    input.dc.value = result.dc.value;
-    input.lte.value = result.lte.value;
-    input.thres.value = result.thres.value;
-
-    if (!dabBefore || !input.switchdab) {
-        logError("SwitchDAB not present", kTag);
-        return;
-    }
-    const bool dabAfter = result.switchdab && result.switchdab->value;
-    if (*dabBefore && !dabAfter)
-        releaseDabSlots(device, kTag);
-    input.switchdab->value = dabAfter;
-
-    if (input.switchdab->value && device.newLib.support) {
-        logInfo("DAB on: all VHF filters are cleared", kTag);
-        const int dab = plan.dab.index;
-        for (int i = 0; i < static_cast<int>(device.slots.size()); ++i) {
-            Slot& slot = device.slots[static_cast<std::size_t>(i)];
-            if (slot.enable && slot.outIndex < dab)
-                slot.enable = false;
-            if (isDabSlot(device, i)) {
-                slot.enable = true;
-                slot.inIndex = dab;
-                slot.outIndex = dab;
-            }
-        }
-    }
+    applyInputSetup(input, result, dabBefore, device, plan);
 }
 
 void applySlotEdit(Slot& slot, const Slot& result, VekDeviceDsp& device)
 {
-    logInfo("Slot " + std::to_string(slot.id) + " modified: enable=" + (result.enable ? "true" : "false") +
-                " inNum=" + std::to_string(result.inNum) + " inIndex=" + std::to_string(result.inIndex) +
-                " outIndex=" + std::to_string(result.outIndex) + " bandIndex=" + std::to_string(result.bandIndex),
-            "SlotDspWidget");
-    slot.bandIndex = result.bandIndex;
-    slot.enable = result.enable;
-    slot.inIndex = result.inIndex;
-    slot.inNum = result.inNum;
-    slot.outIndex = result.outIndex;
-    if (device.type == VekDeviceType::DSPUSB && device.supportUBflags.value_or(false))
-        slot.flags = result.flags;
-    device.checkSlotsOverlap();
+    applySlotSetup(slot, result, device);
 }
 
 void applyOutputEdit(Output& output, const Output& result)

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+// The bank is the description's `slots`, a name Qt's keyword macro would erase.
+#pragma push_macro("slots")
+#undef slots
+
 namespace vek::testing {
 
 inline Plan europePlan()
@@ -81,3 +85,5 @@ inline std::shared_ptr<VekDeviceDsp> makeDevice()
 }
 
 }  // namespace vek::testing
+
+#pragma pop_macro("slots")

@@ -76,8 +76,8 @@ inline std::shared_ptr<VekDeviceDsp> make()
     device->slotAvailableBands = {1, 2, 3, 4};
     device->inputs = {input(kUhf, "UHF", InputType::UHF, 1, 50), input(kVhf, "VHF", InputType::VHF, 0, 60),
                       input(kFm, "FM", InputType::BAND, 2, 45)};
-    device->slots = {slot(0, true, kUhf, 20, 2, 0), slot(1, true, kVhf, 3, 0, 4), slot(2, false, 0, 0, 0, 1),
-                     slot(3, false, kUhf, 30, 2, 3), slot(4, false, kUhf, 31, 1, 4)};
+    device->slotBank() = {slot(0, true, kUhf, 20, 2, 0), slot(1, true, kVhf, 3, 0, 4), slot(2, false, 0, 0, 0, 1),
+                          slot(3, false, kUhf, 30, 2, 3), slot(4, false, kUhf, 31, 1, 4)};
     device->newLib.support = true;
     device->newLib.slotdab = {3, 255, 4};
     device->outputs = {output()};

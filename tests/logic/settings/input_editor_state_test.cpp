@@ -21,14 +21,14 @@ TEST(InputEditorState, AttenuationSlidersRunNegatedForGainAndLevel)
     using T = InputAttenuationType;
     struct Case {
         InputAttenuation att;
-        SliderSpec expected;
+        SliderRange expected;
     };
     const Case cases[] = {
         {attenuation(T::ATTEN, 0, 20, 1, 5), {0, 20, 20, 5, true}},
         {attenuation(T::AMPLIF, 0, 15, 1, 5), {-15, 0, 15, -5, true}},
         {attenuation(T::LEVEL, 0, 15, 2, 4), {-15, 0, 7, -4, true}},  // integer division of the steps
         {attenuation(T::VALUES4, 0, 2, 1, 1), {-2, 0, 2, -1, true}},
-        {attenuation(T::ATTEN, 0, 20, 0, 5), {0, 20, 0, 5, true}},    // no step: continuous
+        {attenuation(T::ATTEN, 0, 20, 0, 5), {0, 20, 0, 5, true}},     // no step: continuous
         {attenuation(T::ATTEN, 0, 20, 1, 31), {0, 20, 20, 20, true}},  // value past max: knob at the end
     };
     auto device = testing::makeDevice();

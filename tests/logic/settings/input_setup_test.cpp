@@ -23,8 +23,7 @@ struct BankView {
 std::vector<BankView> bank(const VekDeviceDsp& device)
 {
     std::vector<BankView> out;
-    for (const Slot& s : device.slots)
-        out.push_back({s.enable, s.inIndex, s.outIndex});
+    for (const Slot& s : device.slots) out.push_back({s.enable, s.inIndex, s.outIndex});
     return out;
 }
 
@@ -72,11 +71,9 @@ TEST(InputSetup, SwitchingDabOnClearsEveryVhfFilterAndPlacesTheReservedSlots)
 
     EXPECT_TRUE(device->inputs[kDab].switchdab->value);
     const std::vector<BankView> expected{
-        {true, 20, 20},  // UHF filter untouched
-        {false, 3, 3},   // VHF filters switched off, channels kept
-        {false, 7, 7},
-        {false, 2, 2},
-        {true, 8, 8},  // DAB-reserved slots on the DAB channel
+        {true, 20, 20},                               // UHF filter untouched
+        {false, 3, 3},                                // VHF filters switched off, channels kept
+        {false, 7, 7},  {false, 2, 2}, {true, 8, 8},  // DAB-reserved slots on the DAB channel
         {true, 8, 8},
     };
     EXPECT_EQ(bank(*device), expected);
@@ -151,6 +148,48 @@ TEST(InputSetup, ReservedSlotListsNamingNoSlotAreHarmless)
 
     confirmDab(*device, false);
     EXPECT_FALSE(device->slots[5].enable);
+}
+
+TEST(InputSetup, AddFilterTakesTheFirstFreeFilterAndFlagsConflicts)
+{
+    auto device = testing::makeDevice();
+    device->inputs[kVhf].lte.value = 0;
+
+    EXPECT_EQ(addFilterTo(device->inputs[kVhf], *device), 2);
+
+    // After filter 0 on channel 20 the VHF band is full: the new filter takes
+    // the last VHF channel.
+    EXPECT_EQ((BankView{device->slots[2].enable, device->slots[2].inIndex, device->slots[2].outIndex}),
+              (BankView{true, 7, 7}));
+    EXPECT_EQ(device->slots[2].inNum, kVhf);
+    EXPECT_EQ(device->slots[2].overlap, false);
+    EXPECT_EQ(addFilterTo(device->inputs[kVhf], *device), 3);
+    EXPECT_EQ(device->slots[3].overlap, true) << "same output channel as filter 2";
+}
+
+TEST(InputSetup, AddFilterWithEveryFilterInUseChangesNothing)
+{
+    auto device = testing::makeDevice();
+    for (Slot& slot : device->slots) slot.enable = true;
+    EXPECT_FALSE(hasFreeSlot(*device));
+    const Json before = device->toJson();
+
+    EXPECT_EQ(addFilterTo(device->inputs[kUhf], *device), std::nullopt);
+
+    EXPECT_EQ(device->toJson(), before);
+}
+
+TEST(InputSetup, AddFilterWithoutChannelPlansLeavesTheFreeFilterAsItWas)
+{
+    auto device = testing::makeDevice();
+    device->setChannelPlans(nullptr);
+    const Json before = device->toJson();
+
+    LogCapture log;
+    EXPECT_EQ(addFilterTo(device->inputs[kUhf], *device), std::nullopt);
+
+    EXPECT_EQ(device->toJson(), before);
+    EXPECT_TRUE(log.contains("No filter added"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The output editor's rules without a window, and what confirming it copies.
 
-#include "settings/extras_test_device.h"
 #include "settings/output_editor_state.h"
+#include "settings/extras_test_device.h"
 #include "settings/output_setup.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +25,22 @@ TEST(OutputEditorState, AttenuationSliderRangeDivisionsAndDirection)
     struct Case {
         OutputAttenuationType type;
         int min, max, step, value;
-        SliderSpec slider;
+        SliderRange slider;
     };
     using T = OutputAttenuationType;
     const Case cases[] = {
         {T::ATTEN, 0, 20, 2, 6, {0, 20, 10, 6, true}},
-        {T::AMPLIF, 0, 20, 1, 6, {-20, 0, 20, -6, true}},   // right raises the gain
+        {T::AMPLIF, 0, 20, 1, 6, {-20, 0, 20, -6, true}},  // right raises the gain
         {T::LEVEL, 5, 30, 5, 10, {-30, -5, 5, -10, true}},
-        {T::ATTEN, 0, 20, 0, 6, {0, 20, 0, 6, true}},       // no step: continuous
-        {T::ATTEN, 0, 20, 30, 6, {0, 20, 0, 6, true}},      // step past the span
-        {T::ATTEN, 0, 20, 1, 35, {0, 20, 20, 20, true}},    // knob held in the range
+        {T::ATTEN, 0, 20, 0, 6, {0, 20, 0, 6, true}},     // no step: continuous
+        {T::ATTEN, 0, 20, 30, 6, {0, 20, 0, 6, true}},    // step past the span
+        {T::ATTEN, 0, 20, 1, 35, {0, 20, 20, 20, true}},  // knob held in the range
         {T::LEVEL, 0, 30, 1, -4, {-30, 0, 30, 0, true}},
     };
     for (const Case& c : cases) {
         OutputEditorState state(outputWith(c.type, c.min, c.max, c.step, c.value));
-        EXPECT_EQ(state.attenuationSlider(), c.slider) << jsonName(c.type) << " step " << c.step << " value " << c.value;
+        EXPECT_EQ(state.attenuationSlider(), c.slider)
+            << jsonName(c.type) << " step " << c.step << " value " << c.value;
         EXPECT_EQ(state.working().att.value, c.value) << "showing never changes the value";
     }
 }

@@ -153,11 +153,11 @@ TEST_F(SlotEditorStateTest, TheTopChannelFollowsTheLteOptionOfTheFeedingInput)
 TEST_F(SlotEditorStateTest, TheInputChannelSliderRunsFromTheInputsFloorToTheTopMinusTheWidth)
 {
     device->slots[0].bandIndex = 2;
-    EXPECT_EQ(editorFor(0).inputChannelSlider(), (SliderSpec{9, 55, 46, 20, true}));
+    EXPECT_EQ(editorFor(0).inputChannelSlider(), (SliderRange{9, 55, 46, 20, true}));
 
     // Whatever the input's own band, the slider ends at the top channel.
     device->slots[1].bandIndex = 0;
-    EXPECT_EQ(editorFor(1).inputChannelSlider(), (SliderSpec{0, 57, 57, 3, true}));
+    EXPECT_EQ(editorFor(1).inputChannelSlider(), (SliderRange{0, 57, 57, 3, true}));
 
     // A channel below the floor shows at the floor.
     device->slots[0].inIndex = 2;
@@ -203,7 +203,7 @@ TEST_F(SlotEditorStateTest, TheInputChannelStepsOverTheDabChannel)
 TEST_F(SlotEditorStateTest, TheOutputChannelOfASingleChannelFilterStepsOverDab)
 {
     SlotEditorState editor = editorFor(0);
-    EXPECT_EQ(editor.outputChannelSlider(), (SliderSpec{0, 57, 57, 20, true}));
+    EXPECT_EQ(editor.outputChannelSlider(), (SliderRange{0, 57, 57, 20, true}));
 
     editor.moveOutputChannel(kDabIndex);
     EXPECT_EQ(editor.working().outIndex, kDabIndex + 1);
@@ -213,7 +213,7 @@ TEST_F(SlotEditorStateTest, TheOutputChannelOfASingleChannelFilterStepsOverDab)
 
     // With the DAB switch on, outputs start in the UHF band.
     device->inputs[kDab].switchdab->value = true;
-    EXPECT_EQ(editorFor(0).outputChannelSlider(), (SliderSpec{9, 57, 48, 20, true}));
+    EXPECT_EQ(editorFor(0).outputChannelSlider(), (SliderRange{9, 57, 48, 20, true}));
 }
 
 TEST_F(SlotEditorStateTest, TheOutputOfTheDabFilterAndOfWiderFiltersCannotBeMoved)
@@ -227,7 +227,7 @@ TEST_F(SlotEditorStateTest, TheOutputOfTheDabFilterAndOfWiderFiltersCannotBeMove
     device->slots[1].bandIndex = 1;
     device->slots[1].outIndex = 40;
     SlotEditorState wide = editorFor(1);
-    const SliderSpec output = wide.outputChannelSlider();
+    const SliderRange output = wide.outputChannelSlider();
     EXPECT_FALSE(output.active);
     EXPECT_EQ(output.value, 3) << "the output of a wider filter follows its input";
     EXPECT_EQ(output.max, 56);
@@ -244,20 +244,17 @@ TEST_F(SlotEditorStateTest, TheWidthOfASingleChannelFilterIsFixedOnDabBelowDabAn
         bool active;
     };
     const Case cases[] = {
-        {20, 0, 0, true},
-        {kDabIndex, 0, 0, false},
-        {kDabIndex - 1, 0, 0, false},
-        {57, 0, 0, false},  // top channel without LTE filter
-        {48, 0, 1, false},  // top channel under 4G
-        {48, 0, 0, true},
-        {kDabIndex - 1, 1, 0, true},  // a wider filter can always be narrowed
+        {20, 0, 0, true},  {kDabIndex, 0, 0, false},    {kDabIndex - 1, 0, 0, false},
+        {57, 0, 0, false},                               // top channel without LTE filter
+        {48, 0, 1, false},                               // top channel under 4G
+        {48, 0, 0, true},  {kDabIndex - 1, 1, 0, true},  // a wider filter can always be narrowed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("channel " + std::to_string(c.channel) + " width " + std::to_string(c.bandIndex));
         device->inputs[kUhf].lte.value = c.lte;
         device->slots[0].inIndex = c.channel;
         device->slots[0].bandIndex = c.bandIndex;
-        const SliderSpec width = editorFor(0).widthSlider();
+        const SliderRange width = editorFor(0).widthSlider();
         EXPECT_EQ(width.active, c.active);
         EXPECT_EQ(width.max, c.active ? 3 : 0);
         EXPECT_EQ(width.divisions, c.active ? 3 : 0);
@@ -300,7 +297,7 @@ TEST_F(SlotEditorStateTest, ShiftSlidersChangeTheBankAtOnce)
 {
     SlotEditorState editor = editorFor(0);
     const auto bandwidth = editor.bandwidthShift();
-    EXPECT_EQ(bandwidth.slider, (SliderSpec{0, 4, 2, 2, true}));
+    EXPECT_EQ(bandwidth.slider, (SliderRange{0, 4, 2, 2, true}));
     EXPECT_EQ(bandwidth.valueText, "STANDARD/AUTO");
 
     editor.moveBandwidthShift(4);

@@ -7,7 +7,7 @@
 
 namespace vek::ui {
 
-SpecSlider::SpecSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+RangeSlider::RangeSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(32);
@@ -18,7 +18,7 @@ SpecSlider::SpecSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
     });
 }
 
-void SpecSlider::setAccent(const QColor& colour)
+void RangeSlider::setAccent(const QColor& colour)
 {
     if (colour == accent_)
         return;
@@ -33,50 +33,51 @@ void SpecSlider::setAccent(const QColor& colour)
                       .arg(colour.name()));
 }
 
-void SpecSlider::setSpec(const SliderSpec& spec)
+void RangeSlider::configure(const SliderRange& range)
 {
-    spec_ = spec;
+    range_ = range;
     settingUp_ = true;
     const QSignalBlocker blocker(this);
-    if (spec_.divisions > 0) {
-        setRange(0, spec_.divisions);
-        setTickPosition(spec_.divisions <= 60 ? QSlider::TicksBelow : QSlider::NoTicks);
+    if (range_.divisions > 0) {
+        setRange(0, range_.divisions);
+        setTickPosition(range_.divisions <= 60 ? QSlider::TicksBelow : QSlider::NoTicks);
         setTickInterval(1);
     } else {
         // Continuous: whole units between min and max (every reader
         // truncates the value anyway).
-        setRange(static_cast<int>(std::ceil(spec_.min)), static_cast<int>(std::floor(spec_.max)));
+        setRange(static_cast<int>(std::ceil(range_.min)), static_cast<int>(std::floor(range_.max)));
         setTickPosition(QSlider::NoTicks);
     }
     setSingleStep(1);
-    setPageStep(spec_.divisions > 0 ? std::max(1, spec_.divisions / 10) : std::max(1, maximum() - minimum()) / 10 + 1);
-    setValue(positionOf(spec_.value));
-    setEnabled(spec_.active);
+    setPageStep(range_.divisions > 0 ? std::max(1, range_.divisions / 10)
+                                     : std::max(1, maximum() - minimum()) / 10 + 1);
+    setValue(positionOf(range_.value));
+    setEnabled(range_.active);
     settingUp_ = false;
 }
 
-double SpecSlider::currentValue() const
+double RangeSlider::currentValue() const
 {
     return valueAt(value());
 }
 
-double SpecSlider::valueAt(int position) const
+double RangeSlider::valueAt(int position) const
 {
-    if (spec_.divisions <= 0)
+    if (range_.divisions <= 0)
         return position;
-    if (position >= spec_.divisions)
-        return spec_.max;  // exactly max, whatever the rounding of the steps
-    return spec_.min + position * (spec_.max - spec_.min) / spec_.divisions;
+    if (position >= range_.divisions)
+        return range_.max;  // exactly max, whatever the rounding of the steps
+    return range_.min + position * (range_.max - range_.min) / range_.divisions;
 }
 
-int SpecSlider::positionOf(double value) const
+int RangeSlider::positionOf(double value) const
 {
-    if (spec_.divisions <= 0)
+    if (range_.divisions <= 0)
         return static_cast<int>(std::lround(value));
-    const double span = spec_.max - spec_.min;
+    const double span = range_.max - range_.min;
     if (span <= 0)
         return 0;
-    return static_cast<int>(std::lround((value - spec_.min) / span * spec_.divisions));
+    return static_cast<int>(std::lround((value - range_.min) / span * range_.divisions));
 }
 
 }  // namespace vek::ui

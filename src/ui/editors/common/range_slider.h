@@ -1,8 +1,8 @@
 #pragma once
-// A horizontal slider set up from a SliderSpec. With divisions the knob
+// A horizontal slider set up from a SliderRange. With divisions the knob
 // snaps to the equal steps between min and max (tick marks drawn); without,
 // it moves by whole units. moved() reports the value under the knob after a
-// drag, a click or an arrow key; setting it up again (setSpec) reports
+// drag, a click or an arrow key; setting it up again (configure) reports
 // nothing. An inactive slider is drawn greyed and ignores the user.
 
 #include "settings/slider_range.h"
@@ -12,13 +12,13 @@
 
 namespace vek::ui {
 
-class SpecSlider : public QSlider {
+class RangeSlider : public QSlider {
     Q_OBJECT
 public:
-    explicit SpecSlider(QWidget* parent = nullptr);
+    explicit RangeSlider(QWidget* parent = nullptr);
 
-    void setSpec(const SliderSpec& spec);
-    const SliderSpec& spec() const { return spec_; }
+    void configure(const SliderRange& range);
+    const SliderRange& range() const { return range_; }
     // The value the knob stands for now.
     double currentValue() const;
     // Draws the filled part of the groove in `colour` (red for a warning).
@@ -31,7 +31,7 @@ private:
     double valueAt(int position) const;
     int positionOf(double value) const;
 
-    SliderSpec spec_;
+    SliderRange range_;
     QColor accent_;
     bool settingUp_ = false;
 };

@@ -38,8 +38,7 @@ QComboBox* menuOf(const std::vector<std::string>& choices, const char* objectNam
     menu->setObjectName(QString::fromLatin1(objectName));
     menu->setMinimumWidth(200);
     menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (const std::string& choice : choices)
-        menu->addItem(qs(choice));
+    for (const std::string& choice : choices) menu->addItem(qs(choice));
     return menu;
 }
 
@@ -67,8 +66,8 @@ Page* ExtrasDetailScreen::create(const Extras& extras, const SettingsContext& co
     return new ExtrasDetailScreen(extras, context.device, extrasDabState());
 }
 
-ExtrasDetailScreen::ExtrasDetailScreen(const Extras& extras, std::shared_ptr<VekDeviceDsp> device,
-                                       ExtrasDabState& dab, QWidget* parent)
+ExtrasDetailScreen::ExtrasDetailScreen(const Extras& extras, std::shared_ptr<VekDeviceDsp> device, ExtrasDabState& dab,
+                                       QWidget* parent)
     : DetailPage(parent), device_(std::move(device)), dab_(dab), state_(extras, *device_, dab.managed, dab.on)
 {
     setObjectName(QStringLiteral("extrasDetailScreen"));
@@ -102,10 +101,10 @@ void ExtrasDetailScreen::build()
         refresh();
     });
 
-    thresSlider_ = new SpecSlider;
+    thresSlider_ = new RangeSlider;
     thresSlider_->setObjectName(QStringLiteral("thresholdSlider"));
     thresLabel_ = card_->addRow(thresSlider_, true);
-    connect(thresSlider_, &SpecSlider::moved, this, [this](double value) {
+    connect(thresSlider_, &RangeSlider::moved, this, [this](double value) {
         state_.moveThreshold(value);
         refresh();
     });
@@ -166,7 +165,7 @@ void ExtrasDetailScreen::refresh()
     lteLabel_->setText(qs("LTE: " + state_.lteText()));
     showChoice(lteMenu_, state_.lteChoice().value_or(-1));
     thresLabel_->setText(qs(t().thres() + ": " + std::to_string(state_.thresholdValue()) + " dBuV"));
-    thresSlider_->setSpec(state_.thresholdSlider());
+    thresSlider_->configure(state_.thresholdSlider());
     agcLabel_->setText(qs(t().fastagc() + ": ") + onOff(w.fastagc.value));
     showSwitch(agcSwitch_, w.fastagc.value);
     monitorLabel_->setText(QStringLiteral("MONITOR: ") + onOff(w.monitor.value));
@@ -232,8 +231,8 @@ void ExtrasDetailScreen::clear()
 QStringList ExtrasDetailScreen::rowTexts() const
 {
     QStringList texts;
-    for (const QLabel* label : {remoteLabel_, lteLabel_, thresLabel_, agcLabel_, monitorLabel_, firLabel_,
-                                planLabel_, dabLabel_}) {
+    for (const QLabel* label :
+         {remoteLabel_, lteLabel_, thresLabel_, agcLabel_, monitorLabel_, firLabel_, planLabel_, dabLabel_}) {
         if (label->isVisibleTo(this))
             texts << label->text();
     }

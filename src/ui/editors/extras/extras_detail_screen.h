@@ -26,7 +26,7 @@ namespace vek::ui {
 
 class ConfirmClearBar;
 class EditorCard;
-class SpecSlider;
+class RangeSlider;
 class ToggleSwitch;
 struct ExtrasDabState;
 
@@ -56,7 +56,7 @@ public:
     // ---- the controls, for keyboard wiring and tests ----
     QComboBox* remoteSupplyMenu() const { return remoteMenu_; }
     QComboBox* lteMenu() const { return lteMenu_; }
-    SpecSlider* thresholdSlider() const { return thresSlider_; }
+    RangeSlider* thresholdSlider() const { return thresSlider_; }
     ToggleSwitch* fastAgcSwitch() const { return agcSwitch_; }
     ToggleSwitch* monitorSwitch() const { return monitorSwitch_; }
     QComboBox* filterShapeMenu() const { return firMenu_; }
@@ -84,7 +84,7 @@ private:
     QLabel* lteLabel_ = nullptr;
     QComboBox* lteMenu_ = nullptr;
     QLabel* thresLabel_ = nullptr;
-    SpecSlider* thresSlider_ = nullptr;
+    RangeSlider* thresSlider_ = nullptr;
     QLabel* agcLabel_ = nullptr;
     ToggleSwitch* agcSwitch_ = nullptr;
     QLabel* monitorLabel_ = nullptr;

@@ -44,7 +44,7 @@ void OutputDetailScreen::build()
     auto* attControls = new QWidget;
     auto* attLayout = new QHBoxLayout(attControls);
     attLayout->setContentsMargins(0, 0, 0, 0);
-    attSlider_ = new SpecSlider(attControls);
+    attSlider_ = new RangeSlider(attControls);
     attSlider_->setObjectName(QStringLiteral("outputAttenuationSlider"));
     attSwitch_ = new ToggleSwitch(attControls);
     attSwitch_->setObjectName(QStringLiteral("outputAttenuationSwitch"));
@@ -53,7 +53,7 @@ void OutputDetailScreen::build()
     attLabel_ = attCard_->addRow(attControls, true);
     attSlider_->setVisible(!state_.attenuationIsSwitch());
     attSwitch_->setVisible(state_.attenuationIsSwitch());
-    connect(attSlider_, &SpecSlider::moved, this, [this](double value) {
+    connect(attSlider_, &RangeSlider::moved, this, [this](double value) {
         state_.moveAttenuation(value);
         refresh();
     });
@@ -63,25 +63,24 @@ void OutputDetailScreen::build()
     });
 
     slopeCard_ = new EditorCard;
-    slopeSlider_ = new SpecSlider;
+    slopeSlider_ = new RangeSlider;
     slopeSlider_->setObjectName(QStringLiteral("slopeSlider"));
     slopeLabel_ = slopeCard_->addRow(slopeSlider_, true);
-    connect(slopeSlider_, &SpecSlider::moved, this, [this](double value) {
+    connect(slopeSlider_, &RangeSlider::moved, this, [this](double value) {
         state_.moveSlope(value);
         refresh();
     });
 
     vhfCard_ = new EditorCard;
-    vhfSlider_ = new SpecSlider;
+    vhfSlider_ = new RangeSlider;
     vhfSlider_->setObjectName(QStringLiteral("vhfAttenuationSlider"));
     vhfLabel_ = vhfCard_->addRow(vhfSlider_, true);
-    connect(vhfSlider_, &SpecSlider::moved, this, [this](double value) {
+    connect(vhfSlider_, &RangeSlider::moved, this, [this](double value) {
         state_.moveVhfAttenuation(value);
         refresh();
     });
 
-    for (EditorCard* card : {attCard_, slopeCard_, vhfCard_})
-        column()->addWidget(card);
+    for (EditorCard* card : {attCard_, slopeCard_, vhfCard_}) column()->addWidget(card);
     attCard_->setVisible(state_.offersAttenuation());
     slopeCard_->setVisible(state_.offersSlope());
     vhfCard_->setVisible(state_.offersVhfAttenuation());
@@ -110,12 +109,12 @@ void OutputDetailScreen::refresh()
         const QSignalBlocker block(attSwitch_);
         attSwitch_->setChecked(state_.attenuationSwitchOn());
     } else {
-        attSlider_->setSpec(state_.attenuationSlider());
+        attSlider_->configure(state_.attenuationSlider());
     }
     slopeLabel_->setText(qs(t().slope() + ": " + slopeVisualValue(w.slope)));
-    slopeSlider_->setSpec(state_.slopeSlider());
+    slopeSlider_->configure(state_.slopeSlider());
     vhfLabel_->setText(qs(t().vhfatt() + ": " + attenuationVhfVisualValue(w.attvhf)));
-    vhfSlider_->setSpec(state_.vhfAttenuationSlider());
+    vhfSlider_->configure(state_.vhfAttenuationSlider());
 }
 
 void OutputDetailScreen::retranslate()

@@ -14,7 +14,7 @@ namespace vek::ui {
 
 class ConfirmClearBar;
 class EditorCard;
-class SpecSlider;
+class RangeSlider;
 class ToggleSwitch;
 
 class OutputDetailScreen : public DetailPage {
@@ -34,9 +34,9 @@ public:
 
     // ---- the controls, for keyboard wiring and tests ----
     ToggleSwitch* attenuationSwitch() const { return attSwitch_; }
-    SpecSlider* attenuationSlider() const { return attSlider_; }
-    SpecSlider* slopeSlider() const { return slopeSlider_; }
-    SpecSlider* vhfAttenuationSlider() const { return vhfSlider_; }
+    RangeSlider* attenuationSlider() const { return attSlider_; }
+    RangeSlider* slopeSlider() const { return slopeSlider_; }
+    RangeSlider* vhfAttenuationSlider() const { return vhfSlider_; }
     ConfirmClearBar* buttons() const { return buttons_; }
     // The texts of the cards, top to bottom, as shown (hidden cards left out).
     QStringList rowTexts() const;
@@ -51,13 +51,13 @@ private:
     EditorCard* attCard_ = nullptr;
     QLabel* attLabel_ = nullptr;
     ToggleSwitch* attSwitch_ = nullptr;
-    SpecSlider* attSlider_ = nullptr;
+    RangeSlider* attSlider_ = nullptr;
     EditorCard* slopeCard_ = nullptr;
     QLabel* slopeLabel_ = nullptr;
-    SpecSlider* slopeSlider_ = nullptr;
+    RangeSlider* slopeSlider_ = nullptr;
     EditorCard* vhfCard_ = nullptr;
     QLabel* vhfLabel_ = nullptr;
-    SpecSlider* vhfSlider_ = nullptr;
+    RangeSlider* vhfSlider_ = nullptr;
     ConfirmClearBar* buttons_ = nullptr;
 };
 

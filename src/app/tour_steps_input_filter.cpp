@@ -1,0 +1,112 @@
+// The tour's pictures of the input and filter editors, opened from the
+// settings list of a USB model with shift flags: an input with its filters,
+// a single-channel filter, a wider filter, and both editors in the smallest
+// window. Each step sets the window size it shows; the last one leaves the
+// default size for the steps after it.
+
+#include "tour_step.h"
+
+#include "editors/common/range_slider.h"
+#include "editors/common/toggle_switch.h"
+#include "editors/input/input_detail_screen.h"
+#include "editors/slot/slot_detail_screen.h"
+#include "flavor/custom_defaults.h"
+#include "screens/device_manager/device_manager_screen.h"
+#include "settings/device_dsp_manager.h"
+#include "settings/input_dsp_widget.h"
+#include "settings/slot_dsp_widget.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+
+namespace vek::ui {
+namespace {
+
+constexpr int kModel = 1010;
+const QSize kDefaultSize{1180, 760};
+const QSize kSmallSize{1024, 600};
+
+DeviceDspManager* openSettings(TourContext& tour, QSize windowSize)
+{
+    tour.home();
+    tour.window.resize(windowSize);
+    RouteArgs args;
+    args.title = QStringLiteral("VX-11 USB/N");
+    args.customValues = &FlavorDefaults();
+    args.device = std::make_shared<VekDevice>("VX-11 USB/N", kModel, VekDeviceType::DSPUSB);
+    auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.pushNamed(QStringLiteral("device_manager"), args));
+    if (!screen)
+        return nullptr;
+    TourContext::waitUntil([screen] { return screen->settingsList() != nullptr; });
+    TourContext::settle(200);
+    return screen->settingsList();
+}
+
+template <typename Tile>
+Tile* tileOf(DeviceDspManager* list, int index)
+{
+    int seen = 0;
+    for (QWidget* widget : list->tiles()) {
+        if (auto* tile = qobject_cast<Tile*>(widget); tile && seen++ == index)
+            return tile;
+    }
+    return nullptr;
+}
+
+// Opens the editor of the second input (UHF1, which feeds filter 1).
+InputDetailScreen* openInputEditor(TourContext& tour, QSize windowSize)
+{
+    DeviceDspManager* list = openSettings(tour, windowSize);
+    InputDspWidget* tile = list ? tileOf<InputDspWidget>(list, 1) : nullptr;
+    if (!tile)
+        return nullptr;
+    tile->tap();
+    TourContext::settle(300);
+    auto* editor = qobject_cast<InputDetailScreen*>(tour.navigator.current());
+    if (editor) {
+        editor->addFilter();  // a second filter, so the list shows two
+        TourContext::settle(300);
+    }
+    return editor;
+}
+
+SlotDetailScreen* openFilterEditor(TourContext& tour, QSize windowSize)
+{
+    DeviceDspManager* list = openSettings(tour, windowSize);
+    SlotDspWidget* tile = list ? tileOf<SlotDspWidget>(list, 0) : nullptr;
+    if (!tile)
+        return nullptr;
+    tile->tap();
+    TourContext::settle(300);
+    return qobject_cast<SlotDetailScreen*>(tour.navigator.current());
+}
+
+const TourStepRegistration inputEditor{60, "input-editor",
+                                       [](TourContext& tour) { openInputEditor(tour, kDefaultSize); }};
+
+const TourStepRegistration inputEditorSmall{61, "input-editor-1024x600",
+                                            [](TourContext& tour) { openInputEditor(tour, kSmallSize); }};
+
+const TourStepRegistration filterEditor{62, "filter-editor",
+                                        [](TourContext& tour) { openFilterEditor(tour, kDefaultSize); }};
+
+const TourStepRegistration filterEditorWide{63, "filter-editor-wide", [](TourContext& tour) {
+                                                SlotDetailScreen* editor = openFilterEditor(tour, kDefaultSize);
+                                                if (!editor)
+                                                    return;
+                                                editor->widthSlider()->setValue(2);
+                                                editor->levelShiftSlider()->setValue(10);
+                                                TourContext::settle(200);
+                                            }};
+
+const TourStepRegistration filterEditorSmall{64, "filter-editor-1024x600",
+                                             [](TourContext& tour) { openFilterEditor(tour, kSmallSize); }};
+
+const TourStepRegistration filterEditorOff{65, "filter-editor-disabled", [](TourContext& tour) {
+                                               SlotDetailScreen* editor = openFilterEditor(tour, kDefaultSize);
+                                               if (editor)
+                                                   editor->enableSwitch()->click();
+                                               TourContext::settle(200);
+                                           }};
+
+}  // namespace
+}  // namespace vek::ui

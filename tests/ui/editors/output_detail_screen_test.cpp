@@ -1,0 +1,135 @@
+// The output editor driven as the user drives it: opened from its tile,
+// changed with the mouse and the keyboard, confirmed, cleared or left.
+
+#include "editors/common/confirm_clear_bar.h"
+#include "editors/common/range_slider.h"
+#include "editors/common/toggle_switch.h"
+#include "log/debug_console.h"
+#include "settings/output_dsp_widget.h"
+#include "settings_editor_window.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#undef slots
+
+namespace vek::ui {
+namespace {
+
+using testing::SettingsEditorWindow;
+
+OutputDetailScreen* openFromTile(SettingsEditorWindow& w, OutputDspWidget& tile)
+{
+    tile.tap();
+    testing::settle();
+    return w.current<OutputDetailScreen>();
+}
+
+TEST(OutputDetailScreen, KeyboardEditsReachTheOutputOnlyOnEnter)
+{
+    SettingsEditorWindow w;
+    Output& output = w.device->outputs[0];
+    OutputDspWidget tile(output, w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title(), "Output OUT");
+    EXPECT_EQ(editor->rowTexts(), (QStringList{"LEVEL: 105dBuV", "SLOPE: -2dB", "VHF ATT: -4dB"}));
+
+    // A level slider: moving right raises the level, i.e. lowers the value.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
+    QTest::keyClick(editor->slopeSlider(), Qt::Key_Right);
+    QTest::keyClick(editor->vhfAttenuationSlider(), Qt::Key_Left);
+    EXPECT_EQ(editor->rowTexts(), (QStringList{"LEVEL: 108dBuV", "SLOPE: -3dB", "VHF ATT: -3dB"}));
+    EXPECT_EQ(output.att.value, 10) << "nothing reaches the output before confirmation";
+
+    QTest::keyClick(editor->vhfAttenuationSlider(), Qt::Key_Return);
+    testing::settle();
+
+    EXPECT_EQ(w.navigator->depth(), 1);
+    EXPECT_EQ(output.att.value, 7);
+    EXPECT_EQ(output.slope.value, 3);
+    EXPECT_EQ(output.attvhf.value, 3);
+    EXPECT_EQ(tile.summary().rows[0].text, "108dBuV") << "the tile shows the confirmed values";
+}
+
+TEST(OutputDetailScreen, TheBackArrowChangesNothing)
+{
+    SettingsEditorWindow w;
+    Output& output = w.device->outputs[0];
+    OutputDspWidget tile(output, w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->slopeSlider(), Qt::Key_End);
+
+    LogCapture log;
+    w.back();
+
+    EXPECT_EQ(output.slope.value, 2);
+    EXPECT_TRUE(log.contains("Output modifications canceled")) << log.text();
+}
+
+TEST(OutputDetailScreen, ClearRestoresTheThreeValuesAndStaysOpen)
+{
+    SettingsEditorWindow w;
+    Output& output = w.device->outputs[0];
+    OutputDspWidget tile(output, w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->attenuationSlider(), Qt::Key_Home);
+    QTest::keyClick(editor->slopeSlider(), Qt::Key_End);
+    QTest::keyClick(editor->vhfAttenuationSlider(), Qt::Key_End);
+    ASSERT_NE(editor->rowTexts()[1], "SLOPE: -2dB");
+
+    editor->buttons()->clearButton()->click();
+
+    EXPECT_EQ(w.current<OutputDetailScreen>(), editor);
+    EXPECT_EQ(editor->rowTexts(), (QStringList{"LEVEL: 105dBuV", "SLOPE: -2dB", "VHF ATT: -4dB"}));
+    EXPECT_EQ(editor->slopeSlider()->value(), 2);
+
+    editor->buttons()->confirmButton()->click();
+    testing::settle();
+    EXPECT_EQ(output.att.value, 10);
+    EXPECT_EQ(output.slope.value, 2);
+    EXPECT_EQ(output.attvhf.value, 4);
+}
+
+TEST(OutputDetailScreen, AnOnOffAmplifierIsASwitch)
+{
+    SettingsEditorWindow w;
+    Output& output = w.device->outputs[0];
+    output.att = OutputAttenuation{true, true, OutputAttenuationType::ONOFF, 0, 1, 1, 0, 1};
+    output.slope.support = false;
+    output.attvhf.userChange = false;
+    OutputDspWidget tile(output, w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+
+    EXPECT_EQ(editor->rowTexts(), (QStringList{"AMP: OFF"})) << "no card for what cannot be changed";
+    EXPECT_FALSE(editor->attenuationSwitch()->isChecked());
+    EXPECT_FALSE(editor->attenuationSlider()->isVisibleTo(editor));
+
+    QTest::keyClick(editor->attenuationSwitch(), Qt::Key_Space);
+    EXPECT_EQ(editor->rowTexts(), (QStringList{"AMP: ON"}));
+    editor->confirm();
+    testing::settle();
+    EXPECT_EQ(output.att.value, 0);
+}
+
+TEST(OutputDetailScreen, ATenStepSliderMovesByItsDivisions)
+{
+    SettingsEditorWindow w;
+    Output& output = w.device->outputs[0];
+    output.att = OutputAttenuation{true, true, OutputAttenuationType::ATTEN, 0, 20, 5, 3, 10};
+    OutputDspWidget tile(output, w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rowTexts()[0], "ATTEN: -10dB") << "an output's attenuation is shown without its floor";
+
+    QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
+    EXPECT_EQ(editor->state().working().att.value, 15);
+    EXPECT_EQ(editor->rowTexts()[0], "ATTEN: -15dB");
+}
+
+}  // namespace
+}  // namespace vek::ui

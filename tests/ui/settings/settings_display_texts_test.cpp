@@ -1,0 +1,88 @@
+// The value texts shared by the tiles and the editors.
+
+#include "i18n/locale_settings.h"
+#include "settings/display_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace vek::ui {
+namespace {
+
+struct InputAttCase {
+    InputAttenuationType type;
+    int min, max, floor, value;
+    const char* text;
+};
+
+TEST(SettingsDisplayTexts, InputAttenuationReadsAsTheDeviceDocumentsIt)
+{
+    const InputAttCase cases[] = {
+        {InputAttenuationType::ATTEN, 0, 20, 0, 10, "-10dB"}, {InputAttenuationType::ATTEN, 0, 20, 3, 10, "-13dB"},
+        {InputAttenuationType::AMPLIF, 0, 20, 5, 5, "+20dB"}, {InputAttenuationType::LEVEL, 0, 30, 70, 10, "90dBuV"},
+        {InputAttenuationType::VALUES4, 0, 2, 0, 1, "MID"},   {InputAttenuationType::VALUES4, 0, 2, 0, 0, "HIGH"},
+        {InputAttenuationType::VALUES4, 0, 2, 1, 2, "?"},  // past the three steps
+        {InputAttenuationType::ONOFF, 0, 1, 0, 1, "OFF"},     {InputAttenuationType::ONOFF, 0, 1, 0, 0, "ON"},
+        {InputAttenuationType::ONOFF, 0, 2, 0, 1, "?"},
+    };
+    for (const auto& c : cases) {
+        InputAttenuation att;
+        att.type = c.type;
+        att.min = c.min;
+        att.max = c.max;
+        att.floor = c.floor;
+        att.value = c.value;
+        EXPECT_EQ(attenuationVisualValue(att), c.text) << toString(c.type) << " value " << c.value;
+    }
+}
+
+TEST(SettingsDisplayTexts, OutputAttenuationIgnoresTheFloorOnlyForAttenuators)
+{
+    OutputAttenuation att;
+    att.type = OutputAttenuationType::ATTEN;
+    att.max = 20;
+    att.floor = 3;
+    att.value = 10;
+    EXPECT_EQ(attenuationVisualValue(att), "-10dB");
+    att.type = OutputAttenuationType::LEVEL;
+    att.floor = 85;
+    att.max = 30;
+    EXPECT_EQ(attenuationVisualValue(att), "105dBuV");
+    att.type = OutputAttenuationType::ONOFF;
+    att.max = 1;
+    att.value = 1;
+    EXPECT_EQ(attenuationVisualValue(att), "OFF");
+    EXPECT_EQ(attenuationHeader(att), t().ampli() + ": ");
+}
+
+TEST(SettingsDisplayTexts, BarsStayWithinTheirFrame)
+{
+    InputAttenuation att;
+    att.type = InputAttenuationType::ATTEN;
+    att.max = 20;
+    att.value = 5;
+    EXPECT_DOUBLE_EQ(attenuationRatio(att), 0.25);
+    att.type = InputAttenuationType::AMPLIF;
+    EXPECT_DOUBLE_EQ(attenuationRatio(att), 0.75);
+    att.value = 40;  // outside 0..max
+    EXPECT_DOUBLE_EQ(attenuationRatio(att), 0.0);
+    att.max = 0;  // no range at all
+    EXPECT_DOUBLE_EQ(attenuationRatio(att), 0.0);
+    EXPECT_DOUBLE_EQ(barRatio(-3, 10), 0.0);
+    EXPECT_DOUBLE_EQ(barRatio(30, 10), 1.0);
+}
+
+TEST(SettingsDisplayTexts, ReleasesShowMajorDotMinor)
+{
+    const std::pair<int, const char*> cases[] = {{12, "1.2"}, {123, "1.2"}, {0, "?"}, {5, "0.5"}, {20, "2.0"}};
+    for (const auto& [release, text] : cases) EXPECT_EQ(releaseText(release), text) << release;
+}
+
+TEST(SettingsDisplayTexts, FrequenciesAlwaysCarryADecimalPoint)
+{
+    EXPECT_EQ(decimalText(184), "184.0");
+    EXPECT_EQ(decimalText(177.5), "177.5");
+    EXPECT_EQ(decimalText(474.25), "474.25");
+}
+
+}  // namespace
+}  // namespace vek::ui

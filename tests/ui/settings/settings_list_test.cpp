@@ -1,0 +1,151 @@
+// The settings list: groups, order, hidden DAB filters, sticky header,
+// language changes and taps without an editor.
+
+#include "i18n/locale_settings.h"
+#include "settings/device_dsp_manager.h"
+#include "settings/dsp_tile.h"
+#include "settings/extras_dsp_widget.h"
+#include "settings/input_dsp_widget.h"
+#include "settings/slot_dab_widget.h"
+#include "settings/slot_dsp_widget.h"
+#include "settings_test_support.h"
+#include "ui_test_support.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#undef slots
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+
+std::vector<std::string> tileKinds(const DeviceDspManager& list)
+{
+    std::vector<std::string> kinds;
+    for (QWidget* tile : list.tiles()) {
+        if (auto* slot = qobject_cast<SlotDspWidget*>(tile))
+            kinds.push_back("slot" + std::to_string(slot->slotId()));
+        else if (auto* dab = qobject_cast<SlotDabWidget*>(tile))
+            kinds.push_back("hidden" + std::to_string(dab->slotId()));
+        else if (auto* dsp = qobject_cast<DspTile*>(tile))
+            kinds.push_back(dsp->summary().name);
+    }
+    return kinds;
+}
+
+class SettingsList : public ::testing::Test {
+protected:
+    void TearDown() override { LocaleSettings::setLocale(AppLocale::en); }
+
+    std::unique_ptr<DeviceDspManager> show(std::shared_ptr<VekDeviceDsp> device)
+    {
+        auto list = std::make_unique<DeviceDspManager>(device, settingsTestPlans(), nullptr, &VekUsbDefaults());
+        list->resize(1024, 500);
+        list->show();
+        return list;
+    }
+};
+
+TEST_F(SettingsList, GroupsInOrderWithSupportedInputsAndEveryFilter)
+{
+    auto list = show(settingsTestDevice());
+    EXPECT_EQ(list->groupHeaders(), (QStringList{"<Info>", "<Inputs>", "<Output>", "<Extras>", "<Filters>"}));
+    // AUX is not supported: no tile. The disabled filter 1 still has one.
+    EXPECT_EQ(tileKinds(*list), (std::vector<std::string>{"Test amplifier", "VHF", "UHF", "OUT", "Extras", "slot0",
+                                                          "slot1", "slot2", "slot3"}));
+}
+
+TEST_F(SettingsList, DabReservedFilterOnTheDabChannelIsHidden)
+{
+    // New library: filter 2 is reserved, enabled and on the DAB channel.
+    auto list = show(settingsTestDevice(true));
+    const auto kinds = tileKinds(*list);
+    EXPECT_EQ(std::vector<std::string>(kinds.end() - 4, kinds.end()),
+              (std::vector<std::string>{"slot0", "slot1", "hidden2", "slot3"}));
+
+    // Moved off the DAB channel, or disabled, it is shown again.
+    list->device()->slotBank()[2].outIndex = 12;
+    list->refreshSlotsList();
+    EXPECT_EQ(tileKinds(*list).back(), "slot3");
+    EXPECT_EQ(tileKinds(*list)[7], "slot2");
+}
+
+TEST_F(SettingsList, WithoutTheNewLibraryEveryFilterIsShown)
+{
+    auto list = show(settingsTestDevice(false));
+    EXPECT_EQ(tileKinds(*list)[7], "slot2");
+}
+
+TEST_F(SettingsList, PlanPastTheTableUsesTheFirstPlan)
+{
+    auto device = settingsTestDevice(true);
+    device->extras.plans.value = 7;
+    auto list = show(device);
+    // The first plan's DAB channel (8) hides filter 2; the second plan's would not.
+    EXPECT_EQ(tileKinds(*list)[7], "hidden2");
+}
+
+TEST_F(SettingsList, ConflictsShowAfterARefresh)
+{
+    auto device = settingsTestDevice();
+    auto list = show(device);
+    // The filters in conflict, by id, as the tiles show them.
+    const auto warned = [&list] {
+        std::set<int> ids;
+        for (QWidget* tile : list->tiles())
+            if (auto* slot = qobject_cast<SlotDspWidget*>(tile); slot && slot->summary().warning)
+                ids.insert(slot->slotId());
+        return ids;
+    };
+    // The DAB filter (2) takes the VHF band of filter 0.
+    EXPECT_EQ(warned(), (std::set<int>{0, 2}));
+
+    device->slotBank()[1].enable = true;
+    device->slotBank()[1].inIndex = device->slotBank()[1].outIndex = 20;  // same output as filter 3
+    list->refreshSlotsList();
+    EXPECT_EQ(warned(), (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(SettingsList, HeadersFollowTheLanguage)
+{
+    auto list = show(settingsTestDevice());
+    LocaleSettings::setLocale(AppLocale::it);
+    list->refreshSlotsList();
+    EXPECT_EQ(list->groupHeaders().last(), QStringLiteral("<%1>").arg(QString::fromStdString(t().slotsText())));
+    EXPECT_NE(list->groupHeaders().last(), QStringLiteral("<Filters>"));
+}
+
+TEST_F(SettingsList, StickyHeaderNamesTheGroupInView)
+{
+    auto device = settingsTestDevice();
+    for (int i = 4; i < 16; ++i) device->slotBank().push_back(testSlot(i, false, 0, 0, 0));
+    auto list = show(device);
+    settle();
+    EXPECT_EQ(list->stickyHeaderText(), QStringLiteral("<Info>"));
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(list->stickyHeaderText(), QStringLiteral("<Filters>"));
+}
+
+TEST_F(SettingsList, TapWithoutEditorChangesNothing)
+{
+    auto device = settingsTestDevice();
+    auto list = show(device);
+    const auto before = device->toJson();
+    for (QWidget* tile : list->tiles())
+        if (auto* card = qobject_cast<TappableCard*>(tile))
+            card->tap();
+    settle();
+    EXPECT_EQ(device->toJson(), before);
+    EXPECT_EQ(list->tiles().size(), 9);
+}
+
+}  // namespace
+}  // namespace vek::ui
