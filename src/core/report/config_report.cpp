@@ -77,20 +77,26 @@ std::string printable(const std::string& text)
 std::string inputTypeText(InputType type)
 {
     switch (type) {
-    case InputType::VHF:
-        return "VHF";
-    case InputType::UHF:
-        return "UHF";
-    case InputType::VHFUHF:
-        return "VHF/UHF";
-    case InputType::BAND:
-        return "Band";
-    case InputType::SAT:
-        return "SAT";
-    case InputType::UNDEFINED:
-        break;
+        case InputType::VHF:
+            return "VHF";
+        case InputType::UHF:
+            return "UHF";
+        case InputType::VHFUHF:
+            return "VHF/UHF";
+        case InputType::BAND:
+            return "Band";
+        case InputType::SAT:
+            return "SAT";
+        case InputType::UNDEFINED:
+            break;
     }
     return kNone;
+}
+
+// An attenuation of `value` dB: "-6 dB", and "0 dB" rather than "-0 dB".
+std::string minusDb(int value)
+{
+    return value == 0 ? std::string("0 dB") : "-" + std::to_string(value) + " dB";
 }
 
 std::string dbuv(int value)
@@ -111,19 +117,19 @@ std::string onOffLevel(int value, int min, int max)
 std::string gainText(const InputAttenuation& att)
 {
     switch (att.type) {
-    case InputAttenuationType::ONOFF:
-        return onOffLevel(att.value, att.min, att.max);
-    case InputAttenuationType::ATTEN:
-        return "-" + std::to_string(att.floor + att.value) + " dB";
-    case InputAttenuationType::AMPLIF:
-        return "+" + std::to_string(att.floor + att.max - att.value) + " dB";
-    case InputAttenuationType::LEVEL:
-        return dbuv(att.floor + att.max - att.value);
-    case InputAttenuationType::VALUES4: {
-        static const char* const kSteps[] = {"High", "Mid", "Off"};
-        const int position = att.floor + att.value;
-        return position >= 0 && position < 3 ? kSteps[position] : "?";
-    }
+        case InputAttenuationType::ONOFF:
+            return onOffLevel(att.value, att.min, att.max);
+        case InputAttenuationType::ATTEN:
+            return minusDb(att.floor + att.value);
+        case InputAttenuationType::AMPLIF:
+            return "+" + std::to_string(att.floor + att.max - att.value) + " dB";
+        case InputAttenuationType::LEVEL:
+            return dbuv(att.floor + att.max - att.value);
+        case InputAttenuationType::VALUES4: {
+            static const char* const kSteps[] = {"High", "Mid", "Off"};
+            const int position = att.floor + att.value;
+            return position >= 0 && position < 3 ? kSteps[position] : "?";
+        }
     }
     return "?";
 }
@@ -131,14 +137,14 @@ std::string gainText(const InputAttenuation& att)
 std::string gainText(const OutputAttenuation& att)
 {
     switch (att.type) {
-    case OutputAttenuationType::ONOFF:
-        return onOffLevel(att.value, att.min, att.max);
-    case OutputAttenuationType::ATTEN:
-        return "-" + std::to_string(att.value) + " dB";
-    case OutputAttenuationType::AMPLIF:
-        return "+" + std::to_string(att.floor + att.max - att.value) + " dB";
-    case OutputAttenuationType::LEVEL:
-        return dbuv(att.floor + att.max - att.value);
+        case OutputAttenuationType::ONOFF:
+            return onOffLevel(att.value, att.min, att.max);
+        case OutputAttenuationType::ATTEN:
+            return minusDb(att.value);
+        case OutputAttenuationType::AMPLIF:
+            return "+" + std::to_string(att.floor + att.max - att.value) + " dB";
+        case OutputAttenuationType::LEVEL:
+            return dbuv(att.floor + att.max - att.value);
     }
     return "?";
 }
@@ -158,8 +164,7 @@ public:
             return "channel " + std::to_string(index) + " (not in plan " + plan_.name + ")";
         if (index == plan_.dab.index && extra == 0) {
             if (plan_.dab.values.size() >= 2)
-                return first->name + " (" + decimal(plan_.dab.values[0]) + "-" + decimal(plan_.dab.values[1]) +
-                       " MHz)";
+                return first->name + " (" + decimal(plan_.dab.values[0]) + "-" + decimal(plan_.dab.values[1]) + " MHz)";
             return first->name;
         }
         if (extra <= 0)
@@ -182,8 +187,9 @@ public:
                 text += " (" + std::to_string(count) + (count == 1 ? " mux)" : " muxes)");
             }
         }
-        // The newest images also carry the filter's shape.
-        if (device.cfgversion == "versione5" && slot.flags) {
+        // The newest images also carry the filter's shape: told when it is
+        // not the standard one.
+        if (device.cfgversion == "versione5" && slot.flags && slot.flags->bwshift.value != slot.flags->bwshift.zero) {
             const Item& bw = slot.flags->bwshift;
             try {
                 text += ", " + Slot::getShiftValueString(bw.min, bw.max, bw.value);
@@ -259,8 +265,8 @@ ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan)
         });
         table.flagged.push_back(conflict);
     }
-    table.title = "Filters (" + std::to_string(table.rows.size()) + " of " + std::to_string(device.slots.size()) +
-                  " in use)";
+    table.title =
+        "Filters (" + std::to_string(table.rows.size()) + " of " + std::to_string(device.slots.size()) + " in use)";
     return table;
 }
 
@@ -274,8 +280,8 @@ ReportTable outputsTable(const VekDeviceDsp& device)
         table.rows.push_back({
             output.name,
             output.att.support ? gainText(output.att) : kNone,
-            output.slope.support ? "-" + std::to_string(output.slope.value) + " dB" : kNone,
-            output.attvhf.support ? "-" + std::to_string(output.attvhf.value) + " dB" : kNone,
+            output.slope.support ? minusDb(output.slope.value) : kNone,
+            output.attvhf.support ? minusDb(output.attvhf.value) : kNone,
         });
         table.flagged.push_back(false);
     }
@@ -320,20 +326,16 @@ ReportTable extrasTable(const VekDeviceDsp& device, const Plan& plan)
 std::string ConfigReport::plainText() const
 {
     std::string text = titleLine + "\n";
-    for (const auto& [label, value] : identity)
-        text += label + ": " + value + "\n";
+    for (const auto& [label, value] : identity) text += label + ": " + value + "\n";
     for (const ReportTable& table : tables) {
         text += table.title + "\n";
-        for (const std::string& column : table.columns)
-            text += column + "\n";
+        for (const std::string& column : table.columns) text += column + "\n";
         if (table.rows.empty())
             text += table.emptyText + "\n";
         for (const auto& row : table.rows)
-            for (const std::string& cell : row)
-                text += cell + "\n";
+            for (const std::string& cell : row) text += cell + "\n";
     }
-    for (const std::string& note : notes)
-        text += note + "\n";
+    for (const std::string& note : notes) text += note + "\n";
     return text + footer + "\n";
 }
 
@@ -371,13 +373,15 @@ ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp
     report.tables.push_back(extrasTable(device, plan));
 
     if (info.hw == 0 && info.fw == 0)
-        report.notes.push_back("The releases and the serial number are known once the settings have been read from "
-                               "the device; these settings were not read from one.");
+        report.notes.push_back(
+            "The releases and the serial number are known once the settings have been read from "
+            "the device; these settings were not read from one.");
     for (const ReportTable& table : report.tables) {
         for (const bool flagged : table.flagged) {
             if (flagged) {
-                report.notes.push_back("A filter marked \"conflict\" sends on the same channel as another filter, "
-                                       "or on a VHF channel while the DAB filter is in use.");
+                report.notes.push_back(
+                    "A filter marked \"conflict\" sends on the same channel as another filter, "
+                    "or on a VHF channel while the DAB filter is in use.");
                 return report;
             }
         }

@@ -42,10 +42,12 @@ struct LoadDeviceUSB {
 };
 
 // Writes the one-page PDF of a catalogue record into `path` (a folder);
-// nothing when no folder was chosen.
+// nothing when no folder was chosen. `description` is the settings shown,
+// reported below the title line; without it the page holds the title only.
 struct MakeDevicePdfConfig {
     std::shared_ptr<const VekDevice> device;
     std::optional<std::string> path;
+    std::shared_ptr<const VekDeviceDsp> description;
 
     std::string text() const { return "MakeDevicePdfConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDevicePdfConfig&) const = default;

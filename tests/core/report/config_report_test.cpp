@@ -41,6 +41,7 @@ TEST_F(ConfigReportTest, IdentityAndTablesDescribeTheSettings)
     device.info.hw = 12;
     device.info.fw = 0;
     device.inputs[0].att.value = 6;
+    device.slots[1].flags->bwshift.value = device.slots[1].flags->bwshift.max;
     LogCapture quiet;
     const ConfigReport report = buildConfigReport("X/Y", &device, assets.plans.get(), date);
 
@@ -65,7 +66,8 @@ TEST_F(ConfigReportTest, IdentityAndTablesDescribeTheSettings)
     EXPECT_EQ(filters.rows[0][2], "E08 (198.5 MHz)");
     EXPECT_EQ(filters.rows[1][1], "UHF1");
     EXPECT_EQ(filters.rows[1][2], "E35-E36 (590.0 MHz)");
-    EXPECT_EQ(filters.rows[1][4].rfind("16 MHz (2 muxes)", 0), 0u) << filters.rows[1][4];
+    EXPECT_EQ(filters.rows[1][4], "16 MHz (2 muxes), WIDE");
+    EXPECT_EQ(filters.rows[0][4], "7 MHz (1 mux)");
 
     const ReportTable& outputs = tableTitled(report, "Outputs");
     ASSERT_EQ(outputs.rows.size(), 1u);

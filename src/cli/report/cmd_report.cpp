@@ -1,0 +1,119 @@
+// vekcfg report: the configuration report of a raw configuration image (a
+// device read, a saved configuration file or a backup) as a one-page PDF,
+// the same page the application's PDF button makes. Built into vekcfg only
+// together with the Qt layers; it starts an offscreen Qt GUI application of
+// its own for the fonts.
+
+#include "cli_command.h"
+
+#include "config_report_pdf.h"
+#include "files/config_file.h"
+#include "layouts/cfg_versions.h"
+#include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
+#include "plans/channel_plans.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+namespace vek::cli {
+namespace {
+
+ByteImage readImage(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw UsageError("cannot read image " + path);
+    return ByteImage(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The offscreen GUI application the PDF writer needs, unless one runs already.
+QByteArray renderOffscreen(const ConfigReport& report)
+{
+    if (QCoreApplication::instance())
+        return renderConfigReportPdf(report);
+    static char name[] = "vekcfg";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    int argc = 3;
+    QGuiApplication app(argc, argv);
+    return renderConfigReportPdf(report);
+}
+
+void writePdf(const std::string& path, const QByteArray& pdf)
+{
+    QSaveFile file(QString::fromStdString(path));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
+}
+
+int runReport(const CliArgs& args, CliContext& ctx)
+{
+    const int id = CliArgs::parseInt(args.required(0, "model id"), "model id");
+    const std::string imagePath = args.required(1, "configuration image");
+    const auto outPath = args.option("-o");
+    if (!outPath)
+        throw UsageError("missing -o FILE.pdf (the report to write)");
+
+    auto device = VekDevice::getFromJsonAsset(ctx.assets, VekDevice::descriptionPath(id), ctx.flavor);
+    if (!device)
+        throw UsageError("no description for model " + std::to_string(id));
+    auto plans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(ctx.assets));
+    const CFG_versions layouts = CFG_versions::getFromJsonAsset(ctx.assets);
+    if (plans->plans.empty())
+        throw UsageError("the channel plan table is empty");
+    const cfg_version* layout = nullptr;
+    try {
+        layout = &configLayoutOf(layouts, *device);
+    } catch (const ConfigFileError& e) {
+        throw UsageError(e.what());
+    }
+
+    std::optional<int> planNumber = args.intOption("--plan");
+    if (planNumber && (*planNumber < 0 || *planNumber >= static_cast<int>(plans->plans.size())))
+        throw UsageError("--plan " + std::to_string(*planNumber) + " does not exist (0.." +
+                         std::to_string(plans->plans.size() - 1) + ")");
+    const Plan& plan =
+        planNumber ? plans->plans[static_cast<std::size_t>(*planNumber)] : plans->getPlan(device->extras.plans.value);
+
+    const ByteImage raw = readImage(imagePath);
+    if (raw.size() < layout->imageSize())
+        throw UsageError("image too short: " + std::to_string(raw.size()) + " bytes, model " + std::to_string(id) +
+                         " needs " + std::to_string(layout->imageSize()));
+    // A USB read carries more than the image: only its first end + 1 bytes count.
+    const ByteImage image(raw.begin(), raw.begin() + static_cast<long>(layout->imageSize()));
+    try {
+        device->fromBufferToDevice(&image, *layout, plan);
+    } catch (const CodecError& e) {
+        throw UsageError(imagePath + " is not a configuration of model " + std::to_string(id) + ": " + e.what());
+    }
+    if (planNumber)
+        device->extras.plans.value = *planNumber;
+
+    const QDate today = QDate::currentDate();
+    const ConfigReport report = buildConfigReport(device->name, device.get(), plans.get(),
+                                                  CalendarDate{today.year(), today.month(), today.day()});
+    const QByteArray pdf = renderOffscreen(report);
+    writePdf(*outPath, pdf);
+    std::cout << "wrote the report of " << device->name << " (" << pdf.size() << " bytes) to " << *outPath << "\n";
+    return 0;
+}
+
+const CliCommandRegistration reportRegistration{CliCommand{
+    "report",
+    "report ID IMAGE -o FILE.pdf [--plan N]   one-page PDF report of a configuration image (device read, "
+    "configuration file or backup)",
+    {"--plan", "-o"},
+    runReport,
+}};
+
+}  // namespace
+}  // namespace vek::cli

@@ -1,0 +1,191 @@
+#include "files/config_file_operations.h"
+
+#include "bloc/worker_task.h"
+#include "files/file_dialogs.h"
+#include "files/file_io.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+
+#include <QDir>
+
+namespace vek {
+
+namespace {
+
+QByteArray toBytes(const ByteImage& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+ByteImage toImage(const QByteArray& bytes)
+{
+    return ByteImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                     reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size());
+}
+
+std::string pathList(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return "null";
+    return "[" + paths.join(QStringLiteral(", ")).toStdString() + "]";
+}
+
+// Writes on the worker pool; the error message, or nothing when written.
+QCoro::Task<std::optional<std::string>> writeOnWorker(QString path, QByteArray bytes)
+{
+    QCoro::Task<std::optional<std::string>> writing =
+        runOnWorker([path, bytes = std::move(bytes)]() -> std::optional<std::string> {
+            try {
+                writeFileAtomically(path, bytes);
+                return std::nullopt;
+            } catch (const std::exception& e) {
+                return std::string(e.what());
+            }
+        });
+    co_return co_await writing;
+}
+
+}  // namespace
+
+ConfigFileOperations::ConfigFileOperations(std::shared_ptr<FileDialogs> dialogs, RenderReport renderReport,
+                                           Notify notify)
+    : dialogs_(std::move(dialogs)), renderReport_(std::move(renderReport)), notify_(std::move(notify))
+{
+    if (!dialogs_)
+        throw std::invalid_argument("ConfigFileOperations needs the file dialogs");
+}
+
+CalendarDate ConfigFileOperations::today() const
+{
+    const QDate date = today_ ? today_() : QDate::currentDate();
+    return CalendarDate{date.year(), date.month(), date.day()};
+}
+
+void ConfigFileOperations::tell(bool success, const std::string& heading, const std::string& details) const
+{
+    if (notify_)
+        notify_(FileNotice{success, details.empty() ? heading : heading + "\n" + details});
+}
+
+QCoro::Task<void> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfig event, DeviceFileContext context)
+{
+    if (!event.device) {
+        logError("MakeDeviceFileConfig: no settings to save", kLogTag);
+        co_return;
+    }
+    const std::string suggested = configFileName(event.device->name, today());
+    ByteImage image;
+    try {
+        const cfg_version& layout = configLayoutOf(*context.cfgVersions, *event.device);
+        image = configFileImage(*event.device, layout, context.channelPlans->getPlan(event.device->extras.plans.value));
+    } catch (const std::exception& e) {
+        logError(std::string("Nothing saved: ") + e.what(), kLogTag);
+        tell(false, t().filenotsaved(), e.what());
+        co_return;
+    }
+
+    std::optional<QString> path;
+    try {
+        QCoro::Task<std::optional<QString>> asking =
+            dialogs_->saveFile(QStringLiteral("Please select an output file:"), QString::fromStdString(suggested));
+        path = co_await asking;
+    } catch (const std::exception& e) {
+        logError(std::string("The save dialog failed: ") + e.what(), kLogTag);
+        tell(false, t().filenotsaved(), e.what());
+    }
+    if (path && !path->isEmpty()) {
+        const std::string shown = QDir::toNativeSeparators(*path).toStdString();
+        logInfo("Selected " + shown, kLogTag);
+        QCoro::Task<std::optional<std::string>> writing = writeOnWorker(*path, toBytes(image));
+        const std::optional<std::string> failure = co_await writing;
+        if (failure) {
+            logError("Nothing saved: " + *failure, kLogTag);
+            tell(false, t().filenotsaved(), *failure);
+        } else {
+            logInfo("result=" + shown, kLogTag);
+            logSuccess("Saved " + shown, kLogTag);
+            tell(true, t().config_saved(), shown);
+        }
+    }
+    logInfo("Saved " + suggested, kLogTag);
+}
+
+QCoro::Task<std::optional<ByteImage>> ConfigFileOperations::loadDeviceFileConfig(LoadDeviceFileConfig event,
+                                                                                 DeviceFileContext context)
+{
+    if (!event.device) {
+        logError("LoadDeviceFileConfig: no model shown to load a configuration for", kLogTag);
+        co_return std::nullopt;
+    }
+    QStringList chosen;
+    try {
+        QCoro::Task<QStringList> asking = dialogs_->openFile(QStringLiteral("Please select a configuration file:"));
+        chosen = co_await asking;
+    } catch (const std::exception& e) {
+        logError(std::string("The open dialog failed: ") + e.what(), kLogTag);
+    }
+    logInfo("You choose: " + pathList(chosen), kLogTag);
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        co_return std::nullopt;
+
+    const QString path = chosen.front();
+    QByteArray bytes;
+    try {
+        QCoro::Task<QByteArray> reading = runOnWorker([path] { return readWholeFile(path, kLargestConfigFile); });
+        bytes = co_await reading;
+    } catch (const std::exception& e) {
+        logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
+        tell(false, t().error(), e.what());
+        co_return std::nullopt;
+    }
+    logInfo("DeviceManagerBloc: CONFIG load from: " + QDir::toNativeSeparators(path).toStdString(), kLogTag);
+
+    try {
+        const cfg_version& layout = configLayoutOf(*context.cfgVersions, *event.device);
+        co_return configBufferFromFile(toImage(bytes), layout, event.device->name);
+    } catch (const std::exception& e) {
+        // The settings on screen stay as they are.
+        logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
+        tell(false, t().wrongdatasize(), std::string(e.what()) + ".");
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig event, DeviceFileContext context)
+{
+    if (!event.path || event.path->empty())
+        co_return false;
+    if (!event.device) {
+        logError("MakeDevicePdfConfig: no model to report on", kLogTag);
+        co_return false;
+    }
+    if (!renderReport_) {
+        logWarning("MakeDevicePdfConfig: this build makes no PDF", kLogTag);
+        tell(false, t().notavailable(), {});
+        co_return false;
+    }
+    const ConfigReport report =
+        buildConfigReport(event.device->name, event.description.get(), context.channelPlans.get(), today());
+    QByteArray pdf;
+    try {
+        pdf = renderReport_(report);
+    } catch (const std::exception& e) {
+        logError(std::string("The report could not be made: ") + e.what(), kLogTag);
+        tell(false, t().filenotsaved(), e.what());
+        co_return false;
+    }
+    const QString folder = QString::fromStdString(*event.path);
+    const QString file = QDir(folder).filePath(QString::fromStdString(reportFileName(event.device->name)));
+    QCoro::Task<std::optional<std::string>> writing = writeOnWorker(file, std::move(pdf));
+    const std::optional<std::string> failure = co_await writing;
+    if (failure) {
+        logError("PDF not saved: " + *failure, kLogTag);
+        tell(false, t().filenotsaved(), *failure);
+        co_return false;
+    }
+    logSuccess("DeviceManagerBloc: PDF saved into: " + *event.path, kLogTag);
+    logInfo("PDF file: " + QDir::toNativeSeparators(file).toStdString(), kLogTag);
+    co_return true;
+}
+
+}  // namespace vek

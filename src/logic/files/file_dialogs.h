@@ -1,0 +1,26 @@
+#pragma once
+// The system's file dialogs as the device manager uses them. The window
+// answers them with the native dialogs; tests answer them from a script.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vek {
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // Save-file dialog offering `suggestedName`; the chosen path, or nothing
+    // when the user cancelled. Replacing an existing file is confirmed there.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) = 0;
+    // Open-file dialog for one file of any type; empty when cancelled.
+    virtual QCoro::Task<QStringList> openFile(QString title) = 0;
+    // Folder dialog; the chosen folder, or nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title) = 0;
+};
+
+}  // namespace vek

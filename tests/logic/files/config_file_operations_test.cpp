@@ -1,0 +1,219 @@
+#include "files/config_file_operations.h"
+
+#include "device_manager/device_manager_bloc.h"
+#include "files/config_file.h"
+#include "files/file_io.h"
+#include "flavor/custom_defaults.h"
+#include "log/debug_console.h"
+#include "logic_test_support.h"
+#include "scripted_file_dialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vek {
+namespace {
+
+using testing::ScriptedFileDialogs;
+using testing::settle;
+using testing::StateRecorder;
+
+constexpr int kModel = 101;  // shipped "VX-11 USB", 577-byte images
+
+// Every file event starts from Idle, which is not delivered again when the
+// machine is already idle: a refused or cancelled operation shows no other state.
+bool onlyIdle(const std::vector<std::string>& states)
+{
+    return std::all_of(states.begin(), states.end(),
+                       [](const std::string& s) { return s == "DeviceManagerStateIdle"; });
+}
+
+std::shared_ptr<const AssetStore> shippedAssets()
+{
+    return std::make_shared<DirectoryAssetStore>(std::filesystem::path(VEK_SOURCE_DIR));
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A device manager machine on the shipped assets with the file operations
+// over scripted dialogs, showing model 101 with some settings changed.
+class ConfigFileOperationsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    std::vector<FileNotice> notices;
+    std::vector<ConfigReport> reports;
+    std::shared_ptr<DeviceManagerBloc> bloc = std::make_shared<DeviceManagerBloc>(shippedAssets(), &VekUsbDefaults());
+    StateRecorder<DeviceManagerBloc> recorder{*bloc};
+    DeviceManagerArgs args{std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB), &VekUsbDefaults()};
+    std::shared_ptr<VekDeviceDsp> shown;
+    LogCapture log;
+
+    void SetUp() override
+    {
+        auto operations = std::make_shared<ConfigFileOperations>(
+            dialogs,
+            [this](const ConfigReport& report) {
+                reports.push_back(report);
+                return QByteArray("%PDF-stand-in");
+            },
+            [this](const FileNotice& notice) { notices.push_back(notice); });
+        operations->setToday([] { return QDate(2025, 1, 5); });
+        bloc->setFileOperations(operations);
+        shown = load(ByteImage{});
+        ASSERT_TRUE(shown);
+        shown->info.hw = 12;
+        shown->info.fw = 23;
+        shown->info.serial = 4711;
+        shown->inputs[1].att.value = 9;
+        shown->slotBank()[6].enable = true;
+        shown->slotBank()[6].inNum = 3;
+        shown->slotBank()[6].inIndex = 40;
+        shown->slotBank()[6].outIndex = 44;
+    }
+
+    // Sends LoadDevice as the screen does and answers the description loaded.
+    std::shared_ptr<VekDeviceDsp> load(ByteImage buffer)
+    {
+        bloc->add(LoadDevice{kModel, std::move(buffer), args});
+        settle(*bloc);
+        const auto* loaded = recorder.states.back().as<DeviceManagerStateLoaded>();
+        return loaded ? loaded->device : nullptr;
+    }
+
+    std::vector<std::string> statesOf(DeviceManagerEvent event)
+    {
+        recorder.states.clear();
+        bloc->add(std::move(event));
+        settle(*bloc);
+        return recorder.texts();
+    }
+
+    // LOAD with the open dialog answering `path`: the buffer handed back.
+    std::optional<ByteImage> loadFile(const QString& path)
+    {
+        dialogs->openAnswer = QStringList{path};
+        statesOf(LoadDeviceFileConfig{shown});
+        if (const auto* back = recorder.states.back().as<DeviceManagerStateConfigLoaded>())
+            return back->buffer;
+        return std::nullopt;
+    }
+};
+
+TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZero)
+{
+    const QString path = dir.filePath(QStringLiteral("saved.txt"));
+    dialogs->saveAnswer = path;
+    EXPECT_EQ(statesOf(MakeDeviceFileConfig{shown}), std::vector<std::string>{"DeviceManagerStateIdle"});
+
+    ASSERT_EQ(dialogs->suggestedNames, std::vector<QString>{QStringLiteral("VX-11 USB_20250105.txt")});
+    EXPECT_EQ(dialogs->saveTitles.front(), QStringLiteral("Please select an output file:"));
+    const QByteArray file = contentOf(path);
+    ASSERT_EQ(file.size(), 577);
+    EXPECT_EQ(file[2], 0);  // hardware release
+    EXPECT_EQ(file[3], 0);  // firmware release
+    // The screen keeps showing the device's releases.
+    EXPECT_EQ(shown->info.hw, 12);
+    EXPECT_EQ(shown->info.fw, 23);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].success);
+    EXPECT_TRUE(log.contains("Saved " + path.toStdString()));
+
+    const std::optional<ByteImage> buffer = loadFile(path);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->size(), kConfigFileHeaderLength + 577);
+    const std::shared_ptr<VekDeviceDsp> reloaded = load(*buffer);
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(reloaded, shown);
+    EXPECT_EQ(reloaded->info.hw, 0);
+    EXPECT_EQ(reloaded->info.fw, 0);
+    EXPECT_EQ(reloaded->info.serial, 4711);
+    EXPECT_EQ(reloaded->inputs[1].att.value, 9);
+    EXPECT_EQ(reloaded->slotBank()[6].toJson(), shown->slotBank()[6].toJson());
+    // The settings loaded are the settings saved (a newest-generation image
+    // keeps no filter width, so the widths are not compared).
+    for (std::size_t k = 0; k < shown->inputs.size(); ++k)
+        EXPECT_EQ(reloaded->inputs[k].toJson(), shown->inputs[k].toJson()) << "input " << k;
+    EXPECT_EQ(reloaded->outputs[0].toJson(), shown->outputs[0].toJson());
+    EXPECT_EQ(reloaded->extras.toJson(), shown->extras.toJson());
+}
+
+TEST_F(ConfigFileOperationsTest, FilesOfTheWrongLengthAreRefusedAndNothingIsLoaded)
+{
+    struct Case {
+        const char* name;
+        int size;
+    };
+    for (const Case c : {Case{"short.txt", 10}, Case{"long.txt", 578}, Case{"empty.txt", 0}}) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeFileAtomically(path, QByteArray(c.size, 1));
+
+        EXPECT_FALSE(loadFile(path));
+        EXPECT_TRUE(onlyIdle(recorder.texts()));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_FALSE(notices[0].success);
+        EXPECT_NE(notices[0].message.find("Data size is wrong"), std::string::npos) << notices[0].message;
+        EXPECT_NE(notices[0].message.find(std::to_string(c.size) + " bytes"), std::string::npos) << notices[0].message;
+    }
+    EXPECT_EQ(shown->inputs[1].att.value, 9);
+}
+
+TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilent)
+{
+    EXPECT_FALSE(loadFile(dir.filePath(QStringLiteral("missing.txt"))));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].message.find("missing.txt"), std::string::npos);
+
+    notices.clear();
+    EXPECT_FALSE(loadFile(QString()));
+    dialogs->openAnswer.clear();
+    EXPECT_TRUE(onlyIdle(statesOf(LoadDeviceFileConfig{shown})));
+    dialogs->saveAnswer.reset();
+    EXPECT_TRUE(onlyIdle(statesOf(MakeDeviceFileConfig{shown})));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(log.contains("You choose: null"));
+}
+
+TEST_F(ConfigFileOperationsTest, AFailedSaveIsToldAndKeepsThePreviousFile)
+{
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    writeFileAtomically(path, QByteArray("previous"));
+    // The save goes into a folder that does not exist: nothing can be written.
+    dialogs->saveAnswer = dir.filePath(QStringLiteral("gone/new.txt"));
+    statesOf(MakeDeviceFileConfig{shown});
+
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0].success);
+    EXPECT_EQ(notices[0].message.rfind("FILE NOT SAVED!\n", 0), 0u) << notices[0].message;
+    EXPECT_TRUE(log.contains("Nothing saved"));
+    EXPECT_EQ(contentOf(path), QByteArray("previous"));
+}
+
+TEST_F(ConfigFileOperationsTest, PdfGoesIntoTheChosenFolderUnderTheRecordName)
+{
+    auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
+    EXPECT_EQ(statesOf(MakeDevicePdfConfig{record, dir.path().toStdString(), shown}),
+              (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStatePdfCreated"}));
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("XY.pdf"))), QByteArray("%PDF-stand-in"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].titleLine, "Hello World: X/Y");
+    EXPECT_FALSE(reports[0].tables.empty());
+
+    // No folder: nothing; a folder that cannot take the file: told.
+    EXPECT_TRUE(onlyIdle(statesOf(MakeDevicePdfConfig{record, std::nullopt, shown})));
+    EXPECT_TRUE(
+        onlyIdle(statesOf(MakeDevicePdfConfig{record, dir.filePath(QStringLiteral("gone")).toStdString(), shown})));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0].success);
+}
+
+}  // namespace
+}  // namespace vek
