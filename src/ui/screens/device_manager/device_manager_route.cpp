@@ -1,9 +1,11 @@
 #include "screens/device_manager/device_manager_route.h"
 
+#include "files/config_backup.h"
 #include "log/debug_console.h"
 #include "screens/device_manager/device_manager_screen.h"
 #include "shell/app_services.h"
 #include "shell/route_generator.h"
+#include "usb/usb_presence.h"
 
 namespace vek::ui {
 
@@ -19,7 +21,13 @@ void registerDeviceManagerRoute(RouteGenerator& routes)
         deps.flavor = services.flavor;
         deps.usb = UsbLink::over(services.usb);
         deps.navigator = services.navigator;
-        return new DeviceManagerScreen(args, std::move(deps));
+        deps.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
+        auto* screen = new DeviceManagerScreen(args, std::move(deps));
+        // Attach and detach redraw the presence mark while the screen lives.
+        if (services.presence)
+            QObject::connect(services.presence.get(), &UsbPresence::presenceChanged, screen,
+                             [screen] { screen->refreshPresence(); });
+        return screen;
     });
 }
 

@@ -1,6 +1,10 @@
 #include "screens/device_manager/device_manager_screen.h"
 
+#include "config_report_pdf.h"
 #include "device_manager/device_manager_bloc.h"
+#include "files/config_backup.h"
+#include "files/config_file_operations.h"
+#include "files/qt_file_dialogs.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "screens/device_manager/device_manager_prompts.h"
@@ -86,12 +90,13 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
     showMessage(&loadingText);
 
     bloc_ = std::make_shared<DeviceManagerBloc>(deps_.assets, &flavor_);
-    flows_ = new UsbFlows(deps_.usb, deps_.prompts,
-                          [bloc = std::weak_ptr<DeviceManagerBloc>(bloc_)](int deviceId, ByteImage image) {
-                              if (auto machine = bloc.lock())
-                                  machine->add(LoadDeviceUSB{deviceId, std::move(image)});
-                          },
-                          this);
+    flows_ = new UsbFlows(
+        deps_.usb, deps_.prompts,
+        [bloc = std::weak_ptr<DeviceManagerBloc>(bloc_)](int deviceId, ByteImage image) {
+            if (auto machine = bloc.lock())
+                machine->add(LoadDeviceUSB{deviceId, std::move(image)});
+        },
+        this);
     connect(flows_, &UsbFlows::runningChanged, this, [this] { updateActions(); });
     connect(flows_, &UsbFlows::exchangeStarted, this, [this](const QString& title) {
         progress_->start(title);
@@ -99,6 +104,17 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
     });
     connect(flows_, &UsbFlows::progressChanged, progress_, &UsbProgressPanel::report);
     connect(flows_, &UsbFlows::exchangeFinished, progress_, &UsbProgressPanel::finish);
+
+    if (!deps_.fileDialogs)
+        deps_.fileDialogs = std::make_shared<QtFileDialogs>(this, deps_.backup ? deps_.backup->folder() : QString());
+    bloc_->setFileOperations(std::make_shared<ConfigFileOperations>(
+        deps_.fileDialogs, &renderConfigReportPdf,
+        [self = QPointer<DeviceManagerScreen>(this)](const FileNotice& notice) {
+            if (self)
+                self->deps_.prompts->showStatusToast(q(notice.message),
+                                                     notice.success ? QColor(0x4C, 0xAF, 0x50) : kRed);
+        }));
+    flows_->setBackup(deps_.backup);
 
     bloc_->listen(this, [this](const DeviceManagerState& state) { onState(state); });
     bloc_->add(LoadDevice{args_.device->deviceId, {}, machineArgs()});
@@ -217,27 +233,27 @@ void DeviceManagerScreen::updateActions()
 void DeviceManagerScreen::trigger(Action action)
 {
     switch (action) {
-    case Action::Load:
-        notAvailable("LOAD");
-        break;
-    case Action::Save:
-        notAvailable("SAVE");
-        break;
-    case Action::Pdf:
-        notAvailable("PDF");
-        break;
-    case Action::Password:
-        changePassword();
-        break;
-    case Action::Reset:
-        reset();
-        break;
-    case Action::Read:
-        read();
-        break;
-    case Action::Write:
-        write();
-        break;
+        case Action::Load:
+            loadConfig();
+            break;
+        case Action::Save:
+            saveConfig();
+            break;
+        case Action::Pdf:
+            makePdf();
+            break;
+        case Action::Password:
+            changePassword();
+            break;
+        case Action::Reset:
+            reset();
+            break;
+        case Action::Read:
+            read();
+            break;
+        case Action::Write:
+            write();
+            break;
     }
 }
 
@@ -245,6 +261,41 @@ void DeviceManagerScreen::notAvailable(const char* what)
 {
     logWarning(std::string("[") + what + "] configuration files and reports are not part of this build", kLogTag);
     deps_.prompts->showStatusToast(q(t().notavailable()), QColor(0xFF, 0x98, 0x00));
+}
+
+void DeviceManagerScreen::saveConfig()
+{
+    if (shown_)
+        bloc_->add(MakeDeviceFileConfig{shown_});
+    logInfo("_selectFolderForSaveConfig -> DONE", kLogTag);
+}
+
+void DeviceManagerScreen::loadConfig()
+{
+    if (shown_)
+        bloc_->add(LoadDeviceFileConfig{shown_});
+    logInfo("_selectFileForLoadConfig -> DONE", kLogTag);
+}
+
+QCoro::Task<void> DeviceManagerScreen::makePdf()
+{
+    QPointer<DeviceManagerScreen> self(this);
+    const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
+    std::optional<QString> folder;
+    try {
+        QCoro::Task<std::optional<QString>> asking = dialogs->chooseFolder(QStringLiteral("Select the PDF folder"));
+        folder = co_await asking;
+    } catch (const std::exception& e) {
+        logError(std::string("_selectFolderForPdf -> Unsupported operation: ") + e.what(), kLogTag);
+    }
+    if (!self)
+        co_return;
+    logInfo("Selected folder: " + (folder ? folder->toStdString() : std::string("null")), kLogTag);
+    std::optional<std::string> path;
+    if (folder)
+        path = folder->toStdString();
+    bloc_->add(MakeDevicePdfConfig{args_.device, path, shown_});
+    logInfo("_selectFolderForPdf -> DONE", kLogTag);
 }
 
 UsbFlowTarget DeviceManagerScreen::usbTarget() const
@@ -308,8 +359,8 @@ QCoro::Task<void> DeviceManagerScreen::reset()
     QPointer<DeviceManagerScreen> self(this);
     questionOpen_ = true;
     updateActions();
-    const bool yes = co_await deps_.prompts->askYesNo(
-        q(t().resetmask()), q(t().areyousure()), icons::icon(QStringLiteral("delete"), QColor(0x42, 0x42, 0x42)));
+    const bool yes = co_await deps_.prompts->askYesNo(q(t().resetmask()), q(t().areyousure()),
+                                                      icons::icon(QStringLiteral("delete"), QColor(0x42, 0x42, 0x42)));
     if (!self)
         co_return;
     questionOpen_ = false;

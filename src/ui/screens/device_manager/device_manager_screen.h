@@ -20,11 +20,13 @@ class QStackedWidget;
 
 namespace vek {
 class AssetStore;
+class ConfigBackup;
+class FileDialogs;
 class DeviceManagerBloc;
 struct DeviceManagerArgs;
 struct DeviceManagerState;
 struct DeviceManagerStateLoaded;
-}
+}  // namespace vek
 
 namespace vek::ui {
 
@@ -56,6 +58,11 @@ struct DeviceManagerDeps {
     std::shared_ptr<DeviceManagerNfcActions> nfc;
     // Where the settings editors are pushed; the page's own navigator when null.
     Navigator* navigator = nullptr;
+    // SAVE, LOAD and PDF ask through these; the window's file dialogs when null.
+    std::shared_ptr<FileDialogs> fileDialogs;
+    // Where WRITE and PSW keep the device's settings before overwriting
+    // them; null: no backup is kept.
+    std::shared_ptr<const ConfigBackup> backup;
 };
 
 class DeviceManagerScreen : public Page {
@@ -73,6 +80,10 @@ public:
     QCoro::Task<void> write();
     QCoro::Task<void> changePassword();
     QCoro::Task<void> reset();
+    // SAVE, LOAD and PDF: configuration files and the report.
+    void saveConfig();
+    void loadConfig();
+    QCoro::Task<void> makePdf();
     void openManual();
     void trigger(Action action);
 

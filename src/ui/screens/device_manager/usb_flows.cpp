@@ -1,5 +1,6 @@
 #include "screens/device_manager/usb_flows.h"
 
+#include "files/backup_before_write.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "screens/device_manager/device_manager_prompts.h"
@@ -63,8 +64,7 @@ void keepDeviceIdentity(ByteImage& image, const ByteImage& device, const cfg_ver
     positions.insert(positions.end(), layout.pswGlobal.begin(), layout.pswGlobal.end());
     positions.insert(positions.end(), layout.serialNbr.begin(), layout.serialNbr.end());
     if (layout.barcode)
-        for (int i = 0; i < layout.barcode->nbytes; ++i)
-            positions.push_back(layout.barcode->start + i);
+        for (int i = 0; i < layout.barcode->nbytes; ++i) positions.push_back(layout.barcode->start + i);
     for (const int p : positions) {
         if (p >= 0 && static_cast<std::size_t>(p) < image.size() && static_cast<std::size_t>(p) < device.size())
             image[static_cast<std::size_t>(p)] = device[static_cast<std::size_t>(p)];
@@ -100,8 +100,7 @@ private:
     QPointer<UsbFlows> flows_;
 };
 
-UsbFlows::UsbFlows(UsbLink link, std::shared_ptr<DeviceManagerPrompts> prompts, ImageSink loadImage,
-                   QObject* parent)
+UsbFlows::UsbFlows(UsbLink link, std::shared_ptr<DeviceManagerPrompts> prompts, ImageSink loadImage, QObject* parent)
     : QObject(parent), link_(std::move(link)), prompts_(std::move(prompts)), loadImage_(std::move(loadImage))
 {
     if (!prompts_)
@@ -132,8 +131,8 @@ std::optional<UsbFlowResult> UsbFlows::refuseToStart(const UsbFlowTarget& target
         logWarning(std::string("[") + flow + "] refused: another exchange with the device is running", kLogTag);
         return UsbFlowResult::Busy;
     }
-    if (!target.record || !target.description || !target.layouts || target.layouts->versions.empty() ||
-        !target.plans || target.plans->plans.empty()) {
+    if (!target.record || !target.description || !target.layouts || target.layouts->versions.empty() || !target.plans ||
+        target.plans->plans.empty()) {
         logWarning(std::string("[") + flow + "] nothing to work on: no description shown", kLogTag);
         return UsbFlowResult::NoDescription;
     }
@@ -190,8 +189,9 @@ QCoro::Task<bool> UsbFlows::writeDeviceImage(const UsbFlowTarget& target, const 
 {
     QPointer<UsbFlows> self(this);
     emit exchangeStarted(q(t().writing()));
-    const UsbExchangeResult result = co_await link_.exchange(target.record->deviceId, usbCmdWriteCfg(), std::move(image),
-                                                             UsbImageSecrets::ofLayout(layout), progressReport());
+    const UsbExchangeResult result =
+        co_await link_.exchange(target.record->deviceId, usbCmdWriteCfg(), std::move(image),
+                                UsbImageSecrets::ofLayout(layout), progressReport());
     const std::optional<QString> failure = failureOf(result, t().exceptionwr());
     if (!self)
         co_return false;
@@ -219,6 +219,17 @@ QCoro::Task<bool> UsbFlows::passwordAccepted(const VekDeviceDsp& description, co
         co_return true;
     fail(q(t().password_wrong()));
     co_return false;
+}
+
+QCoro::Task<bool> UsbFlows::backUp(const UsbFlowTarget& target, const cfg_version& layout, const ByteImage& image)
+{
+    const BackupSubject subject{target.record->name, target.record->deviceId, layout.getSerial(image)};
+    // The exchange brings whole packets; the backup holds the configuration
+    // itself, so LOAD opens it like any configuration file.
+    const std::size_t size = std::min<std::size_t>(image.size(), layout.imageSize());
+    ByteImage configuration(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
+    QCoro::Task<bool> keeping = backupBeforeWrite(backup_, prompts_, subject, std::move(configuration));
+    co_return co_await keeping;
 }
 
 // ---------------------------------------------------------------- flows
@@ -290,6 +301,13 @@ QCoro::Task<UsbFlowResult> UsbFlows::write(UsbFlowTarget target)
     }
     // Settings change; the device's identity and passwords stay its own.
     keepDeviceIdentity(image, *device.image, layout);
+    const bool backedUp = co_await backUp(target, layout, *device.image);
+    if (!self)
+        co_return UsbFlowResult::Cancelled;
+    if (!backedUp) {
+        logWarning("[WRITE] don't send data: the device's settings have no backup", kLogTag);
+        co_return UsbFlowResult::Cancelled;
+    }
 
     logInfo("[WRITE] send data", kLogTag);
     const bool written = co_await writeDeviceImage(target, layout, image);
@@ -331,6 +349,13 @@ QCoro::Task<UsbFlowResult> UsbFlows::changePassword(UsbFlowTarget target)
     if (!typed || *typed < 0 || *typed > 999) {
         logWarning("[PSW] no new password given: nothing written", kLogTag);
         prompts_->showStatusToast(q(t().canceledbyuser()), kFailure);
+        co_return UsbFlowResult::Cancelled;
+    }
+    const bool backedUp = co_await backUp(target, layout, *device.image);
+    if (!self)
+        co_return UsbFlowResult::Cancelled;
+    if (!backedUp) {
+        logWarning("[PSW] nothing written: the device's settings have no backup", kLogTag);
         co_return UsbFlowResult::Cancelled;
     }
     ByteImage image = std::move(*device.image);

@@ -20,6 +20,10 @@
 #include <memory>
 #include <optional>
 
+namespace vek {
+class ConfigBackup;
+}
+
 namespace vek::ui {
 
 class DeviceManagerPrompts;
@@ -35,15 +39,15 @@ struct UsbFlowTarget {
 
 enum class UsbFlowResult {
     Done,
-    Busy,              // another flow is running
-    NoDescription,     // nothing shown yet
-    NotConnected,      // the model is not on the bus
-    ExchangeFailed,    // the exchange could not run or a transfer failed
-    NoImage,           // the device sent nothing
-    ShortImage,        // the device sent less than an image
-    WrongPassword,     // wrong PIN, or the PIN entry was left
-    Cancelled,         // the new PIN was not given
-    EncodeFailed,      // the description cannot be turned into an image
+    Busy,            // another flow is running
+    NoDescription,   // nothing shown yet
+    NotConnected,    // the model is not on the bus
+    ExchangeFailed,  // the exchange could not run or a transfer failed
+    NoImage,         // the device sent nothing
+    ShortImage,      // the device sent less than an image
+    WrongPassword,   // wrong PIN, or the PIN entry was left
+    Cancelled,       // the new PIN was not given
+    EncodeFailed,    // the description cannot be turned into an image
 };
 
 class UsbFlows : public QObject {
@@ -64,6 +68,10 @@ public:
 
     bool running() const { return running_; }
 
+    // Where WRITE and PSW keep the device's image before overwriting it
+    // (null: no backup is kept).
+    void setBackup(std::shared_ptr<const ConfigBackup> backup) { backup_ = std::move(backup); }
+
 signals:
     void runningChanged(bool running);
     // An exchange with the device started (`title`: what is being done) or
@@ -81,6 +89,9 @@ private:
     QCoro::Task<Received> readDeviceImage(const UsbFlowTarget& target, const cfg_version& layout);
     // Writes `image`; false (told the user) when the device may not hold it.
     QCoro::Task<bool> writeDeviceImage(const UsbFlowTarget& target, const cfg_version& layout, ByteImage image);
+    // Keeps the device's image as a backup before it is overwritten; false
+    // (nothing may be written) when none was kept and the user chose not to go on.
+    QCoro::Task<bool> backUp(const UsbFlowTarget& target, const cfg_version& layout, const ByteImage& image);
     // True when the device is unprotected or the user typed its user or global PIN.
     QCoro::Task<bool> passwordAccepted(const VekDeviceDsp& description, const cfg_version& layout,
                                        const ByteImage& image);
@@ -92,6 +103,7 @@ private:
     UsbLink link_;
     std::shared_ptr<DeviceManagerPrompts> prompts_;
     ImageSink loadImage_;
+    std::shared_ptr<const ConfigBackup> backup_;
     bool running_ = false;
 };
 

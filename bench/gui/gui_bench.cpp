@@ -1,0 +1,315 @@
+// Benchmarks of the desktop application as the installer meets it:
+//
+//  Startup/*          process start to the first painted catalogue, against an
+//                     empty Qt Widgets window started the same way (target: the
+//                     application within 1.5 times the empty window);
+//  UiStall/*          the UI thread's longest stall while READ and WRITE run
+//                     against an amplifier that takes 100 ms per transfer
+//                     (target: 16 ms, one frame);
+//  PeakMemory/*       the process's peak resident memory with a device open
+//                     and read.
+//
+// The start-up and memory figures come from child processes (this program
+// started again with --child=...), so every run starts cold in the same way.
+
+#include "app_runtime.h"
+#include "flavor/custom_defaults.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "screens/device_manager/device_manager_screen.h"
+#include "screens/devices_browser/device_card.h"
+#include "settings/device_dsp_manager.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+#include "sim/simulated_usb_bus.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace vek;
+using namespace vek::ui;
+
+QString gProgram;
+
+// ---- child processes ----
+
+// Quits at the first paint of a widget that `isTarget` accepts.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(QObject*)> isTarget) : isTarget_(std::move(isTarget)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !done_ && isTarget_(watched)) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QObject*)> isTarget_;
+    bool done_ = false;
+};
+
+QCoro::Task<void> startApplication(AppRuntime& runtime)
+{
+    QCoro::Task<void> usb = runtime.initializeUsb();
+    co_await usb;
+    runtime.showWindow();
+}
+
+long peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+DeviceManagerScreen* openDevice(MainWindow& window, int id, const char* name)
+{
+    RouteArgs args;
+    args.title = QString::fromLatin1(name);
+    args.customValues = &FlavorDefaults();
+    args.device = std::make_shared<VekDevice>(name, id, VekDeviceType::DSPUSB);
+    auto* screen =
+        dynamic_cast<DeviceManagerScreen*>(window.navigator()->replaceNamed(QStringLiteral("device_manager"), args));
+    if (screen)
+        waitUntil([&] { return screen->settingsList() != nullptr; }, 10000);
+    return screen;
+}
+
+// Answers every question the flows ask (YES, or the first button).
+void acceptDialogs()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+            dialog->accept();
+    }
+}
+
+int runChild(const QString& mode, int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral("bench"));
+    if (mode == QLatin1String("empty")) {
+        QWidget window;
+        window.resize(1180, 760);
+        FirstPaint watcher([&](QObject* o) { return o == &window; });
+        app.installEventFilter(&watcher);
+        window.show();
+        return QApplication::exec();
+    }
+
+    LocaleSettings::setLocale(AppLocale::en);
+    setFlavorDefaults(VekUsbDefaults());
+    logSuccess(t().hello("main VEK USB"), "main VEK USB");
+    AppRuntime runtime(AppOptions{true});
+    if (mode == QLatin1String("app")) {
+        FirstPaint watcher([](QObject* o) { return qobject_cast<DeviceCard*>(o) != nullptr; });
+        app.installEventFilter(&watcher);
+        QCoro::Task<void> starting = startApplication(runtime);
+        return QApplication::exec();
+    }
+    if (mode == QLatin1String("device-memory")) {
+        QCoro::Task<void> starting = startApplication(runtime);
+        waitUntil([&] { return runtime.window() != nullptr; }, 10000);
+        DeviceManagerScreen* screen = openDevice(*runtime.window(), 102, "VX-12 USB");
+        if (!screen)
+            return 1;
+        bool read = false;
+        screen->read().then([&] { read = true; });
+        waitUntil([&] { return read; }, 20000);
+        std::printf("peak_kib %ld\n", peakResidentKib());
+        return read ? 0 : 1;
+    }
+    return 2;
+}
+
+// Runs a child and returns its wall time in seconds (negative on failure).
+double timeChild(const char* mode, QByteArray* output = nullptr)
+{
+    QProcess child;
+    child.setProgram(gProgram);
+    child.setArguments({QStringLiteral("--child=") + QString::fromLatin1(mode)});
+    if (!output)
+        child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    child.start();
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1.0;
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (output)
+        *output = child.readAllStandardOutput();
+    return seconds;
+}
+
+// ---- benchmarks ----
+
+void Startup_EmptyWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double s = timeChild("empty");
+        if (s < 0) {
+            state.SkipWithError("the empty window did not start");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+
+void Startup_Application(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double s = timeChild("app");
+        if (s < 0) {
+            state.SkipWithError("the application did not start");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+
+// Median of alternating runs, reported as application / empty window.
+void Startup_Ratio(benchmark::State& state)
+{
+    std::vector<double> app;
+    std::vector<double> empty;
+    for (auto _ : state) {
+        empty.push_back(timeChild("empty"));
+        app.push_back(timeChild("app"));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double e = median(empty);
+    state.counters["app_ms"] = median(app) * 1000.0;
+    state.counters["empty_ms"] = e * 1000.0;
+    state.counters["ratio"] = e > 0 ? median(app) / e : 0.0;
+}
+
+// One READ or WRITE against a slow amplifier, measuring the longest gap
+// between two ticks of a 2 ms heartbeat on the UI thread.
+void UiStall(benchmark::State& state, bool write)
+{
+    AppRuntime runtime(AppOptions{true});
+    bool started = false;
+    QCoro::Task<void> starting = startApplication(runtime);
+    starting.then([&] { started = true; });
+    waitUntil([&] { return started; }, 20000);
+    sim::AmplifierFaults slow;
+    slow.latency = std::chrono::milliseconds(100);
+    runtime.simulatedBus()->amplifier(102)->setFaults(slow);
+    DeviceManagerScreen* screen = openDevice(*runtime.window(), 102, "VX-12 USB");
+    if (!screen) {
+        state.SkipWithError("the device manager did not open");
+        return;
+    }
+
+    double worstMs = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double longest = 0.0;
+        QTimer heartbeat;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
+            sinceTick.restart();
+            acceptDialogs();
+        });
+        bool done = false;
+        QElapsedTimer flow;
+        flow.start();
+        heartbeat.start();
+        (write ? screen->write() : screen->read()).then([&] { done = true; });
+        waitUntil([&] { return done; }, 60000);
+        heartbeat.stop();
+        state.SetIterationTime(flow.nsecsElapsed() / 1e9);
+        worstMs = std::max(worstMs, longest);
+    }
+    state.counters["longest_stall_ms"] = worstMs;
+}
+
+void UiStall_Read(benchmark::State& state)
+{
+    UiStall(state, false);
+}
+
+void UiStall_Write(benchmark::State& state)
+{
+    UiStall(state, true);
+}
+
+void PeakMemory_DeviceOpen(benchmark::State& state)
+{
+    long kib = -1;
+    for (auto _ : state) {
+        QByteArray output;
+        if (timeChild("device-memory", &output) < 0) {
+            state.SkipWithError("the device could not be opened and read");
+            return;
+        }
+        const int at = output.lastIndexOf("peak_kib ");
+        kib = at < 0 ? -1 : output.mid(at + 9).trimmed().toLong();
+    }
+    state.counters["peak_MiB"] = kib / 1024.0;
+}
+
+}  // namespace
+
+BENCHMARK(Startup_EmptyWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup_Application)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup_Ratio)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(UiStall_Read)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(UiStall_Write)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemory_DeviceOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--child=", 8) == 0)
+            return runChild(QString::fromLatin1(argv[i] + 8), argc, argv);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    gProgram = QApplication::applicationFilePath();
+    LocaleSettings::setLocale(AppLocale::en);
+    setFlavorDefaults(VekUsbDefaults());
+    setLogSink([](const std::string&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,196 @@
+// SAVE, LOAD and PDF of the device manager with scripted file dialogs, and
+// the backup kept before WRITE and PSW overwrite a simulated amplifier.
+
+#include "device_manager_test_support.h"
+#include "files/config_backup.h"
+#include "files/file_io.h"
+#include "i18n/locale_settings.h"
+#include "logic/files/scripted_file_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#undef slots
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+using Action = DeviceManagerScreen::Action;
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray bytesOf(const UsbBytes& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+// The rig's screen, opened with scripted file dialogs and a backup folder.
+struct FilesRig : DeviceManagerRig {
+    QTemporaryDir dir;
+    std::shared_ptr<vek::testing::ScriptedFileDialogs> dialogs = std::make_shared<vek::testing::ScriptedFileDialogs>();
+    std::shared_ptr<ConfigBackup> backup = std::make_shared<ConfigBackup>(dir.filePath(QStringLiteral("backups")));
+    LogCapture quiet;
+
+    void openScreen()
+    {
+        usb->VekUsbInitialize();
+        usb->registerModel("VX-11 USB", kModel);
+        RouteArgs args;
+        args.customValues = &VekUsbDefaults();
+        args.device = std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB);
+        DeviceManagerDeps deps;
+        deps.assets = assets;
+        deps.flavor = &VekUsbDefaults();
+        deps.usb = UsbLink::over(usb);
+        deps.prompts = prompts;
+        deps.fileDialogs = dialogs;
+        deps.backup = backup;
+        screen = std::make_unique<DeviceManagerScreen>(args, deps);
+        screen->resize(1024, 600);
+        screen->show();
+        waitForMachine();
+    }
+
+    void press(Action action)
+    {
+        screen->trigger(action);
+        settle();
+        waitForMachine();
+    }
+
+    QStringList backups() const { return backup->backupsOf({"VX-11 USB", kModel, 0}); }
+};
+
+TEST(DeviceManagerFiles, SaveThenLoadShowsTheSavedSettingsAndKeepsTheShownReleases)
+{
+    FilesRig rig;
+    rig.openScreen();
+    auto shown = rig.screen->shownDescription();
+    ASSERT_TRUE(shown);
+    shown->info.hw = 12;
+    shown->info.fw = 24;
+    shown->outputs[0].att.value = 4;
+    const QString path = rig.dir.filePath(QStringLiteral("vx.txt"));
+
+    rig.dialogs->saveAnswer = path;
+    rig.press(Action::Save);
+
+    ASSERT_EQ(contentOf(path).size(), 577);
+    EXPECT_EQ(rig.screen->shownDescription(), shown);
+    EXPECT_EQ(shown->info.fw, 24);
+    EXPECT_TRUE(rig.prompts->lastToast().startsWith(QString::fromStdString(t().config_saved())));
+
+    shown->outputs[0].att.value = 9;
+    rig.dialogs->openAnswer = QStringList{path};
+    rig.press(Action::Load);
+
+    const auto loaded = rig.screen->shownDescription();
+    ASSERT_NE(loaded, shown);
+    EXPECT_EQ(loaded->outputs[0].att.value, 4);
+    EXPECT_EQ(loaded->info.fw, 0);
+    EXPECT_EQ(loaded->info.hw, 0);
+}
+
+TEST(DeviceManagerFiles, ATenByteFileIsRefusedAndTheScreenKeepsItsContent)
+{
+    FilesRig rig;
+    rig.openScreen();
+    auto shown = rig.screen->shownDescription();
+    ASSERT_TRUE(shown);
+    shown->outputs[0].att.value = 7;
+    auto* list = rig.screen->settingsList();
+    const QString path = rig.dir.filePath(QStringLiteral("ten.txt"));
+    writeFileAtomically(path, QByteArray(10, 3));
+
+    rig.dialogs->openAnswer = QStringList{path};
+    rig.press(Action::Load);
+
+    EXPECT_EQ(rig.screen->shownDescription(), shown);
+    EXPECT_EQ(rig.screen->settingsList(), list);
+    EXPECT_EQ(shown->outputs[0].att.value, 7);
+    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_TRUE(rig.prompts->lastToast().contains(QStringLiteral("10 bytes")))
+        << rig.prompts->lastToast().toStdString();
+}
+
+TEST(DeviceManagerFiles, PdfGoesIntoTheChosenFolder)
+{
+    FilesRig rig;
+    rig.openScreen();
+    rig.dialogs->folderAnswer = rig.dir.path();
+    rig.press(Action::Pdf);
+
+    EXPECT_EQ(rig.dialogs->folderCount, 1);
+    EXPECT_TRUE(contentOf(rig.dir.filePath(QStringLiteral("VX-11 USB.pdf"))).startsWith("%PDF"));
+    EXPECT_EQ(rig.prompts->lastToast(), QString::fromStdString(t().pdf_saved()));
+}
+
+TEST(DeviceManagerFiles, WriteKeepsTheDeviceImageAsABackupFirst)
+{
+    FilesRig rig;
+    auto device = shippedDescription(*rig.assets);
+    device->outputs[0].att.value = 2;
+    device->info.serial = 4242;
+    rig.plug(*device);
+    const UsbBytes before = rig.amplifier->image();
+    rig.openScreen();
+    rig.screen->shownDescription()->outputs[0].att.value = 6;
+
+    rig.run(&DeviceManagerScreen::write);
+
+    ASSERT_EQ(rig.amplifier->imagesStored(), 1);
+    EXPECT_NE(rig.amplifier->image(), before);
+    const QStringList backups = rig.backups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(QFileInfo(backups[0]).fileName().startsWith(QStringLiteral("VX-11 USB_101_SN4242_")));
+    EXPECT_EQ(contentOf(backups[0]), bytesOf(before));
+}
+
+TEST(DeviceManagerFiles, PasswordChangeKeepsABackupAndNoBackupMeansNoWriteUnlessTheUserSaysSo)
+{
+    FilesRig rig;
+    rig.plug();
+    const UsbBytes before = rig.amplifier->image();
+    rig.openScreen();
+
+    rig.prompts->passwords = {std::optional<int>(321)};
+    rig.run(&DeviceManagerScreen::changePassword);
+    // PSW asks "are you sure" first: answered NO by default, so nothing ran.
+    EXPECT_EQ(rig.amplifier->imagesStored(), 0);
+    rig.prompts->answers = {true};
+    rig.prompts->passwords = {std::optional<int>(321)};
+    rig.run(&DeviceManagerScreen::changePassword);
+    ASSERT_EQ(rig.amplifier->imagesStored(), 1);
+    ASSERT_EQ(rig.backups().size(), 1);
+    EXPECT_EQ(contentOf(rig.backups()[0]), bytesOf(before));
+
+    // The backup folder becomes a file: no backup can be kept. NO: nothing written.
+    QDir(rig.backup->folder()).removeRecursively();
+    writeFileAtomically(rig.backup->folder(), QByteArray("in the way"));
+    const UsbBytes protectedImage = rig.amplifier->image();
+    rig.screen->shownDescription()->outputs[0].att.value = 5;
+    rig.prompts->passwords = {std::optional<int>(321)};
+    rig.prompts->answers = {false};
+    rig.run(&DeviceManagerScreen::write);
+    EXPECT_EQ(rig.amplifier->imagesStored(), 1);
+    EXPECT_EQ(rig.amplifier->image(), protectedImage);
+    EXPECT_EQ(rig.prompts->questions.back(), QStringLiteral("Backup not kept"));
+
+    // YES: written without a backup.
+    rig.prompts->passwords = {std::optional<int>(321)};
+    rig.prompts->answers = {true};
+    rig.run(&DeviceManagerScreen::write);
+    EXPECT_EQ(rig.amplifier->imagesStored(), 2);
+}
+
+}  // namespace
+}  // namespace vek::ui

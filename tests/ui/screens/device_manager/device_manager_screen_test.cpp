@@ -1,0 +1,170 @@
+// The device manager screen around its flows: what it shows for each state,
+// its bottom bar, the manual link, and what it tells the user when an
+// exchange brings back nothing usable.
+
+#include "device_manager_test_support.h"
+#include "i18n/locale_settings.h"
+#include "settings/device_dsp_manager.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#undef slots
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+using Action = DeviceManagerBottomBar::Action;
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// A link whose device answers every read with `image` and counts the writes.
+UsbLink answeringLink(UsbBytes image, int* writes)
+{
+    UsbLink link;
+    link.isAttached = [](int) { return true; };
+    link.exchange = [image, writes](int, VekUsbCmd cmd, UsbBytes, UsbImageSecrets,
+                                    UsbProgressReport) -> QCoro::Task<UsbExchangeResult> {
+        UsbExchangeResult result;
+        result.outcome.complete = true;
+        if (cmd.name == kUsbCmdWriteCfgName) {
+            ++*writes;
+            result.outcome.data = {1};
+        } else {
+            result.outcome.data = image;
+        }
+        co_return result;
+    };
+    return link;
+}
+
+TEST(DeviceManagerScreen, ShortOrEmptyImagesAreToldAndNothingIsWritten)
+{
+    struct Case {
+        std::size_t size;
+        std::string toast;
+    };
+    const Case cases[] = {{0, t().errorunknown()}, {100, t().wrongdatasize()}, {576, t().wrongdatasize()}};
+    for (const auto& c : cases) {
+        for (auto flow :
+             {&DeviceManagerScreen::read, &DeviceManagerScreen::write, &DeviceManagerScreen::changePassword}) {
+            DeviceManagerRig rig;
+            int writes = 0;
+            rig.open(answeringLink(UsbBytes(c.size, 0), &writes));
+            const auto shown = rig.screen->shownDescription();
+            rig.prompts->answers = {true};
+            rig.run(flow);
+            EXPECT_EQ(rig.prompts->lastToast(), q(c.toast)) << c.size;
+            EXPECT_TRUE(rig.prompts->lastToastIsRed());
+            EXPECT_EQ(writes, 0);
+            EXPECT_EQ(rig.screen->shownDescription(), shown);
+        }
+    }
+}
+
+TEST(DeviceManagerScreen, ImageThatCannotBeDecodedKeepsTheShownSettings)
+{
+    DeviceManagerRig rig;
+    rig.open(answeringLink({}, nullptr));
+    const auto shown = rig.screen->shownDescription();
+    ASSERT_TRUE(rig.screen->settingsList());
+    rig.screen->bloc().add(LoadDeviceUSB{kModel, ByteImage(40, 7)});
+    rig.waitForMachine();
+    ASSERT_TRUE(rig.screen->bloc().state().is<DeviceManagerStateLoadFailed>());
+    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_FALSE(rig.prompts->lastToast().isEmpty());
+    EXPECT_EQ(rig.screen->shownDescription(), shown);
+    EXPECT_TRUE(rig.screen->settingsList());
+}
+
+TEST(DeviceManagerScreen, UnknownModelShowsTheErrorAndOffersNoDeviceAction)
+{
+    DeviceManagerRig rig;
+    rig.open(std::nullopt, 9999);
+    EXPECT_EQ(rig.screen->bodyMessage(), q(t().error_device_unknown()));
+    EXPECT_EQ(rig.prompts->alerts, (std::vector<QString>{q(t().error())}));
+    EXPECT_FALSE(rig.screen->settingsList());
+    for (auto action : {Action::Read, Action::Write, Action::Password, Action::Reset})
+        EXPECT_FALSE(rig.screen->bottomBar()->button(action)->isEnabled());
+}
+
+TEST(DeviceManagerScreen, ModelsNotProgrammedOverUsbSayNfcIsNotAvailable)
+{
+    DeviceManagerRig rig;
+    rig.plug();
+    rig.open(std::nullopt, kModel, VekDeviceType::DSPNFC);
+    EXPECT_FALSE(rig.screen->titleRow()->presence());
+    rig.run(&DeviceManagerScreen::read);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().nfc_disabled()));
+    EXPECT_TRUE(rig.amplifier->transfers().empty());
+}
+
+TEST(DeviceManagerScreen, BottomBarFollowsFlavorAndModelType)
+{
+    struct Case {
+        const CustomDefaults* flavor;
+        VekDeviceType type;
+        std::vector<Action> shown;
+    };
+    const Case cases[] = {
+        {&VekUsbDefaults(),
+         VekDeviceType::DSPUSB,
+         {Action::Load, Action::Save, Action::Password, Action::Reset, Action::Read, Action::Write}},
+        {&VekUsbDefaults(),
+         VekDeviceType::DSPKOVR,
+         {Action::Load, Action::Save, Action::Reset, Action::Read, Action::Write}},
+        {&DummyDefaults(),
+         VekDeviceType::DSPNFC,
+         {Action::Load, Action::Save, Action::Pdf, Action::Password, Action::Reset}},
+    };
+    const Action all[] = {Action::Load,  Action::Save, Action::Pdf,  Action::Password,
+                          Action::Reset, Action::Read, Action::Write};
+    for (const auto& c : cases) {
+        DeviceManagerBottomBar bar(*c.flavor, c.type);
+        std::vector<Action> present;
+        for (Action a : all)
+            if (bar.button(a))
+                present.push_back(a);
+        EXPECT_EQ(present, c.shown) << jsonName(c.type);
+    }
+}
+
+TEST(DeviceManagerScreen, ManualLinkIsOpenedOrItsAbsenceTold)
+{
+    struct Case {
+        const char* link;
+        bool opened;
+    };
+    const Case cases[] = {{"https://example.com/manual.pdf", true}, {"", false}, {"http://exa mple.com/%zz", false}};
+    for (const auto& c : cases) {
+        DeviceManagerRig rig;
+        // The shipped description with another manual link.
+        auto json = nlohmann::ordered_json::parse(*rig.assets->readText("assets/configs/devs/vek/101.json"));
+        json["link2manual"] = c.link;
+        auto patched = std::make_shared<PatchedAssets>(rig.assets);
+        patched->put("assets/configs/devs/vek/101.json", json.dump());
+        rig.assets = patched;
+        rig.open();
+        LogCapture log;
+        rig.screen->openManual();
+        EXPECT_EQ(rig.prompts->opened.size(), c.opened ? 1u : 0u) << c.link;
+        if (c.opened) {
+            EXPECT_EQ(rig.prompts->opened[0], QUrl(c.link));
+            EXPECT_TRUE(rig.prompts->toasts.empty());
+        } else {
+            EXPECT_EQ(rig.prompts->lastToast(), q(t().nomanual())) << c.link;
+        }
+        if (*c.link && !c.opened) {
+            EXPECT_TRUE(log.contains("link2manual is null"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vek::ui
