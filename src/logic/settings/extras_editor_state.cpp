@@ -126,8 +126,7 @@ bool ExtrasEditorState::offersPlan() const
 std::vector<std::string> ExtrasEditorState::remoteSupplyChoices() const
 {
     std::vector<std::string> choices;
-    for (const int volts : working_.remoteDC.availables)
-        choices.push_back(std::to_string(volts) + "V");
+    for (const int volts : working_.remoteDC.availables) choices.push_back(std::to_string(volts) + "V");
     return choices;
 }
 
@@ -162,15 +161,15 @@ bool ExtrasEditorState::chooseLte(int position)
     return true;
 }
 
-SliderSpec ExtrasEditorState::thresholdSlider() const
+SliderRange ExtrasEditorState::thresholdSlider() const
 {
     const ExtrasThreshold& threshold = working_.threshold;
-    SliderSpec spec;
-    spec.min = threshold.min;
-    spec.max = std::max(threshold.min, threshold.max);
-    spec.divisions = thresholdDivisions_;
-    spec.value = std::clamp<double>(thresholdValue_, spec.min, spec.max);
-    return spec;
+    SliderRange range;
+    range.min = threshold.min;
+    range.max = std::max(threshold.min, threshold.max);
+    range.divisions = thresholdDivisions_;
+    range.value = std::clamp<double>(thresholdValue_, range.min, range.max);
+    return range;
 }
 
 void ExtrasEditorState::moveThreshold(double position)

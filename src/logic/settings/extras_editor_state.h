@@ -59,7 +59,7 @@ public:
     // (max - min) / step; max - min when the record has no step; 0 (a
     // continuous slider) for a step of 0 or less.
     int thresholdDivisions() const { return thresholdDivisions_; }
-    SliderSpec thresholdSlider() const;
+    SliderRange thresholdSlider() const;
     void moveThreshold(double position);
 
     // ---- switches ----

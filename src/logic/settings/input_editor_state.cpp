@@ -11,14 +11,14 @@ namespace {
 constexpr const char* kTag = "InputDetailScreen";
 
 // A slider whose knob never sits outside its range, whatever the record says.
-SliderSpec slider(double min, double max, int divisions, double value)
+SliderRange slider(double min, double max, int divisions, double value)
 {
-    SliderSpec spec;
-    spec.min = min;
-    spec.max = std::max(min, max);
-    spec.divisions = divisions;
-    spec.value = std::clamp(value, spec.min, spec.max);
-    return spec;
+    SliderRange range;
+    range.min = min;
+    range.max = std::max(min, max);
+    range.divisions = divisions;
+    range.value = std::clamp(value, range.min, range.max);
+    return range;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void InputEditorState::setAttenuationSwitch(bool on)
     working_.att.value = on ? working_.att.min : working_.att.max;
 }
 
-SliderSpec InputEditorState::attenuationSlider() const
+SliderRange InputEditorState::attenuationSlider() const
 {
     const InputAttenuation& att = working_.att;
     const int divisions = att.step > 0 ? std::max(0, (att.max - att.min) / att.step) : 0;
@@ -92,7 +92,7 @@ void InputEditorState::setDab(bool on)
         logWarning("DAB switch ON: the VHF filters will be cleared on confirmation", kTag);
 }
 
-SliderSpec InputEditorState::thresholdSlider() const
+SliderRange InputEditorState::thresholdSlider() const
 {
     return slider(working_.thres.min, working_.thres.max, 0, working_.thres.value);
 }

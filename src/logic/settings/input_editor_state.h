@@ -39,7 +39,7 @@ public:
     // ATTEN runs from min to max; the gain and level types run from -max to
     // -min so that moving right raises the gain. (max - min) / step
     // divisions; a step of 0 (or less) gives a continuous slider.
-    SliderSpec attenuationSlider() const;
+    SliderRange attenuationSlider() const;
     void moveAttenuation(double position);
 
     // ---- DAB switch ----
@@ -47,7 +47,7 @@ public:
     void setDab(bool on);
 
     // ---- threshold: a continuous slider from min to max ----
-    SliderSpec thresholdSlider() const;
+    SliderRange thresholdSlider() const;
     void moveThreshold(double position);
 
     // ---- LTE filter ----

@@ -13,14 +13,14 @@ constexpr const char* kTag = "OutputDetailScreen";
 
 // A slider whose knob never sits outside its range, whatever the record
 // says. The value itself changes only when the user moves the knob.
-SliderSpec slider(double min, double max, int divisions, double value)
+SliderRange slider(double min, double max, int divisions, double value)
 {
-    SliderSpec spec;
-    spec.min = min;
-    spec.max = std::max(min, max);
-    spec.divisions = divisions;
-    spec.value = std::clamp(value, spec.min, spec.max);
-    return spec;
+    SliderRange range;
+    range.min = min;
+    range.max = std::max(min, max);
+    range.divisions = divisions;
+    range.value = std::clamp(value, range.min, range.max);
+    return range;
 }
 
 template <typename Sub>
@@ -57,7 +57,7 @@ void OutputEditorState::setAttenuationSwitch(bool on)
     logInfo(std::string("Output attenuation ") + (on ? "ON" : "OFF"), kTag);
 }
 
-SliderSpec OutputEditorState::attenuationSlider() const
+SliderRange OutputEditorState::attenuationSlider() const
 {
     const OutputAttenuation& att = working_.att;
     const int divisions = att.step > 0 ? std::max(0, (att.max - att.min) / att.step) : 0;
@@ -72,7 +72,7 @@ void OutputEditorState::moveAttenuation(double position)
     working_.att.value = working_.att.type == OutputAttenuationType::ATTEN ? whole : -whole;
 }
 
-SliderSpec OutputEditorState::slopeSlider() const
+SliderRange OutputEditorState::slopeSlider() const
 {
     return slider(working_.slope.min, working_.slope.max, 0, working_.slope.value);
 }
@@ -82,7 +82,7 @@ void OutputEditorState::moveSlope(double position)
     working_.slope.value = truncatedPosition(position);
 }
 
-SliderSpec OutputEditorState::vhfAttenuationSlider() const
+SliderRange OutputEditorState::vhfAttenuationSlider() const
 {
     return slider(working_.attvhf.min, working_.attvhf.max, 0, working_.attvhf.value);
 }

@@ -29,13 +29,13 @@ public:
     // ATTEN runs from min to max; AMPLIF and LEVEL run from -max to -min so
     // that moving right raises the gain or the level. (max - min) / step
     // divisions; a step of 0 (or less) gives a continuous slider.
-    SliderSpec attenuationSlider() const;
+    SliderRange attenuationSlider() const;
     void moveAttenuation(double position);
 
     // ---- slope and VHF attenuation: continuous sliders from min to max ----
-    SliderSpec slopeSlider() const;
+    SliderRange slopeSlider() const;
     void moveSlope(double position);
-    SliderSpec vhfAttenuationSlider() const;
+    SliderRange vhfAttenuationSlider() const;
     void moveVhfAttenuation(double position);
 
     // Undoes every edit made on this screen.

@@ -8,7 +8,7 @@
 
 namespace vek {
 
-struct SliderSpec {
+struct SliderRange {
     double min = 0;
     double max = 0;
     // Number of equal steps between min and max; 0 means any position.
@@ -16,7 +16,7 @@ struct SliderSpec {
     double value = 0;
     bool active = true;
 
-    bool operator==(const SliderSpec&) const = default;
+    bool operator==(const SliderRange&) const = default;
 };
 
 // A slider position as a whole number, dropping the fraction toward zero

@@ -14,15 +14,15 @@ namespace {
 constexpr const char* kTag = "SlotDetailScreen";
 
 // A slider whose knob never sits outside its range, whatever the record says.
-SliderSpec slider(double min, double max, int divisions, double value, bool active = true)
+SliderRange slider(double min, double max, int divisions, double value, bool active = true)
 {
-    SliderSpec spec;
-    spec.min = min;
-    spec.max = std::max(min, max);
-    spec.divisions = std::max(0, divisions);
-    spec.value = std::clamp(value, spec.min, spec.max);
-    spec.active = active;
-    return spec;
+    SliderRange range;
+    range.min = min;
+    range.max = std::max(min, max);
+    range.divisions = std::max(0, divisions);
+    range.value = std::clamp(value, range.min, range.max);
+    range.active = active;
+    return range;
 }
 
 std::string slotText(const Slot& s)
@@ -37,8 +37,7 @@ std::string slotText(const Slot& s)
 SlotEditorState::SlotEditorState(const Slot& slot, VekDeviceDsp& device, const Plan& plan)
     : device_(device), plan_(plan), working_(Slot::from(slot)), reset_(Slot::from(slot)), settingsShown_(slot.enable)
 {
-    for (const Input* input : device_.getAvailableInputs())
-        inputMenu_.push_back(input->name);
+    for (const Input* input : device_.getAvailableInputs()) inputMenu_.push_back(input->name);
     // The DAB input's switch decides whether the VHF band is still free.
     for (const Input& input : device_.inputs) {
         if (input.switchdab && input.switchdab->support)
@@ -67,9 +66,9 @@ void SlotEditorState::updateLte()
     if (source && source->lte.value >= 0 && source->lte.value < static_cast<int>(lte.availables.size()))
         lteName_ = lte.availables[static_cast<std::size_t>(source->lte.value)];
     topChannel_ = plan_.getLteIndex(lteName_);
-    logInfo("LTE=" + (lteName_.empty() ? std::string("none") : lteName_) + " top channel=" +
-                std::to_string(topChannel_),
-            kTag);
+    logInfo(
+        "LTE=" + (lteName_.empty() ? std::string("none") : lteName_) + " top channel=" + std::to_string(topChannel_),
+        kTag);
 }
 
 bool SlotEditorState::setEnabled(bool on)
@@ -135,7 +134,7 @@ bool SlotEditorState::offersWidth() const
     return device_.slotAvailableBands.size() >= 2;
 }
 
-SliderSpec SlotEditorState::widthSlider() const
+SliderRange SlotEditorState::widthSlider() const
 {
     const int last = static_cast<int>(device_.slotAvailableBands.size()) - 1;
     const int in = working_.inIndex;
@@ -176,7 +175,7 @@ double SlotEditorState::lowestChannel() const
     return Slot::getMinChannels(plan_, feeding ? feeding->type : InputType::UNDEFINED, dabSwitchOn_);
 }
 
-SliderSpec SlotEditorState::inputChannelSlider() const
+SliderRange SlotEditorState::inputChannelSlider() const
 {
     const double lo = lowestChannel();
     const int width = working_.bandIndex;
@@ -204,7 +203,7 @@ void SlotEditorState::moveInputChannel(double position)
     logInfo("Filter " + std::to_string(working_.id + 1) + " input channel: " + slotText(working_), kTag);
 }
 
-SliderSpec SlotEditorState::outputChannelSlider() const
+SliderRange SlotEditorState::outputChannelSlider() const
 {
     const int width = working_.bandIndex;
     const double lo = dabSwitchOn_ ? plan_.uhf.lower : plan_.vhf.lower;
@@ -224,8 +223,7 @@ void SlotEditorState::moveOutputChannel(double position)
     if (v == plan_.dab.index)
         v = v + 1;
     working_.outIndex = static_cast<int>(std::lround(v));
-    logInfo("Filter " + std::to_string(working_.id + 1) + " output channel=" + std::to_string(working_.outIndex),
-            kTag);
+    logInfo("Filter " + std::to_string(working_.id + 1) + " output channel=" + std::to_string(working_.outIndex), kTag);
 }
 
 bool SlotEditorState::offersShiftSliders() const

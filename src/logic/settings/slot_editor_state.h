@@ -55,7 +55,7 @@ public:
     bool offersWidth() const;
     // Inactive for a single-channel filter on the DAB channel, on the top
     // channel or just below the DAB channel.
-    SliderSpec widthSlider() const;
+    SliderRange widthSlider() const;
     // Sets the width (the output follows the input channel). A width that
     // would take the filter past the top channel is reduced to the widest
     // that fits.
@@ -67,14 +67,14 @@ public:
     // ---- channels ----
     bool onDabChannel() const { return working_.inIndex == plan_.dab.index; }
     // From the input's lowest channel to the top channel minus the width.
-    SliderSpec inputChannelSlider() const;
+    SliderRange inputChannelSlider() const;
     // A wider filter never starts on or just below the DAB channel; on a
     // device without DAB support no filter starts on it.
     void moveInputChannel(double position);
     // From the first VHF channel (the first UHF channel while the DAB switch
     // is on) to the last UHF channel minus the width; inactive for the DAB
     // filter and for wider filters, whose output follows their input.
-    SliderSpec outputChannelSlider() const;
+    SliderRange outputChannelSlider() const;
     // Steps over the DAB channel.
     void moveOutputChannel(double position);
 
@@ -85,7 +85,7 @@ public:
     struct ShiftRow {
         bool present = false;  // min differs from max
         std::string valueText;
-        SliderSpec slider;
+        SliderRange slider;
         bool warning = false;  // the level shift above 7 is drawn red
     };
     ShiftRow bandwidthShift() const;
