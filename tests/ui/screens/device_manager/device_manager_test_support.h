@@ -127,6 +127,8 @@ struct DeviceManagerRig {
     CFG_versions layouts = CFG_versions::getFromJsonAsset(*assets);
     Channel_Plans plans = Channel_Plans::getFromJsonAsset(*assets);
     std::unique_ptr<DeviceManagerScreen> screen;
+    // Where the settings editors are pushed; the screen's own when null.
+    Navigator* navigator = nullptr;
 
     // An amplifier holding the model's defaults with this identity.
     void plug(const sim::VirtualAmplifierIdentity& identity = {})
@@ -155,6 +157,7 @@ struct DeviceManagerRig {
         deps.flavor = &VekUsbDefaults();
         deps.usb = usbLink ? *usbLink : UsbLink::over(usb);
         deps.prompts = prompts;
+        deps.navigator = navigator;
         screen = std::make_unique<DeviceManagerScreen>(args, deps);
         screen->resize(1024, 600);
         screen->show();

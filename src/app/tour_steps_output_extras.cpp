@@ -1,0 +1,82 @@
+// The tour's pictures of the output and extras editors, opened from the
+// settings list of a USB model with shift flags, and the question the extras
+// editor asks before the AUTO filter shape resets every bandwidth shift.
+
+#include "tour_step.h"
+
+#include "editors/extras/extras_detail_screen.h"
+#include "editors/output/output_detail_screen.h"
+#include "flavor/custom_defaults.h"
+#include "screens/device_manager/device_manager_screen.h"
+#include "settings/device_dsp_manager.h"
+#include "settings/extras_dsp_widget.h"
+#include "settings/output_dsp_widget.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+
+#include <QComboBox>
+
+namespace vek::ui {
+namespace {
+
+constexpr int kModel = 1010;
+const QSize kDefaultSize{1180, 760};
+const QSize kSmallSize{1024, 600};
+
+// Opens the model's settings and taps the first tile of type `Tile`; the
+// editor pushed, or null.
+template <typename Tile, typename Editor>
+Editor* openEditor(TourContext& tour, QSize windowSize)
+{
+    tour.home();
+    tour.window.resize(windowSize);
+    RouteArgs args;
+    args.title = QStringLiteral("VX-11 USB/N");
+    args.customValues = &FlavorDefaults();
+    args.device = std::make_shared<VekDevice>("VX-11 USB/N", kModel, VekDeviceType::DSPUSB);
+    auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.pushNamed(QStringLiteral("device_manager"), args));
+    if (!screen)
+        return nullptr;
+    TourContext::waitUntil([screen] { return screen->settingsList() != nullptr; });
+    TourContext::settle(200);
+    for (QWidget* widget : screen->settingsList()->tiles()) {
+        if (auto* tile = qobject_cast<Tile*>(widget)) {
+            tile->tap();
+            TourContext::settle(300);
+            return qobject_cast<Editor*>(tour.navigator.current());
+        }
+    }
+    return nullptr;
+}
+
+const TourStepRegistration outputEditor{66, "output-editor", [](TourContext& tour) {
+                                            openEditor<OutputDspWidget, OutputDetailScreen>(tour, kDefaultSize);
+                                        }};
+
+const TourStepRegistration extrasEditor{67, "extras-editor", [](TourContext& tour) {
+                                            openEditor<ExtrasDspWidget, ExtrasDetailScreen>(tour, kDefaultSize);
+                                        }};
+
+const TourStepRegistration extrasEditorSmall{68, "extras-editor-1024x600", [](TourContext& tour) {
+                                                 openEditor<ExtrasDspWidget, ExtrasDetailScreen>(tour, kSmallSize);
+                                             }};
+
+const TourStepRegistration autoQuestion{69, "extras-auto-question", [](TourContext& tour) {
+                                            auto* editor =
+                                                openEditor<ExtrasDspWidget, ExtrasDetailScreen>(tour, kDefaultSize);
+                                            if (!editor)
+                                                return;
+                                            // The menu's AUTO entry: the one that asks first.
+                                            const int count = editor->filterShapeMenu()->count();
+                                            for (int position = 0; position < count; ++position) {
+                                                if (editor->state().filterShapeNeedsAnswer(position)) {
+                                                    QCoro::Task<void> choosing = editor->chooseFilterShape(position);
+                                                    Q_UNUSED(choosing);
+                                                    break;
+                                                }
+                                            }
+                                            TourContext::settle(300);
+                                        }};
+
+}  // namespace
+}  // namespace vek::ui

@@ -1,0 +1,123 @@
+// The installer's whole round on a simulated amplifier: READ, edit an input,
+// a filter, the output and the extras through the real editors opened from
+// the settings list, WRITE, and the device holds exactly the edited settings.
+
+#include "device_manager_test_support.h"
+#include "editors/common/range_slider.h"
+#include "editors/common/toggle_switch.h"
+#include "editors/extras/extras_detail_screen.h"
+#include "editors/input/input_detail_screen.h"
+#include "editors/output/output_detail_screen.h"
+#include "editors/slot/slot_detail_screen.h"
+#include "settings/device_dsp_manager.h"
+#include "settings/extras_dsp_widget.h"
+#include "settings/input_dsp_widget.h"
+#include "settings/output_dsp_widget.h"
+#include "settings/slot_dsp_widget.h"
+#include "shell/navigator.h"
+
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+
+class EditCycle : public ::testing::Test {
+protected:
+    QStackedWidget stack;
+    Navigator navigator{&stack, [](const QString&, const RouteArgs&) { return new Page; }};
+    DeviceManagerRig rig;
+
+    void SetUp() override
+    {
+        stack.resize(1180, 760);
+        navigator.pushNamed(QStringLiteral("root"), {});
+        stack.show();
+        rig.navigator = &navigator;
+        rig.plug();
+        rig.open();
+        rig.run(&DeviceManagerScreen::read);
+        ASSERT_TRUE(rig.screen->settingsList());
+    }
+
+    // Taps the `index`-th tile of type `Tile` and answers the editor pushed.
+    template <typename Tile, typename Editor>
+    Editor* open(int index = 0)
+    {
+        int seen = 0;
+        for (QWidget* widget : rig.screen->settingsList()->tiles()) {
+            if (auto* tile = qobject_cast<Tile*>(widget); tile && seen++ == index) {
+                tile->tap();
+                waitFor([this] { return qobject_cast<Editor*>(navigator.current()) != nullptr; });
+                return qobject_cast<Editor*>(navigator.current());
+            }
+        }
+        return nullptr;
+    }
+
+    // CONFIRM, and back on the root page with the edit applied.
+    template <typename Editor>
+    void confirm(Editor* editor)
+    {
+        editor->confirm();
+        EXPECT_TRUE(waitFor([this] { return navigator.depth() == 1; }));
+        settle();  // the tile applies the result once its wait for the page resumes
+    }
+};
+
+TEST_F(EditCycle, EditsMadeInEveryEditorReachTheDevice)
+{
+    const UsbBytes before = rig.amplifier->image();
+    auto shown = rig.screen->shownDescription();
+
+    auto* input = open<InputDspWidget, InputDetailScreen>(1);
+    ASSERT_TRUE(input);
+    input->attenuationSlider()->setValue(input->attenuationSlider()->maximum());
+    confirm(input);
+    const int inputAtt = shown->inputs[1].att.value;
+    EXPECT_NE(inputAtt, 0);
+
+    auto* filter = open<SlotDspWidget, SlotDetailScreen>(0);
+    ASSERT_TRUE(filter);
+    const int slotId = filter->state().working().id;
+    const int outBefore = shown->slotBank()[static_cast<std::size_t>(slotId)].outIndex;
+    filter->outputChannelSlider()->setValue(filter->outputChannelSlider()->value() + 2);
+    confirm(filter);
+    EXPECT_NE(shown->slotBank()[static_cast<std::size_t>(slotId)].outIndex, outBefore);
+
+    auto* output = open<OutputDspWidget, OutputDetailScreen>(0);
+    ASSERT_TRUE(output);
+    const int levelBefore = shown->outputs[0].att.value;
+    output->attenuationSlider()->setValue(output->attenuationSlider()->minimum());
+    confirm(output);
+    EXPECT_NE(shown->outputs[0].att.value, levelBefore);
+
+    auto* extras = open<ExtrasDspWidget, ExtrasDetailScreen>(0);
+    ASSERT_TRUE(extras);
+    const bool monitorBefore = shown->extras.monitor.value;
+    extras->monitorSwitch()->click();
+    confirm(extras);
+    EXPECT_NE(static_cast<bool>(shown->extras.monitor.value), monitorBefore);
+
+    // What WRITE must send: the shown settings with the device's own barcode.
+    const ByteImage encoded = rig.encodeShown();
+    UsbBytes expected(encoded.begin(), encoded.end());
+    const auto& barcode = *layoutOf(*shown, rig.layouts).barcode;
+    for (int i = barcode.start; i < barcode.start + barcode.nbytes; ++i)
+        expected[static_cast<std::size_t>(i)] = before[static_cast<std::size_t>(i)];
+
+    rig.run(&DeviceManagerScreen::write);
+
+    ASSERT_EQ(rig.amplifier->imagesStored(), 1);
+    EXPECT_NE(rig.amplifier->image(), before);
+    EXPECT_EQ(rig.amplifier->image(), expected);
+    // Read back from the device, the edits are there.
+    EXPECT_EQ(rig.screen->shownDescription()->inputs[1].att.value, inputAtt);
+    EXPECT_EQ(static_cast<bool>(rig.screen->shownDescription()->extras.monitor.value), !monitorBefore);
+}
+
+}  // namespace
+}  // namespace vek::ui
