@@ -1,6 +1,7 @@
 // The tour's pictures of the device manager: a model as the catalogue opens
-// it, the same model after READ with the outcome toast, an exchange in
-// progress, and the filters further down the list.
+// it, the same model after READ (its PIN typed) with the outcome toast, an
+// exchange in progress on an unprotected model, and the filters further down
+// the list.
 
 #include "tour_step.h"
 
@@ -13,23 +14,27 @@
 #include "shell/navigator.h"
 #include "sim/simulated_usb_bus.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <chrono>
 
 namespace vek::ui {
 namespace {
 
-constexpr int kModel = 101;
+constexpr int kModel = 101;  // protected by the simulation's PIN, 123
+constexpr int kOpenModel = 1010;
 
-DeviceManagerScreen* openDeviceManager(TourContext& tour)
+DeviceManagerScreen* openDeviceManager(TourContext& tour, int model = kModel)
 {
     tour.home();
+    const QString name = model == kModel ? QStringLiteral("VX-11 USB") : QStringLiteral("VX-11 USB/N");
     RouteArgs args;
-    args.title = QStringLiteral("VX-11 USB");
+    args.title = name;
     args.customValues = &FlavorDefaults();
-    args.device = std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB);
+    args.device = std::make_shared<VekDevice>(name.toStdString(), model, VekDeviceType::DSPUSB);
     auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.pushNamed(QStringLiteral("device_manager"), args));
     if (screen)
         TourContext::waitUntil([screen] { return screen->settingsList() != nullptr; });
@@ -37,9 +42,9 @@ DeviceManagerScreen* openDeviceManager(TourContext& tour)
     return screen;
 }
 
-void setLatency(TourContext& tour, std::chrono::milliseconds latency)
+void setLatency(TourContext& tour, int model, std::chrono::milliseconds latency)
 {
-    if (auto amplifier = tour.bus.amplifier(kModel)) {
+    if (auto amplifier = tour.bus.amplifier(model)) {
         sim::AmplifierFaults faults;
         faults.latency = latency;
         amplifier->setFaults(faults);
@@ -55,24 +60,32 @@ const TourStepRegistration afterRead{
             return;
         QCoro::Task<void> reading = screen->read();
         Q_UNUSED(reading);
+        // The PIN, typed digit by digit as an installer does.
+        if (TourContext::waitUntil([] { return QApplication::activeModalWidget() != nullptr; })) {
+            for (const char digit : {'1', '2', '3'}) {
+                if (QWidget* focused = QApplication::focusWidget())
+                    QTest::keyClick(focused, digit);
+                TourContext::settle(50);
+            }
+        }
         TourContext::waitUntil([screen] { return !screen->usbFlows().running() && !screen->bloc().isBusy(); });
         TourContext::settle(300);
     }};
 
 const TourStepRegistration progress{
     52, "device-manager-progress", [](TourContext& tour) {
-        DeviceManagerScreen* screen = openDeviceManager(tour);
+        DeviceManagerScreen* screen = openDeviceManager(tour, kOpenModel);
         if (!screen)
             return;
-        setLatency(tour, std::chrono::milliseconds(60));
-        QCoro::Task<void> writing = screen->write();
-        Q_UNUSED(writing);
+        setLatency(tour, kOpenModel, std::chrono::milliseconds(60));
+        QCoro::Task<void> reading = screen->read();
+        Q_UNUSED(reading);
         TourContext::waitUntil([screen] { return screen->progressPanel()->stepText().contains(QLatin1String("/10")); });
         TourContext::settle(150);
     }};
 
 const TourStepRegistration filters{53, "device-manager-filters", [](TourContext& tour) {
-                                       setLatency(tour, std::chrono::milliseconds(0));
+                                       setLatency(tour, kOpenModel, std::chrono::milliseconds(0));
                                        DeviceManagerScreen* screen = openDeviceManager(tour);
                                        if (!screen || !screen->settingsList())
                                            return;
