@@ -29,10 +29,11 @@ QCoro::Task<void> startUp(vek::ui::AppRuntime& runtime)
 
 void printUsage(std::FILE* to)
 {
-    std::fputs("usage: vekusb [--simulate]\n"
-               "  --simulate  run on a simulated USB bus with virtual amplifiers\n"
-               "  --version   print the version\n",
-               to);
+    std::fputs(
+        "usage: vekusb [--simulate]\n"
+        "  --simulate  run on a simulated USB bus with virtual amplifiers\n"
+        "  --version   print the version\n",
+        to);
 }
 
 }  // namespace

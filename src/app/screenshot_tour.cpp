@@ -6,6 +6,7 @@
 #include "flavor/custom_defaults.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "screens/device_manager/device_manager_screen.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
 #include "shell/side_drawer.h"
@@ -60,11 +61,9 @@ void TourContext::home()
         if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
             dialog->reject();
     }
-    for (StatusToast* toast : window.findChildren<StatusToast*>())
-        delete toast;
+    for (StatusToast* toast : window.findChildren<StatusToast*>()) delete toast;
     window.closeDrawer();
-    while (navigator.depth() > 1)
-        navigator.pop();
+    while (navigator.depth() > 1) navigator.pop();
     if (navigator.current() == nullptr || navigator.current()->objectName() != QLatin1String("devicesBrowser")) {
         RouteArgs args;
         args.title = QStringLiteral("Home");
@@ -72,6 +71,22 @@ void TourContext::home()
         navigator.replaceNamed(QStringLiteral("devices_browser"), args);
     }
     settle(400);
+}
+
+DeviceManagerScreen* TourContext::openModel(int model, const QString& name, QSize windowSize)
+{
+    home();
+    if (windowSize.isValid())
+        window.resize(windowSize);
+    RouteArgs args;
+    args.title = name;
+    args.customValues = &FlavorDefaults();
+    args.device = std::make_shared<VekDevice>(name.toStdString(), model, VekDeviceType::DSPUSB);
+    auto* screen = qobject_cast<DeviceManagerScreen*>(navigator.pushNamed(QStringLiteral("device_manager"), args));
+    if (screen)
+        waitUntil([screen] { return screen->settingsList() != nullptr; });
+    settle(300);
+    return screen;
 }
 
 namespace {
@@ -124,13 +139,15 @@ int runTour(const QString& outputDir)
 
     TourContext tour{runtime, *window, *window->navigator(), *runtime.simulatedBus()};
     auto steps = tourSteps();
-    std::stable_sort(steps.begin(), steps.end(), [](const TourStep& a, const TourStep& b) { return a.order < b.order; });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const TourStep& a, const TourStep& b) { return a.order < b.order; });
     int number = 0;
     int failures = 0;
     for (const TourStep& step : steps) {
         ++number;
         step.prepare(tour);
-        const QString file = QDir(outputDir).filePath(QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(step.name));
+        const QString file =
+            QDir(outputDir).filePath(QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(step.name));
         if (capture(*window).save(file)) {
             std::printf("%s\n", qPrintable(file));
         } else {

@@ -8,6 +8,7 @@
 //       tour.home();
 //   }};
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,7 @@ class SimulatedUsbBus;
 namespace vek::ui {
 
 class AppRuntime;
+class DeviceManagerScreen;
 class MainWindow;
 class Navigator;
 
@@ -31,6 +33,9 @@ struct TourContext {
 
     // Back to a single catalogue page with nothing open over it.
     void home();
+    // From home, the device manager of a USB model, with its settings list
+    // shown; the window first takes `windowSize` when one is given.
+    DeviceManagerScreen* openModel(int model, const QString& name, QSize windowSize = {});
     // Runs the event loop for `ms` milliseconds (animations, worker results).
     static void settle(int ms = 450);
     // Runs the event loop until `done` holds or `ms` milliseconds passed.

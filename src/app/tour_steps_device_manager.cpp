@@ -29,17 +29,7 @@ constexpr int kOpenModel = 1010;
 
 DeviceManagerScreen* openDeviceManager(TourContext& tour, int model = kModel)
 {
-    tour.home();
-    const QString name = model == kModel ? QStringLiteral("VX-11 USB") : QStringLiteral("VX-11 USB/N");
-    RouteArgs args;
-    args.title = name;
-    args.customValues = &FlavorDefaults();
-    args.device = std::make_shared<VekDevice>(name.toStdString(), model, VekDeviceType::DSPUSB);
-    auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.pushNamed(QStringLiteral("device_manager"), args));
-    if (screen)
-        TourContext::waitUntil([screen] { return screen->settingsList() != nullptr; });
-    TourContext::settle(300);
-    return screen;
+    return tour.openModel(model, model == kModel ? QStringLiteral("VX-11 USB") : QStringLiteral("VX-11 USB/N"));
 }
 
 void setLatency(TourContext& tour, int model, std::chrono::milliseconds latency)

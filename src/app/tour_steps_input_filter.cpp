@@ -27,18 +27,8 @@ const QSize kSmallSize{1024, 600};
 
 DeviceDspManager* openSettings(TourContext& tour, QSize windowSize)
 {
-    tour.home();
-    tour.window.resize(windowSize);
-    RouteArgs args;
-    args.title = QStringLiteral("VX-11 USB/N");
-    args.customValues = &FlavorDefaults();
-    args.device = std::make_shared<VekDevice>("VX-11 USB/N", kModel, VekDeviceType::DSPUSB);
-    auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.pushNamed(QStringLiteral("device_manager"), args));
-    if (!screen)
-        return nullptr;
-    TourContext::waitUntil([screen] { return screen->settingsList() != nullptr; });
-    TourContext::settle(200);
-    return screen->settingsList();
+    DeviceManagerScreen* screen = tour.openModel(kModel, QStringLiteral("VX-11 USB/N"), windowSize);
+    return screen ? screen->settingsList() : nullptr;
 }
 
 template <typename Tile>

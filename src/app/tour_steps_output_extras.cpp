@@ -28,16 +28,9 @@ const QSize kSmallSize{1024, 600};
 template <typename Tile, typename Editor>
 Editor* openEditor(TourContext& tour, QSize windowSize)
 {
-    tour.home();
-    tour.window.resize(windowSize);
-    RouteArgs args;
-    args.title = QStringLiteral("VX-11 USB/N");
-    args.customValues = &FlavorDefaults();
-    args.device = std::make_shared<VekDevice>("VX-11 USB/N", kModel, VekDeviceType::DSPUSB);
-    auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.pushNamed(QStringLiteral("device_manager"), args));
-    if (!screen)
+    DeviceManagerScreen* screen = tour.openModel(kModel, QStringLiteral("VX-11 USB/N"), windowSize);
+    if (!screen || !screen->settingsList())
         return nullptr;
-    TourContext::waitUntil([screen] { return screen->settingsList() != nullptr; });
     TourContext::settle(200);
     for (QWidget* widget : screen->settingsList()->tiles()) {
         if (auto* tile = qobject_cast<Tile*>(widget)) {

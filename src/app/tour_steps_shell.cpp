@@ -3,11 +3,11 @@
 
 #include "tour_step.h"
 
+#include "i18n/locale_settings.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
 #include "shell/theme.h"
 #include "sim/simulated_usb_bus.h"
-#include "i18n/locale_settings.h"
 #include "widgets/dialogs.h"
 #include "widgets/icons.h"
 #include "widgets/password_req_widget.h"
@@ -47,8 +47,8 @@ const TourStepRegistration question{35, "question", [](TourContext& tour) {
                                         tour.home();
                                         QCoro::Task<bool> asking = showYesNoAlert(
                                             &tour.window, QString::fromStdString(t().resetmask()),
-                                            QString::fromStdString(t().areyousure()),
-                                            QString::fromStdString(t().yes()), QString::fromStdString(t().no()),
+                                            QString::fromStdString(t().areyousure()), QString::fromStdString(t().yes()),
+                                            QString::fromStdString(t().no()),
                                             icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
                                         Q_UNUSED(asking);
                                         TourContext::settle(300);

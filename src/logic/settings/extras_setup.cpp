@@ -50,8 +50,8 @@ void placeDabSlots(VekDeviceDsp& device)
         slot->bandIndex = 0;
         slot->inIndex = dab;
         slot->outIndex = dab;
-        logNewLib("DAB slot " + std::to_string(id) + " placed on channel " + std::to_string(dab) + " inNum=" +
-                      std::to_string(feeding),
+        logNewLib("DAB slot " + std::to_string(id) + " placed on channel " + std::to_string(dab) +
+                      " inNum=" + std::to_string(feeding),
                   kTag);
     }
 }

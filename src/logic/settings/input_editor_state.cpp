@@ -10,17 +10,6 @@ namespace {
 
 constexpr const char* kTag = "InputDetailScreen";
 
-// A slider whose knob never sits outside its range, whatever the record says.
-SliderRange slider(double min, double max, int divisions, double value)
-{
-    SliderRange range;
-    range.min = min;
-    range.max = std::max(min, max);
-    range.divisions = divisions;
-    range.value = std::clamp(value, range.min, range.max);
-    return range;
-}
-
 }  // namespace
 
 InputEditorState::InputEditorState(const Input& input, const VekDeviceDsp& device)
@@ -72,8 +61,8 @@ SliderRange InputEditorState::attenuationSlider() const
     const InputAttenuation& att = working_.att;
     const int divisions = att.step > 0 ? std::max(0, (att.max - att.min) / att.step) : 0;
     if (att.type == InputAttenuationType::ATTEN)
-        return slider(att.min, att.max, divisions, att.value);
-    return slider(-att.max, -att.min, divisions, -att.value);
+        return clampedSlider(att.min, att.max, divisions, att.value);
+    return clampedSlider(-att.max, -att.min, divisions, -att.value);
 }
 
 void InputEditorState::moveAttenuation(double position)
@@ -94,7 +83,7 @@ void InputEditorState::setDab(bool on)
 
 SliderRange InputEditorState::thresholdSlider() const
 {
-    return slider(working_.thres.min, working_.thres.max, 0, working_.thres.value);
+    return clampedSlider(working_.thres.min, working_.thres.max, 0, working_.thres.value);
 }
 
 void InputEditorState::moveThreshold(double position)

@@ -11,18 +11,6 @@ namespace {
 
 constexpr const char* kTag = "OutputDetailScreen";
 
-// A slider whose knob never sits outside its range, whatever the record
-// says. The value itself changes only when the user moves the knob.
-SliderRange slider(double min, double max, int divisions, double value)
-{
-    SliderRange range;
-    range.min = min;
-    range.max = std::max(min, max);
-    range.divisions = divisions;
-    range.value = std::clamp(value, range.min, range.max);
-    return range;
-}
-
 template <typename Sub>
 bool offered(const Sub& sub)
 {
@@ -62,8 +50,8 @@ SliderRange OutputEditorState::attenuationSlider() const
     const OutputAttenuation& att = working_.att;
     const int divisions = att.step > 0 ? std::max(0, (att.max - att.min) / att.step) : 0;
     if (att.type == OutputAttenuationType::ATTEN)
-        return slider(att.min, att.max, divisions, att.value);
-    return slider(-att.max, -att.min, divisions, -att.value);
+        return clampedSlider(att.min, att.max, divisions, att.value);
+    return clampedSlider(-att.max, -att.min, divisions, -att.value);
 }
 
 void OutputEditorState::moveAttenuation(double position)
@@ -74,7 +62,7 @@ void OutputEditorState::moveAttenuation(double position)
 
 SliderRange OutputEditorState::slopeSlider() const
 {
-    return slider(working_.slope.min, working_.slope.max, 0, working_.slope.value);
+    return clampedSlider(working_.slope.min, working_.slope.max, 0, working_.slope.value);
 }
 
 void OutputEditorState::moveSlope(double position)
@@ -84,7 +72,7 @@ void OutputEditorState::moveSlope(double position)
 
 SliderRange OutputEditorState::vhfAttenuationSlider() const
 {
-    return slider(working_.attvhf.min, working_.attvhf.max, 0, working_.attvhf.value);
+    return clampedSlider(working_.attvhf.min, working_.attvhf.max, 0, working_.attvhf.value);
 }
 
 void OutputEditorState::moveVhfAttenuation(double position)

@@ -13,18 +13,6 @@ namespace {
 
 constexpr const char* kTag = "SlotDetailScreen";
 
-// A slider whose knob never sits outside its range, whatever the record says.
-SliderRange slider(double min, double max, int divisions, double value, bool active = true)
-{
-    SliderRange range;
-    range.min = min;
-    range.max = std::max(min, max);
-    range.divisions = std::max(0, divisions);
-    range.value = std::clamp(value, range.min, range.max);
-    range.active = active;
-    return range;
-}
-
 std::string slotText(const Slot& s)
 {
     return "enable=" + std::string(s.enable ? "true" : "false") + " inNum=" + std::to_string(s.inNum) +
@@ -140,8 +128,8 @@ SliderRange SlotEditorState::widthSlider() const
     const int in = working_.inIndex;
     const bool pinned = onDabChannel() || in == topChannel_ || in == plan_.dab.index - 1;
     if (working_.bandIndex > 0 || !pinned)
-        return slider(0, last, last, working_.bandIndex);
-    return slider(0, 0, 0, 0, false);
+        return clampedSlider(0, last, last, working_.bandIndex);
+    return clampedSlider(0, 0, 0, 0, false);
 }
 
 void SlotEditorState::moveWidth(double position)
@@ -181,7 +169,7 @@ SliderRange SlotEditorState::inputChannelSlider() const
     const int width = working_.bandIndex;
     const double hi = topChannel_ - width;
     const int divisions = static_cast<int>(topChannel_ - lo - width);
-    return slider(lo, hi, divisions, std::max<double>(working_.inIndex, lo));
+    return clampedSlider(lo, hi, divisions, std::max<double>(working_.inIndex, lo));
 }
 
 void SlotEditorState::moveInputChannel(double position)
@@ -209,10 +197,10 @@ SliderRange SlotEditorState::outputChannelSlider() const
     const double lo = dabSwitchOn_ ? plan_.uhf.lower : plan_.vhf.lower;
     const double hi = plan_.uhf.upper - width;
     if (onDabChannel())
-        return slider(lo, hi, 0, plan_.dab.index, false);
+        return clampedSlider(lo, hi, 0, plan_.dab.index, false);
     if (width == 0)
-        return slider(lo, hi, static_cast<int>(plan_.uhf.upper - lo - width), working_.outIndex);
-    return slider(lo, hi, 0, working_.inIndex, false);
+        return clampedSlider(lo, hi, static_cast<int>(plan_.uhf.upper - lo - width), working_.outIndex);
+    return clampedSlider(lo, hi, 0, working_.inIndex, false);
 }
 
 void SlotEditorState::moveOutputChannel(double position)
@@ -250,7 +238,7 @@ SlotEditorState::ShiftRow SlotEditorState::bandwidthShift() const
     } catch (const std::out_of_range&) {
         row.valueText = "?";
     }
-    row.slider = slider(item.min, item.max, 2, item.value, !autoFilterShape());
+    row.slider = clampedSlider(item.min, item.max, 2, item.value, !autoFilterShape());
     return row;
 }
 
@@ -262,7 +250,7 @@ SlotEditorState::ShiftRow SlotEditorState::frequencyShift() const
     const Item& item = working_.flags->fshift;
     row.present = item.min != item.max;
     row.valueText = Slot::getShiftValue(item.min, item.max, item.zero, item.value, 125, "KHz");
-    row.slider = slider(item.min, item.max, 0, item.value);
+    row.slider = clampedSlider(item.min, item.max, 0, item.value);
     return row;
 }
 
@@ -274,7 +262,7 @@ SlotEditorState::ShiftRow SlotEditorState::levelShift() const
     const Item& item = working_.flags->levshift;
     row.present = item.min != item.max;
     row.valueText = Slot::getShiftValue(item.min, item.max, item.zero, item.value, 1, "dB");
-    row.slider = slider(item.min, item.max, 0, item.value);
+    row.slider = clampedSlider(item.min, item.max, 0, item.value);
     row.warning = item.value > 7;
     return row;
 }
