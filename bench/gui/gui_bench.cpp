@@ -280,8 +280,10 @@ void PeakMemory_DeviceOpen(benchmark::State& state)
             state.SkipWithError("the device could not be opened and read");
             return;
         }
+        // The child's log lines may follow the figure.
         const int at = output.lastIndexOf("peak_kib ");
-        kib = at < 0 ? -1 : output.mid(at + 9).trimmed().toLong();
+        const int end = at < 0 ? -1 : output.indexOf('\n', at);
+        kib = at < 0 ? -1 : output.mid(at + 9, end < 0 ? -1 : end - at - 9).trimmed().toLong();
     }
     state.counters["peak_MiB"] = kib / 1024.0;
 }

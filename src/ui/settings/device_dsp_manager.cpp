@@ -10,13 +10,24 @@
 #include "settings/slot_dab_widget.h"
 #include "settings/slot_dsp_widget.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-
 namespace vek::ui {
+
+namespace {
+
+// Time given to building tiles before the window may draw again: the first
+// batch fills the window, the later ones keep well within a frame.
+constexpr int kFirstBatchMs = 4;
+constexpr int kBatchMs = 4;
+
+}  // namespace
 
 DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::shared_ptr<const Channel_Plans> plans,
                                    std::shared_ptr<const CFG_versions> cfgversions, const CustomDefaults* customValues,
@@ -42,72 +53,107 @@ DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::sh
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(area_);
     sticky_ = new StickyGroupHeader(area_);
-    build();
+    build(true);
 }
 
 void DeviceDspManager::refreshSlotsList()
 {
     logInfo("REFRESH SLOTs", kLogTag);
-    build();
+    // Whole at once: the scroll position must find its tile again.
+    build(false);
 }
 
-void DeviceDspManager::build()
+void DeviceDspManager::build(bool progressive)
 {
     logInfo("DeviceDspManager.BUILD", kLogTag);
     logInfo("channel plans: " + std::to_string(plans_->plans.size()) +
                 " cfg versions: " + std::to_string(cfgversions_ ? cfgversions_->versions.size() : 0),
             kLogTag);
     const int scroll = area_->verticalScrollBar()->value();
+    ++generation_;
 
     device_->setChannelPlans(plans_);
     const Plan* plan = device_->currentPlan();
 
-    SettingsContext context;
-    context.device = device_;
-    context.plans = plans_;
-    context.plan = plan;
+    context_ = SettingsContext{};
+    context_.device = device_;
+    context_.plans = plans_;
+    context_.plan = plan;
     if (plan)
-        context.table = plan->buildLookUpTable();
-    context.flavor = customValues_;
-    context.navigator = navigator_;
-    context.editors = editors_;
-    context.refresh = [self = QPointer<DeviceDspManager>(this)] {
+        context_.table = plan->buildLookUpTable();
+    context_.flavor = customValues_;
+    context_.navigator = navigator_;
+    context_.editors = editors_;
+    context_.refresh = [self = QPointer<DeviceDspManager>(this)] {
         if (self)
             self->refreshSlotsList();
     };
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settingsListContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(8);
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(16, 0, 16, 16);
+    column_->setSpacing(8);
+    column_->addStretch();
 
     headers_.clear();
     tiles_.clear();
-    QString group;
-    bool first = true;
-    for (const SettingsEntry& entry : getSettings(*device_)) {
-        const QString entryGroup = QString::fromStdString(entry.group);
-        if (first || entryGroup != group) {
-            auto* header = new GroupHeader(entryGroup, content);
-            headers_.append(header);
-            column->addWidget(header);
-            group = entryGroup;
-            first = false;
-        }
-        QWidget* tile = tileFor(entry, context, plan);
-        tiles_.append(tile);
-        column->addWidget(tile);
-    }
-    column->addStretch();
+    group_.clear();
+    entries_ = getSettings(*device_);
+    next_ = 0;
 
     // The old tiles may still be finishing an editor's confirm step.
     if (QWidget* old = area_->takeWidget())
         old->deleteLater();
+    // The first tiles, enough to fill the window, are there when it is shown.
+    addTiles(progressive ? kFirstBatchMs : -1);
     area_->setWidget(content);
+    content_ = content;
     content->layout()->activate();
     area_->verticalScrollBar()->setValue(scroll);
+}
+
+void DeviceDspManager::addTiles(int budgetMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    const Plan* plan = context_.plan;
+    bool first = next_ == 0;
+    while (!complete() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
+        const SettingsEntry& entry = entries_[next_++];
+        const QString entryGroup = QString::fromStdString(entry.group);
+        // Before the stretch that keeps the tiles at the top.
+        const int at = column_->count() - 1;
+        if (first || entryGroup != group_) {
+            auto* header = new GroupHeader(entryGroup);
+            headers_.append(header);
+            column_->insertWidget(at, header);
+            group_ = entryGroup;
+            first = false;
+        }
+        QWidget* tile = tileFor(entry, context_, plan);
+        tiles_.append(tile);
+        column_->insertWidget(column_->count() - 1, tile);
+    }
     sticky_->setHeaders(headers_);
+    if (!complete() && budgetMs >= 0) {
+        QTimer::singleShot(0, this, [this, generation = generation_] {
+            if (generation == generation_)
+                addTiles(kBatchMs);
+        });
+    }
+}
+
+void DeviceDspManager::finish() const
+{
+    if (!complete())
+        const_cast<DeviceDspManager*>(this)->addTiles(-1);
+}
+
+QList<QWidget*> DeviceDspManager::tiles() const
+{
+    finish();
+    return tiles_;
 }
 
 QWidget* DeviceDspManager::tileFor(const SettingsEntry& entry, const SettingsContext& context, const Plan* plan)
@@ -134,14 +180,15 @@ QWidget* DeviceDspManager::tileFor(const SettingsEntry& entry, const SettingsCon
 
 QStringList DeviceDspManager::groupHeaders() const
 {
+    finish();
     QStringList texts;
-    for (const GroupHeader* header : headers_)
-        texts << header->text();
+    for (const GroupHeader* header : headers_) texts << header->text();
     return texts;
 }
 
 QString DeviceDspManager::stickyHeaderText() const
 {
+    finish();
     return sticky_->text();
 }
 

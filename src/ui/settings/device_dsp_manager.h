@@ -4,14 +4,21 @@
 // "<Filters>"), the header of the group in view pinned at the top. The
 // tiles edit the description in place; every rebuild reads it again, so
 // conflict flags, hidden DAB filters and header texts follow the records.
+//
+// A new list shows its first tiles at once and adds the rest a few at a
+// time on the following turns of the event loop, so that the window keeps
+// drawing while a long filter bank is built. Asking for the tiles or the
+// headers finishes the list first.
 
 #include "settings/settings_editors.h"
+#include "settings/settings_entries.h"
 
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -38,14 +45,21 @@ public:
     // The group headers and tiles as the list shows them, top to bottom
     // (hidden DAB filters included, as SlotDabWidget).
     QStringList groupHeaders() const;
-    QList<QWidget*> tiles() const { return tiles_; }
+    QList<QWidget*> tiles() const;
     QScrollArea* scrollArea() const { return area_; }
     // The text of the pinned header.
     QString stickyHeaderText() const;
+    // Whether every tile of the list is there.
+    bool complete() const { return next_ >= entries_.size(); }
 
 private:
-    void build();
-    QWidget* tileFor(const struct SettingsEntry& entry, const SettingsContext& context, const Plan* plan);
+    // Starts the list again; `progressive`: only the first tiles now.
+    void build(bool progressive);
+    // Adds tiles until the list is complete or `budgetMs` has passed
+    // (negative: no limit).
+    void addTiles(int budgetMs);
+    void finish() const;
+    QWidget* tileFor(const SettingsEntry& entry, const SettingsContext& context, const Plan* plan);
 
     std::shared_ptr<VekDeviceDsp> device_;
     std::shared_ptr<const Channel_Plans> plans_;
@@ -57,8 +71,16 @@ private:
     QScrollArea* area_;
     QWidget* content_ = nullptr;
     StickyGroupHeader* sticky_;
+    QVBoxLayout* column_ = nullptr;
     QList<GroupHeader*> headers_;
     QList<QWidget*> tiles_;
+    // What the list still has to show, and where it stands.
+    std::vector<SettingsEntry> entries_;
+    std::size_t next_ = 0;
+    SettingsContext context_;
+    QString group_;
+    // Tells a pending batch that the list it belongs to was started again.
+    int generation_ = 0;
 };
 
 }  // namespace vek::ui

@@ -1,7 +1,9 @@
 // The settings list: groups, order, hidden DAB filters, sticky header,
 // language changes and taps without an editor.
 
+#include "flavor/custom_defaults.h"
 #include "i18n/locale_settings.h"
+#include "models/vek_device.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/dsp_tile.h"
 #include "settings/extras_dsp_widget.h"
@@ -145,6 +147,71 @@ TEST_F(SettingsList, TapWithoutEditorChangesNothing)
     settle();
     EXPECT_EQ(device->toJson(), before);
     EXPECT_EQ(list->tiles().size(), 9);
+}
+
+}  // namespace
+}  // namespace vek::ui
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+
+// A shipped model with a bank of 20 filters: its list is built over several
+// turns of the event loop.
+class LongSettingsList : public ::testing::Test {
+protected:
+    std::shared_ptr<const AssetStore> assets = sourceAssets();
+    std::shared_ptr<VekDeviceDsp> device =
+        VekDevice::getFromJsonAsset(*assets, VekDevice::descriptionPath(101), VekUsbDefaults());
+    std::shared_ptr<const Channel_Plans> plans =
+        std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(*assets));
+
+    // Every entry of the list once: its filters by id, the other tiles by name.
+    static std::multiset<std::string> entries(const QList<QWidget*>& tiles)
+    {
+        std::multiset<std::string> seen;
+        for (QWidget* tile : tiles) {
+            if (auto* slot = qobject_cast<SlotDspWidget*>(tile))
+                seen.insert("slot" + std::to_string(slot->slotId()));
+            else if (auto* dab = qobject_cast<SlotDabWidget*>(tile))
+                seen.insert("slot" + std::to_string(dab->slotId()));
+            else if (auto* dsp = qobject_cast<DspTile*>(tile))
+                seen.insert(dsp->summary().name);
+        }
+        return seen;
+    }
+
+    std::size_t expectedCount() const { return getSettings(*device).size(); }
+};
+
+TEST_F(LongSettingsList, FinishesByItselfWithEveryEntryOnce)
+{
+    DeviceDspManager list(device, plans, nullptr, &VekUsbDefaults());
+    list.resize(1024, 600);
+    list.show();
+    ASSERT_TRUE(waitFor([&] { return list.complete(); }));
+    const QList<QWidget*> tiles = list.tiles();
+    EXPECT_EQ(static_cast<std::size_t>(tiles.size()), expectedCount());
+    const auto seen = entries(tiles);
+    for (const std::string& entry : seen)
+        EXPECT_EQ(seen.count(entry), 1u) << entry;
+    EXPECT_EQ(list.groupHeaders(), (QStringList{"<Info>", "<Inputs>", "<Output>", "<Extras>", "<Filters>"}));
+}
+
+TEST_F(LongSettingsList, ARefreshWhileTilesAreStillAddedStartsOverCleanly)
+{
+    DeviceDspManager list(device, plans, nullptr, &VekUsbDefaults());
+    list.resize(1024, 600);
+    list.show();
+    list.refreshSlotsList();
+    // Batches of the first build that were still pending add nothing.
+    for (int i = 0; i < 20; ++i) settle();
+    const QList<QWidget*> tiles = list.tiles();
+    EXPECT_EQ(static_cast<std::size_t>(tiles.size()), expectedCount());
+    const auto seen = entries(tiles);
+    for (const std::string& entry : seen)
+        EXPECT_EQ(seen.count(entry), 1u) << entry;
 }
 
 }  // namespace
