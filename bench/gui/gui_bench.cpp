@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -242,20 +243,50 @@ void UiStall(benchmark::State& state, bool write)
         sinceTick.start();
         double longest = 0.0;
         QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
         heartbeat.setInterval(2);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
             sinceTick.restart();
             acceptDialogs();
         });
-        bool done = false;
+        // The flow runs in a plain event loop, as in the application (a
+        // polling wait would compete with the worker for the CPU).
+        QEventLoop loop;
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         QElapsedTimer flow;
         flow.start();
         heartbeat.start();
-        (write ? screen->write() : screen->read()).then([&] { done = true; });
-        waitUntil([&] { return done; }, 60000);
+        (write ? screen->write() : screen->read()).then([&] { loop.quit(); });
+        loop.exec();
         heartbeat.stop();
         state.SetIterationTime(flow.nsecsElapsed() / 1e9);
+        worstMs = std::max(worstMs, longest);
+    }
+    state.counters["longest_stall_ms"] = worstMs;
+}
+
+// The same heartbeat with nothing running: the floor of the measurement
+// (timer and scheduling jitter of this machine).
+void UiStall_Idle(benchmark::State& state)
+{
+    double worstMs = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double longest = 0.0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
+            sinceTick.restart();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        heartbeat.start();
+        loop.exec();
+        heartbeat.stop();
         worstMs = std::max(worstMs, longest);
     }
     state.counters["longest_stall_ms"] = worstMs;
@@ -293,6 +324,7 @@ void PeakMemory_DeviceOpen(benchmark::State& state)
 BENCHMARK(Startup_EmptyWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Startup_Application)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Startup_Ratio)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(UiStall_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(UiStall_Read)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(UiStall_Write)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory_DeviceOpen)->Iterations(1)->Unit(benchmark::kMillisecond);

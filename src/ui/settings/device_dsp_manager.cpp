@@ -24,8 +24,8 @@ namespace {
 
 // Time given to building tiles before the window may draw again: the first
 // batch fills the window, the later ones keep well within a frame.
-constexpr int kFirstBatchMs = 4;
-constexpr int kBatchMs = 4;
+constexpr int kFirstBatchMs = 2;
+constexpr int kBatchMs = 3;
 
 }  // namespace
 
