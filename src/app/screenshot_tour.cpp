@@ -7,6 +7,7 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "screens/device_manager/device_manager_screen.h"
+#include "settings/device_dsp_manager.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
 #include "shell/side_drawer.h"
@@ -84,7 +85,7 @@ DeviceManagerScreen* TourContext::openModel(int model, const QString& name, QSiz
     args.device = std::make_shared<VekDevice>(name.toStdString(), model, VekDeviceType::DSPUSB);
     auto* screen = qobject_cast<DeviceManagerScreen*>(navigator.pushNamed(QStringLiteral("device_manager"), args));
     if (screen)
-        waitUntil([screen] { return screen->settingsList() != nullptr; });
+        waitUntil([screen] { return screen->settingsList() != nullptr && screen->settingsList()->complete(); });
     settle(300);
     return screen;
 }

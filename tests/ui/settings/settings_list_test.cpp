@@ -128,6 +128,8 @@ TEST_F(SettingsList, StickyHeaderNamesTheGroupInView)
     auto device = settingsTestDevice();
     for (int i = 4; i < 16; ++i) device->slotBank().push_back(testSlot(i, false, 0, 0, 0));
     auto list = show(device);
+    // The user scrolls a list that has all its tiles.
+    ASSERT_TRUE(waitFor([&] { return list->complete(); }));
     settle();
     EXPECT_EQ(list->stickyHeaderText(), QStringLiteral("<Info>"));
     QScrollBar* bar = list->scrollArea()->verticalScrollBar();
