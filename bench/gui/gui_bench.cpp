@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,28 +178,27 @@ double timeChild(const char* mode, QByteArray* output = nullptr)
 
 // ---- benchmarks ----
 
-void Startup_EmptyWindow(benchmark::State& state)
+// Times `mode` children; `what` names it in the error.
+void timeChildren(benchmark::State& state, const char* mode, const char* what)
 {
     for (auto _ : state) {
-        const double s = timeChild("empty");
+        const double s = timeChild(mode);
         if (s < 0) {
-            state.SkipWithError("the empty window did not start");
+            state.SkipWithError((std::string("the ") + what + " did not start").c_str());
             return;
         }
         state.SetIterationTime(s);
     }
 }
 
+void Startup_EmptyWindow(benchmark::State& state)
+{
+    timeChildren(state, "empty", "empty window");
+}
+
 void Startup_Application(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const double s = timeChild("app");
-        if (s < 0) {
-            state.SkipWithError("the application did not start");
-            return;
-        }
-        state.SetIterationTime(s);
-    }
+    timeChildren(state, "app", "application");
 }
 
 // Median of alternating runs, reported as application / empty window.
@@ -219,8 +220,33 @@ void Startup_Ratio(benchmark::State& state)
     state.counters["ratio"] = e > 0 ? median(app) / e : 0.0;
 }
 
-// One READ or WRITE against a slow amplifier, measuring the longest gap
-// between two ticks of a 2 ms heartbeat on the UI thread.
+// The longest gap between two ticks of a 2 ms heartbeat on the UI thread
+// while `run` starts some work and runs the event loop until it ends;
+// `onTick` runs at every tick.
+double longestStallMs(const std::function<void(QEventLoop&)>& run, const std::function<void()>& onTick = {})
+{
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    double longest = 0.0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(2);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
+        sinceTick.restart();
+        if (onTick)
+            onTick();
+    });
+    // A plain event loop, as in the application (a polling wait would compete
+    // with the worker for the CPU).
+    QEventLoop loop;
+    heartbeat.start();
+    run(loop);
+    heartbeat.stop();
+    return longest;
+}
+
+// One READ or WRITE against a slow amplifier.
 void UiStall(benchmark::State& state, bool write)
 {
     AppRuntime runtime(AppOptions{true});
@@ -239,27 +265,15 @@ void UiStall(benchmark::State& state, bool write)
 
     double worstMs = 0.0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        double longest = 0.0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(2);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
-            sinceTick.restart();
-            acceptDialogs();
-        });
-        // The flow runs in a plain event loop, as in the application (a
-        // polling wait would compete with the worker for the CPU).
-        QEventLoop loop;
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         QElapsedTimer flow;
         flow.start();
-        heartbeat.start();
-        (write ? screen->write() : screen->read()).then([&] { loop.quit(); });
-        loop.exec();
-        heartbeat.stop();
+        const double longest = longestStallMs(
+            [&](QEventLoop& loop) {
+                QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+                (write ? screen->write() : screen->read()).then([&] { loop.quit(); });
+                loop.exec();
+            },
+            acceptDialogs);
         state.SetIterationTime(flow.nsecsElapsed() / 1e9);
         worstMs = std::max(worstMs, longest);
     }
@@ -272,22 +286,10 @@ void UiStall_Idle(benchmark::State& state)
 {
     double worstMs = 0.0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        double longest = 0.0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(2);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
-            sinceTick.restart();
-        });
-        QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        heartbeat.start();
-        loop.exec();
-        heartbeat.stop();
-        worstMs = std::max(worstMs, longest);
+        worstMs = std::max(worstMs, longestStallMs([](QEventLoop& loop) {
+                               QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+                               loop.exec();
+                           }));
     }
     state.counters["longest_stall_ms"] = worstMs;
 }

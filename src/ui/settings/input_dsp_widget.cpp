@@ -2,7 +2,7 @@
 
 #include "log/debug_console.h"
 #include "settings/display_texts.h"
-#include "settings/settings_edits.h"
+#include "settings/input_setup.h"
 #include "shell/navigator.h"
 
 #include <any>
@@ -52,7 +52,7 @@ QCoro::Task<void> InputDspWidget::setup()
         co_return;
     const std::any result = co_await context.navigator->push(editor);
     if (const auto* edited = std::any_cast<Input>(&result))
-        applyInputEdit(input, *edited, dabBefore, *context.device, *context.plan);
+        applyInputSetup(input, *edited, dabBefore, *context.device, *context.plan);
     else
         logError("Input modifications canceled", kTag);
     if (context.refresh)

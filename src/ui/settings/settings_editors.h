@@ -3,10 +3,11 @@
 //
 // A tap on a tile asks the matching factory for an editor page, pushes it on
 // the navigator and waits for it to be popped. The page pops with the edited
-// working copy in the std::any (Input, Slot, Output or ExtrasEditResult) on
+// working copy in the std::any (Input, Slot, Output or ExtrasResult) on
 // confirmation, or with nothing when the user leaves it; the tile then
-// applies the result (settings_edits.h). A factory that is not set means the
-// tile has no editor: the tap is logged and nothing else happens.
+// applies the result with the setup actions of the logic layer. A factory
+// that is not set means the tile has no editor: the tap is logged and
+// nothing else happens.
 
 #include "flavor/custom_defaults.h"
 #include "models/device_records.h"

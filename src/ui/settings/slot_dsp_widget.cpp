@@ -1,7 +1,7 @@
 #include "settings/slot_dsp_widget.h"
 
 #include "log/debug_console.h"
-#include "settings/settings_edits.h"
+#include "settings/slot_setup.h"
 #include "settings/tile_icons.h"
 #include "shell/navigator.h"
 
@@ -139,7 +139,7 @@ QCoro::Task<void> SlotDspWidget::setup()
         logError("Slot modifications canceled", kTag);
         co_return;
     }
-    applySlotEdit(slot, *edited, *context.device);
+    applySlotSetup(slot, *edited, *context.device);
     if (context.refresh)
         context.refresh();
 }

@@ -1,25 +1,26 @@
 #pragma once
-// A window for the editor tests: a navigation stack with a root page, the
-// test amplifier of the logic tests and a settings context whose taps open
-// the real input and filter editors.
+// A window for the editor tests: a navigation stack with a root page, a test
+// amplifier and a settings context whose taps open the real editors.
 
-#include "editors/input/input_detail_screen.h"
-#include "editors/slot/slot_detail_screen.h"
 #include "logic/settings/editor_test_device.h"
+#include "settings/settings_editors.h"
 #include "shell/navigator.h"
 #include "ui_test_support.h"
 
 #include <QStackedWidget>
 
+#include <any>
 #include <memory>
 
 namespace vek::ui::testing {
 
 class EditorHarness {
 public:
-    EditorHarness() : device(vek::testing::makeDevice())
+    explicit EditorHarness(std::shared_ptr<VekDeviceDsp> amplifier = vek::testing::makeDevice(),
+                           QSize size = {1180, 700})
+        : device(std::move(amplifier))
     {
-        stack.resize(1180, 700);
+        stack.resize(size);
         navigator = std::make_unique<Navigator>(&stack, [](const QString&, const RouteArgs&) { return new Page; });
         navigator->pushNamed(QStringLiteral("root"), {});
         stack.show();
@@ -35,10 +36,7 @@ public:
         c.flavor = &VekUsbDefaults();
         c.navigator = navigator.get();
         c.refresh = [this] { ++refreshes; };
-        auto editors = std::make_shared<SettingsEditors>();
-        editors->input = &InputDetailScreen::create;
-        editors->slot = &SlotDetailScreen::create;
-        c.editors = editors;
+        c.editors = std::make_shared<const SettingsEditors>(defaultSettingsEditors());
         return c;
     }
 
@@ -60,6 +58,13 @@ public:
     Screen* current() const
     {
         return qobject_cast<Screen*>(navigator->current());
+    }
+
+    // The title bar's back arrow (and Escape): leaves the page with no result.
+    void back()
+    {
+        navigator->pop();
+        settle();
     }
 
     QStackedWidget stack;

@@ -2,9 +2,11 @@
 // changed with the keyboard, confirmed or left, and the AUTO filter-shape
 // question answered yes, no or closed.
 
+#include "editors/extras/extras_detail_screen.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
+#include "editors/output/output_detail_screen.h"
 #include "log/debug_console.h"
 #include "settings/extras_dab_state.h"
 #include "settings/extras_dsp_widget.h"

@@ -1,10 +1,12 @@
 // The input editor driven as the user drives it: opened from its tile,
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
+#include "editors/input/input_detail_screen.h"
 #include "editor_harness.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
+#include "editors/slot/slot_detail_screen.h"
 #include "log/debug_console.h"
 #include "settings/input_dsp_widget.h"
 #include "settings/slot_dsp_widget.h"

@@ -1,9 +1,11 @@
 // The output editor driven as the user drives it: opened from its tile,
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
+#include "editors/output/output_detail_screen.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
+#include "editors/extras/extras_detail_screen.h"
 #include "log/debug_console.h"
 #include "settings/output_dsp_widget.h"
 #include "settings_editor_window.h"

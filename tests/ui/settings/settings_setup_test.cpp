@@ -1,8 +1,10 @@
 // What confirming an input, filter, output or extras editor does to the
-// description.
+// description, on the settings list's test amplifier.
 
-#include "settings/settings_edits.h"
-#include "settings/extras_dab_state.h"
+#include "settings/extras_setup.h"
+#include "settings/input_setup.h"
+#include "settings/output_setup.h"
+#include "settings/slot_setup.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ TEST(SettingsInputEdit, CopiesTheEditedValuesOnly)
     edited.lte.value = 2;
     edited.thres.value = 61;
     edited.name = "renamed";  // not a value the editor changes
-    applyInputEdit(input, edited, std::nullopt, *device, settingsTestPlan());
+    applyInputSetup(input, edited, std::nullopt, *device, settingsTestPlan());
     EXPECT_EQ(input.att.value, 7);
     EXPECT_TRUE(input.dc.value);
     EXPECT_EQ(input.lte.value, 2);
@@ -47,7 +49,7 @@ TEST(SettingsInputEdit, DabSwitchMovesTheReservedFilters)
     input.switchdab = SwitchDab{true, false};
     Input edited = Input::from(input);
     edited.switchdab->value = true;
-    applyInputEdit(input, edited, false, *device, settingsTestPlan());
+    applyInputSetup(input, edited, false, *device, settingsTestPlan());
     // The VHF filter (channel 2, below DAB) is switched off; 2 and 3 sit on DAB.
     EXPECT_EQ(enabled(*device), (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(device->slotBank()[3].inIndex, kDab);
@@ -57,7 +59,7 @@ TEST(SettingsInputEdit, DabSwitchMovesTheReservedFilters)
     // Switching it off releases the reserved filters, whatever the library says.
     device->newLib.support = false;
     edited.switchdab->value = false;
-    applyInputEdit(input, edited, true, *device, settingsTestPlan());
+    applyInputSetup(input, edited, true, *device, settingsTestPlan());
     EXPECT_EQ(enabled(*device), (std::vector<bool>{false, false, false, false}));
 }
 
@@ -69,7 +71,7 @@ TEST(SettingsSlotEdit, CopiesChannelsAndRecomputesConflicts)
     edited.enable = true;
     edited.inNum = 1;
     edited.inIndex = edited.outIndex = 20;  // the output channel of filter 3
-    applySlotEdit(device->slotBank()[1], edited, *device);
+    applySlotSetup(device->slotBank()[1], edited, *device);
     EXPECT_TRUE(device->slotBank()[1].enable);
     EXPECT_EQ(device->slotBank()[1].inNum, 1);
     EXPECT_TRUE(device->slotBank()[1].overlap.value_or(false));
@@ -85,7 +87,7 @@ TEST(SettingsOutputEdit, CopiesTheThreeValues)
     edited.slope.value = 5;
     edited.attvhf.value = 6;
     edited.name = "other";
-    applyOutputEdit(output, edited);
+    applyOutputSetup(output, edited);
     EXPECT_EQ(output.att.value, 4);
     EXPECT_EQ(output.slope.value, 5);
     EXPECT_EQ(output.attvhf.value, 6);
@@ -102,17 +104,15 @@ TEST(SettingsExtrasEdit, SpreadsSingleSettingsAndPlacesDabFilters)
     Extras& extras = device->extras;
     extras.lte = ExtrasLte{true, true, true, {"OFF", "4G"}, 0};
     extras.threshold = ExtrasThreshold{true, true, true, 40, 70, 55, 1};
-    ExtrasEditResult result{Extras::from(extras), 1, 62, true};
+    ExtrasResult result{Extras::from(extras), 1, 62, true};
     result.extras.fastagc.value = true;
-    ExtrasDabState dab;
-    applyExtrasEdit(extras, result, false, *device, dab);
+    applyExtrasSetup(extras, result, false, *device);
     EXPECT_TRUE(extras.fastagc.value);
     EXPECT_EQ(extras.threshold.value, 62);
     for (const Input& in : device->inputs) {
         EXPECT_EQ(in.lte.value, 1) << in.name;
         EXPECT_EQ(in.thres.value, 62) << in.name;
     }
-    EXPECT_TRUE(dab.on);
     for (int id : {2, 3}) {
         const Slot& s = device->slotBank()[static_cast<std::size_t>(id)];
         EXPECT_TRUE(s.enable);
@@ -123,10 +123,10 @@ TEST(SettingsExtrasEdit, SpreadsSingleSettingsAndPlacesDabFilters)
 
     // Off after on releases them; off after off changes no filter.
     result.dabOn = false;
-    applyExtrasEdit(extras, result, true, *device, dab);
+    applyExtrasSetup(extras, result, true, *device);
     EXPECT_EQ(enabled(*device), (std::vector<bool>{true, false, false, false}));
     device->slotBank()[2].enable = true;
-    applyExtrasEdit(extras, result, false, *device, dab);
+    applyExtrasSetup(extras, result, false, *device);
     EXPECT_TRUE(device->slotBank()[2].enable);
 }
 
