@@ -123,6 +123,7 @@ QCoro::Task<std::optional<ByteImage>> ConfigFileOperations::loadDeviceFileConfig
         chosen = co_await asking;
     } catch (const std::exception& e) {
         logError(std::string("The open dialog failed: ") + e.what(), kLogTag);
+        tell(false, t().error(), e.what());
     }
     logInfo("You choose: " + pathList(chosen), kLogTag);
     if (chosen.isEmpty() || chosen.front().isEmpty())

@@ -182,6 +182,21 @@ TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilen
     EXPECT_TRUE(log.contains("You choose: null"));
 }
 
+TEST_F(ConfigFileOperationsTest, DialogsThatFailAreToldAndLoadNothing)
+{
+    dialogs->failure = "no file dialog on this system";
+    dialogs->saveAnswer = dir.filePath(QStringLiteral("never.txt"));
+    EXPECT_TRUE(onlyIdle(statesOf(MakeDeviceFileConfig{shown})));
+    EXPECT_TRUE(onlyIdle(statesOf(LoadDeviceFileConfig{shown})));
+
+    ASSERT_EQ(notices.size(), 2u);
+    for (const FileNotice& notice : notices) {
+        EXPECT_FALSE(notice.success);
+        EXPECT_NE(notice.message.find("no file dialog on this system"), std::string::npos) << notice.message;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.txt"))));
+}
+
 TEST_F(ConfigFileOperationsTest, AFailedSaveIsToldAndKeepsThePreviousFile)
 {
     const QString path = dir.filePath(QStringLiteral("kept.txt"));

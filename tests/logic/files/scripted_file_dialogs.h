@@ -4,6 +4,8 @@
 #include "files/file_dialogs.h"
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vek::testing {
@@ -13,6 +15,8 @@ public:
     std::optional<QString> saveAnswer;
     QStringList openAnswer;
     std::optional<QString> folderAnswer;
+    // When set, every dialog fails with this reason instead of answering.
+    std::optional<std::string> failure;
 
     std::vector<QString> saveTitles;
     std::vector<QString> suggestedNames;
@@ -23,17 +27,27 @@ public:
     {
         saveTitles.push_back(title);
         suggestedNames.push_back(suggestedName);
+        failIfAsked();
         co_return saveAnswer;
     }
     QCoro::Task<QStringList> openFile(QString) override
     {
         ++openCount;
+        failIfAsked();
         co_return openAnswer;
     }
     QCoro::Task<std::optional<QString>> chooseFolder(QString) override
     {
         ++folderCount;
+        failIfAsked();
         co_return folderAnswer;
+    }
+
+private:
+    void failIfAsked() const
+    {
+        if (failure)
+            throw std::runtime_error(*failure);
     }
 };
 

@@ -287,6 +287,8 @@ QCoro::Task<void> DeviceManagerScreen::makePdf()
         folder = co_await asking;
     } catch (const std::exception& e) {
         logError(std::string("_selectFolderForPdf -> Unsupported operation: ") + e.what(), kLogTag);
+        if (self)
+            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()), kRed);
     }
     if (!self)
         co_return;

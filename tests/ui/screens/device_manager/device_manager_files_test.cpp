@@ -134,6 +134,18 @@ TEST(DeviceManagerFiles, PdfGoesIntoTheChosenFolder)
     EXPECT_EQ(rig.prompts->lastToast(), QString::fromStdString(t().pdf_saved()));
 }
 
+TEST(DeviceManagerFiles, AFolderDialogThatFailsIsTold)
+{
+    FilesRig rig;
+    rig.openScreen();
+    rig.dialogs->failure = "no folder dialog on this system";
+    rig.press(Action::Pdf);
+
+    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_TRUE(rig.prompts->lastToast().contains(QStringLiteral("no folder dialog on this system")))
+        << rig.prompts->lastToast().toStdString();
+}
+
 TEST(DeviceManagerFiles, WriteKeepsTheDeviceImageAsABackupFirst)
 {
     FilesRig rig;
