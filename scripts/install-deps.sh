@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qcoro-qt6-dev
   libusb-1.0-0-dev umockdev libumockdev-dev
-  poppler-utils
+  poppler-utils python3
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include "cli_command.h"
 
 #include "layouts/cfg_versions.h"
+#include "models/description_limits.h"
+#include "models/image_identity.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -94,7 +96,8 @@ const cfg_version& layoutOf(const CFG_versions& layouts, const VekDeviceDsp& dev
 }
 
 // --plan N, or the plan the description selects (the first when out of range).
-const Plan& planFor(const CliArgs& args, const Channel_Plans& plans, const VekDeviceDsp& device)
+const Plan& planFor(const CliArgs& args, const Channel_Plans& plans, const VekDeviceDsp& device,
+                    const cfg_version* layout = nullptr, const ByteImage* image = nullptr)
 {
     if (plans.plans.empty())
         throw UsageError("the channel plan table is empty");
@@ -104,6 +107,9 @@ const Plan& planFor(const CliArgs& args, const Channel_Plans& plans, const VekDe
                              std::to_string(plans.plans.size() - 1) + ")");
         return plans.plans[static_cast<std::size_t>(*n)];
     }
+    // An image is decoded with the plan it was written with.
+    if (layout && image)
+        return planOfImage(plans, *layout, *image, device);
     return plans.getPlan(device.extras.plans.value);
 }
 
@@ -200,18 +206,23 @@ int runShow(const CliArgs& args, CliContext& ctx)
     auto device = VekDevice::getFromJsonAsset(ctx.assets, VekDevice::descriptionPath(id), ctx.flavor);
     if (!device)
         throw UsageError("no description for model " + std::to_string(id));
+    const VekDeviceDsp model = *device;
     ModelTables tables = loadTables(ctx);
     const cfg_version& layout = layoutOf(tables.layouts, *device);
-    const Plan& plan = planFor(args, *tables.plans, *device);
+    const Plan* plan = &planFor(args, *tables.plans, *device);
 
+    std::vector<LimitViolation> outside;
     if (auto imagePath = args.optional(1)) {
         const std::string raw = readWholeFile(*imagePath, "image");
-        if (raw.size() < layout.imageSize())
-            throw UsageError("image too short: " + std::to_string(raw.size()) + " bytes, model " + std::to_string(id) +
-                             " needs " + std::to_string(layout.imageSize()));
+        const ByteImage read(raw.begin(), raw.end());
+        if (auto why = imageMismatch(read, layout, id))
+            throw UsageError(*imagePath + " is not a configuration of model " + std::to_string(id) + ": " + *why);
         // A USB read carries more than the image: only its first end + 1 bytes count.
-        const ByteImage image(raw.begin(), raw.begin() + static_cast<long>(layout.imageSize()));
-        device->fromBufferToDevice(&image, layout, plan);
+        const ByteImage image(read.begin(), read.begin() + static_cast<long>(layout.imageSize()));
+        plan = &planFor(args, *tables.plans, *device, &layout, &image);
+        device->fromBufferToDevice(&image, layout, *plan);
+        // Shown as the device holds it, with what lies outside the model marked.
+        outside = limitViolations(*device, model, layout, *plan, tables.plans->plans.size());
     }
     device->setChannelPlans(tables.plans);
 
@@ -220,9 +231,15 @@ int runShow(const CliArgs& args, CliContext& ctx)
         j["info"]["psw_gbl"] = nullptr;
         j["info"]["psw_usr"] = nullptr;
         std::cout << j.dump(2) << "\n";
+        if (!outside.empty())
+            std::cerr << "vekcfg: warning: values outside the limits of model " << id << ":\n"
+                      << listProblems(outside) << "\n";
     } else {
         device->checkSlotsOverlap();
-        printSummary(std::cout, *device, plan);
+        printSummary(std::cout, *device, *plan);
+        if (!outside.empty())
+            std::cout << "OUTSIDE THE MODEL'S LIMITS (a write refuses these until they are changed):\n"
+                      << listProblems(outside) << "\n";
     }
     return 0;
 }
@@ -237,9 +254,11 @@ int runEncode(const CliArgs& args, CliContext& ctx)
 
     Json j;
     try {
-        j = Json::parse(readWholeFile(jsonPath, "description"));
+        j = parseJsonText(readWholeFile(jsonPath, "description"));
     } catch (const Json::parse_error& e) {
         throw UsageError(jsonPath + " is not valid JSON: " + e.what());
+    } catch (const JsonLimitError& e) {
+        throw UsageError(jsonPath + " is refused: " + e.what());
     }
     if (!j.is_object())
         throw UsageError(jsonPath + " does not hold a description object");
@@ -259,11 +278,26 @@ int runEncode(const CliArgs& args, CliContext& ctx)
     if (device.deviceId != id)
         throw UsageError(jsonPath + " describes model " + std::to_string(device.deviceId) + ", not " +
                          std::to_string(id));
+    // The description must be one of this model, with every value inside
+    // the model's own limits (not the ranges the file itself carries).
+    if (const auto problems = shapeProblems(device, *model); !problems.empty())
+        throw UsageError(jsonPath + " is not a description of model " + std::to_string(id) + ":\n" +
+                         listProblems(problems));
 
     ModelTables tables = loadTables(ctx);
     const cfg_version& layout = layoutOf(tables.layouts, device);
     const Plan& plan = planFor(args, *tables.plans, device);
-    const ByteImage image = device.fromDeviceToBuffer(layout, plan);
+    if (const auto outside = limitViolations(device, *model, layout, plan, tables.plans->plans.size());
+        !outside.empty())
+        throw UsageError(jsonPath + " holds values outside the limits of model " + std::to_string(id) + ":\n" +
+                         listProblems(outside));
+    device.setChannelPlans(tables.plans);
+    ByteImage image;
+    try {
+        image = device.fromDeviceToBuffer(layout, plan);
+    } catch (const CodecError& e) {
+        throw UsageError(jsonPath + " cannot be encoded: " + e.what());
+    }
     writeFileAtomically(*outPath, image);
     std::cout << "wrote " << image.size() << " bytes to " << *outPath << "\n";
     return 0;

@@ -57,6 +57,19 @@ make_image() {
     "$vekcfg" --assets "$source_dir" encode "$1" "$work/desc.json" -o "$2" >/dev/null 2>&1 || fail "encode failed"
 }
 
+# Changes a JSON file with a Python statement on its object d.
+edit_json() {
+    python3 - "$1" "$2" <<'PY' || fail "cannot edit $1"
+import json, sys
+path, change = sys.argv[1], sys.argv[2]
+with open(path) as f:
+    d = json.load(f)
+exec(change)
+with open(path, "w") as f:
+    json.dump(d, f)
+PY
+}
+
 case "$case_name" in
 show_summary)
     run show 101
@@ -114,6 +127,69 @@ channel_outside_plan)
     expect_status 0
     expect_out "channel index 200 (not in plan"
     expect_out "channel index 201 (not in plan"
+    # Shown as the device holds it, and marked.
+    expect_out "OUTSIDE THE MODEL'S LIMITS"
+    expect_out "filter 0: input channel 200 (allowed 0..57)"
+    expect_out "filter 0: output channel 201 (allowed 0..57)"
+    ;;
+show_other_model)
+    make_image 101 "$work/img"
+    poke "$work/img" 1 '\146'        # model byte 102
+    run show 101 "$work/img"
+    expect_refusal "made for another model (model byte 102), not for model 101"
+    ;;
+show_model_pair)
+    # A unit of model 101 with the newer firmware is shown as model 1010.
+    make_image 101 "$work/img"
+    run show 1010 "$work/img"
+    expect_status 0
+    expect_out 'Model 1010'
+    ;;
+show_random_bytes)
+    head -c 577 /dev/urandom >"$work/img"
+    poke "$work/img" 0 '\000'
+    run show 101 "$work/img"
+    expect_refusal "is not a configuration image"
+    ;;
+encode_out_of_range)
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    edit_json "$work/desc.json" 'd["inputs"][0]["att"]["value"] = 276; d["info"]["serial"] = 65536'
+    run encode 101 "$work/desc.json" -o "$work/img"
+    expect_status 2
+    grep -qF "input 0 VHF/UHF: attenuation 276 (allowed 0..20)" "$work/err" || fail "attenuation not listed"
+    grep -qF "serial number 65536 (allowed 0..65535)" "$work/err" || fail "serial not listed"
+    [ ! -e "$work/img" ] || fail "an image was written"
+    ;;
+encode_widened_range)
+    # The limits are the model's, not the ones the file carries.
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    edit_json "$work/desc.json" 'd["inputs"][0]["att"]["max"] = 300; d["inputs"][0]["att"]["value"] = 276'
+    run encode 101 "$work/desc.json" -o "$work/img"
+    expect_status 2
+    grep -qF "attenuation 276 (allowed 0..20)" "$work/err" || fail "attenuation not listed"
+    [ ! -e "$work/img" ] || fail "an image was written"
+    ;;
+encode_missing_input)
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    edit_json "$work/desc.json" 'del d["inputs"][2]'
+    run encode 101 "$work/desc.json" -o "$work/img"
+    expect_status 2
+    grep -qF "it lists 7 inputs; model 101 has 8" "$work/err" || fail "missing input not named"
+    [ ! -e "$work/img" ] || fail "an image was written"
+    ;;
+encode_wrong_layout)
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    edit_json "$work/desc.json" 'd["cfgversion"] = "versione3"'
+    run encode 101 "$work/desc.json" -o "$work/img"
+    expect_status 2
+    grep -qF 'image layout "versione3"' "$work/err" || fail "layout not named"
+    [ ! -e "$work/img" ] || fail "an image was written"
+    ;;
+encode_too_deep)
+    { printf '{"name": '; head -c 100000 /dev/zero | tr '\0' '['; } >"$work/deep.json"
+    run encode 101 "$work/deep.json" -o "$work/img"
+    expect_refusal "levels deep"
+    [ ! -e "$work/img" ] || fail "an image was written"
     ;;
 plan_option)
     run show 101 --plan 1
@@ -125,7 +201,7 @@ plan_option)
 image_too_short)
     head -c 100 /dev/zero >"$work/short"
     run show 101 "$work/short"
-    expect_refusal "image too short"
+    expect_refusal "the image holds 100 bytes; a configuration of model 101 holds 577"
     ;;
 image_missing)
     run show 101 "$work/nothing"

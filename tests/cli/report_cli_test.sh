@@ -62,7 +62,14 @@ plan_option)
 short_image)
     head -c 10 /dev/zero >"$work/image.bin"
     run report 101 "$work/image.bin" -o "$work/out.pdf"
-    expect_refusal "image too short: 10 bytes"
+    expect_refusal "the image holds 10 bytes"
+    [ ! -e "$work/out.pdf" ] || fail "a report was written for a refused image"
+    ;;
+other_model)
+    make_image "$work/image.bin"
+    printf '\146' | dd of="$work/image.bin" bs=1 seek=1 conv=notrunc status=none
+    run report 101 "$work/image.bin" -o "$work/out.pdf"
+    expect_refusal "made for another model (model byte 102)"
     [ ! -e "$work/out.pdf" ] || fail "a report was written for a refused image"
     ;;
 missing_output)

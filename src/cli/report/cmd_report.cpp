@@ -9,6 +9,7 @@
 #include "config_report_pdf.h"
 #include "files/config_file.h"
 #include "layouts/cfg_versions.h"
+#include "models/image_identity.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -81,15 +82,14 @@ int runReport(const CliArgs& args, CliContext& ctx)
     if (planNumber && (*planNumber < 0 || *planNumber >= static_cast<int>(plans->plans.size())))
         throw UsageError("--plan " + std::to_string(*planNumber) + " does not exist (0.." +
                          std::to_string(plans->plans.size() - 1) + ")");
-    const Plan& plan =
-        planNumber ? plans->plans[static_cast<std::size_t>(*planNumber)] : plans->getPlan(device->extras.plans.value);
-
     const ByteImage raw = readImage(imagePath);
-    if (raw.size() < layout->imageSize())
-        throw UsageError("image too short: " + std::to_string(raw.size()) + " bytes, model " + std::to_string(id) +
-                         " needs " + std::to_string(layout->imageSize()));
+    if (auto why = imageMismatch(raw, *layout, id))
+        throw UsageError(imagePath + " is not a configuration of model " + std::to_string(id) + ": " + *why);
     // A USB read carries more than the image: only its first end + 1 bytes count.
     const ByteImage image(raw.begin(), raw.begin() + static_cast<long>(layout->imageSize()));
+    // Decoded with the plan the image was written with, unless one is asked for.
+    const Plan& plan = planNumber ? plans->plans[static_cast<std::size_t>(*planNumber)]
+                                  : planOfImage(*plans, *layout, image, *device);
     try {
         device->fromBufferToDevice(&image, *layout, plan);
     } catch (const CodecError& e) {

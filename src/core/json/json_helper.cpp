@@ -3,6 +3,7 @@
 #include "assets/asset_store.h"
 #include "log/debug_console.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -172,6 +173,52 @@ std::optional<std::vector<int>> optIntList(const Json& obj, const char* key)
 
 namespace vek {
 
+namespace {
+
+// The deepest nesting of arrays and objects in `text`, counted outside
+// strings; stops counting once `limit` is passed.
+int nestingDepth(const std::string& text, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+Json parseJsonText(const std::string& text)
+{
+    if (text.size() > kMaxJsonBytes)
+        throw JsonLimitError("the text is " + std::to_string(text.size()) + " bytes long; at most " +
+                             std::to_string(kMaxJsonBytes) + " are read");
+    if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+        throw JsonLimitError("the text nests arrays and objects more than " + std::to_string(kMaxJsonDepth) +
+                             " levels deep");
+    return Json::parse(text);
+}
+
 Json JsonHelper::getJsonFromAssets(const AssetStore& assets, const std::string& path)
 {
     logInfo("JsonHelper.getJsonFromAssets -> Parse json from <" + path + ">", "json_helper");
@@ -180,9 +227,11 @@ Json JsonHelper::getJsonFromAssets(const AssetStore& assets, const std::string& 
         throw AssetError("asset not found or unreadable: " + path);
     Json doc;
     try {
-        doc = Json::parse(*text);
+        doc = parseJsonText(*text);
     } catch (const Json::parse_error& e) {
         throw AssetError("invalid JSON in " + path + ": " + e.what());
+    } catch (const JsonLimitError& e) {
+        throw AssetError("refused JSON in " + path + ": " + e.what());
     }
     if (!doc.is_object())
         throw AssetError("the top level of " + path + " is not a JSON object");

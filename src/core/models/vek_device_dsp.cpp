@@ -64,3 +64,15 @@ const Plan* VekDeviceDsp::currentPlan() const
 }
 
 }  // namespace vek
+
+namespace vek {
+
+const Plan& planOfImage(const Channel_Plans& plans, const cfg_version& layout, const ByteImage& image,
+                        const VekDeviceDsp& device)
+{
+    if (layout.chplan && *layout.chplan >= 0 && static_cast<std::size_t>(*layout.chplan) < image.size())
+        return plans.getPlan(image[static_cast<std::size_t>(*layout.chplan)]);
+    return plans.getPlan(device.extras.plans.value);
+}
+
+}  // namespace vek

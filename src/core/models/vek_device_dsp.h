@@ -86,6 +86,14 @@ public:
     int getBwManIndex() const;
 };
 
+// The channel plan to decode `image` with: the plan its chplan byte selects
+// (the first plan when that is out of range), or, for a layout without the
+// byte, the plan `device` selects. A device stores its filters as
+// frequencies of its own plan's channels; looked up in another plan's table
+// they land on other channels, and the next write moves them there.
+const Plan& planOfImage(const Channel_Plans& plans, const cfg_version& layout, const ByteImage& image,
+                        const VekDeviceDsp& device);
+
 }  // namespace vek
 
 #pragma pop_macro("slots")

@@ -12,6 +12,7 @@
 #include "log/debug_console.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vek {
@@ -27,6 +28,25 @@ const T& need(const std::optional<T>& value, const cfg_version& layout, const st
     if (!value)
         throw CodecError("layout " + layout.name + " has no " + what);
     return *value;
+}
+
+// The width of a filter read from a device. The image stores the filter as
+// its first channel and its bandwidth in kHz: a filter n channels wide has n
+// times the channel step of the band it starts in (the VHF step below the DAB
+// channel, the UHF step above it). A bandwidth that is no such whole number
+// of channels, or a DAB filter, counts as one channel.
+int bandIndexFromBandwidth(const Plan& plan, int inIndex, long long bandwidthKHz, std::size_t widths)
+{
+    if (inIndex == plan.dab.index)
+        return 0;
+    const double step = inIndex < plan.dab.index ? plan.vhf.freqStep : plan.uhf.freqStep;
+    const long long stepKHz = std::llround(step * 1000);
+    if (stepKHz <= 0 || std::abs(step * 1000 - static_cast<double>(stepKHz)) > 1e-6 || bandwidthKHz % stepKHz != 0)
+        return 0;
+    const long long n = bandwidthKHz / stepKHz;
+    if (n < 1 || n > static_cast<long long>(widths))
+        return 0;
+    return static_cast<int>(n - 1);
 }
 
 class ImageDecoder {
@@ -239,9 +259,9 @@ private:
             logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inFreq) + " outputFreq=" +
                         std::to_string(outFreq) + " bandwidth=" + std::to_string(bandwidth),
                     kTag);
-            s.bandIndex = 0;
             s.setFreqInputIndex(plan_, table_, inFreq, bandwidth, dev_.slotAvailableBands);
             s.setFreqOutputIndex(plan_, table_, outFreq, bandwidth, dev_.slotAvailableBands);
+            s.bandIndex = bandIndexFromBandwidth(plan_, s.inIndex, bandwidth, dev_.slotAvailableBands.size());
             break;
         }
         case CfgGeneration::V3: {
@@ -279,12 +299,15 @@ private:
     {
         const cfg_css& css = layout_.css;
         s.enable = img_.byte(css.enabled + c, FieldName(label, "enabled")) == 1;
-        const int bandwidth = img_.signedLe(css.bandwidth, c, 4, FieldName(label, "bandwidth"));
-        s.bandIndex = 0;
+        // The device stores the bandwidth less the model's frequency offset.
+        const long long bandwidth =
+            static_cast<long long>(img_.signedLe(css.bandwidth, c, 4, FieldName(label, "bandwidth"))) +
+            dev_.freqOffset.value_or(0);
         const int inFreq = img_.signedLe(css.inputFreq, c, 4, FieldName(label, "inputFreq"));
         s.setFreqInputIndex(plan_, table_, inFreq, bandwidth, dev_.slotAvailableBands);
         const int outFreq = img_.signedLe(css.outputFreq, c, 4, FieldName(label, "outputFreq"));
         s.setFreqOutputIndex(plan_, table_, outFreq, bandwidth, dev_.slotAvailableBands);
+        s.bandIndex = bandIndexFromBandwidth(plan_, s.inIndex, bandwidth, dev_.slotAvailableBands.size());
         std::string flagText;
         if (s.flags) {
             const std::vector<int>& pos = need(css.flags, layout_, "css.flags");
@@ -300,7 +323,8 @@ private:
         }
         logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) + " inputFreq=" + std::to_string(inFreq) +
                     " inIndex=" + std::to_string(s.inIndex) + " outputFreq=" + std::to_string(outFreq) +
-                    " outIndex=" + std::to_string(s.outIndex) + " bandwidth=" + std::to_string(bandwidth) + flagText,
+                    " outIndex=" + std::to_string(s.outIndex) + " bandwidth=" + std::to_string(bandwidth) +
+                    " bandIndex=" + std::to_string(s.bandIndex) + flagText,
                 kTag);
     }
 

@@ -4,6 +4,7 @@
 // The image starts from zeros: the encoder never reuses a device's current
 // image. Values are stored as their low 8 bits, as the transport keeps them.
 
+#include "models/description_limits.h"
 #include "models/image_access.h"
 #include "models/vek_device_dsp.h"
 
@@ -342,6 +343,10 @@ private:
     ImageWriter img_;
 };
 
+// Without an attached plan table the channel plan is bounded by the model's
+// list of plans (or by its byte).
+constexpr std::size_t kUnknownPlanCount = 256;
+
 int readPassword(const cfg_version& layout, const ByteImage& image, const std::vector<int>& positions)
 {
     if (image.empty())
@@ -371,6 +376,12 @@ ByteImage VekDeviceDsp::fromDeviceToBuffer(const cfg_version& layout, const Plan
     if (layout.end < 0)
         throw CodecError("layout " + layout.name + " has a negative end position");
     logInfo("VekDeviceDsp.fromDeviceToBuffer: ", kTag);
+    // Nothing outside the model's ranges or the image's fields is ever
+    // encoded: a value cut to its low byte (an attenuation of 276 stored as
+    // 20) would reach the device as a setting nobody chose.
+    const std::size_t planCount = channelPlans ? channelPlans->plans.size() : kUnknownPlanCount;
+    if (const auto outside = limitViolations(*this, *this, layout, plan, planCount); !outside.empty())
+        throw CodecError("the settings hold values outside the model's limits:\n" + listProblems(outside));
     logNewLib(newLib.support ? "fromDeviceToBuffer -> NEW LIB SUPPORTED" : "fromDeviceToBuffer -> NEW LIB NOT SUPPORTED",
               kTag);
     return ImageEncoder(*this, layout, plan, generation).run();

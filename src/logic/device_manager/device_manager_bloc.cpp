@@ -36,12 +36,12 @@ std::shared_ptr<VekDeviceDsp> readDescription(const AssetStore& assets, const Cu
 }
 
 // Decodes `image` into `device` with the layout its cfgversion names and the
-// plan its extras choose.
+// channel plan the image itself was written with.
 void decodeImage(VekDeviceDsp& device, const ByteImage& image, const DeviceFileContext& tables)
 {
     try {
         const cfg_version& layout = tables.cfgVersions->getVersionFromName(device.cfgversion);
-        const Plan& plan = tables.channelPlans->getPlan(device.extras.plans.value);
+        const Plan& plan = planOfImage(*tables.channelPlans, layout, image, device);
         // The DAB remapping of the decoder looks the plan table up on the
         // description; attach it now so that it never depends on history.
         device.setChannelPlans(tables.channelPlans);

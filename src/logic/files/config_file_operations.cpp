@@ -5,6 +5,8 @@
 #include "files/file_io.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/description_limits.h"
+#include "models/image_identity.h"
 
 #include <QDir>
 
@@ -30,13 +32,17 @@ std::string pathList(const QStringList& paths)
     return "[" + paths.join(QStringLiteral(", ")).toStdString() + "]";
 }
 
+// A configuration file carries the unit's passwords: only its owner reads it.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Writes on the worker pool; the error message, or nothing when written.
-QCoro::Task<std::optional<std::string>> writeOnWorker(QString path, QByteArray bytes)
+QCoro::Task<std::optional<std::string>> writeOnWorker(QString path, QByteArray bytes,
+                                                      QFileDevice::Permissions permissions = {})
 {
     QCoro::Task<std::optional<std::string>> writing =
-        runOnWorker([path, bytes = std::move(bytes)]() -> std::optional<std::string> {
+        runOnWorker([path, bytes = std::move(bytes), permissions]() -> std::optional<std::string> {
             try {
-                writeFileAtomically(path, bytes);
+                writeFileAtomically(path, bytes, permissions);
                 return std::nullopt;
             } catch (const std::exception& e) {
                 return std::string(e.what());
@@ -96,7 +102,7 @@ QCoro::Task<void> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfi
     if (path && !path->isEmpty()) {
         const std::string shown = QDir::toNativeSeparators(*path).toStdString();
         logInfo("Selected " + shown, kLogTag);
-        QCoro::Task<std::optional<std::string>> writing = writeOnWorker(*path, toBytes(image));
+        QCoro::Task<std::optional<std::string>> writing = writeOnWorker(*path, toBytes(image), kOwnerOnly);
         const std::optional<std::string> failure = co_await writing;
         if (failure) {
             logError("Nothing saved: " + *failure, kLogTag);
@@ -141,15 +147,48 @@ QCoro::Task<std::optional<ByteImage>> ConfigFileOperations::loadDeviceFileConfig
     }
     logInfo("DeviceManagerBloc: CONFIG load from: " + QDir::toNativeSeparators(path).toStdString(), kLogTag);
 
+    ByteImage image = toImage(bytes);
     try {
         const cfg_version& layout = configLayoutOf(*context.cfgVersions, *event.device);
-        co_return configBufferFromFile(toImage(bytes), layout, event.device->name);
+        ByteImage buffer = configBufferFromFile(image, layout, event.device->name);
+        // Random bytes of the right length, or another model's settings, are
+        // not a configuration of this model: nothing of them is shown.
+        if (const auto why = imageMismatch(image, layout, event.device->deviceId)) {
+            logError("DeviceManagerBloc: CONFIG not loaded: " + *why, kLogTag);
+            tell(false, t().notthismodel(), *why + ".");
+            co_return std::nullopt;
+        }
+        co_return withinLimits(std::move(buffer), layout, *event.device, *context.channelPlans);
     } catch (const std::exception& e) {
         // The settings on screen stay as they are.
         logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
         tell(false, t().wrongdatasize(), std::string(e.what()) + ".");
         co_return std::nullopt;
     }
+}
+
+ByteImage ConfigFileOperations::withinLimits(ByteImage buffer, const cfg_version& layout, const VekDeviceDsp& shown,
+                                             const Channel_Plans& plans) const
+{
+    const ByteImage image(buffer.begin() + static_cast<long>(kConfigFileHeaderLength), buffer.end());
+    VekDeviceDsp loaded = shown;
+    for (Slot& s : loaded.slotBank())
+        if (s.flags)
+            s.flags = std::make_shared<Flags>(*s.flags);  // the shown filters keep their own
+    const Plan& plan = planOfImage(plans, layout, image, loaded);
+    loaded.fromBufferToDevice(&image, layout, plan);
+    const std::vector<LimitViolation> clamped = clampToLimits(loaded, shown, layout, plan, plans.plans.size());
+    if (clamped.empty())
+        return buffer;
+    // The file's values are brought into the model's limits and the user is
+    // told which, once: the file itself is left as it is.
+    logWarning("CONFIG values outside the model's limits, brought into range:\n" + listProblems(clamped), kLogTag);
+    tell(false, t().valuesclamped(), listProblems(clamped));
+    ByteImage fixed = loaded.fromDeviceToBuffer(layout, plans.getPlan(loaded.extras.plans.value));
+    fixed[static_cast<std::size_t>(layout.relHW)] = 0;
+    fixed[static_cast<std::size_t>(layout.relFW)] = 0;
+    std::copy(fixed.begin(), fixed.end(), buffer.begin() + static_cast<long>(kConfigFileHeaderLength));
+    return buffer;
 }
 
 QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig event, DeviceFileContext context)

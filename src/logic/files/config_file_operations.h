@@ -49,6 +49,10 @@ public:
 
 private:
     CalendarDate today() const;
+    // The LoadDevice buffer of a file, with every value outside the limits of
+    // the shown model brought to the nearest limit (told to the user).
+    ByteImage withinLimits(ByteImage buffer, const cfg_version& layout, const VekDeviceDsp& shown,
+                           const Channel_Plans& plans) const;
     void tell(bool success, const std::string& heading, const std::string& details) const;
 
     std::shared_ptr<FileDialogs> dialogs_;

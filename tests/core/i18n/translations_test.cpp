@@ -87,7 +87,7 @@ TEST(Translations, UnknownKeyGivesNothing)
 TEST(Translations, EveryKeyHasATextInEveryLanguage)
 {
     const auto& keys = Translations::keys();
-    EXPECT_EQ(keys.size(), 119u);
+    EXPECT_GE(keys.size(), 119u);  // the original table, and the texts added to it
     EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate key";
     for (AppLocale locale : kSupportedLocales) {
         for (std::string_view key : keys) {

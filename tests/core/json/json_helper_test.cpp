@@ -58,3 +58,29 @@ TEST(JsonHelper, AssetLoadingFailuresNameTheFile)
         }
     }
 }
+
+// A text nested deeper than any table or description could be is refused
+// before parsing (a hundred thousand levels exhausted the stack); brackets
+// inside strings do not count, and the deepest shipped asset stays well
+// within the limit.
+TEST(JsonHelper, DeepOrHugeTextsAreRefusedBeforeParsing)
+{
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(parseJsonText(nested(kMaxJsonDepth)));
+    EXPECT_THROW(parseJsonText(nested(kMaxJsonDepth + 1)), JsonLimitError);
+    EXPECT_THROW(parseJsonText(nested(100000)), JsonLimitError);
+    EXPECT_THROW(parseJsonText("{\"a\":" + std::string(100000, '{')), JsonLimitError);
+    EXPECT_EQ(parseJsonText(R"({"s": "[[[[\"{{{{"})")["s"], "[[[[\"{{{{");
+    EXPECT_THROW(parseJsonText(std::string(kMaxJsonBytes + 1, ' ')), JsonLimitError);
+    EXPECT_THROW(parseJsonText("{\"x\": "), Json::parse_error);
+
+    vek::testing::MemoryAssetStore assets;
+    assets.put("deep.json", "{\"x\": " + nested(5000) + "}");
+    try {
+        JsonHelper::getJsonFromAssets(assets, "deep.json");
+        ADD_FAILURE() << "a 5000-level asset loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("deep.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("levels deep"), std::string::npos) << e.what();
+    }
+}

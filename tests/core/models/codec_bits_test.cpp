@@ -140,9 +140,9 @@ TEST(CodecBits, BarcodeKeepsItsLastByteZeroAndWarnsWhenShort)
         bool warns;
     };
     const Case cases[] = {
-        {"ABCDEFGHIJKLMNOPQRS", 19, false},          // 19 of 20 bytes
-        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 19, false},    // longer: cut to 19
-        {"ABCDE", 5, true},                          // shorter: rest stays 0
+        {"ABCDEFGHIJKLMNOPQRS", 19, false},   // 19 of 20 bytes
+        {"ABCDEFGHIJKLMNOPQRS ", 19, false},  // as read from a device: the last byte shows as a blank
+        {"ABCDE", 5, true},                   // shorter: rest stays 0
     };
     Model m("vek/101");
     const cfg_barcode& field = *m.layout.barcode;
@@ -158,6 +158,10 @@ TEST(CodecBits, BarcodeKeepsItsLastByteZeroAndWarnsWhenShort)
         }
         EXPECT_EQ(log.contains("barcode not preset"), c.warns);
     }
+    // A longer barcode is refused rather than cut: the unit would carry
+    // another barcode than the one given.
+    m.device.info.barcode = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    EXPECT_THROW(m.encode(), CodecError);
 }
 
 TEST(CodecBits, BarcodeNulBytesReadAsSpacesAndLatin1SurvivesAWriteAndRead)
@@ -185,13 +189,13 @@ TEST(CodecBits, PasswordsAndSerialAreLittleEndianAndExtraPositionsGetZero)
     layout.serialNbr.push_back(spare);
     m.device.info.psw_usr = 0xBEEF;
     m.device.info.psw_gbl = 0xCAFE;
-    m.device.info.serial = 0x12345678;
+    m.device.info.serial = 0x5678;
     const ByteImage image = encodeQuietly(m.device, layout, m.plan);
     EXPECT_EQ(image[at(layout.pswUser[0])], 0xEF);
     EXPECT_EQ(image[at(layout.pswUser[1])], 0xBE);
     EXPECT_EQ(image[at(layout.pswGlobal[0])], 0xFE);
     EXPECT_EQ(image[at(layout.pswGlobal[1])], 0xCA);
-    const std::vector<int> serialBytes = {0x78, 0x56, 0x34, 0x12, 0};
+    const std::vector<int> serialBytes = {0x78, 0x56, 0, 0, 0};
     for (std::size_t i = 0; i < serialBytes.size(); ++i)
         EXPECT_EQ(image[at(layout.serialNbr[i])], serialBytes[i]) << "serial byte " << i;
 
@@ -199,7 +203,7 @@ TEST(CodecBits, PasswordsAndSerialAreLittleEndianAndExtraPositionsGetZero)
     decodeQuietly(d, image, layout, m.plan);
     EXPECT_EQ(d.info.psw_usr, 0xBEEF);
     EXPECT_EQ(d.info.psw_gbl, 0xCAFE);
-    EXPECT_EQ(d.info.serial, 0x5678);  // read from the first two positions only
+    EXPECT_EQ(d.info.serial, 0x5678);
 }
 
 TEST(CodecBits, PasswordReadersAnswer100000WhenNothingCanBeRead)
@@ -286,14 +290,22 @@ TEST(CodecBits, UnsupportedInputKeepsItsDescriptionValues)
     EXPECT_EQ(fresh.inputs[1].att.value, 9);  // its supported neighbour is read
 }
 
-TEST(CodecBits, ValuesKeepTheirLowEightBits)
+// A value that does not fit its image field is refused, never cut to its low
+// eight bits (an attenuation of 0x1FF would reach the device as 0xFF).
+TEST(CodecBits, ValuesThatDoNotFitTheirFieldAreRefusedNotCut)
 {
     Model m("vek/101");
     m.device.outputs[0].att.value = 0x1FF;
     m.device.info.hw = -1;
-    const ByteImage image = m.encode();
-    EXPECT_EQ(image[at(m.layout.output.interstage)], 0xFF);
-    EXPECT_EQ(image[at(m.layout.relHW)], 0xFF);
+    try {
+        m.encode();
+        ADD_FAILURE() << "encoded";
+    } catch (const CodecError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("output 0"), std::string::npos) << what;
+        EXPECT_NE(what.find("attenuation 511"), std::string::npos) << what;
+        EXPECT_NE(what.find("hardware release -1 (allowed 0..255)"), std::string::npos) << what;
+    }
 }
 
 TEST(CodecBits, EveryKnownImageCarriesItsMarkersAndLayoutNumber)

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TooFewOutputs", "vek/102", [](auto& d, auto&, auto&) { d.outputs.resize(1); }, "1 outputs"},
         BadCase{"TooFewSlots", "vek/103", [](auto& d, auto&, auto&) { d.slots.resize(3); }, "3 filters"},
         BadCase{"FilterFedByNoInputVersion2", "vek/103",
-                [](auto& d, auto&, auto&) { d.slots[2].inNum = 9; }, "fed by input 9"},
+                [](auto& d, auto&, auto&) { d.slots[2].inNum = 9; }, "filter 2: input 9 (allowed 0..4)"},
         BadCase{"Version3WithoutAgcPower", "vek/102", [](auto&, auto& l, auto&) { l.css.agcPower.reset(); },
                 "agcPower"},
         BadCase{"Version5WithoutFrequencyOffset", "vek/101", [](auto& d, auto&, auto&) { d.freqOffset.reset(); },

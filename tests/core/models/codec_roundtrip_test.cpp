@@ -13,14 +13,14 @@
 namespace vek::testing {
 namespace {
 
-bool dabRoundTrips(const VekDeviceDsp& d, const cfg_version& layout)
+// `wanted`, moved into the range min..max.
+int inRange(int wanted, int min, int max)
 {
-    // A version 5 image carries the bandwidth minus freqOffset, and a DAB
-    // filter is recognised by its exact bandwidth.
-    return layout.name != "versione5" || d.freqOffset.value_or(0) == 0;
+    return max < min ? min : min + ((wanted - min) % (max - min + 1) + (max - min + 1)) % (max - min + 1);
 }
 
-// Sets every value the image covers to something other than the asset's default.
+// Sets every value the image covers to something other than the asset's
+// default, within the model's limits.
 VekDeviceDsp busyDescription(VekDeviceDsp d, const cfg_version& layout, const Plan& plan, int planIndex)
 {
     d = deepCopy(d);
@@ -33,16 +33,17 @@ VekDeviceDsp busyDescription(VekDeviceDsp d, const cfg_version& layout, const Pl
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
         Input& in = d.inputs[k];
         in.lte.value = static_cast<int>(k % 3);
-        in.att.value = 2 + static_cast<int>(k);
-        in.thres.value = 41 + static_cast<int>(k);
+        in.att.value = inRange(2 + static_cast<int>(k), in.att.min, in.att.max);
+        in.thres.value = inRange(41 + static_cast<int>(k), in.thres.min, in.thres.max);
         in.dc.value = k % 2 == 1;
         if (in.switchdab)
             in.switchdab->value = true;
     }
     for (std::size_t j = 0; j < d.outputs.size(); ++j) {
-        d.outputs[j].att.value = 11 + static_cast<int>(j);
-        d.outputs[j].slope.value = 3 + static_cast<int>(j);
-        d.outputs[j].attvhf.value = 1 + static_cast<int>(j);
+        Output& out = d.outputs[j];
+        out.att.value = inRange(11 + static_cast<int>(j), out.att.min, out.att.max);
+        out.slope.value = inRange(3 + static_cast<int>(j), out.slope.min, out.slope.max);
+        out.attvhf.value = inRange(1 + static_cast<int>(j), out.attvhf.min, out.attvhf.max);
     }
     d.extras.monitor.value = true;
     d.extras.fastagc.value = true;
@@ -64,12 +65,15 @@ VekDeviceDsp busyDescription(VekDeviceDsp d, const cfg_version& layout, const Pl
         s.outIndex = channels[static_cast<std::size_t>(ik * 11 + 5) % channels.size()];
         s.bandIndex = ik % static_cast<int>(d.slotAvailableBands.size());
         if (s.flags) {
-            s.flags->levshift.value = ik % 16;
-            s.flags->bwshift.value = ik % 5;
-            s.flags->fshift.value = (ik * 3) % 16;
+            Flags& f = *s.flags;
+            f.levshift.value = inRange(ik % 16, f.levshift.min, f.levshift.max);
+            f.bwshift.value = inRange(ik % 5, f.bwshift.min, f.bwshift.max);
+            f.fshift.value = inRange((ik * 3) % 16, f.fshift.min, f.fshift.max);
         }
     }
-    if (d.slots.size() > 1 && dabRoundTrips(d, layout)) {
+    // A DAB filter; on version 5 models with a frequency offset it is
+    // recognised by its bandwidth once the offset is added back.
+    if (d.slots.size() > 1) {
         d.slots[1].inIndex = plan.dab.index;
         d.slots[1].outIndex = plan.dab.index;
     }
@@ -78,7 +82,8 @@ VekDeviceDsp busyDescription(VekDeviceDsp d, const cfg_version& layout, const Pl
 
 // What decoding the image of `sent` into `fresh` (the model's asset
 // description) must give.
-VekDeviceDsp expectedAfterRoundTrip(const VekDeviceDsp& sent, const VekDeviceDsp& fresh, const cfg_version& layout)
+VekDeviceDsp expectedAfterRoundTrip(const VekDeviceDsp& sent, const VekDeviceDsp& fresh, const cfg_version& layout,
+                                    const Plan& plan)
 {
     const bool v5 = layout.name == "versione5";
     const bool v3 = layout.name == "versione3";
@@ -139,9 +144,11 @@ VekDeviceDsp expectedAfterRoundTrip(const VekDeviceDsp& sent, const VekDeviceDsp
             if (!s.enable)
                 s.inIndex = s.outIndex = 0;  // 255 channel bytes mean "off"
             s.bandIndex = e.newLib.support ? 0 : s.bandIndex & 0x0F;
-        } else {
-            s.bandIndex = 0;  // the width only guides the channel lookup
+        } else if (s.inIndex == plan.dab.index) {
+            s.bandIndex = 0;  // the DAB filter is one band wide
         }
+        // Otherwise versions 2 and 5 give the width back from the stored
+        // bandwidth: a multi-channel filter stays as wide as it was.
     }
 
     // New-library DAB remapping of the filters named by slotdab.
@@ -178,7 +185,7 @@ TEST_P(CodecRoundTrip, EveryPlanDecodesWhatWasEncoded)
             sent.setChannelPlans(assets.plans);
             VekDeviceDsp fresh = deepCopy(asset);
             fresh.setChannelPlans(assets.plans);
-            const VekDeviceDsp expected = expectedAfterRoundTrip(sent, fresh, layout);
+            const VekDeviceDsp expected = expectedAfterRoundTrip(sent, fresh, layout, plan);
 
             const ByteImage image = encodeQuietly(sent, layout, plan);
             ASSERT_EQ(image.size(), static_cast<std::size_t>(layout.end) + 1);

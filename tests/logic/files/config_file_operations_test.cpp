@@ -76,6 +76,25 @@ protected:
         shown->slotBank()[6].inNum = 3;
         shown->slotBank()[6].inIndex = 40;
         shown->slotBank()[6].outIndex = 44;
+        shown->slotBank()[6].bandIndex = 2;  // three UHF channels wide
+    }
+
+    // The file SAVE writes for the shown settings.
+    QByteArray savedFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("base.txt"));
+        dialogs->saveAnswer = path;
+        statesOf(MakeDeviceFileConfig{shown});
+        notices.clear();
+        return contentOf(path);
+    }
+
+    // LOAD of `bytes` written to a file: the buffer handed back.
+    std::optional<ByteImage> loadBytes(const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("loaded.txt"));
+        writeFileAtomically(path, bytes);
+        return loadFile(path);
     }
 
     // Sends LoadDevice as the screen does and answers the description loaded.
@@ -83,6 +102,8 @@ protected:
     {
         bloc->add(LoadDevice{kModel, std::move(buffer), args});
         settle(*bloc);
+        if (recorder.states.empty())
+            return nullptr;
         const auto* loaded = recorder.states.back().as<DeviceManagerStateLoaded>();
         return loaded ? loaded->device : nullptr;
     }
@@ -100,6 +121,9 @@ protected:
     {
         dialogs->openAnswer = QStringList{path};
         statesOf(LoadDeviceFileConfig{shown});
+        // A refused file shows no state at all: the machine stays idle.
+        if (recorder.states.empty())
+            return std::nullopt;
         if (const auto* back = recorder.states.back().as<DeviceManagerStateConfigLoaded>())
             return back->buffer;
         return std::nullopt;
@@ -136,8 +160,9 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
     EXPECT_EQ(reloaded->info.serial, 4711);
     EXPECT_EQ(reloaded->inputs[1].att.value, 9);
     EXPECT_EQ(reloaded->slotBank()[6].toJson(), shown->slotBank()[6].toJson());
-    // The settings loaded are the settings saved (a newest-generation image
-    // keeps no filter width, so the widths are not compared).
+    // The settings loaded are the settings saved, filter widths included.
+    for (std::size_t k = 0; k < shown->slotBank().size(); ++k)
+        EXPECT_EQ(reloaded->slotBank()[k].toJson(), shown->slotBank()[k].toJson()) << "filter " << k;
     for (std::size_t k = 0; k < shown->inputs.size(); ++k)
         EXPECT_EQ(reloaded->inputs[k].toJson(), shown->inputs[k].toJson()) << "input " << k;
     EXPECT_EQ(reloaded->outputs[0].toJson(), shown->outputs[0].toJson());
@@ -164,6 +189,83 @@ TEST_F(ConfigFileOperationsTest, FilesOfTheWrongLengthAreRefusedAndNothingIsLoad
         EXPECT_NE(notices[0].message.find(std::to_string(c.size) + " bytes"), std::string::npos) << notices[0].message;
     }
     EXPECT_EQ(shown->inputs[1].att.value, 9);
+}
+
+// A file of the right length is not yet this model's configuration: random
+// bytes and another model's image are refused with the reason, and nothing
+// reaches the screen (from where WRITE would send it to the device).
+TEST_F(ConfigFileOperationsTest, RandomBytesAndOtherModelsAreRefused)
+{
+    QByteArray random(577, 0);
+    quint32 x = 2463534242u;
+    for (char& b : random) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<char>(x);
+    }
+    random[0] = 0x12;
+    QByteArray otherModel = savedFile();
+    ASSERT_EQ(otherModel.size(), 577);
+    otherModel[1] = 102;
+    const std::pair<QByteArray, const char*> cases[] = {
+        {random, "not a configuration image"},
+        {otherModel, "made for another model (model byte 102)"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason);
+        notices.clear();
+        EXPECT_FALSE(loadBytes(bytes));
+        EXPECT_TRUE(onlyIdle(recorder.texts()));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_FALSE(notices[0].success);
+        EXPECT_EQ(notices[0].message.rfind("Not a configuration of this model\n", 0), 0u) << notices[0].message;
+        EXPECT_NE(notices[0].message.find(reason), std::string::npos) << notices[0].message;
+    }
+    EXPECT_EQ(shown->inputs[1].att.value, 9);
+}
+
+// A unit of model 101 with the newer firmware is shown as model 1010: either
+// id of the pair loads the other's files.
+TEST_F(ConfigFileOperationsTest, TheNewerFirmwarePairLoadsTheSameFile)
+{
+    QByteArray file = savedFile();
+    file[1] = static_cast<char>(1010 & 0xFF);
+    EXPECT_TRUE(loadBytes(file));
+    EXPECT_TRUE(notices.empty());
+}
+
+// A value outside the model's limits in an otherwise valid file is brought
+// to the nearest limit, and the user is told which values, once.
+TEST_F(ConfigFileOperationsTest, ValuesOutsideTheLimitsAreClampedAndListed)
+{
+    QByteArray file = savedFile();
+    file[50] = 88;       // input 0: attenuation 88 (the model allows 0..20)
+    file[50 + 6] = 200;  // input 1: attenuation 200
+    const std::optional<ByteImage> buffer = loadBytes(file);
+    ASSERT_TRUE(buffer);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].message,
+              "Values outside the model's limits were brought into range:\n"
+              "- input 0 VHF/UHF: attenuation 88 (allowed 0..20)\n"
+              "- input 1 UHF1: attenuation 200 (allowed 0..20)");
+    const std::shared_ptr<VekDeviceDsp> reloaded = load(*buffer);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->inputs[0].att.value, 20);
+    EXPECT_EQ(reloaded->inputs[1].att.value, 20);
+    // Everything else is as the file holds it.
+    EXPECT_EQ(reloaded->slotBank()[6].toJson(), shown->slotBank()[6].toJson());
+    EXPECT_EQ(reloaded->info.serial, 4711);
+}
+
+// A configuration file carries the unit's passwords: only its owner may read it.
+TEST_F(ConfigFileOperationsTest, SavedFilesAreReadableByTheirOwnerOnly)
+{
+    savedFile();
+    const QFileDevice::Permissions permissions = QFile(dir.filePath(QStringLiteral("base.txt"))).permissions();
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                QFileDevice::WriteOther));
 }
 
 TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilent)
