@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 qcoro-qt6-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 qcoro-qt6-dev qt6-translations-l10n
   libusb-1.0-0-dev umockdev libumockdev-dev
   poppler-utils python3
 )

@@ -11,6 +11,7 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "shell/theme.h"
+#include "shell/toolkit_translations.h"
 #include "widgets/icons.h"
 
 #include <QApplication>
@@ -64,6 +65,12 @@ int main(int argc, char** argv)
     }
 
     vek::LocaleSettings::useDeviceLocale();
+    // File dialogs and standard buttons follow the application's language.
+    vek::ui::ToolkitTranslations toolkitTexts;
+    toolkitTexts.apply(vek::LocaleSettings::currentLocale());
+    const auto toolkitListener = vek::LocaleSettings::addListener([&toolkitTexts](vek::AppLocale locale) {
+        QMetaObject::invokeMethod(&toolkitTexts, [&toolkitTexts, locale] { toolkitTexts.apply(locale); });
+    });
     vek::setFlavorDefaults(vek::VekUsbDefaults());
     vek::logSuccess(vek::t().hello("main VEK USB"), "main VEK USB");
     QApplication::setWindowIcon(
@@ -72,5 +79,6 @@ int main(int argc, char** argv)
     vek::ui::AppRuntime runtime(options);
     QCoro::Task<void> starting = startUp(runtime);
     const int status = QApplication::exec();
+    vek::LocaleSettings::removeListener(toolkitListener);
     return status;
 }
