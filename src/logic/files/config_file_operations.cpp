@@ -208,7 +208,9 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         buildConfigReport(event.device->name, event.description.get(), context.channelPlans.get(), today());
     QByteArray pdf;
     try {
-        pdf = renderReport_(report);
+        // Drawing the page takes longer than a frame: it runs on the worker pool.
+        QCoro::Task<QByteArray> rendering = runOnWorker([render = renderReport_, report] { return render(report); });
+        pdf = co_await rendering;
     } catch (const std::exception& e) {
         logError(std::string("The report could not be made: ") + e.what(), kLogTag);
         tell(false, t().filenotsaved(), e.what());

@@ -3,6 +3,7 @@
 #include "log/debug_console.h"
 
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -27,11 +28,16 @@ UsbPresence::UsbPresence(VekUsb& usb, QObject* parent) : QObject(parent), usb_(u
 {
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &UsbPresence::poll);
+    connect(&refreshWatcher_, &QFutureWatcherBase::finished, this, &UsbPresence::refreshed);
+    connect(&pollWatcher_, &QFutureWatcherBase::finished, this, &UsbPresence::polled);
 }
 
 UsbPresence::~UsbPresence()
 {
     stop();
+    // A listing under way uses the bus object: let it end first.
+    refreshWatcher_.waitForFinished();
+    pollWatcher_.waitForFinished();
 }
 
 bool UsbPresence::start()
@@ -47,12 +53,8 @@ bool UsbPresence::start()
         logSuccess("[USB PRESENCE] following hotplug notifications", kTag);
     } else {
         logWarning("[USB PRESENCE] no hotplug on this platform: listing the bus every 2 s", kTag);
-        try {
-            polled_ = usb_.transport().listDevices();
-        } catch (const std::exception& e) {
-            logError(std::string("[USB PRESENCE] ") + e.what(), kTag);
-            polled_.clear();
-        }
+        // The bus as the start-up listing saw it; later listings are compared with it.
+        polled_ = usb_.attachedUsbDevices().value_or(std::vector<UsbBusDevice>{});
         pollTimer_.start();
     }
     return usesHotplug_;
@@ -77,12 +79,23 @@ void UsbPresence::notify(const QString& kind, int value)
 
 void UsbPresence::poll()
 {
-    std::vector<UsbBusDevice> now;
-    try {
-        now = usb_.transport().listDevices();
-    } catch (const std::exception& e) {
-        logError(std::string("[USB PRESENCE] ") + e.what(), kTag);
-    }
+    if (pollWatcher_.isRunning())
+        return;  // the previous listing is still under way
+    pollWatcher_.setFuture(QtConcurrent::run([transport = &usb_.transport()] {
+        try {
+            return transport->listDevices();
+        } catch (const std::exception& e) {
+            logError(std::string("[USB PRESENCE] ") + e.what(), kTag);
+            return std::vector<UsbBusDevice>{};
+        }
+    }));
+}
+
+void UsbPresence::polled()
+{
+    std::vector<UsbBusDevice> now = pollWatcher_.result();
+    if (!following_)
+        return;
     for (const auto& d : polled_)
         if (!contains(now, d))
             handle(kDeviceRemoved, d.productId);
@@ -98,13 +111,29 @@ void UsbPresence::handle(const QString& kind, int value)
         return;
     last_ = std::make_pair(kind, value);
     logSuccess(kind.toStdString(), kTag);
-    const std::vector<VekDeviceUsb> registry = usb_.refreshPresence();
+    waiting_.emplace_back(kind, value);
+    startRefresh();
+}
 
+void UsbPresence::startRefresh()
+{
+    if (refreshWatcher_.isRunning() || waiting_.empty())
+        return;
+    refreshing_ = waiting_.front();
+    waiting_.pop_front();
+    refreshWatcher_.setFuture(QtConcurrent::run([usb = &usb_] { return usb->refreshPresence(); }));
+}
+
+void UsbPresence::refreshed()
+{
+    const std::vector<VekDeviceUsb> registry = refreshWatcher_.result();
+    const Notification done = *std::exchange(refreshing_, std::nullopt);
     // A second unit of the same model may still be on the bus: its own
     // removal later must not be taken for a repeat of this one.
-    if (kind == kDeviceRemoved && usb_.vekUsbCheckIfAttachedFromPidVid(value))
+    if (done.first == kDeviceRemoved && last_ == done && usb_.vekUsbCheckIfAttachedFromPidVid(done.second))
         last_.reset();
     emit presenceChanged(registry);
+    startRefresh();
 }
 
 }  // namespace vek

@@ -8,13 +8,19 @@
 // identical to the previous one is dropped; any other relists the bus,
 // refreshes every registry record's `attached` flag and emits
 // presenceChanged() so screens can redraw their presence marks.
+//
+// Listing the bus can take a while (a hub being enumerated, a busy device):
+// it always runs on the worker pool, one listing at a time, and the UI
+// thread only sees the result.
 
 #include "usb/usb_utils.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,6 +48,9 @@ public:
     // this object's thread in arrival order.
     void notify(const QString& kind, int value);
 
+    // Whether a bus listing is under way on the worker pool.
+    bool listing() const { return refreshWatcher_.isRunning() || pollWatcher_.isRunning(); }
+
     // The last notification passed on, if any.
     std::optional<std::pair<QString, int>> lastEvent() const { return last_; }
 
@@ -50,13 +59,22 @@ signals:
     void presenceChanged(const std::vector<vek::VekDeviceUsb>& registry);
 
 private:
+    using Notification = std::pair<QString, int>;
+
     void handle(const QString& kind, int value);
+    void startRefresh();
+    void refreshed();
     void poll();
+    void polled();
 
     VekUsb& usb_;
     QTimer pollTimer_;
     std::vector<UsbBusDevice> polled_;
-    std::optional<std::pair<QString, int>> last_;
+    std::optional<Notification> last_;
+    std::deque<Notification> waiting_;     // notifications whose refresh has not started
+    std::optional<Notification> refreshing_;  // the one whose refresh runs
+    QFutureWatcher<std::vector<VekDeviceUsb>> refreshWatcher_;
+    QFutureWatcher<std::vector<UsbBusDevice>> pollWatcher_;
     bool following_ = false;
     bool usesHotplug_ = false;
 };

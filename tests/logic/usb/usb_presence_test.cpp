@@ -49,8 +49,10 @@ public:
     std::vector<UsbBusDevice> listDevices() override
     {
         std::lock_guard lock(mutex_);
+        listedOn.push_back(QThread::currentThread());
         return devices;
     }
+    std::vector<QThread*> listedOn;  // the thread of every listing
     std::unique_ptr<UsbDeviceHandle> open(int, int) override { return std::make_unique<Handle>(*this); }
     bool startHotplug(UsbHotplugCallback cb) override
     {
@@ -74,6 +76,8 @@ public:
                 callback_(e, 0x04D8, pid);
         }).join();
     }
+
+    friend std::mutex& listMutex(FakeBus& bus) { return bus.mutex_; }
 
 private:
     struct Handle : UsbDeviceHandle {
@@ -190,6 +194,32 @@ TEST(UsbPresence, WithoutHotplugTheBusIsPolled)
     EXPECT_TRUE(rig.changes.back()[0].attached);
     EXPECT_EQ(presence.lastEvent()->first, "device_added");
     presence.stop();
+}
+
+// A listing can take a while (a hub being enumerated): neither a hotplug
+// notification nor the poll ever lists the bus on the UI thread.
+TEST(UsbPresence, TheBusIsNeverListedOnTheUiThread)
+{
+    for (const bool hotplug : {true, false}) {
+        SCOPED_TRACE(hotplug ? "hotplug" : "polling");
+        PresenceRig rig;
+        rig.bus->hotplug = hotplug;
+        UsbPresence presence(rig.usb);
+        rig.init(presence);
+        presence.start();
+        rig.bus->setDevices({amplifierAt("001:009", 7)});
+        if (hotplug)
+            rig.bus->fire(UsbHotplugEvent::Arrived, 7);
+        ASSERT_TRUE(spinUntil([&] { return !rig.changes.empty(); }));
+        presence.stop();
+        const std::vector<QThread*> threads = [&] {
+            std::lock_guard lock(listMutex(*rig.bus));
+            return rig.bus->listedOn;
+        }();
+        ASSERT_GE(threads.size(), 2u);  // start-up listing, then the one the change caused
+        for (std::size_t i = 1; i < threads.size(); ++i)
+            EXPECT_NE(threads[i], QCoreApplication::instance()->thread()) << "listing " << i;
+    }
 }
 
 TEST(UsbExchangeRunner, RunsOffTheUiThreadAndReportsBusyAsAResult)
