@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qcoro-qt6-dev qt6-translations-l10n
   libusb-1.0-0-dev umockdev libumockdev-dev
+  libpcsclite-dev pcscd vsmartcard-vpcd iproute2
   poppler-utils python3
 )
 

@@ -73,8 +73,9 @@ std::optional<std::size_t> configurationCrcIndex(int payloadLenght)
 constexpr std::size_t kHeaderCrcIndex = 14;
 constexpr std::size_t kPayloadStart = 16;
 
-// Logs one part of checkCrc16; throws when the frame is too short for it.
-void logPart(std::span<const std::uint8_t> frame, const char* part, std::size_t first, std::size_t lowIndex)
+// Logs one part of checkCrc16 and answers whether its CRC holds; throws when
+// the frame is too short for it.
+bool logPart(std::span<const std::uint8_t> frame, const char* part, std::size_t first, std::size_t lowIndex)
 {
     if (lowIndex <= first || frame.size() < lowIndex + 2)
         throw std::out_of_range("frame too short for its CRC");
@@ -84,6 +85,7 @@ void logPart(std::span<const std::uint8_t> frame, const char* part, std::size_t 
                 std::to_string(frame[lowIndex]) + "-" + std::to_string(frame[lowIndex + 1]) + ")  Calculated CRC=0x" +
                 hex(calculated),
             kTag);
+    return stored == calculated;
 }
 
 }  // namespace
@@ -97,6 +99,8 @@ std::uint16_t Crc16Helper::calcCrc16(std::span<const std::uint8_t> bytes, CrcLog
 {
     if (bytes.empty())
         throw std::invalid_argument("Crc16Helper.calcCrc16: nothing to process (empty input)");
+    if (logging == CrcLogging::Silent)
+        return crcOf(bytes);
     const bool show = logging == CrcLogging::Full;
     logWarning(show ? "Crc16Helper.calcCrc16 -> range to process: " + std::to_string(bytes.front()) + "-" +
                           std::to_string(bytes.back())
@@ -118,34 +122,44 @@ bool Crc16Helper::checkCrc16(std::span<const std::uint8_t> frame)
         payloadLenght = NfcHeaders::shared().writecfgHeader.payloadLenght();
     } catch (...) {
         logError("CRC PROCEDURE EXCEPTION", kTag);
-        return true;
+        return false;
     }
     return checkCrc16(frame, payloadLenght);
 }
 
 bool Crc16Helper::checkCrc16(std::span<const std::uint8_t> frame, int payloadLenght)
 {
+    bool sound = true;
     try {
         try {
-            logPart(frame, "HEADER", 0, kHeaderCrcIndex);
+            if (!logPart(frame, "HEADER", 0, kHeaderCrcIndex)) {
+                logError("HEADER CRC MISMATCH", kTag);
+                sound = false;
+            }
         } catch (const std::exception&) {
             logError("HEADER CRC ERROR", kTag);
+            sound = false;
         }
         try {
             const auto crcIndex = configurationCrcIndex(payloadLenght);
             if (!crcIndex)
                 throw std::out_of_range("payload too short for data and CRC");
             // The image starts right after the header; its CRC follows it.
-            logPart(frame, "CFG", kPayloadStart, *crcIndex);
+            if (!logPart(frame, "CFG", kPayloadStart, *crcIndex)) {
+                logError("CFG CRC MISMATCH", kTag);
+                sound = false;
+            }
         } catch (const std::exception&) {
             logError("CFG CRC ERROR", kTag);
+            sound = false;
         }
     } catch (...) {
         logError("CRC PROCEDURE EXCEPTION", kTag);
-        return true;
+        return false;
     }
-    logError("CRC BYPASS!", kTag);
-    return true;
+    if (!sound)
+        logError("CRC CHECK FAILED: the frame is refused", kTag);
+    return sound;
 }
 
 FrameCrcReport Crc16Helper::inspectFrame(std::span<const std::uint8_t> frame, int payloadLenght)

@@ -13,8 +13,10 @@ namespace vek {
 
 // Whether calcCrc16 shows the bytes and the CRC in its trace lines. Data that
 // carries a password (user or global) must be processed with Withheld: the
-// CRC of a two-byte password gives the password back.
-enum class CrcLogging { Full, Withheld };
+// CRC of a two-byte password gives the password back. Silent writes no line
+// at all (the simulated devices, which stand for hardware, not for this
+// program).
+enum class CrcLogging { Full, Withheld, Silent };
 
 // One CRC as stored in a frame (low byte first) and as recomputed.
 struct CrcComparison {
@@ -41,9 +43,12 @@ public:
     static std::uint16_t calcCrc16(std::span<const std::uint8_t> bytes, CrcLogging logging = CrcLogging::Full);
 
     // Recomputes the header CRC (bytes 0..13 against 14..15) and the
-    // configuration CRC of a received frame and logs both. A mismatch never
-    // rejects the frame: the answer is always true. The configuration part
-    // takes its payload length from the shared writecfgHeader.
+    // configuration CRC (the image, frame bytes 16 .. payload length + 13,
+    // against the two bytes after it: the range this program's own writer
+    // protects) of a received frame and logs both. True only when both CRCs
+    // hold; a mismatch or a frame too short for either part is refused. The
+    // configuration part takes its payload length from the shared
+    // writecfgHeader.
     static bool checkCrc16(std::span<const std::uint8_t> frame);
     // The same with the payload length (image plus its two CRC bytes) given.
     static bool checkCrc16(std::span<const std::uint8_t> frame, int payloadLenght);

@@ -145,4 +145,12 @@ NfcFrame NfcGeneralHeader::frameWith(std::span<const std::uint8_t> data, CrcLogg
     return frame;
 }
 
+NfcFrame NfcGeneralHeader::passwordFrame(int password) const
+{
+    if (password < 0 || password > 0xFFFF)
+        throw std::out_of_range("a device password is a 16-bit value");
+    const std::array<std::uint8_t, 2> data = {lowByte(password), lowByte(password >> 8)};
+    return frameWith(data, CrcLogging::Withheld);
+}
+
 }  // namespace vek

@@ -88,6 +88,12 @@ public:
     // password must be passed with CrcLogging::Withheld.
     NfcFrame frameWith(std::span<const std::uint8_t> data, CrcLogging logging = CrcLogging::Full) const;
 
+    // A special-command frame carrying a 16-bit password: these 16 bytes, the
+    // password low byte then high byte, then the CRC over those two bytes.
+    // Neither the password nor its CRC (which gives the password back)
+    // reaches the log. Throws std::out_of_range outside 0..65535.
+    NfcFrame passwordFrame(int password) const;
+
     bool operator==(const NfcGeneralHeader&) const = default;
 
 private:

@@ -105,34 +105,45 @@ TEST(Crc16Helper, CheckLogsMatchingCrcsForAWellFormedConfigurationFrame)
     expectLine("HEADER", 14);
     expectLine("CFG", 37);
     EXPECT_FALSE(cap.contains("CRC ERROR"));
-    EXPECT_TRUE(cap.contains(formatLogLine("CRC BYPASS!", "crc16", 31)));
+    EXPECT_FALSE(cap.contains("MISMATCH"));
+    EXPECT_FALSE(cap.contains("CRC CHECK FAILED"));
 }
 
-TEST(Crc16Helper, CheckAnswersTrueWhateverTheFrame)
+TEST(Crc16Helper, CheckRefusesAFrameWhoseCrcsDoNotHoldOrThatIsTooShort)
 {
     Bytes wrongHeaderCrc = configurationFrame(20);
     wrongHeaderCrc[14] ^= 0xFF;
+    Bytes corruptedImage = configurationFrame(20);
+    corruptedImage[16 + 7] ^= 0x10;
+    Bytes wrongImageCrc = configurationFrame(20);
+    wrongImageCrc[38] ^= 0x01;
     const Bytes shortFrame(10, 0x01);
     const Bytes headerOnly = configurationFrame(20);
 
     struct Case {
         const char* name;
         Bytes frame;
-        bool headerError;
-        bool cfgError;
+        std::string headerLine;  // the Error line of the header part, if any
+        std::string cfgLine;     // the Error line of the configuration part, if any
     };
     const Case cases[] = {
-        {"wrong header CRC", wrongHeaderCrc, false, false},
-        {"too short for anything", shortFrame, true, true},
-        {"empty", Bytes{}, true, true},
-        {"too short for the image", Bytes(headerOnly.begin(), headerOnly.begin() + 30), false, true},
+        {"wrong header CRC", wrongHeaderCrc, "HEADER CRC MISMATCH", ""},
+        {"a corrupted image byte", corruptedImage, "", "CFG CRC MISMATCH"},
+        {"wrong image CRC", wrongImageCrc, "", "CFG CRC MISMATCH"},
+        {"too short for anything", shortFrame, "HEADER CRC ERROR", "CFG CRC ERROR"},
+        {"empty", Bytes{}, "HEADER CRC ERROR", "CFG CRC ERROR"},
+        {"too short for the image", Bytes(headerOnly.begin(), headerOnly.begin() + 30), "", "CFG CRC ERROR"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         LogCapture cap;
-        EXPECT_TRUE(Crc16Helper::checkCrc16(c.frame, 23)) << c.name;
-        EXPECT_EQ(cap.contains(formatLogLine("HEADER CRC ERROR", "crc16", 31)), c.headerError) << c.name;
-        EXPECT_EQ(cap.contains(formatLogLine("CFG CRC ERROR", "crc16", 31)), c.cfgError) << c.name;
-        EXPECT_TRUE(cap.contains(formatLogLine("CRC BYPASS!", "crc16", 31))) << c.name;
+        EXPECT_FALSE(Crc16Helper::checkCrc16(c.frame, 23));
+        for (const std::string& line : {std::string("HEADER CRC MISMATCH"), std::string("HEADER CRC ERROR")})
+            EXPECT_EQ(cap.contains(formatLogLine(line, "crc16", 31)), line == c.headerLine) << line;
+        for (const std::string& line : {std::string("CFG CRC MISMATCH"), std::string("CFG CRC ERROR")})
+            EXPECT_EQ(cap.contains(formatLogLine(line, "crc16", 31)), line == c.cfgLine) << line;
+        EXPECT_TRUE(cap.contains(formatLogLine("CRC CHECK FAILED: the frame is refused", "crc16", 31)));
+        EXPECT_FALSE(cap.contains("CRC BYPASS!"));
     }
 }
 
@@ -143,6 +154,10 @@ TEST(Crc16Helper, CheckTakesThePayloadLengthFromTheSharedWriteHeader)
     EXPECT_TRUE(Crc16Helper::checkCrc16(configurationFrame(20)));
     EXPECT_TRUE(cap.contains("checkCrc16-> Read <CFG>"));
     EXPECT_FALSE(cap.contains("CFG CRC ERROR"));
+
+    // A layout with a longer image than the frame carries: refused.
+    NfcHeaders::shared().writecfgHeader.SetCFGsize(24);
+    EXPECT_FALSE(Crc16Helper::checkCrc16(configurationFrame(20)));
 }
 
 TEST(Crc16Helper, InspectionFindsACorruptedImageByte)

@@ -251,3 +251,25 @@ TEST(NfcGeneralHeader, RequestFrameIsHeaderDataAndDataCrcLowFirst)
 
     EXPECT_EQ(NfcHeaders(1).askIDHeader.frameWith(Bytes{}), bytesOf(NfcHeaders(1).askIDHeader));
 }
+
+TEST(NfcGeneralHeader, APasswordFrameCarriesThePasswordLowFirstAndLogsNeitherItNorItsCrc)
+{
+    NfcGeneralHeader header(1, 252, 1, 105, 1, 2, 4);
+    for (int password : {825, 0, 65535, 0x1234}) {
+        SCOPED_TRACE(password);
+        LogCapture cap;
+        const Bytes frame = header.passwordFrame(password);
+        ASSERT_EQ(frame.size(), 20u);
+        EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 16), bytesOf(header));
+        EXPECT_EQ(frame[16], password & 0xFF);
+        EXPECT_EQ(frame[17], password >> 8);
+        const std::uint16_t crc = static_cast<std::uint16_t>(frame[19] << 8 | frame[18]);
+        EXPECT_EQ(crc, Crc16Helper::inspectFrame(frame, 4).configuration->calculated);
+        // The trace says that a CRC was computed, and nothing of what over.
+        EXPECT_EQ(cap.text(),
+                  formatLogLine("Crc16Helper.calcCrc16 -> range to process: (withheld)", "crc16", 33) + "\n" +
+                      formatLogLine("Crc16Helper.calcCrc16 -> [CRC] 2 elements ->  (withheld)", "crc16", 33) + "\n");
+    }
+    EXPECT_THROW(header.passwordFrame(65536), std::out_of_range);
+    EXPECT_THROW(header.passwordFrame(-1), std::out_of_range);
+}

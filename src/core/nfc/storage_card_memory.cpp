@@ -1,0 +1,173 @@
+#include "nfc/storage_card_memory.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vek {
+namespace {
+
+constexpr std::uint8_t kClass = 0xFF;
+constexpr std::uint8_t kInsGetData = 0xCA;
+constexpr std::uint8_t kInsReadBinary = 0xB0;
+constexpr std::uint8_t kInsUpdateBinary = 0xD6;
+constexpr int kLastAddressableBlock = 0xFFFF;
+
+NfcError errorOf(NfcErrorKind kind, std::string message)
+{
+    return NfcError{kind, std::move(message)};
+}
+
+std::string bytesText(std::size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
+
+StorageCardMemory::StorageCardMemory(CardTransport& card, TagProfile profile) : card_(card), profile_(std::move(profile))
+{
+    if (profile_.blockSize <= 0 || profile_.maxReadBytes < profile_.blockSize ||
+        profile_.maxReadBytes % profile_.blockSize != 0 || profile_.maxReadBytes > 256 || profile_.firstUserBlock < 0)
+        throw std::invalid_argument("tag profile \"" + profile_.name + "\" is not usable");
+}
+
+ApduBytes StorageCardMemory::getUidCommand()
+{
+    return {kClass, kInsGetData, 0x00, 0x00, 0x00};
+}
+
+ApduBytes StorageCardMemory::readBinaryCommand(int block, int length)
+{
+    return {kClass, kInsReadBinary, static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block & 0xFF),
+            static_cast<std::uint8_t>(length & 0xFF)};
+}
+
+ApduBytes StorageCardMemory::updateBinaryCommand(int block, std::span<const std::uint8_t> data)
+{
+    ApduBytes command = {kClass, kInsUpdateBinary, static_cast<std::uint8_t>(block >> 8),
+                         static_cast<std::uint8_t>(block & 0xFF), static_cast<std::uint8_t>(data.size())};
+    command.insert(command.end(), data.begin(), data.end());
+    return command;
+}
+
+std::string StorageCardMemory::describeStatusWord(std::uint16_t sw)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "%02X %02X", sw >> 8, sw & 0xFF);
+    const int sw1 = sw >> 8;
+    std::string meaning;
+    switch (sw) {
+    case 0x6300: meaning = "the tag refused the operation"; break;
+    case 0x6581: meaning = "memory failure"; break;
+    case 0x6700: meaning = "wrong length"; break;
+    case 0x6981: meaning = "command incompatible with the tag"; break;
+    case 0x6982: meaning = "security status not satisfied: the memory is protected"; break;
+    case 0x6986: meaning = "command not allowed"; break;
+    case 0x6A81: meaning = "function not supported by the reader"; break;
+    case 0x6A82: meaning = "address out of range: the tag's memory is too small"; break;
+    case 0x6B00: meaning = "wrong parameters"; break;
+    case 0x6D00: meaning = "instruction not supported by the reader"; break;
+    case 0x6E00: meaning = "class not supported by the reader"; break;
+    default:
+        if (sw1 == 0x6C)
+            meaning = "wrong length, the tag has " + std::to_string(sw & 0xFF) + " bytes";
+        else
+            meaning = "unexpected status";
+    }
+    return std::string(code) + " (" + meaning + ")";
+}
+
+ApduResponse StorageCardMemory::exchange(const ApduBytes& command, const std::string& what)
+{
+    ++commands_;
+    ApduResponse response;
+    try {
+        response = card_.transmit(command);
+    } catch (const CardTransportError& e) {
+        switch (e.fault()) {
+        case CardFault::removed:
+            throw TagMemoryError(errorOf(NfcErrorKind::tagRemoved, "The tag was taken away during " + what + "."));
+        case CardFault::timeout:
+            throw TagMemoryError(
+                errorOf(NfcErrorKind::sessionTimeout, "The tag did not answer " + what + " in time (" + e.what() + ")."));
+        case CardFault::failed:
+            break;
+        }
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The reader failed during " + what + ": " + e.what()));
+    }
+    if (!response.ok())
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown,
+                                     "The tag refused " + what + ": status " + describeStatusWord(response.statusWord)));
+    return response;
+}
+
+void StorageCardMemory::checkBlock(int block) const
+{
+    if (block > kLastAddressableBlock)
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown, "Block " + std::to_string(block) +
+                                                                " is beyond what the storage-card commands address."));
+}
+
+NfcBytes StorageCardMemory::readUid()
+{
+    return exchange(getUidCommand(), "GET UID").data;
+}
+
+NfcBytes StorageCardMemory::readBlocks(int firstBlock, int length, const std::string& what)
+{
+    checkBlock(firstBlock);
+    ApduResponse response = exchange(readBinaryCommand(firstBlock, length), what);
+    if (response.data.size() < static_cast<std::size_t>(length))
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag answered " + what + " with " +
+                                                                bytesText(response.data.size()) + " instead of " +
+                                                                std::to_string(length) + "."));
+    response.data.resize(static_cast<std::size_t>(length));
+    return std::move(response.data);
+}
+
+NfcBytes StorageCardMemory::read(std::size_t count)
+{
+    if (count == 0)
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown, "Nothing to read: 0 bytes asked."));
+    const std::size_t blockSize = static_cast<std::size_t>(profile_.blockSize);
+    NfcBytes out;
+    out.reserve(count + blockSize);
+    while (out.size() < count) {
+        const std::size_t remaining = count - out.size();
+        const std::size_t wholeBlocks = (remaining + blockSize - 1) / blockSize * blockSize;
+        const int length = static_cast<int>(std::min<std::size_t>(wholeBlocks, static_cast<std::size_t>(profile_.maxReadBytes)));
+        const int block = profile_.firstUserBlock + static_cast<int>(out.size() / blockSize);
+        const NfcBytes chunk = readBlocks(block, length,
+                                          "READ BINARY of block " + std::to_string(block) + " (after " +
+                                              bytesText(out.size()) + " of " + std::to_string(count) + ")");
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    out.resize(count);
+    return out;
+}
+
+void StorageCardMemory::write(std::span<const std::uint8_t> data)
+{
+    const std::size_t blockSize = static_cast<std::size_t>(profile_.blockSize);
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const int block = profile_.firstUserBlock + static_cast<int>(written / blockSize);
+        checkBlock(block);
+        const std::size_t take = std::min(blockSize, data.size() - written);
+        const std::string progress = " (after " + bytesText(written) + " of " + std::to_string(data.size()) + ")";
+        NfcBytes blockBytes;
+        if (take < blockSize) {
+            // The last block is only partly new: keep the bytes after the frame.
+            blockBytes = readBlocks(block, profile_.blockSize, "READ BINARY of the last block " +
+                                                                   std::to_string(block) + progress);
+            std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(written), take, blockBytes.begin());
+        } else {
+            blockBytes.assign(data.begin() + static_cast<std::ptrdiff_t>(written),
+                              data.begin() + static_cast<std::ptrdiff_t>(written + take));
+        }
+        exchange(updateBinaryCommand(block, blockBytes), "UPDATE BINARY of block " + std::to_string(block) + progress);
+        written += take;
+    }
+}
+
+}  // namespace vek

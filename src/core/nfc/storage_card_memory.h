@@ -1,0 +1,70 @@
+#pragma once
+// A tag's application memory through the PC/SC storage-card commands:
+//
+//   GET UID        FF CA 00 00 00
+//   READ BINARY    FF B0 <block high> <block low> <length>
+//   UPDATE BINARY  FF D6 <block high> <block low> <length> <data>
+//
+// Reads ask for at most the profile's bytes per command; writes go one block
+// per command. A write whose length is not a multiple of the block size reads
+// the last block, merges the new bytes into it and writes it back, so the
+// bytes after the written range stay as they were. Any status word other than
+// 90 00 ends the operation with a message that names it. Nothing here logs
+// the bytes that go to or come from the tag: they may carry a password.
+
+#include "nfc/card_transport.h"
+#include "nfc/nfc_tag_service.h"
+#include "nfc/tag_profile.h"
+
+#include <span>
+
+namespace vek {
+
+// A tag operation that did not complete, with its kind (tagRemoved,
+// sessionTimeout, unknown) and a message for the user and the log.
+class TagMemoryError : public std::runtime_error {
+public:
+    explicit TagMemoryError(NfcError error) : std::runtime_error(error.message), error_(std::move(error)) {}
+    const NfcError& error() const { return error_; }
+
+private:
+    NfcError error_;
+};
+
+class StorageCardMemory {
+public:
+    StorageCardMemory(CardTransport& card, TagProfile profile);
+
+    const TagProfile& profile() const { return profile_; }
+
+    // The tag's UID (GET UID). Throws TagMemoryError.
+    NfcBytes readUid();
+    // The first `count` bytes of the application memory (count > 0). Throws
+    // TagMemoryError; nothing partial is returned.
+    NfcBytes read(std::size_t count);
+    // Writes `data` to the application memory from its start. Throws
+    // TagMemoryError, whose message says how many bytes were written before
+    // the failure.
+    void write(std::span<const std::uint8_t> data);
+
+    // Commands sent since construction.
+    int commandsSent() const { return commands_; }
+
+    static ApduBytes getUidCommand();
+    static ApduBytes readBinaryCommand(int block, int length);
+    static ApduBytes updateBinaryCommand(int block, std::span<const std::uint8_t> data);
+
+    // "63 00 (the tag refused the operation)": a status word and its meaning.
+    static std::string describeStatusWord(std::uint16_t statusWord);
+
+private:
+    ApduResponse exchange(const ApduBytes& command, const std::string& what);
+    NfcBytes readBlocks(int firstBlock, int length, const std::string& what);
+    void checkBlock(int block) const;
+
+    CardTransport& card_;
+    TagProfile profile_;
+    int commands_ = 0;
+};
+
+}  // namespace vek
