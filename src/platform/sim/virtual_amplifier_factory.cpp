@@ -27,8 +27,8 @@ std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(int productId, UsbBytes im
     }
 }
 
-std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, const CustomDefaults& flavor,
-                                                      int modelId, const VirtualAmplifierIdentity& identity)
+UsbBytes virtualAmplifierImage(const AssetStore& assets, const CustomDefaults& flavor, int modelId,
+                               const VirtualAmplifierIdentity& identity)
 {
     const std::string path = VekDevice::descriptionPath(modelId);
     std::shared_ptr<VekDeviceDsp> dsp;
@@ -51,17 +51,22 @@ std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, 
     if (identity.globalPassword)
         info.psw_gbl = *identity.globalPassword;
 
-    UsbBytes image;
     try {
         const CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
         const cfg_version& layout = layouts.getVersionFromName(dsp->cfgversion);
         const Channel_Plans plans = Channel_Plans::getFromJsonAsset(assets);
         const Plan& plan = plans.getPlan(dsp->extras.plans.value);
         const ByteImage encoded = dsp->fromDeviceToBuffer(layout, plan);
-        image.assign(encoded.begin(), encoded.end());
+        return UsbBytes(encoded.begin(), encoded.end());
     } catch (const std::exception& e) {
         throw VirtualAmplifierError("model " + std::to_string(modelId) + " cannot be encoded: " + e.what());
     }
+}
+
+std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, const CustomDefaults& flavor,
+                                                      int modelId, const VirtualAmplifierIdentity& identity)
+{
+    UsbBytes image = virtualAmplifierImage(assets, flavor, modelId, identity);
     if (image.size() != AmplifierDevice::kImageSize)
         throw VirtualAmplifierError("model " + std::to_string(modelId) + " encodes to " +
                                     std::to_string(image.size()) + " bytes, not " +

@@ -36,6 +36,12 @@ struct VirtualAmplifierIdentity {
     std::optional<int> globalPassword;    // default: the description's
 };
 
+// The configuration image of a new amplifier of model `modelId`: the model's
+// shipped defaults with this identity, encoded with the model's layout and
+// channel plan. Throws VirtualAmplifierError.
+UsbBytes virtualAmplifierImage(const AssetStore& assets, const CustomDefaults& flavor, int modelId,
+                               const VirtualAmplifierIdentity& identity = {});
+
 // An amplifier of model `productId` holding `image` (exactly 577 bytes).
 std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(int productId, UsbBytes image);
 

@@ -1,0 +1,328 @@
+#include "sim/nfc_amplifier_device.h"
+
+#include "nfc/crc16_helper.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace vek::sim {
+namespace {
+
+constexpr std::size_t kHeaderSize = 16;
+constexpr std::size_t kIdByte = 1;
+constexpr std::size_t kCommandByte = 3;
+constexpr std::size_t kDirectionByte = 5;
+constexpr std::size_t kValueByte = 8;
+constexpr std::size_t kHeaderCrc = 14;
+
+constexpr int kCommandReadConfiguration = 100;
+constexpr int kCommandWriteConfiguration = 101;
+constexpr int kCommandIdentify = 103;
+constexpr int kCommandUserPassword = 105;
+constexpr int kIdentifyValue = 48;
+
+// Image bytes every layout keeps in the same place.
+constexpr std::size_t kImageModel = 1;
+constexpr std::size_t kImageRelHw = 2;
+constexpr std::size_t kImageRelFw = 3;
+constexpr std::size_t kImagePswUser = 22;  // low byte; high byte at 23
+constexpr std::size_t kMinimumImage = 40;
+
+std::uint16_t crcOf(std::span<const std::uint8_t> bytes)
+{
+    return Crc16Helper::calcCrc16(bytes, CrcLogging::Silent);
+}
+
+void putCrc(NfcBytes& bytes, std::size_t at, std::uint16_t crc)
+{
+    bytes[at] = static_cast<std::uint8_t>(crc & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(crc >> 8);
+}
+
+void sealHeader(NfcBytes& memory)
+{
+    putCrc(memory, kHeaderCrc, crcOf(std::span(memory).first(kHeaderCrc)));
+}
+
+int payloadLenghtOf(const NfcBytes& memory)
+{
+    return memory[6] | memory[7] << 8;
+}
+
+bool headerSound(const NfcBytes& memory)
+{
+    return crcOf(std::span(memory).first(kHeaderCrc)) == (memory[kHeaderCrc] | memory[kHeaderCrc + 1] << 8);
+}
+
+// The data of a request's payload when its CRC holds; nothing otherwise.
+std::optional<NfcBytes> payloadData(const NfcBytes& memory, int payloadLenght)
+{
+    if (payloadLenght < 3)
+        return std::nullopt;
+    const auto data = std::span(memory).subspan(kHeaderSize, static_cast<std::size_t>(payloadLenght) - 2);
+    const std::size_t crcAt = kHeaderSize + data.size();
+    if (crcOf(data) != (memory[crcAt] | memory[crcAt + 1] << 8))
+        return std::nullopt;
+    return NfcBytes(data.begin(), data.end());
+}
+
+std::chrono::steady_clock::time_point steadyNow()
+{
+    return std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+NfcAmplifierDevice::NfcAmplifierDevice(int modelId, NfcBytes image, int customerId, std::size_t memorySize,
+                                       NfcClock clock)
+    : modelId_(modelId),
+      customerId_(customerId),
+      memorySize_(memorySize),
+      clock_(clock ? std::move(clock) : NfcClock(steadyNow)),
+      image_(std::move(image))
+{
+    if (image_.size() < kMinimumImage)
+        throw std::invalid_argument("an NFC amplifier image has at least " + std::to_string(kMinimumImage) +
+                                    " bytes, not " + std::to_string(image_.size()));
+    if (memorySize_ < kHeaderSize + image_.size() + 2)
+        throw std::invalid_argument("an NFC memory of " + std::to_string(memorySize_) +
+                                    " bytes cannot hold a configuration frame of " +
+                                    std::to_string(kHeaderSize + image_.size() + 2));
+    memory_.assign(memorySize_, 0);
+    const NfcBytes frame = configurationFrameLocked(kDirectionAtRest);
+    std::copy(frame.begin(), frame.end(), memory_.begin());
+}
+
+void NfcAmplifierDevice::actAsRelayProgrammer(int servedModelId)
+{
+    std::lock_guard lock(mutex_);
+    servedModelId_ = servedModelId;
+}
+
+bool NfcAmplifierDevice::isRelayProgrammer() const
+{
+    std::lock_guard lock(mutex_);
+    return servedModelId_.has_value();
+}
+
+NfcBytes NfcAmplifierDevice::readMemory(std::size_t offset, std::size_t length)
+{
+    std::lock_guard lock(mutex_);
+    if (offset > memorySize_ || length > memorySize_ - offset)
+        throw std::out_of_range("NFC memory read beyond its " + std::to_string(memorySize_) + " bytes");
+    actIfDueLocked(clock_());
+    return NfcBytes(memory_.begin() + static_cast<std::ptrdiff_t>(offset),
+                    memory_.begin() + static_cast<std::ptrdiff_t>(offset + length));
+}
+
+void NfcAmplifierDevice::writeMemory(std::size_t offset, std::span<const std::uint8_t> data)
+{
+    std::lock_guard lock(mutex_);
+    if (offset > memorySize_ || data.size() > memorySize_ - offset)
+        throw std::out_of_range("NFC memory write beyond its " + std::to_string(memorySize_) + " bytes");
+    const auto now = clock_();
+    actIfDueLocked(now);
+    std::copy(data.begin(), data.end(), memory_.begin() + static_cast<std::ptrdiff_t>(offset));
+    noteWriteLocked(offset, data.size(), now);
+}
+
+void NfcAmplifierDevice::poll()
+{
+    std::lock_guard lock(mutex_);
+    actIfDueLocked(clock_());
+}
+
+void NfcAmplifierDevice::noteWriteLocked(std::size_t offset, std::size_t length, std::chrono::steady_clock::time_point now)
+{
+    if (offset == 0)
+        writtenFromStart_ = length;
+    else if (offset <= writtenFromStart_)
+        writtenFromStart_ = std::max(writtenFromStart_, offset + length);
+    const bool request = writtenFromStart_ >= kHeaderSize && memory_[kDirectionByte] == kDirectionRequest &&
+                         headerSound(memory_) &&
+                         writtenFromStart_ >= kHeaderSize + static_cast<std::size_t>(payloadLenghtOf(memory_)) &&
+                         kHeaderSize + static_cast<std::size_t>(payloadLenghtOf(memory_)) <= memorySize_;
+    // A write inside the request (re)starts its delay.
+    if (request && offset < kHeaderSize + static_cast<std::size_t>(payloadLenghtOf(memory_)))
+        completedAt_ = now;
+    requestPending_ = request;
+}
+
+std::chrono::milliseconds NfcAmplifierDevice::configurationDelayLocked() const
+{
+    return faults_.configurationDelay.value_or(kDefaultConfigurationDelay);
+}
+
+void NfcAmplifierDevice::actIfDueLocked(std::chrono::steady_clock::time_point now)
+{
+    if (!requestPending_)
+        return;
+    const bool slow = memory_[kCommandByte] == kCommandWriteConfiguration;
+    if (slow && now - completedAt_ < configurationDelayLocked())
+        return;
+    requestPending_ = false;
+    writtenFromStart_ = 0;
+    if (faults_.noAnswer) {
+        ++requestsIgnored_;
+        return;
+    }
+    handleRequestLocked();
+}
+
+void NfcAmplifierDevice::answerHeaderLocked(std::uint8_t direction)
+{
+    memory_[kDirectionByte] = direction;
+    sealHeader(memory_);
+    ++requestsAnswered_;
+}
+
+void NfcAmplifierDevice::handleRequestLocked()
+{
+    const int command = memory_[kCommandByte];
+    const int addressee = memory_[kIdByte];
+    const int payloadLenght = payloadLenghtOf(memory_);
+    const int identity = faults_.reportedModelId.value_or(modelId_);
+
+    if (faults_.refuseRequests) {
+        answerHeaderLocked(kDirectionNotForMe);
+        return;
+    }
+    if (servedModelId_ && command == kCommandIdentify && memory_[kValueByte] == kIdentifyValue) {
+        memory_[kIdByte] = static_cast<std::uint8_t>(*servedModelId_);
+        answerHeaderLocked(kDirectionAnswer);
+        return;
+    }
+    if (addressee == kSpecialCommandDeviceId) {
+        std::optional<NfcBytes> data;
+        if (payloadLenght > 0 && !(data = payloadData(memory_, payloadLenght))) {
+            ++requestsIgnored_;
+            return;
+        }
+        if (command == kCommandUserPassword) {
+            if (!data || data->size() != 2) {
+                ++requestsIgnored_;
+                return;
+            }
+            image_[kImagePswUser] = (*data)[0];
+            image_[kImagePswUser + 1] = (*data)[1];
+            // The answer carries the new password in bytes 0..1.
+            memory_[0] = (*data)[0];
+            memory_[1] = (*data)[1];
+        }
+        answerHeaderLocked(kDirectionAnswer);
+        return;
+    }
+    if (addressee != identity) {
+        answerHeaderLocked(kDirectionNotForMe);
+        return;
+    }
+    if (command == kCommandWriteConfiguration) {
+        const std::optional<NfcBytes> data = payloadLenght == static_cast<int>(image_.size()) + 2
+                                                 ? payloadData(memory_, payloadLenght)
+                                                 : std::nullopt;
+        if (!data) {
+            ++requestsIgnored_;
+            return;
+        }
+        NfcBytes stored = *data;
+        // The device's identity is its own, whatever the image says.
+        for (std::size_t at : {kImageModel, kImageRelHw, kImageRelFw})
+            stored[at] = image_[at];
+        image_ = std::move(stored);
+        ++imagesStored_;
+    } else if (command != kCommandReadConfiguration) {
+        answerHeaderLocked(kDirectionAnswer);
+        return;
+    }
+    const NfcBytes frame = configurationFrameLocked(kDirectionAnswer);
+    std::copy(frame.begin(), frame.end(), memory_.begin());
+    ++requestsAnswered_;
+}
+
+NfcBytes NfcAmplifierDevice::configurationFrameLocked(std::uint8_t direction) const
+{
+    const int payloadLenght = static_cast<int>(image_.size()) + 2;
+    NfcBytes frame(kHeaderSize, 0);
+    frame[0] = 1;
+    frame[kIdByte] = static_cast<std::uint8_t>(faults_.reportedModelId.value_or(modelId_));
+    frame[2] = static_cast<std::uint8_t>(customerId_);
+    frame[kCommandByte] = kCommandReadConfiguration;
+    frame[4] = 1;
+    frame[kDirectionByte] = direction;
+    frame[6] = static_cast<std::uint8_t>(payloadLenght & 0xFF);
+    frame[7] = static_cast<std::uint8_t>(payloadLenght >> 8);
+    frame[kValueByte] = 0xD2;
+    frame[9] = 0x00;
+    frame[10] = 0xE0;
+    frame[11] = 0x07;
+    sealHeader(frame);
+    NfcBytes image = image_;
+    if (faults_.releasesZero) {
+        image[kImageRelHw] = 0;
+        image[kImageRelFw] = 0;
+    }
+    frame.insert(frame.end(), image.begin(), image.end());
+    std::uint16_t crc = crcOf(image);
+    if (faults_.badCrc)
+        crc ^= 0x0101;
+    frame.resize(frame.size() + 2);
+    putCrc(frame, frame.size() - 2, crc);
+    return frame;
+}
+
+NfcBytes NfcAmplifierDevice::configurationFrame(std::uint8_t direction) const
+{
+    std::lock_guard lock(mutex_);
+    return configurationFrameLocked(direction);
+}
+
+NfcBytes NfcAmplifierDevice::image() const
+{
+    std::lock_guard lock(mutex_);
+    return image_;
+}
+
+NfcBytes NfcAmplifierDevice::memory() const
+{
+    std::lock_guard lock(mutex_);
+    return memory_;
+}
+
+int NfcAmplifierDevice::imagesStored() const
+{
+    std::lock_guard lock(mutex_);
+    return imagesStored_;
+}
+
+int NfcAmplifierDevice::requestsAnswered() const
+{
+    std::lock_guard lock(mutex_);
+    return requestsAnswered_;
+}
+
+int NfcAmplifierDevice::requestsIgnored() const
+{
+    std::lock_guard lock(mutex_);
+    return requestsIgnored_;
+}
+
+void NfcAmplifierDevice::setFaults(const NfcDeviceFaults& faults)
+{
+    std::lock_guard lock(mutex_);
+    faults_ = faults;
+    // The faults that change what the device shows take effect on its frame
+    // at once, as if it had just started with them.
+    const NfcBytes frame = configurationFrameLocked(memory_[kDirectionByte] == kDirectionAnswer ? kDirectionAnswer
+                                                                                               : kDirectionAtRest);
+    if (!requestPending_)
+        std::copy(frame.begin(), frame.end(), memory_.begin());
+}
+
+NfcDeviceFaults NfcAmplifierDevice::faults() const
+{
+    std::lock_guard lock(mutex_);
+    return faults_;
+}
+
+}  // namespace vek::sim
