@@ -33,6 +33,7 @@ std::string describe(const std::string& what, LONG rv)
     switch (rv) {
     case SCARD_E_NO_SERVICE:
     case SCARD_E_SERVICE_STOPPED:
+    case SCARD_F_COMM_ERROR:  // the daemon's end of the socket is gone
         fault = SmartCardFault::noService;
         break;
     case SCARD_E_UNKNOWN_READER:
@@ -72,9 +73,15 @@ std::vector<std::string> splitReaders(const std::vector<char>& multi)
 
 class PcscLiteConnection : public SmartCardConnection {
 public:
-    PcscLiteConnection(std::shared_ptr<PcscCallThread> calls, SCARDHANDLE card, DWORD protocol, ApduBytes atr,
-                       PcscLimits limits)
-        : calls_(std::move(calls)), card_(card), protocol_(protocol), atr_(std::move(atr)), limits_(limits)
+    PcscLiteConnection(std::shared_ptr<PcscCallThread> calls, SCARDCONTEXT context, std::string reader,
+                       SCARDHANDLE card, DWORD protocol, ApduBytes atr, PcscLimits limits)
+        : calls_(std::move(calls)),
+          context_(context),
+          reader_(std::move(reader)),
+          card_(card),
+          protocol_(protocol),
+          atr_(std::move(atr)),
+          limits_(limits)
     {
     }
 
@@ -120,9 +127,12 @@ public:
         if (outcome.rv != SCARD_S_SUCCESS)
             throw CardTransportError(cardGone(outcome.rv) ? CardFault::removed : CardFault::failed,
                                      describe("SCardTransmit", outcome.rv));
-        if (outcome.response.size() < 2)
-            throw CardTransportError(CardFault::failed, "a response of " + std::to_string(outcome.response.size()) +
-                                                            " bytes, without a status word");
+        if (outcome.response.size() < 2) {
+            // A reader whose card left mid-command may answer with nothing.
+            const std::string what =
+                "a response of " + std::to_string(outcome.response.size()) + " bytes, without a status word";
+            throw CardTransportError(cardGone(SCARD_S_SUCCESS) ? CardFault::removed : CardFault::failed, what);
+        }
         ApduResponse response;
         response.statusWord = static_cast<std::uint16_t>(outcome.response[outcome.response.size() - 2] << 8 |
                                                          outcome.response.back());
@@ -133,7 +143,8 @@ public:
 
 private:
     // Whether a failed command means the card left: the error says so, or
-    // the reader no longer sees a card.
+    // the reader reports its slot empty within the time bound of a call (the
+    // daemon notices a removal by polling the reader).
     bool cardGone(LONG rv)
     {
         switch (rv) {
@@ -145,27 +156,39 @@ private:
         default:
             break;
         }
+        const SCARDCONTEXT context = context_;
+        const std::string reader = reader_;
+        const DWORD within = static_cast<DWORD>(limits_.call.count());
         try {
-            const SCARDHANDLE card = card_;
-            const auto status = calls_->run(
-                [card] {
-                    DWORD state = 0;
-                    DWORD protocol = 0;
-                    DWORD atrLength = MAX_ATR_SIZE;
-                    BYTE atr[MAX_ATR_SIZE];
-                    char name[MAX_READERNAME];
-                    DWORD nameLength = sizeof name;
-                    const LONG rv = SCardStatus(card, name, &nameLength, &state, &protocol, atr, &atrLength);
-                    return std::pair<LONG, DWORD>(rv, state);
+            return calls_->run(
+                [context, reader, within] {
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(within);
+                    SCARD_READERSTATE state;
+                    std::memset(&state, 0, sizeof state);
+                    state.szReader = reader.c_str();
+                    state.dwCurrentState = SCARD_STATE_UNAWARE;
+                    for (;;) {
+                        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now());
+                        if (left.count() <= 0)
+                            return false;
+                        const LONG rv = SCardGetStatusChange(context, static_cast<DWORD>(left.count()), &state, 1);
+                        if (rv != SCARD_S_SUCCESS)
+                            return rv != SCARD_E_TIMEOUT;
+                        if (state.dwEventState & (SCARD_STATE_EMPTY | SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE))
+                            return true;
+                        state.dwCurrentState = state.dwEventState & ~SCARD_STATE_CHANGED;
+                    }
                 },
-                limits_.call, "SCardStatus");
-            return status.first != SCARD_S_SUCCESS || !(status.second & SCARD_PRESENT);
+                limits_.call + limits_.call, "SCardGetStatusChange");
         } catch (const SmartCardError&) {
             return false;
         }
     }
 
     std::shared_ptr<PcscCallThread> calls_;
+    SCARDCONTEXT context_;
+    std::string reader_;
     SCARDHANDLE card_;
     DWORD protocol_;
     ApduBytes atr_;
@@ -280,8 +303,8 @@ public:
             limits_.call, "SCardConnect");
         if (outcome.rv != SCARD_S_SUCCESS)
             throwFor("connecting the tag", outcome.rv);
-        return std::make_unique<PcscLiteConnection>(calls_, outcome.card, outcome.protocol, std::move(outcome.atr),
-                                                    limits_);
+        return std::make_unique<PcscLiteConnection>(calls_, context_, reader, outcome.card, outcome.protocol,
+                                                    std::move(outcome.atr), limits_);
     }
 
 private:
