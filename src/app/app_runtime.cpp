@@ -9,8 +9,12 @@
 #include "shell/qt_resource_asset_store.h"
 #include "shell/route_generator.h"
 #include "shell/theme.h"
+#include "nfc/pcsc_lite_system.h"
+#include "nfc/pcsc_tag_service.h"
+#include "sim/simulated_nfc_readers.h"
 #include "sim/simulated_usb_bus.h"
 #include "sim/virtual_amplifier_factory.h"
+#include "sim/virtual_nfc_amplifier_factory.h"
 #include "usb/libusb_transport.h"
 #include "usb/usb_exchange_runner.h"
 #include "usb/usb_presence.h"
@@ -37,6 +41,7 @@ AppRuntime::AppRuntime(const AppOptions& options)
         transport_ = std::make_shared<LibusbTransport>();
     }
     services_.usb = std::make_shared<VekUsb>(transport_);
+    makeNfcService(options.simulate);
     services_.exchanges = std::make_shared<UsbExchangeRunner>(*services_.usb);
     routes_ = std::make_unique<RouteGenerator>(services_);
     registerAppRoutes(*routes_);
@@ -64,6 +69,23 @@ void AppRuntime::plugVirtualAmplifiers()
         bus_->plug(amplifier);
         logInfo("simulation: virtual amplifier " + std::to_string(amplifier->productId()) + " plugged in", kLogTag);
     }
+}
+
+void AppRuntime::makeNfcService(bool simulate)
+{
+    if (!simulate) {
+        services_.nfc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+        return;
+    }
+    nfcReaders_ = std::make_shared<sim::SimulatedNfcReaders>();
+    nfcAmplifiers_ = sim::makeVirtualNfcAmplifiersForCatalogue(*services_.assets, *services_.flavor);
+    if (!nfcAmplifiers_.empty()) {
+        nfcReaders_->present(sim::makeTagFor(nfcAmplifiers_.front()));
+        logInfo("simulation: the NFC tag of model " + std::to_string(nfcAmplifiers_.front()->modelId()) +
+                    " is on the simulated reader",
+                kLogTag);
+    }
+    services_.nfc = std::make_shared<PcscTagService>(nfcReaders_);
 }
 
 QCoro::Task<void> AppRuntime::initializeUsb()

@@ -9,10 +9,13 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <vector>
 
 namespace vek {
 class UsbTransport;
 namespace sim {
+class NfcAmplifierDevice;
+class SimulatedNfcReaders;
 class SimulatedUsbBus;
 }
 }  // namespace vek
@@ -49,13 +52,23 @@ public:
     MainWindow* window() const { return window_.get(); }
     // The simulated bus, or null when running on libusb.
     sim::SimulatedUsbBus* simulatedBus() const { return bus_.get(); }
+    // The simulated NFC reader and the virtual NFC amplifiers whose tags can
+    // be put on it; null and empty when running on PC/SC.
+    sim::SimulatedNfcReaders* simulatedNfcReaders() const { return nfcReaders_.get(); }
+    const std::vector<std::shared_ptr<sim::NfcAmplifierDevice>>& virtualNfcAmplifiers() const
+    {
+        return nfcAmplifiers_;
+    }
 
 private:
     void plugVirtualAmplifiers();
+    void makeNfcService(bool simulate);
 
     AppServices services_;
     std::shared_ptr<sim::SimulatedUsbBus> bus_;
     std::shared_ptr<UsbTransport> transport_;
+    std::shared_ptr<sim::SimulatedNfcReaders> nfcReaders_;
+    std::vector<std::shared_ptr<sim::NfcAmplifierDevice>> nfcAmplifiers_;
     std::unique_ptr<RouteGenerator> routes_;
     std::unique_ptr<MainWindow> window_;
 };

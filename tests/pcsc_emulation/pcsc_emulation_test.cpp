@@ -40,7 +40,10 @@ SessionResult runSession(PcscTagService& service, const std::function<void(PcscT
             service.stopSession(NfcStopMessage::success("OK"));
             done->set_value({tag, std::nullopt});
         },
-        std::nullopt, [done](const NfcError& error) { done->set_value({std::nullopt, error}); });
+        std::nullopt,
+        [done](const NfcError& error) {
+            done->set_value({std::nullopt, error});
+        });
     auto future = done->get_future();
     if (future.wait_for(kHang) != std::future_status::ready) {
         service.stopSession();
@@ -135,8 +138,7 @@ TEST_F(PcscEmulation, ATagTakenAwayMidWriteIsReportedAsSuch)
     EXPECT_FALSE(written);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, NfcErrorKind::tagRemoved) << error->message;
-    EXPECT_NE(error->message.find("taken away during UPDATE BINARY of block 59"), std::string::npos)
-        << error->message;
+    EXPECT_NE(error->message.find("taken away during UPDATE BINARY of block 59"), std::string::npos) << error->message;
     EXPECT_TRUE(readAfter.empty());
     EXPECT_EQ(bed->waitForTag(tag), 3) << bed->tagOutput(tag);
 }

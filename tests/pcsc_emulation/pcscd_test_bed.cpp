@@ -53,7 +53,8 @@ std::optional<std::string> PcscdTestBed::unusableBecause()
     if (::geteuid() != 0)
         return "the PC/SC emulation needs root: pcscd keeps its socket in /run/pcscd (run the tests as root)";
     if (!std::getenv(kNamespaceMark))
-        return "the PC/SC emulation must run inside its private namespace (tests/pcsc_emulation/in_private_namespace.sh)";
+        return "the PC/SC emulation must run inside its private namespace "
+               "(tests/pcsc_emulation/in_private_namespace.sh)";
     if (!std::filesystem::exists(kDaemon))
         return std::string(kDaemon) + " is missing: install the pcscd package (scripts/install-deps.sh)";
     if (!std::filesystem::exists(kDriver))
@@ -78,8 +79,7 @@ PcscdTestBed::PcscdTestBed(std::filesystem::path tagProgram) : tagProgram_(std::
 
 PcscdTestBed::~PcscdTestBed()
 {
-    for (pid_t tag : tags_)
-        endProcess(tag);
+    for (pid_t tag : tags_) endProcess(tag);
     stopDaemon();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -92,8 +92,7 @@ pid_t PcscdTestBed::spawn(const std::vector<std::string>& command, const std::fi
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     std::vector<char*> argv;
-    for (const auto& part : command)
-        argv.push_back(const_cast<char*>(part.c_str()));
+    for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

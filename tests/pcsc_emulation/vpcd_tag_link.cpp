@@ -111,16 +111,16 @@ VpcdTagLink::End VpcdTagLink::serve()
         }
         const sim::TagAnswer answer = tag_.answer(payload);
         switch (answer.kind) {
-        case sim::TagAnswer::Kind::removed:
-            ::close(socket_);
-            socket_ = -1;
-            return End::tagRemoved;
-        case sim::TagAnswer::Kind::silent:
-            continue;  // the reader waits for an answer that never comes
-        case sim::TagAnswer::Kind::response:
-            ++apdus_;
-            if (!send(answer.response))
-                return End::readerClosed;
+            case sim::TagAnswer::Kind::removed:
+                ::close(socket_);
+                socket_ = -1;
+                return End::tagRemoved;
+            case sim::TagAnswer::Kind::silent:
+                continue;  // the reader waits for an answer that never comes
+            case sim::TagAnswer::Kind::response:
+                ++apdus_;
+                if (!send(answer.response))
+                    return End::readerClosed;
         }
     }
 }

@@ -25,12 +25,13 @@ std::string mismatch(const char* what, const CrcComparison& c)
 
 NfcFrameCheck checkConfigurationFrame(std::span<const std::uint8_t> frame, int payloadLenght)
 {
-    const std::size_t needed = NfcGeneralHeader::kSize + static_cast<std::size_t>(payloadLenght < 0 ? 0 : payloadLenght);
+    const std::size_t needed =
+        NfcGeneralHeader::kSize + static_cast<std::size_t>(payloadLenght < 0 ? 0 : payloadLenght);
     if (payloadLenght < 3 || frame.size() < needed)
-        return {NfcFrameFault::tooShort,
-                "The frame read has " + std::to_string(frame.size()) + " bytes; a configuration frame has " +
-                    std::to_string(needed) + " (16-byte header, " + std::to_string(payloadLenght - 2) +
-                    "-byte image, 2-byte CRC): it is not used."};
+        return {NfcFrameFault::tooShort, "The frame read has " + std::to_string(frame.size()) +
+                                             " bytes; a configuration frame has " + std::to_string(needed) +
+                                             " (16-byte header, " + std::to_string(payloadLenght - 2) +
+                                             "-byte image, 2-byte CRC): it is not used."};
     // Both parts fit: the length was checked above.
     const FrameCrcReport report = Crc16Helper::inspectFrame(frame, payloadLenght);
     const CrcComparison header = report.header.value();

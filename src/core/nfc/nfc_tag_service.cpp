@@ -7,18 +7,18 @@ namespace vek {
 std::string nfcErrorKindName(NfcErrorKind kind)
 {
     switch (kind) {
-    case NfcErrorKind::sessionTimeout:
-        return "sessionTimeout";
-    case NfcErrorKind::systemIsBusy:
-        return "systemIsBusy";
-    case NfcErrorKind::userCanceled:
-        return "userCanceled";
-    case NfcErrorKind::unknown:
-        return "unknown";
-    case NfcErrorKind::noReader:
-        return "noReader";
-    case NfcErrorKind::tagRemoved:
-        return "tagRemoved";
+        case NfcErrorKind::sessionTimeout:
+            return "sessionTimeout";
+        case NfcErrorKind::systemIsBusy:
+            return "systemIsBusy";
+        case NfcErrorKind::userCanceled:
+            return "userCanceled";
+        case NfcErrorKind::unknown:
+            return "unknown";
+        case NfcErrorKind::noReader:
+            return "noReader";
+        case NfcErrorKind::tagRemoved:
+            return "tagRemoved";
     }
     return "unknown";
 }

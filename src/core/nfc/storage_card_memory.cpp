@@ -24,7 +24,8 @@ std::string bytesText(std::size_t n)
 
 }  // namespace
 
-StorageCardMemory::StorageCardMemory(CardTransport& card, TagProfile profile) : card_(card), profile_(std::move(profile))
+StorageCardMemory::StorageCardMemory(CardTransport& card, TagProfile profile)
+    : card_(card), profile_(std::move(profile))
 {
     if (profile_.blockSize <= 0 || profile_.maxReadBytes < profile_.blockSize ||
         profile_.maxReadBytes % profile_.blockSize != 0 || profile_.maxReadBytes > 256 || profile_.firstUserBlock < 0)
@@ -44,9 +45,13 @@ ApduBytes StorageCardMemory::readBinaryCommand(int block, int length)
 
 ApduBytes StorageCardMemory::updateBinaryCommand(int block, std::span<const std::uint8_t> data)
 {
-    ApduBytes command = {kClass, kInsUpdateBinary, static_cast<std::uint8_t>(block >> 8),
-                         static_cast<std::uint8_t>(block & 0xFF), static_cast<std::uint8_t>(data.size())};
-    command.insert(command.end(), data.begin(), data.end());
+    ApduBytes command(5 + data.size());
+    command[0] = kClass;
+    command[1] = kInsUpdateBinary;
+    command[2] = static_cast<std::uint8_t>(block >> 8);
+    command[3] = static_cast<std::uint8_t>(block & 0xFF);
+    command[4] = static_cast<std::uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), command.begin() + 5);
     return command;
 }
 
@@ -57,22 +62,44 @@ std::string StorageCardMemory::describeStatusWord(std::uint16_t sw)
     const int sw1 = sw >> 8;
     std::string meaning;
     switch (sw) {
-    case 0x6300: meaning = "the tag refused the operation"; break;
-    case 0x6581: meaning = "memory failure"; break;
-    case 0x6700: meaning = "wrong length"; break;
-    case 0x6981: meaning = "command incompatible with the tag"; break;
-    case 0x6982: meaning = "security status not satisfied: the memory is protected"; break;
-    case 0x6986: meaning = "command not allowed"; break;
-    case 0x6A81: meaning = "function not supported by the reader"; break;
-    case 0x6A82: meaning = "address out of range: the tag's memory is too small"; break;
-    case 0x6B00: meaning = "wrong parameters"; break;
-    case 0x6D00: meaning = "instruction not supported by the reader"; break;
-    case 0x6E00: meaning = "class not supported by the reader"; break;
-    default:
-        if (sw1 == 0x6C)
-            meaning = "wrong length, the tag has " + std::to_string(sw & 0xFF) + " bytes";
-        else
-            meaning = "unexpected status";
+        case 0x6300:
+            meaning = "the tag refused the operation";
+            break;
+        case 0x6581:
+            meaning = "memory failure";
+            break;
+        case 0x6700:
+            meaning = "wrong length";
+            break;
+        case 0x6981:
+            meaning = "command incompatible with the tag";
+            break;
+        case 0x6982:
+            meaning = "security status not satisfied: the memory is protected";
+            break;
+        case 0x6986:
+            meaning = "command not allowed";
+            break;
+        case 0x6A81:
+            meaning = "function not supported by the reader";
+            break;
+        case 0x6A82:
+            meaning = "address out of range: the tag's memory is too small";
+            break;
+        case 0x6B00:
+            meaning = "wrong parameters";
+            break;
+        case 0x6D00:
+            meaning = "instruction not supported by the reader";
+            break;
+        case 0x6E00:
+            meaning = "class not supported by the reader";
+            break;
+        default:
+            if (sw1 == 0x6C)
+                meaning = "wrong length, the tag has " + std::to_string(sw & 0xFF) + " bytes";
+            else
+                meaning = "unexpected status";
     }
     return std::string(code) + " (" + meaning + ")";
 }
@@ -85,19 +112,19 @@ ApduResponse StorageCardMemory::exchange(const ApduBytes& command, const std::st
         response = card_.transmit(command);
     } catch (const CardTransportError& e) {
         switch (e.fault()) {
-        case CardFault::removed:
-            throw TagMemoryError(errorOf(NfcErrorKind::tagRemoved, "The tag was taken away during " + what + "."));
-        case CardFault::timeout:
-            throw TagMemoryError(
-                errorOf(NfcErrorKind::sessionTimeout, "The tag did not answer " + what + " in time (" + e.what() + ")."));
-        case CardFault::failed:
-            break;
+            case CardFault::removed:
+                throw TagMemoryError(errorOf(NfcErrorKind::tagRemoved, "The tag was taken away during " + what + "."));
+            case CardFault::timeout:
+                throw TagMemoryError(errorOf(NfcErrorKind::sessionTimeout,
+                                             "The tag did not answer " + what + " in time (" + e.what() + ")."));
+            case CardFault::failed:
+                break;
         }
         throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The reader failed during " + what + ": " + e.what()));
     }
     if (!response.ok())
-        throw TagMemoryError(errorOf(NfcErrorKind::unknown,
-                                     "The tag refused " + what + ": status " + describeStatusWord(response.statusWord)));
+        throw TagMemoryError(errorOf(
+            NfcErrorKind::unknown, "The tag refused " + what + ": status " + describeStatusWord(response.statusWord)));
     return response;
 }
 
@@ -135,7 +162,8 @@ NfcBytes StorageCardMemory::read(std::size_t count)
     while (out.size() < count) {
         const std::size_t remaining = count - out.size();
         const std::size_t wholeBlocks = (remaining + blockSize - 1) / blockSize * blockSize;
-        const int length = static_cast<int>(std::min<std::size_t>(wholeBlocks, static_cast<std::size_t>(profile_.maxReadBytes)));
+        const int length =
+            static_cast<int>(std::min<std::size_t>(wholeBlocks, static_cast<std::size_t>(profile_.maxReadBytes)));
         const int block = profile_.firstUserBlock + static_cast<int>(out.size() / blockSize);
         const NfcBytes chunk = readBlocks(block, length,
                                           "READ BINARY of block " + std::to_string(block) + " (after " +
@@ -158,8 +186,8 @@ void StorageCardMemory::write(std::span<const std::uint8_t> data)
         NfcBytes blockBytes;
         if (take < blockSize) {
             // The last block is only partly new: keep the bytes after the frame.
-            blockBytes = readBlocks(block, profile_.blockSize, "READ BINARY of the last block " +
-                                                                   std::to_string(block) + progress);
+            blockBytes = readBlocks(block, profile_.blockSize,
+                                    "READ BINARY of the last block " + std::to_string(block) + progress);
             std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(written), take, blockBytes.begin());
         } else {
             blockBytes.assign(data.begin() + static_cast<std::ptrdiff_t>(written),

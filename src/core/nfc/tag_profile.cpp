@@ -74,8 +74,7 @@ TagProfileChoice chooseTagProfile(std::span<const std::uint8_t> atr)
         return choice;
     }
     std::uint8_t check = 0;
-    for (std::size_t i = 1; i < atr.size(); ++i)
-        check ^= atr[i];
+    for (std::size_t i = 1; i < atr.size(); ++i) check ^= atr[i];
     if (check != 0) {
         choice.refusal = "Unsupported NFC tag: the ATR's check byte is wrong (ATR " + atrText + ").";
         return choice;
@@ -85,8 +84,8 @@ TagProfileChoice chooseTagProfile(std::span<const std::uint8_t> atr)
     if (choice.standard == kStandardIso14443A3) {
         for (int name : kMifareClassicNames)
             if (choice.cardName == name) {
-                choice.refusal = "Unsupported NFC tag: a MIFARE Classic card (card name " + hex4(name) + "); " +
-                                 kSupported + ".";
+                choice.refusal =
+                    "Unsupported NFC tag: a MIFARE Classic card (card name " + hex4(name) + "); " + kSupported + ".";
                 return choice;
             }
         choice.profile = TagProfile::type2();

@@ -30,8 +30,7 @@ public:
     // what it throws). Throws SmartCardError (timeout) when it has not
     // returned within `limit`, or when the thread is stuck already.
     template <typename Call>
-    std::invoke_result_t<Call&> run(Call call, std::optional<std::chrono::milliseconds> limit,
-                                    const std::string& what)
+    std::invoke_result_t<Call&> run(Call call, std::optional<std::chrono::milliseconds> limit, const std::string& what)
     {
         using Result = std::invoke_result_t<Call&>;
         auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));

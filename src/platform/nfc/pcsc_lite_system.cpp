@@ -31,30 +31,30 @@ std::string describe(const std::string& what, LONG rv)
 {
     SmartCardFault fault = SmartCardFault::failed;
     switch (rv) {
-    case SCARD_E_NO_SERVICE:
-    case SCARD_E_SERVICE_STOPPED:
-    case SCARD_F_COMM_ERROR:  // the daemon's end of the socket is gone
-        fault = SmartCardFault::noService;
-        break;
-    case SCARD_E_UNKNOWN_READER:
-    case SCARD_E_READER_UNAVAILABLE:
-    case SCARD_E_NO_READERS_AVAILABLE:
-        fault = SmartCardFault::readerGone;
-        break;
-    case SCARD_W_REMOVED_CARD:
-    case SCARD_E_NO_SMARTCARD:
-    case SCARD_W_UNRESPONSIVE_CARD:
-    case SCARD_W_UNPOWERED_CARD:
-        fault = SmartCardFault::cardRemoved;
-        break;
-    case SCARD_E_SHARING_VIOLATION:
-        fault = SmartCardFault::sharingViolation;
-        break;
-    case SCARD_E_TIMEOUT:
-        fault = SmartCardFault::timeout;
-        break;
-    default:
-        break;
+        case SCARD_E_NO_SERVICE:
+        case SCARD_E_SERVICE_STOPPED:
+        case SCARD_F_COMM_ERROR:  // the daemon's end of the socket is gone
+            fault = SmartCardFault::noService;
+            break;
+        case SCARD_E_UNKNOWN_READER:
+        case SCARD_E_READER_UNAVAILABLE:
+        case SCARD_E_NO_READERS_AVAILABLE:
+            fault = SmartCardFault::readerGone;
+            break;
+        case SCARD_W_REMOVED_CARD:
+        case SCARD_E_NO_SMARTCARD:
+        case SCARD_W_UNRESPONSIVE_CARD:
+        case SCARD_W_UNPOWERED_CARD:
+            fault = SmartCardFault::cardRemoved;
+            break;
+        case SCARD_E_SHARING_VIOLATION:
+            fault = SmartCardFault::sharingViolation;
+            break;
+        case SCARD_E_TIMEOUT:
+            fault = SmartCardFault::timeout;
+            break;
+        default:
+            break;
     }
     throw SmartCardError(fault, describe(what, rv));
 }
@@ -134,8 +134,8 @@ public:
             throw CardTransportError(cardGone(SCARD_S_SUCCESS) ? CardFault::removed : CardFault::failed, what);
         }
         ApduResponse response;
-        response.statusWord = static_cast<std::uint16_t>(outcome.response[outcome.response.size() - 2] << 8 |
-                                                         outcome.response.back());
+        response.statusWord =
+            static_cast<std::uint16_t>(outcome.response[outcome.response.size() - 2] << 8 | outcome.response.back());
         outcome.response.resize(outcome.response.size() - 2);
         response.data = std::move(outcome.response);
         return response;
@@ -148,13 +148,13 @@ private:
     bool cardGone(LONG rv)
     {
         switch (rv) {
-        case SCARD_W_REMOVED_CARD:
-        case SCARD_E_NO_SMARTCARD:
-        case SCARD_W_RESET_CARD:
-        case SCARD_E_READER_UNAVAILABLE:
-            return true;
-        default:
-            break;
+            case SCARD_W_REMOVED_CARD:
+            case SCARD_E_NO_SMARTCARD:
+            case SCARD_W_RESET_CARD:
+            case SCARD_E_READER_UNAVAILABLE:
+                return true;
+            default:
+                break;
         }
         const SCARDCONTEXT context = context_;
         const std::string reader = reader_;
@@ -243,20 +243,20 @@ public:
                 },
                 limits_.waitSlice + limits_.call, "SCardGetStatusChange");
             switch (outcome.rv) {
-            case SCARD_S_SUCCESS:
-                if (outcome.eventState & (SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE | SCARD_STATE_IGNORE))
-                    throw SmartCardError(SmartCardFault::readerGone, "the reader \"" + reader + "\" is gone");
-                if ((outcome.eventState & SCARD_STATE_PRESENT) && !(outcome.eventState & SCARD_STATE_MUTE))
-                    return ReaderWait::cardPresent;
-                currentState = outcome.eventState & ~SCARD_STATE_CHANGED;
-                break;
-            case SCARD_E_TIMEOUT:
-                break;
-            case SCARD_E_CANCELLED:
-                cancelled_ = false;
-                return ReaderWait::cancelled;
-            default:
-                throwFor("waiting for a tag", outcome.rv);
+                case SCARD_S_SUCCESS:
+                    if (outcome.eventState & (SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE | SCARD_STATE_IGNORE))
+                        throw SmartCardError(SmartCardFault::readerGone, "the reader \"" + reader + "\" is gone");
+                    if ((outcome.eventState & SCARD_STATE_PRESENT) && !(outcome.eventState & SCARD_STATE_MUTE))
+                        return ReaderWait::cardPresent;
+                    currentState = outcome.eventState & ~SCARD_STATE_CHANGED;
+                    break;
+                case SCARD_E_TIMEOUT:
+                    break;
+                case SCARD_E_CANCELLED:
+                    cancelled_ = false;
+                    return ReaderWait::cancelled;
+                default:
+                    throwFor("waiting for a tag", outcome.rv);
             }
             if (fetchReaders() != known_)
                 return ReaderWait::readersChanged;
@@ -285,8 +285,8 @@ public:
         Outcome outcome = calls_->run(
             [context, reader] {
                 Outcome o;
-                o.rv = SCardConnect(context, reader.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1,
-                                    &o.card, &o.protocol);
+                o.rv = SCardConnect(context, reader.c_str(), SCARD_SHARE_EXCLUSIVE,
+                                    SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &o.card, &o.protocol);
                 if (o.rv != SCARD_S_SUCCESS)
                     return o;
                 DWORD state = 0;

@@ -16,9 +16,9 @@
 namespace vek {
 
 struct PcscLimits {
-    std::chrono::milliseconds call{3000};       // establishing, listing, connecting
-    std::chrono::milliseconds transmit{2000};   // one command to the tag
-    std::chrono::milliseconds waitSlice{500};   // one slice of a wait for a card
+    std::chrono::milliseconds call{3000};      // establishing, listing, connecting
+    std::chrono::milliseconds transmit{2000};  // one command to the tag
+    std::chrono::milliseconds waitSlice{500};  // one slice of a wait for a card
 };
 
 class PcscLiteSystem : public SmartCardSystem {

@@ -34,7 +34,7 @@ struct PcscTagService::Session {
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> finished{false};
 
-    std::mutex mutex;                   // guards context
+    std::mutex mutex;                     // guards context
     SmartCardContext* context = nullptr;  // while the session thread has one
 };
 
@@ -182,10 +182,10 @@ void PcscTagService::runSession(const std::shared_ptr<Session>& session)
     try {
         context = system_->establish();
     } catch (const SmartCardError& e) {
-        finishWithError(session, notAvailableError(e.fault() == SmartCardFault::noService
-                                                       ? std::string(kStartPcscd)
-                                                       : std::string("the smart-card service failed (") + e.what() +
-                                                             ")."));
+        finishWithError(session,
+                        notAvailableError(e.fault() == SmartCardFault::noService
+                                              ? std::string(kStartPcscd)
+                                              : std::string("the smart-card service failed (") + e.what() + ")."));
     }
     if (context) {
         {
@@ -213,29 +213,29 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
             if (chosen.empty()) {
                 const std::string preferred = preferredReader();
                 if (!reader.empty())
-                    finishWithError(session, {NfcErrorKind::noReader, "The NFC reader " + inQuotes(reader) +
-                                                                          " was unplugged. " + kPlugReader});
+                    finishWithError(session, {NfcErrorKind::noReader,
+                                              "The NFC reader " + inQuotes(reader) + " was unplugged. " + kPlugReader});
                 else if (!preferred.empty())
                     finishWithError(session, {NfcErrorKind::noReader,
                                               "The chosen NFC reader " + inQuotes(preferred) +
                                                   " is not connected. Plug it in or choose another reader."});
                 else
-                    finishWithError(session,
-                                    {NfcErrorKind::noReader, std::string("No NFC reader is connected. ") + kPlugReader});
+                    finishWithError(
+                        session, {NfcErrorKind::noReader, std::string("No NFC reader is connected. ") + kPlugReader});
                 return;
             }
             if (chosen != reader)
                 logInfo("NFC reader: " + chosen, kTag);
             reader = chosen;
             switch (context.waitForCard(reader)) {
-            case ReaderWait::readersChanged:
-                continue;
-            case ReaderWait::cancelled:
-                if (!session->stopRequested)
-                    finishWithError(session, {NfcErrorKind::userCanceled, "The wait for a tag was cancelled."});
-                return;
-            case ReaderWait::cardPresent:
-                break;
+                case ReaderWait::readersChanged:
+                    continue;
+                case ReaderWait::cancelled:
+                    if (!session->stopRequested)
+                        finishWithError(session, {NfcErrorKind::userCanceled, "The wait for a tag was cancelled."});
+                    return;
+                case ReaderWait::cardPresent:
+                    break;
             }
             if (session->stopRequested)
                 return;
@@ -249,26 +249,27 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
         }
     } catch (const SmartCardError& e) {
         switch (e.fault()) {
-        case SmartCardFault::readerGone:
-            finishWithError(session,
-                            {NfcErrorKind::noReader, "The NFC reader " + inQuotes(reader) + " was unplugged. " + kPlugReader});
-            break;
-        case SmartCardFault::noService:
-            finishWithError(session, notAvailableError(std::string("the smart-card service stopped (") + e.what() +
-                                                       "). Start pcscd again."));
-            break;
-        case SmartCardFault::sharingViolation:
-            finishWithError(session, {NfcErrorKind::systemIsBusy,
-                                      "The NFC reader " + inQuotes(reader) + " is in use by another program."});
-            break;
-        case SmartCardFault::timeout:
-            finishWithError(session, {NfcErrorKind::sessionTimeout,
-                                      std::string("The smart-card service did not answer in time (") + e.what() + ")."});
-            break;
-        case SmartCardFault::cardRemoved:
-        case SmartCardFault::failed:
-            finishWithError(session, {NfcErrorKind::unknown, std::string("NFC reader failure: ") + e.what()});
-            break;
+            case SmartCardFault::readerGone:
+                finishWithError(session, {NfcErrorKind::noReader,
+                                          "The NFC reader " + inQuotes(reader) + " was unplugged. " + kPlugReader});
+                break;
+            case SmartCardFault::noService:
+                finishWithError(session, notAvailableError(std::string("the smart-card service stopped (") + e.what() +
+                                                           "). Start pcscd again."));
+                break;
+            case SmartCardFault::sharingViolation:
+                finishWithError(session, {NfcErrorKind::systemIsBusy,
+                                          "The NFC reader " + inQuotes(reader) + " is in use by another program."});
+                break;
+            case SmartCardFault::timeout:
+                finishWithError(session,
+                                {NfcErrorKind::sessionTimeout,
+                                 std::string("The smart-card service did not answer in time (") + e.what() + ")."});
+                break;
+            case SmartCardFault::cardRemoved:
+            case SmartCardFault::failed:
+                finishWithError(session, {NfcErrorKind::unknown, std::string("NFC reader failure: ") + e.what()});
+                break;
         }
         return;
     }

@@ -20,11 +20,27 @@ ApduBytes statusWord(std::uint16_t sw)
 
 ApduBytes storageCardAtr(std::uint8_t standard, std::uint16_t cardName)
 {
-    ApduBytes atr = {0x3B, 0x8F, 0x80, 0x01, 0x80, 0x4F, 0x0C, 0xA0, 0x00, 0x00, 0x03, 0x06, standard,
-                     static_cast<std::uint8_t>(cardName >> 8), static_cast<std::uint8_t>(cardName & 0xFF), 0, 0, 0, 0};
+    ApduBytes atr = {0x3B,
+                     0x8F,
+                     0x80,
+                     0x01,
+                     0x80,
+                     0x4F,
+                     0x0C,
+                     0xA0,
+                     0x00,
+                     0x00,
+                     0x03,
+                     0x06,
+                     standard,
+                     static_cast<std::uint8_t>(cardName >> 8),
+                     static_cast<std::uint8_t>(cardName & 0xFF),
+                     0,
+                     0,
+                     0,
+                     0};
     std::uint8_t check = 0;
-    for (std::size_t i = 1; i < atr.size(); ++i)
-        check ^= atr[i];
+    for (std::size_t i = 1; i < atr.size(); ++i) check ^= atr[i];
     atr.push_back(check);
     return atr;
 }
@@ -97,21 +113,21 @@ ApduBytes EmulatedNfcTag::respond(const ApduBytes& command)
         return statusWord(0x6E00);
     const int block = command[2] << 8 | command[3];
     switch (command[1]) {
-    case kInsGetData:
-        if (command[2] != 0x00)
-            return statusWord(0x6A81);
-        {
-            ApduBytes out = uid_;
-            out.push_back(0x90);
-            out.push_back(0x00);
-            return out;
-        }
-    case kInsReadBinary:
-        return read(block, command[4] == 0 ? 256 : command[4]);
-    case kInsUpdateBinary:
-        return update(block, command);
-    default:
-        return statusWord(0x6D00);
+        case kInsGetData:
+            if (command[2] != 0x00)
+                return statusWord(0x6A81);
+            {
+                ApduBytes out = uid_;
+                out.push_back(0x90);
+                out.push_back(0x00);
+                return out;
+            }
+        case kInsReadBinary:
+            return read(block, command[4] == 0 ? 256 : command[4]);
+        case kInsUpdateBinary:
+            return update(block, command);
+        default:
+            return statusWord(0x6D00);
     }
 }
 
@@ -125,8 +141,7 @@ ApduBytes EmulatedNfcTag::read(int block, int length)
     ApduBytes out;
     out.reserve(static_cast<std::size_t>(length) + 2);
     // The Type 2 system blocks: UID, lock bytes and a capability container.
-    for (std::size_t at = start; at < std::min(end, systemBytes); ++at)
-        out.push_back(systemByte(at));
+    for (std::size_t at = start; at < std::min(end, systemBytes); ++at) out.push_back(systemByte(at));
     if (end > systemBytes) {
         const std::size_t from = std::max(start, systemBytes) - systemBytes;
         const NfcBytes memory = device_->readMemory(from, end - systemBytes - from);

@@ -133,7 +133,8 @@ void NfcAmplifierDevice::poll()
     actIfDueLocked(clock_());
 }
 
-void NfcAmplifierDevice::noteWriteLocked(std::size_t offset, std::size_t length, std::chrono::steady_clock::time_point now)
+void NfcAmplifierDevice::noteWriteLocked(std::size_t offset, std::size_t length,
+                                         std::chrono::steady_clock::time_point now)
 {
     if (offset == 0)
         writtenFromStart_ = length;
@@ -218,17 +219,15 @@ void NfcAmplifierDevice::handleRequestLocked()
         return;
     }
     if (command == kCommandWriteConfiguration) {
-        const std::optional<NfcBytes> data = payloadLenght == static_cast<int>(image_.size()) + 2
-                                                 ? payloadData(memory_, payloadLenght)
-                                                 : std::nullopt;
+        const std::optional<NfcBytes> data =
+            payloadLenght == static_cast<int>(image_.size()) + 2 ? payloadData(memory_, payloadLenght) : std::nullopt;
         if (!data) {
             ++requestsIgnored_;
             return;
         }
         NfcBytes stored = *data;
         // The device's identity is its own, whatever the image says.
-        for (std::size_t at : {kImageModel, kImageRelHw, kImageRelFw})
-            stored[at] = image_[at];
+        for (std::size_t at : {kImageModel, kImageRelHw, kImageRelFw}) stored[at] = image_[at];
         image_ = std::move(stored);
         ++imagesStored_;
     } else if (command != kCommandReadConfiguration) {
@@ -313,8 +312,8 @@ void NfcAmplifierDevice::setFaults(const NfcDeviceFaults& faults)
     faults_ = faults;
     // The faults that change what the device shows take effect on its frame
     // at once, as if it had just started with them.
-    const NfcBytes frame = configurationFrameLocked(memory_[kDirectionByte] == kDirectionAnswer ? kDirectionAnswer
-                                                                                               : kDirectionAtRest);
+    const NfcBytes frame =
+        configurationFrameLocked(memory_[kDirectionByte] == kDirectionAnswer ? kDirectionAnswer : kDirectionAtRest);
     if (!requestPending_)
         std::copy(frame.begin(), frame.end(), memory_.begin());
 }

@@ -45,11 +45,11 @@ using NfcClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // Faults of the amplifier behind the tag memory.
 struct NfcDeviceFaults {
-    bool noAnswer = false;                // never acts on a request
-    bool refuseRequests = false;          // answers every request with direction 187
-    bool badCrc = false;                  // its configuration frame carries a wrong image CRC
-    bool releasesZero = false;            // hardware and firmware releases 0 in its frame
-    std::optional<int> reportedModelId;   // frame byte 1 names this model instead of its own
+    bool noAnswer = false;               // never acts on a request
+    bool refuseRequests = false;         // answers every request with direction 187
+    bool badCrc = false;                 // its configuration frame carries a wrong image CRC
+    bool releasesZero = false;           // hardware and firmware releases 0 in its frame
+    std::optional<int> reportedModelId;  // frame byte 1 names this model instead of its own
     // A slow device: overrides the time a configuration write takes.
     std::optional<std::chrono::milliseconds> configurationDelay;
 };

@@ -60,17 +60,17 @@ public:
         }
         const TagAnswer answer = tag_->answer(command);
         switch (answer.kind) {
-        case TagAnswer::Kind::removed: {
-            std::lock_guard lock(shared_->mutex);
-            if (Shared::Reader* reader = shared_->findLocked(reader_); reader && reader->tag == tag_)
-                reader->tag.reset();
-            shared_->changed.notify_all();
-            throw CardTransportError(CardFault::removed, "the tag left the reader's field");
-        }
-        case TagAnswer::Kind::silent:
-            throw CardTransportError(CardFault::timeout, "no answer from the tag (simulated time-out)");
-        case TagAnswer::Kind::response:
-            break;
+            case TagAnswer::Kind::removed: {
+                std::lock_guard lock(shared_->mutex);
+                if (Shared::Reader* reader = shared_->findLocked(reader_); reader && reader->tag == tag_)
+                    reader->tag.reset();
+                shared_->changed.notify_all();
+                throw CardTransportError(CardFault::removed, "the tag left the reader's field");
+            }
+            case TagAnswer::Kind::silent:
+                throw CardTransportError(CardFault::timeout, "no answer from the tag (simulated time-out)");
+            case TagAnswer::Kind::response:
+                break;
         }
         if (answer.response.size() < 2)
             throw CardTransportError(CardFault::failed, "a response without status word");
@@ -104,8 +104,7 @@ public:
         checkServiceLocked();
         knownGeneration_ = shared_->readersGeneration;
         std::vector<std::string> names;
-        for (const auto& reader : shared_->readers)
-            names.push_back(reader.name);
+        for (const auto& reader : shared_->readers) names.push_back(reader.name);
         return names;
     }
 
@@ -198,8 +197,7 @@ std::vector<std::string> SimulatedNfcReaders::readers() const
 {
     std::lock_guard lock(shared_->mutex);
     std::vector<std::string> names;
-    for (const auto& reader : shared_->readers)
-        names.push_back(reader.name);
+    for (const auto& reader : shared_->readers) names.push_back(reader.name);
     return names;
 }
 

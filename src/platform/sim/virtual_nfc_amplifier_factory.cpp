@@ -23,7 +23,8 @@ std::shared_ptr<NfcAmplifierDevice> makeVirtualNfcAmplifier(const AssetStore& as
                                                             NfcClock clock)
 {
     NfcBytes image = virtualAmplifierImage(assets, flavor, modelId, identity);
-    std::shared_ptr<VekDeviceDsp> description = VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(modelId), flavor);
+    std::shared_ptr<VekDeviceDsp> description =
+        VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(modelId), flavor);
     try {
         auto device = std::make_shared<NfcAmplifierDevice>(modelId, std::move(image), flavor.customerId,
                                                            NfcAmplifierDevice::kDefaultMemorySize, std::move(clock));

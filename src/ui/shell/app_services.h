@@ -12,6 +12,7 @@ class QWidget;
 
 namespace vek {
 class AssetStore;
+class NfcTagService;
 class VekUsb;
 class UsbExchangeRunner;
 class UsbPresence;
@@ -32,6 +33,9 @@ struct AppServices {
     std::shared_ptr<UsbPresence> presence;
     // Runs exchanges with an amplifier off the UI thread.
     std::shared_ptr<UsbExchangeRunner> exchanges;
+    // The NFC tag service: a PC/SC reader, or simulated readers with virtual
+    // NFC amplifiers in the simulation. Its calls block: use it from workers.
+    std::shared_ptr<NfcTagService> nfc;
     // The flavor in force (the same record as FlavorDefaults()).
     const CustomDefaults* flavor = &FlavorDefaults();
     // Running on the simulated USB bus with virtual amplifiers.

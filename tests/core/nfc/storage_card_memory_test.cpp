@@ -19,16 +19,14 @@ Bytes hex(const std::string& text)
     Bytes out;
     std::istringstream in(text);
     std::string pair;
-    while (in >> pair)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
+    while (in >> pair) out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
     return out;
 }
 
 Bytes counting(std::size_t n, std::uint8_t first = 0)
 {
     Bytes out(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::uint8_t>(first + i);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(first + i);
     return out;
 }
 
@@ -150,21 +148,41 @@ TEST(StorageCardMemory, ReadsAskWholeBlocksAndAtMostTheProfilesBytesPerCommand)
     auto part = [&](std::size_t from, std::size_t n) { return Bytes(m.begin() + from, m.begin() + from + n); };
     const std::vector<ReadCase> cases = {
         {"type 2, one full read", TagProfile::type2(), 16, {ok("FF B0 00 04 10", part(0, 16))}, part(0, 16)},
-        {"type 2, 20 bytes", TagProfile::type2(), 20,
-         {ok("FF B0 00 04 10", part(0, 16)), ok("FF B0 00 08 04", part(16, 4))}, part(0, 20)},
-        {"type 2, 18 bytes: the last block is read whole and cut", TagProfile::type2(), 18,
-         {ok("FF B0 00 04 10", part(0, 16)), ok("FF B0 00 08 04", part(16, 4))}, part(0, 18)},
+        {"type 2, 20 bytes",
+         TagProfile::type2(),
+         20,
+         {ok("FF B0 00 04 10", part(0, 16)), ok("FF B0 00 08 04", part(16, 4))},
+         part(0, 20)},
+        {"type 2, 18 bytes: the last block is read whole and cut",
+         TagProfile::type2(),
+         18,
+         {ok("FF B0 00 04 10", part(0, 16)), ok("FF B0 00 08 04", part(16, 4))},
+         part(0, 18)},
         {"type 2, 3 bytes", TagProfile::type2(), 3, {ok("FF B0 00 04 04", part(0, 4))}, part(0, 3)},
-        {"type 2, 40 bytes", TagProfile::type2(), 40,
+        {"type 2, 40 bytes",
+         TagProfile::type2(),
+         40,
          {ok("FF B0 00 04 10", part(0, 16)), ok("FF B0 00 08 10", part(16, 16)), ok("FF B0 00 0C 08", part(32, 8))},
          part(0, 40)},
-        {"type 5, 18 bytes from block 0", TagProfile::type5(), 18,
-         {ok("FF B0 00 00 10", part(0, 16)), ok("FF B0 00 04 04", part(16, 4))}, part(0, 18)},
-        {"type 5, 8-byte blocks", TagProfile::type5(8), 20,
-         {ok("FF B0 00 00 10", part(0, 16)), ok("FF B0 00 02 08", part(16, 8))}, part(0, 20)},
-        {"type 5, 32-byte blocks", TagProfile::type5(32), 40,
-         {ok("FF B0 00 00 20", part(0, 32)), ok("FF B0 00 01 20", part(32, 32))}, part(0, 40)},
-        {"a reader that returns more than asked", TagProfile::type2(), 4, {ok("FF B0 00 04 04", part(0, 16))},
+        {"type 5, 18 bytes from block 0",
+         TagProfile::type5(),
+         18,
+         {ok("FF B0 00 00 10", part(0, 16)), ok("FF B0 00 04 04", part(16, 4))},
+         part(0, 18)},
+        {"type 5, 8-byte blocks",
+         TagProfile::type5(8),
+         20,
+         {ok("FF B0 00 00 10", part(0, 16)), ok("FF B0 00 02 08", part(16, 8))},
+         part(0, 20)},
+        {"type 5, 32-byte blocks",
+         TagProfile::type5(32),
+         40,
+         {ok("FF B0 00 00 20", part(0, 32)), ok("FF B0 00 01 20", part(32, 32))},
+         part(0, 40)},
+        {"a reader that returns more than asked",
+         TagProfile::type2(),
+         4,
+         {ok("FF B0 00 04 04", part(0, 16))},
          part(0, 4)},
     };
     for (const ReadCase& c : cases) {
@@ -180,19 +198,29 @@ TEST(StorageCardMemory, ReadsAskWholeBlocksAndAtMostTheProfilesBytesPerCommand)
 TEST(StorageCardMemory, WritesOneBlockPerCommandAndMergeThePartialLastBlock)
 {
     const std::vector<ReadCase> cases = {
-        {"type 2, two whole blocks", TagProfile::type2(), 8,
-         {ok("FF D6 00 04 04 00 01 02 03"), ok("FF D6 00 05 04 04 05 06 07")}, {}},
-        {"type 2, 6 bytes: the last block keeps its two old bytes", TagProfile::type2(), 6,
-         {ok("FF D6 00 04 04 00 01 02 03"), ok("FF B0 00 05 04", hex("AA BB CC DD")),
-          ok("FF D6 00 05 04 04 05 CC DD")},
+        {"type 2, two whole blocks",
+         TagProfile::type2(),
+         8,
+         {ok("FF D6 00 04 04 00 01 02 03"), ok("FF D6 00 05 04 04 05 06 07")},
          {}},
-        {"type 2, 1 byte", TagProfile::type2(), 1,
-         {ok("FF B0 00 04 04", hex("AA BB CC DD")), ok("FF D6 00 04 04 00 BB CC DD")}, {}},
-        {"type 5, 6 bytes from block 0", TagProfile::type5(), 6,
-         {ok("FF D6 00 00 04 00 01 02 03"), ok("FF B0 00 01 04", hex("AA BB CC DD")),
-          ok("FF D6 00 01 04 04 05 CC DD")},
+        {"type 2, 6 bytes: the last block keeps its two old bytes",
+         TagProfile::type2(),
+         6,
+         {ok("FF D6 00 04 04 00 01 02 03"), ok("FF B0 00 05 04", hex("AA BB CC DD")), ok("FF D6 00 05 04 04 05 CC DD")},
          {}},
-        {"type 5, 8-byte blocks, 10 bytes", TagProfile::type5(8), 10,
+        {"type 2, 1 byte",
+         TagProfile::type2(),
+         1,
+         {ok("FF B0 00 04 04", hex("AA BB CC DD")), ok("FF D6 00 04 04 00 BB CC DD")},
+         {}},
+        {"type 5, 6 bytes from block 0",
+         TagProfile::type5(),
+         6,
+         {ok("FF D6 00 00 04 00 01 02 03"), ok("FF B0 00 01 04", hex("AA BB CC DD")), ok("FF D6 00 01 04 04 05 CC DD")},
+         {}},
+        {"type 5, 8-byte blocks, 10 bytes",
+         TagProfile::type5(8),
+         10,
          {ok("FF D6 00 00 08 00 01 02 03 04 05 06 07"), ok("FF B0 00 01 08", hex("A0 A1 A2 A3 A4 A5 A6 A7")),
           ok("FF D6 00 01 08 08 09 A2 A3 A4 A5 A6 A7")},
          {}},
@@ -210,21 +238,47 @@ TEST(StorageCardMemory, WritesOneBlockPerCommandAndMergeThePartialLastBlock)
 TEST(StorageCardMemory, ReadFailuresNameWhatFailedAndReturnNothingPartial)
 {
     const std::vector<FailCase> cases = {
-        {"out of range on the second read", TagProfile::type2(), 20,
-         {ok("FF B0 00 04 10", counting(16)), status("FF B0 00 08 04", "6A 82")}, NfcErrorKind::unknown,
+        {"out of range on the second read",
+         TagProfile::type2(),
+         20,
+         {ok("FF B0 00 04 10", counting(16)), status("FF B0 00 08 04", "6A 82")},
+         NfcErrorKind::unknown,
          {"READ BINARY of block 8", "6A 82", "out of range", "after 16 bytes of 20"}},
-        {"refused", TagProfile::type5(), 4, {status("FF B0 00 00 04", "63 00")}, NfcErrorKind::unknown,
+        {"refused",
+         TagProfile::type5(),
+         4,
+         {status("FF B0 00 00 04", "63 00")},
+         NfcErrorKind::unknown,
          {"refused", "63 00"}},
-        {"an unlisted status word is still named", TagProfile::type2(), 4, {status("FF B0 00 04 04", "6F 12")},
-         NfcErrorKind::unknown, {"6F 12"}},
-        {"a short answer", TagProfile::type2(), 16, {ok("FF B0 00 04 10", counting(8))}, NfcErrorKind::unknown,
+        {"an unlisted status word is still named",
+         TagProfile::type2(),
+         4,
+         {status("FF B0 00 04 04", "6F 12")},
+         NfcErrorKind::unknown,
+         {"6F 12"}},
+        {"a short answer",
+         TagProfile::type2(),
+         16,
+         {ok("FF B0 00 04 10", counting(8))},
+         NfcErrorKind::unknown,
          {"8 bytes instead of 16"}},
-        {"tag taken away", TagProfile::type2(), 40,
-         {ok("FF B0 00 04 10", counting(16)), fault("FF B0 00 08 10", CardFault::removed)}, NfcErrorKind::tagRemoved,
+        {"tag taken away",
+         TagProfile::type2(),
+         40,
+         {ok("FF B0 00 04 10", counting(16)), fault("FF B0 00 08 10", CardFault::removed)},
+         NfcErrorKind::tagRemoved,
          {"taken away", "block 8"}},
-        {"no answer in time", TagProfile::type2(), 4, {fault("FF B0 00 04 04", CardFault::timeout)},
-         NfcErrorKind::sessionTimeout, {"did not answer", "in time"}},
-        {"reader failure", TagProfile::type2(), 4, {fault("FF B0 00 04 04", CardFault::failed)}, NfcErrorKind::unknown,
+        {"no answer in time",
+         TagProfile::type2(),
+         4,
+         {fault("FF B0 00 04 04", CardFault::timeout)},
+         NfcErrorKind::sessionTimeout,
+         {"did not answer", "in time"}},
+        {"reader failure",
+         TagProfile::type2(),
+         4,
+         {fault("FF B0 00 04 04", CardFault::failed)},
+         NfcErrorKind::unknown,
          {"reader failed"}},
         {"nothing asked", TagProfile::type2(), 0, {}, NfcErrorKind::unknown, {"0 bytes"}},
     };
@@ -247,20 +301,37 @@ TEST(StorageCardMemory, ReadFailuresNameWhatFailedAndReturnNothingPartial)
 TEST(StorageCardMemory, WriteFailuresStopAtOnceAndSayHowFarTheWriteGot)
 {
     const std::vector<FailCase> cases = {
-        {"refused on the second block", TagProfile::type2(), 12,
-         {ok("FF D6 00 04 04 00 01 02 03"), status("FF D6 00 05 04 04 05 06 07", "63 00")}, NfcErrorKind::unknown,
+        {"refused on the second block",
+         TagProfile::type2(),
+         12,
+         {ok("FF D6 00 04 04 00 01 02 03"), status("FF D6 00 05 04 04 05 06 07", "63 00")},
+         NfcErrorKind::unknown,
          {"UPDATE BINARY of block 5", "63 00", "after 4 bytes of 12"}},
-        {"tag taken away mid-write", TagProfile::type2(), 12,
+        {"tag taken away mid-write",
+         TagProfile::type2(),
+         12,
          {ok("FF D6 00 04 04 00 01 02 03"), ok("FF D6 00 05 04 04 05 06 07"),
           fault("FF D6 00 06 04 08 09 0A 0B", CardFault::removed)},
-         NfcErrorKind::tagRemoved, {"taken away", "after 8 bytes of 12"}},
-        {"the last block cannot be read for the merge", TagProfile::type5(), 6,
-         {ok("FF D6 00 00 04 00 01 02 03"), status("FF B0 00 01 04", "6A 82")}, NfcErrorKind::unknown,
+         NfcErrorKind::tagRemoved,
+         {"taken away", "after 8 bytes of 12"}},
+        {"the last block cannot be read for the merge",
+         TagProfile::type5(),
+         6,
+         {ok("FF D6 00 00 04 00 01 02 03"), status("FF B0 00 01 04", "6A 82")},
+         NfcErrorKind::unknown,
          {"last block 1", "6A 82", "after 4 bytes of 6"}},
-        {"memory protected", TagProfile::type5(), 4, {status("FF D6 00 00 04 00 01 02 03", "69 82")},
-         NfcErrorKind::unknown, {"69 82", "protected"}},
-        {"no answer in time", TagProfile::type2(), 4, {fault("FF D6 00 04 04 00 01 02 03", CardFault::timeout)},
-         NfcErrorKind::sessionTimeout, {"in time"}},
+        {"memory protected",
+         TagProfile::type5(),
+         4,
+         {status("FF D6 00 00 04 00 01 02 03", "69 82")},
+         NfcErrorKind::unknown,
+         {"69 82", "protected"}},
+        {"no answer in time",
+         TagProfile::type2(),
+         4,
+         {fault("FF D6 00 04 04 00 01 02 03", CardFault::timeout)},
+         NfcErrorKind::sessionTimeout,
+         {"in time"}},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,8 +362,7 @@ TEST(StorageCardMemory, EveryLengthReadsBackAsWrittenAndLeavesTheBytesAfterIt)
             const int merges = n % blockSize ? 1 : 0;
             EXPECT_EQ(memory.commandsSent(), static_cast<int>(blocks) + merges);
             EXPECT_EQ(memory.read(n), data);
-            for (std::size_t i = n; i < card.memory_.size(); ++i)
-                ASSERT_EQ(card.memory_[i], 0xEE) << "byte " << i;
+            for (std::size_t i = n; i < card.memory_.size(); ++i) ASSERT_EQ(card.memory_[i], 0xEE) << "byte " << i;
         }
     }
 }

@@ -15,11 +15,27 @@ using Bytes = std::vector<std::uint8_t>;
 // A storage-card ATR for a card standard and card name, with its check byte.
 Bytes storageAtr(std::uint8_t standard, std::uint16_t cardName)
 {
-    Bytes atr = {0x3B, 0x8F, 0x80, 0x01, 0x80, 0x4F, 0x0C, 0xA0, 0x00, 0x00, 0x03, 0x06, standard,
-                 static_cast<std::uint8_t>(cardName >> 8), static_cast<std::uint8_t>(cardName & 0xFF), 0, 0, 0, 0};
+    Bytes atr = {0x3B,
+                 0x8F,
+                 0x80,
+                 0x01,
+                 0x80,
+                 0x4F,
+                 0x0C,
+                 0xA0,
+                 0x00,
+                 0x00,
+                 0x03,
+                 0x06,
+                 standard,
+                 static_cast<std::uint8_t>(cardName >> 8),
+                 static_cast<std::uint8_t>(cardName & 0xFF),
+                 0,
+                 0,
+                 0,
+                 0};
     std::uint8_t tck = 0;
-    for (std::size_t i = 1; i < atr.size(); ++i)
-        tck ^= atr[i];
+    for (std::size_t i = 1; i < atr.size(); ++i) tck ^= atr[i];
     atr.push_back(tck);
     return atr;
 }
@@ -65,8 +81,7 @@ TEST(TagProfile, AtrTable)
         {"ISO 14443-B part 3", storageAtr(0x07, 0x0000), std::nullopt, "card standard 07"},
         {"FeliCa", storageAtr(0x11, 0x003B), std::nullopt, "card standard 11, card name 003B"},
         {"wrong check byte", badCheck, std::nullopt, "check byte"},
-        {"not a storage card (a processor card)", {0x3B, 0x80, 0x80, 0x01, 0x01}, std::nullopt,
-         "ATR 3B 80 80 01 01"},
+        {"not a storage card (a processor card)", {0x3B, 0x80, 0x80, 0x01, 0x01}, std::nullopt, "ATR 3B 80 80 01 01"},
         {"another application provider", otherProvider, std::nullopt, "not present it as a contactless memory tag"},
         {"no ATR", {}, std::nullopt, "ATR none"},
         {"truncated storage ATR", truncated, std::nullopt, "contactless memory tag"},

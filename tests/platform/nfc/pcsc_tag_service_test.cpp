@@ -57,7 +57,9 @@ SessionResult runSession(PcscTagService& service, const std::function<void(PcscT
             done->set_value({tag, std::nullopt});
         },
         "hold the reader to the amplifier",
-        [done](const NfcError& error) { done->set_value({std::nullopt, error}); });
+        [done](const NfcError& error) {
+            done->set_value({std::nullopt, error});
+        });
     auto future = done->get_future();
     if (future.wait_for(kHang) != std::future_status::ready) {
         ADD_FAILURE() << "the session never ended";
@@ -70,8 +72,7 @@ SessionResult runSession(PcscTagService& service, const std::function<void(PcscT
 void waitUntilClosed(PcscTagService& service)
 {
     const auto until = std::chrono::steady_clock::now() + kHang;
-    while (service.sessionOpen() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(1ms);
+    while (service.sessionOpen() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
     ASSERT_FALSE(service.sessionOpen());
 }
 
@@ -109,9 +110,8 @@ TEST(PcscTagService, AvailabilityNamesWhatToDo)
         EXPECT_EQ(a.available, c.available);
         EXPECT_NE(a.message.find(c.messagePart), std::string::npos) << a.message;
         EXPECT_EQ(bench.service.isNfcAvailable(), c.available);
-        EXPECT_TRUE(log.contains(formatLogLine(std::string("Checking if NFC is available --> ") +
-                                                   (c.available ? "true" : "false"),
-                                               "nfc_helper", 31)));
+        EXPECT_TRUE(log.contains(formatLogLine(
+            std::string("Checking if NFC is available --> ") + (c.available ? "true" : "false"), "nfc_helper", 31)));
         EXPECT_EQ(bench.readers->openContexts(), 0);
     }
 }
@@ -266,7 +266,8 @@ TEST(PcscTagService, TagFaultsFailTheOperationWithTheirKindAndNothingMoreIsSent)
     NfcTagFaults silent;
     silent.silentAtCommand = 30;
     const std::vector<Case> cases = {
-        {"tag taken away mid-write", removed, NfcErrorKind::tagRemoved, "taken away during UPDATE BINARY of block 59 (after 236 bytes of 595)", false},
+        {"tag taken away mid-write", removed, NfcErrorKind::tagRemoved,
+         "taken away during UPDATE BINARY of block 59 (after 236 bytes of 595)", false},
         {"refused command", refused, NfcErrorKind::unknown, "63 00 (the tag refused the operation)", true},
         {"no answer", silent, NfcErrorKind::sessionTimeout, "did not answer", false},
     };
@@ -334,20 +335,33 @@ TEST(PcscTagService, SessionErrorsReachTheErrorCallbackWithTheirKind)
         std::string messagePart;
     };
     const std::vector<Case> cases = {
-        {"no reader", [](ServiceBench& b) { b.readers->unplugReader(SimulatedNfcReaders::kDefaultReader); }, {},
-         NfcErrorKind::noReader, "No NFC reader is connected"},
-        {"the chosen reader is missing", [](ServiceBench& b) { b.service.setPreferredReader("Desk reader"); }, {},
-         NfcErrorKind::noReader, "The chosen NFC reader \"Desk reader\" is not connected"},
-        {"the reader is unplugged while waiting", {},
+        {"no reader",
          [](ServiceBench& b) { b.readers->unplugReader(SimulatedNfcReaders::kDefaultReader); },
-         NfcErrorKind::noReader, "was unplugged"},
-        {"no daemon", [](ServiceBench& b) { b.readers->setServiceRunning(false); }, {}, NfcErrorKind::noReader,
+         {},
+         NfcErrorKind::noReader,
+         "No NFC reader is connected"},
+        {"the chosen reader is missing",
+         [](ServiceBench& b) { b.service.setPreferredReader("Desk reader"); },
+         {},
+         NfcErrorKind::noReader,
+         "The chosen NFC reader \"Desk reader\" is not connected"},
+        {"the reader is unplugged while waiting",
+         {},
+         [](ServiceBench& b) { b.readers->unplugReader(SimulatedNfcReaders::kDefaultReader); },
+         NfcErrorKind::noReader,
+         "was unplugged"},
+        {"no daemon",
+         [](ServiceBench& b) { b.readers->setServiceRunning(false); },
+         {},
+         NfcErrorKind::noReader,
          "NFC not available: the smart-card service (pcscd) is not running"},
-        {"the daemon stops while waiting", {}, [](ServiceBench& b) { b.readers->setServiceRunning(false); },
-         NfcErrorKind::noReader, "NFC not available: the smart-card service stopped"},
+        {"the daemon stops while waiting",
+         {},
+         [](ServiceBench& b) { b.readers->setServiceRunning(false); },
+         NfcErrorKind::noReader,
+         "NFC not available: the smart-card service stopped"},
         {"another program holds the tag", [](ServiceBench& b) { b.readers->setHeldByAnotherProgram(true); },
-         [](ServiceBench& b) { b.readers->present(b.tag); }, NfcErrorKind::systemIsBusy,
-         "in use by another program"},
+         [](ServiceBench& b) { b.readers->present(b.tag); }, NfcErrorKind::systemIsBusy, "in use by another program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,8 +504,7 @@ TEST(PcscTagService, EveryNfcModelOfTheCatalogueAnswersThroughTheService)
     const auto& assets = sourceAssets();
     const auto devices = makeVirtualNfcAmplifiersForCatalogue(assets, DummyDefaults());
     std::vector<int> models;
-    for (const auto& device : devices)
-        models.push_back(device->modelId());
+    for (const auto& device : devices) models.push_back(device->modelId());
     EXPECT_EQ(models, (std::vector<int>{4, 40, 7, 70, 12}));
     for (const auto& device : devices) {
         SCOPED_TRACE(device->modelId());

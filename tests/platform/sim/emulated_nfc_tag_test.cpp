@@ -20,8 +20,7 @@ ApduBytes hex(const std::string& text)
     ApduBytes out;
     std::istringstream in(text);
     std::string pair;
-    while (in >> pair)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
+    while (in >> pair) out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
     return out;
 }
 
@@ -53,8 +52,7 @@ TEST(EmulatedNfcTag, AnswersTable)
          hex("E1 10 6D 00 90 00")},
         {"type 2: a read across the system blocks", TagProfile::type2(), hex("FF B0 00 03 08"),
          withSw({0xE1, 0x10, 0x6D, 0x00, frame[0], frame[1], frame[2], frame[3]})},
-        {"type 2: system blocks are not written", TagProfile::type2(), hex("FF D6 00 02 04 00 00 00 00"),
-         hex("63 00")},
+        {"type 2: system blocks are not written", TagProfile::type2(), hex("FF D6 00 02 04 00 00 00 00"), hex("63 00")},
         {"type 5: memory from block 0", TagProfile::type5(), hex("FF B0 00 01 04"),
          withSw(NfcBytes(frame.begin() + 4, frame.begin() + 8))},
         {"type 5: a write of one block", TagProfile::type5(), hex("FF D6 00 64 04 01 02 03 04"), hex("90 00")},
@@ -100,8 +98,8 @@ TEST(EmulatedNfcTag, FaultsStrikeAtTheirCommandAndAgainAfterBeingPresented)
         responses.push_back(a.response);
     }
     using K = TagAnswer::Kind;
-    EXPECT_EQ(kinds, (std::vector<K>{K::response, K::silent, K::response, K::response, K::response, K::removed,
-                                     K::removed}));
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::response, K::silent, K::response, K::response, K::response, K::removed, K::removed}));
     EXPECT_EQ(responses[3], hex("63 00"));
     EXPECT_EQ(responses[4], hex("63 00"));
 

@@ -133,9 +133,9 @@ TEST(NfcAmplifierDevice, FaultTable)
         std::string name;
         NfcDeviceFaults faults;
         std::chrono::milliseconds wait;
-        int direction;   // after a configuration write and the wait
-        int modelByte;   // frame byte 1 at rest
-        bool releases;   // frame bytes 18, 19 non-zero at rest
+        int direction;  // after a configuration write and the wait
+        int modelByte;  // frame byte 1 at rest
+        bool releases;  // frame bytes 18, 19 non-zero at rest
         NfcFrameFault check;
     };
     NfcDeviceFaults noAnswer;
