@@ -17,7 +17,7 @@ constexpr std::size_t kCardNameIndex = 13;
 constexpr int kStandardIso14443A3 = 0x03;
 constexpr int kStandardIso15693Part3 = 0x0B;
 
-// MIFARE Classic 1K, 4K and Mini share the ISO 14443-A part 3 standard with
+// MIFARE Classic 1K, 4K and Mini share the ISO/IEC 14443-3 type A standard with
 // Type 2 tags but need key authentication for every sector.
 constexpr std::array<int, 3> kMifareClassicNames = {0x0001, 0x0002, 0x0026};
 

@@ -5,8 +5,8 @@
 //
 //   3B 8F 80 01 80 4F 0C A0 00 00 03 06 SS NN NN 00 00 00 00 TCK
 //
-// SS names the card standard (03: ISO 14443-A part 3, the NFC Forum Type 2
-// family; 0B: ISO 15693 part 3, the NFC Forum Type 5 family, common on
+// SS names the card standard (03: ISO/IEC 14443-3 type A, the NFC Forum Type 2
+// family; 0B: ISO/IEC 15693-3, the NFC Forum Type 5 family, common on
 // dual-interface chips that the amplifier's controller also reads over I2C),
 // NN NN the card, TCK is the XOR of the bytes from T0 to the last historical
 // byte.

@@ -71,14 +71,14 @@ TEST(TagProfile, AtrTable)
     Bytes truncated = storageAtr(0x03, 0x0003);
     truncated.resize(15);
     const std::vector<Case> cases = {
-        {"ISO 14443-A part 3, Ultralight family", storageAtr(0x03, 0x0003), TagProfile::type2(), ""},
-        {"ISO 14443-A part 3, another Type 2 name", storageAtr(0x03, 0x003A), TagProfile::type2(), ""},
-        {"ISO 15693 part 3", storageAtr(0x0B, 0x0000), TagProfile::type5(), ""},
-        {"ISO 15693 part 3, a named chip", storageAtr(0x0B, 0x0014), TagProfile::type5(), ""},
+        {"ISO/IEC 14443-3 type A, Ultralight family", storageAtr(0x03, 0x0003), TagProfile::type2(), ""},
+        {"ISO/IEC 14443-3 type A, another Type 2 name", storageAtr(0x03, 0x003A), TagProfile::type2(), ""},
+        {"ISO/IEC 15693-3", storageAtr(0x0B, 0x0000), TagProfile::type5(), ""},
+        {"ISO/IEC 15693-3, a named chip", storageAtr(0x0B, 0x0014), TagProfile::type5(), ""},
         {"MIFARE Classic 1K", storageAtr(0x03, 0x0001), std::nullopt, "MIFARE Classic"},
         {"MIFARE Classic 4K", storageAtr(0x03, 0x0002), std::nullopt, "MIFARE Classic"},
         {"MIFARE Mini", storageAtr(0x03, 0x0026), std::nullopt, "MIFARE Classic"},
-        {"ISO 14443-B part 3", storageAtr(0x07, 0x0000), std::nullopt, "card standard 07"},
+        {"ISO/IEC 14443-3 type B", storageAtr(0x07, 0x0000), std::nullopt, "card standard 07"},
         {"FeliCa", storageAtr(0x11, 0x003B), std::nullopt, "card standard 11, card name 003B"},
         {"wrong check byte", badCheck, std::nullopt, "check byte"},
         {"not a storage card (a processor card)", {0x3B, 0x80, 0x80, 0x01, 0x01}, std::nullopt, "ATR 3B 80 80 01 01"},
