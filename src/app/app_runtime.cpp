@@ -57,15 +57,6 @@ void AppRuntime::plugVirtualAmplifiers()
 {
     const CustomDefaults& flavor = *services_.flavor;
     for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(*services_.assets, flavor)) {
-        if (amplifier->productId() == kProtectedSimulatedModel) {
-            try {
-                sim::VirtualAmplifierIdentity identity;
-                identity.userPassword = kProtectedSimulatedPin;
-                amplifier = sim::makeVirtualAmplifier(*services_.assets, flavor, kProtectedSimulatedModel, identity);
-            } catch (const std::exception& e) {
-                logError(std::string("simulation: model 101 keeps no PIN: ") + e.what(), kLogTag);
-            }
-        }
         bus_->plug(amplifier);
         logInfo("simulation: virtual amplifier " + std::to_string(amplifier->productId()) + " plugged in", kLogTag);
     }

@@ -31,10 +31,6 @@ struct AppOptions {
 
 class AppRuntime {
 public:
-    // The model of the simulation that is protected by a user PIN, and its PIN.
-    static constexpr int kProtectedSimulatedModel = 101;
-    static constexpr int kProtectedSimulatedPin = 123;
-
     explicit AppRuntime(const AppOptions& options);
     ~AppRuntime();
 

@@ -58,7 +58,7 @@ const TourStepRegistration afterRead{
                 TourContext::settle(50);
             }
         }
-        TourContext::waitUntil([screen] { return !screen->usbFlows().running() && !screen->bloc().isBusy(); });
+        TourContext::waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
         TourContext::settle(300);
     }};
 

@@ -20,6 +20,13 @@ public:
     explicit UsageError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A device or exchange failure (not connected, no permission, time-out...):
+// printed as one line on stderr, exit code 1.
+class DeviceFailure : public std::runtime_error {
+public:
+    explicit DeviceFailure(const std::string& what) : std::runtime_error(what) {}
+};
+
 // The parsed command line: positional arguments and options.
 class CliArgs {
 public:

@@ -1,14 +1,23 @@
 // vekcfg list / read / write: amplifiers on the USB bus.
 //
-// A read or write first reads the device and checks its password as the
-// device manager does: a user password of 0 asks nothing; otherwise --pin
-// must be the user or the global password, or nothing is written.
-// --simulate uses virtual amplifiers instead of the USB bus (see
+// read and write run the device operations of the application: the device
+// is read first and opened with its PIN (a user password of 0 asks nothing;
+// otherwise --pin must be the user password or a global password that was
+// set). write keeps the device's identity (releases, serial number, barcode,
+// both passwords) and keeps the device's settings, without its passwords, as
+// a backup in the application's backup folder before anything is written.
+// write --verbatim writes the image as given (a factory restore of the
+// unit's own backup) with only the device's passwords kept, and refuses an
+// image of another unit (another serial number) unless --force.
+// --simulate uses the simulated amplifier set instead of the USB bus (see
 // usb_cli_session.h); --sim-image FILE keeps the addressed amplifier's image
 // in FILE between runs, --sim-fault KIND makes it misbehave.
 
 #include "cli_command.h"
 #include "usb_cli_session.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
 
 #include <iostream>
 
@@ -21,6 +30,27 @@ int modelIdArgument(const CliArgs& args)
 {
     return CliArgs::parseInt(args.required(0, "model id"), "model id");
 }
+
+// The event loop the device operations run on (their exchanges and backups
+// go to worker threads), named as the application so that both keep their
+// backups in the same folder.
+class OperationsLoop {
+public:
+    OperationsLoop()
+    {
+        if (QCoreApplication::instance())
+            return;
+        static char name[] = "vekcfg";
+        static char* argv[] = {name, nullptr};
+        static int argc = 1;
+        app_ = std::make_unique<QCoreApplication>(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("VEK"));
+        QCoreApplication::setApplicationName(QStringLiteral("vekusb"));
+    }
+
+private:
+    std::unique_ptr<QCoreApplication> app_;
+};
 
 int runList(const CliArgs& args, CliContext& ctx)
 {
@@ -49,12 +79,13 @@ int runRead(const CliArgs& args, CliContext& ctx)
     if (!output)
         throw UsageError("read needs -o IMAGE, the file to write the image to");
 
+    OperationsLoop loop;
     UsbCliSession session(args, ctx, id);
     const UsbModel model = session.attachedModel(id);
-    const ByteImage image = session.readImage(model);
-    session.checkPin(model, image, args.option("--pin"));
-    writeImageFileAtomically(*output, image);
-    std::cout << model.record.name << " (" << id << "): " << image.size() << " bytes read into " << *output << '\n';
+    const DeviceOpResult result = QCoro::waitFor(session.operations().read(model.target()));
+    session.check(model, result, DeviceOpKind::Read);
+    writeImageFileAtomically(*output, result.image);
+    std::cout << model.who() << ": " << result.image.size() << " bytes read into " << *output << '\n';
     return 0;
 }
 
@@ -64,8 +95,14 @@ int runWrite(const CliArgs& args, CliContext& ctx)
     const std::string path = args.required(1, "image file");
     if (args.positional().size() > 2)
         throw UsageError("write takes a model id and an image file, found also: " + args.positional()[2]);
+    WriteOptions options;
+    options.verbatim = args.flag("--verbatim");
+    options.allowOtherUnit = args.flag("--force");
+    if (options.allowOtherUnit && !options.verbatim)
+        throw UsageError("--force goes with --verbatim");
     const ByteImage image = readImageFile(path);
 
+    OperationsLoop loop;
     UsbCliSession session(args, ctx, id, /*faultFromExchange=*/1);
     const UsbModel model = session.attachedModel(id);
     const std::size_t size = model.layout.imageSize();
@@ -75,20 +112,18 @@ int runWrite(const CliArgs& args, CliContext& ctx)
     if (image.size() > size)
         throw UsageError("image too long: " + path + " has " + std::to_string(image.size()) + " bytes, " +
                          model.record.name + " takes " + std::to_string(size));
-    // Every image the tool encodes starts and ends with 0x79 and names its model.
-    const bool markers = image[static_cast<std::size_t>(model.layout.start)] == 0x79 && image.back() == 0x79;
-    const auto modelAt = model.layout.model;
-    const bool modelMatches = !modelAt || *modelAt < 0 || static_cast<std::size_t>(*modelAt) >= image.size() ||
-                              image[static_cast<std::size_t>(*modelAt)] == static_cast<std::uint8_t>(id & 0xFF);
-    if (!markers || !modelMatches)
-        throw UsageError(path + " is not a configuration image of " + model.record.name + " (" + std::to_string(id) +
-                         "): nothing written");
 
-    const ByteImage onDevice = session.readImage(model);
-    session.checkPin(model, onDevice, args.option("--pin"));
-    session.writeImage(model, image);
+    const DeviceOpResult result = QCoro::waitFor(session.operations().write(model.target(), image, options));
+    session.check(model, result, DeviceOpKind::Write);
     session.saveSimulatedImage();
-    std::cout << model.record.name << " (" << id << "): " << image.size() << " bytes written from " << path << '\n';
+    std::cout << model.who() << ": " << result.image.size() << " bytes written from " << path << '\n';
+    if (options.verbatim)
+        std::cout << "written verbatim: the device's passwords were kept\n";
+    else
+        std::cout << "the device's identity was kept: releases, serial number, barcode and passwords\n";
+    if (!result.backupPath.isEmpty())
+        std::cout << "backup of the device's previous settings (without its passwords): "
+                  << result.backupPath.toStdString() << '\n';
     return 0;
 }
 
@@ -101,8 +136,9 @@ const CliCommandRegistration readCommand{
      kUsbOptions, runRead}};
 const CliCommandRegistration writeCommand{
     {"write",
-     "write ID IMAGE [--pin PIN] [--simulate [--sim-image FILE] [--sim-fault KIND]]   IMAGE into the attached "
-     "model ID",
+     "write ID IMAGE [--pin PIN] [--verbatim [--force]] [--simulate [--sim-image FILE] [--sim-fault KIND]]   "
+     "IMAGE's settings into the attached model ID, keeping its identity and a backup (--verbatim: the image as "
+     "given, passwords kept; --force: even from another unit)",
      kUsbOptions, runWrite}};
 
 }  // namespace

@@ -1,7 +1,7 @@
 // vekcfg: configuration of amplifiers from the command line.
 //
 // Diagnostic log lines go to stderr so that stdout carries only results.
-// Exit codes: 0 success, 2 bad input or a failed device operation, 1 anything else.
+// Exit codes: 0 success, 1 a device or exchange failure, 2 bad input.
 
 #include "cli_command.h"
 #include "log/debug_console.h"
@@ -162,6 +162,9 @@ int main(int argc, char** argv)
     } catch (const UsageError& e) {
         std::cerr << "vekcfg: " << e.what() << "\n";
         return 2;
+    } catch (const DeviceFailure& e) {
+        std::cerr << "vekcfg: " << e.what() << "\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "vekcfg: " << e.what() << "\n";
         return 2;

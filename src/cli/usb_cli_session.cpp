@@ -1,10 +1,14 @@
 #include "usb_cli_session.h"
 
+#include "device/device_operation_messages.h"
+#include "files/config_backup.h"
+#include "i18n/translations.h"
 #include "log/debug_console.h"
 #include "models/vek_device.h"
 #include "sim/simulated_usb_bus.h"
 #include "sim/virtual_amplifier_factory.h"
 #include "usb/libusb_transport.h"
+#include "usb/usb_link.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +30,37 @@ std::string who(const VekDeviceUsb& record)
     return record.name + " (" + std::to_string(record.pid) + ")";
 }
 
+// The command line's answers: the PIN of --pin; no new PIN (vekcfg changes
+// no PIN) and no write without a backup.
+class CliDevicePrompts : public DevicePrompts {
+public:
+    explicit CliDevicePrompts(std::optional<int> pin) : pin_(pin) {}
+
+    QCoro::Task<std::optional<int>> askPin(PinRequest request) override
+    {
+        co_return request == PinRequest::Current ? pin_ : std::nullopt;
+    }
+    QCoro::Task<bool> askWriteWithoutBackup(std::string) override { co_return false; }
+
+private:
+    std::optional<int> pin_;
+};
+
+bool isBadInput(DeviceOpError error)
+{
+    switch (error) {
+    case DeviceOpError::WrongPin:
+    case DeviceOpError::Cancelled:
+    case DeviceOpError::PinsDiffer:
+    case DeviceOpError::EncodeFailed:
+    case DeviceOpError::WrongImage:
+    case DeviceOpError::OtherUnit:
+        return true;
+    default:
+        return false;
+    }
+}
+
 VekDeviceCategoryList loadCatalogue(const CliContext& ctx)
 {
     try {
@@ -44,7 +79,7 @@ void applySimulatedFault(sim::SimulatedUsbBus& bus, sim::AmplifierDevice& amplif
     if (fault.empty() || fault == "absent")
         return;
     if (fault == "no-permission")
-        bus.setOpenError("LIBUSB_ERROR_ACCESS");
+        bus.setOpenError(UsbFailure::NoPermission);
     else if (fault == "timeout")
         faults.timeoutAtTransfer = 5;  // the third packet of a read, the second chunk's acknowledgment of a write
     else if (fault == "short")
@@ -60,6 +95,18 @@ void applySimulatedFault(sim::SimulatedUsbBus& bus, sim::AmplifierDevice& amplif
 }
 
 }  // namespace
+
+std::optional<int> pinOption(const CliArgs& args)
+{
+    const auto text = args.option("--pin");
+    if (!text)
+        return std::nullopt;
+    const bool digits = !text->empty() && text->size() <= 3 &&
+                        text->find_first_not_of("0123456789") == std::string::npos;
+    if (!digits)
+        throw UsageError("--pin must be a whole number from 0 to 999 (the value given is not repeated)");
+    return std::stoi(*text);
+}
 
 std::string noPermissionAdvice()
 {
@@ -114,6 +161,8 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
     simImagePath_ = args.option("--sim-image");
     if (simImagePath_ && !simulate)
         throw UsageError("--sim-image needs --simulate");
+    const std::optional<int> pin = pinOption(args);
+    pinGiven_ = pin.has_value();
 
     std::shared_ptr<UsbTransport> transport;
     if (simulate) {
@@ -142,10 +191,13 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
     } else {
         transport = std::make_shared<LibusbTransport>();
     }
-    usb_ = std::make_unique<VekUsb>(transport);
+    usb_ = std::make_shared<VekUsb>(transport);
     if (!usb_->VekUsbInitialize())
-        throw UsageError("the USB bus cannot be listed (see the log above)");
+        throw DeviceFailure("the USB bus cannot be listed (see the log above)");
     usb_->registerUsbCategories(loadCatalogue(ctx));
+    operations_ = std::make_unique<DeviceOperations>(UsbLink::over(usb_), std::make_shared<CliDevicePrompts>(pin));
+    // The same backup folder as the application's.
+    operations_->setBackup(std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder()));
 }
 
 UsbCliSession::~UsbCliSession() = default;
@@ -160,7 +212,8 @@ UsbModel UsbCliSession::attachedModel(int modelId)
         throw UsageError("model " + std::to_string(modelId) + " is not a USB model of the " + ctx_.flavor.appFlavor +
                          " catalogue");
     if (!record->attached)
-        throw UsageError("not connected: no " + who(*record) + " on the USB bus");
+        throw DeviceFailure(who(*record) + ": " + Translations::of(AppLocale::en).errornotconnected() +
+                            " (not connected: no " + record->name + " on the USB bus)");
 
     auto description = VekDevice::getFromJsonAsset(ctx_.assets, VekDevice::descriptionPath(modelId), ctx_.flavor);
     if (!description)
@@ -170,74 +223,40 @@ UsbModel UsbCliSession::attachedModel(int modelId)
     if (layout.name != description->cfgversion)
         throw UsageError("model " + std::to_string(modelId) + " names an unknown image layout: " +
                          description->cfgversion);
-    return UsbModel{*record, description, layout};
+    return UsbModel{*record, layout};
 }
 
-void UsbCliSession::failExchange(const UsbModel& model, const std::string& what, const std::string& errorName,
-                                 const std::string& detail)
+void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, DeviceOpKind operation) const
 {
-    const std::string device = who(model.record);
-    if (errorName == "LIBUSB_ERROR_ACCESS")
-        throw UsageError("no permission to open " + device + ": " + noPermissionAdvice());
-    if (errorName == "LIBUSB_ERROR_TIMEOUT")
-        throw UsageError("time-out: " + device + " stopped answering during the " + what + " (" + detail + ")");
-    if (errorName == "LIBUSB_ERROR_NO_DEVICE" || errorName == "LIBUSB_ERROR_NOT_FOUND")
-        throw UsageError("not connected: " + device + " left the USB bus during the " + what);
-    if (errorName == "BUSY")
-        throw UsageError("busy: another exchange with " + device + " is running");
-    throw UsageError(what + " of " + device + " failed: " + detail);
-}
-
-ByteImage UsbCliSession::readImage(const UsbModel& model)
-{
-    const VekDevice device(model.record.name, model.record.pid, VekDeviceType::DSPUSB);
-    UsbExchangeOutcome outcome;
-    try {
-        outcome = usb_->exchange(device, usbCmdReadCfg(), {0}, {}, UsbImageSecrets::ofLayout(model.layout));
-    } catch (const UsbExchangeError& e) {
-        failExchange(model, "read", e.errorName(), e.what());
+    if (result.ok())
+        return;
+    // The user's words for the kind (the application's, in English), then
+    // what failed in plain words.
+    if (result.error == DeviceOpError::Cancelled && !pinGiven_)
+        throw UsageError(model.who() + ": wrong PIN: the device is protected; give its PIN with --pin");
+    std::string message = model.who() + ": " +
+                          deviceOperationMessage(result.error, operation, Translations::of(AppLocale::en));
+    for (char& c : message)
+        if (c == '\n')
+            c = ' ';
+    switch (result.error) {
+    case DeviceOpError::NoPermission: message += " (no permission: " + noPermissionAdvice() + ")"; break;
+    case DeviceOpError::Timeout: message += " (time-out: " + result.detail + ")"; break;
+    case DeviceOpError::NotConnected: message += " (not connected: " + result.detail + ")"; break;
+    case DeviceOpError::NothingReceived:
+    case DeviceOpError::ShortImage: message += " (short image: " + result.detail + "; nothing written)"; break;
+    case DeviceOpError::WrongPin: message += " (wrong PIN: refused, nothing written)"; break;
+    case DeviceOpError::OtherUnit:
+        message += " (" + result.detail + "; --force writes it anyway)";
+        break;
+    default:
+        if (!result.detail.empty())
+            message += " (" + result.detail + ")";
+        break;
     }
-    const std::size_t size = model.layout.imageSize();
-    if (outcome.errorName == kUsbShortPacket)
-        throw UsageError("short image from " + who(model.record) + ": " + outcome.error + "; nothing written");
-    if (outcome.data.size() < size) {
-        const std::string detail = std::to_string(outcome.data.size()) + " of " + std::to_string(size) + " bytes";
-        if (!outcome.errorName.empty())
-            failExchange(model, "read", outcome.errorName, detail + " received");
-        throw UsageError("short image: " + who(model.record) + " sent " + detail);
-    }
-    return ByteImage(outcome.data.begin(), outcome.data.begin() + static_cast<std::ptrdiff_t>(size));
-}
-
-void UsbCliSession::writeImage(const UsbModel& model, const ByteImage& image)
-{
-    const VekDevice device(model.record.name, model.record.pid, VekDeviceType::DSPUSB);
-    UsbExchangeOutcome outcome;
-    try {
-        outcome = usb_->exchange(device, usbCmdWriteCfg(), image, {}, UsbImageSecrets::ofLayout(model.layout));
-    } catch (const UsbExchangeError& e) {
-        failExchange(model, "write", e.errorName(), e.what());
-    }
-    if (outcome.data != UsbBytes{1}) {
-        const std::string detail = outcome.error.empty() ? "the device did not confirm" : outcome.error;
-        failExchange(model, "write", outcome.errorName, detail + "; the device may not hold the image");
-    }
-}
-
-void UsbCliSession::checkPin(const UsbModel& model, const ByteImage& deviceImage,
-                             const std::optional<std::string>& pin)
-{
-    const int user = model.description->getPswUsrOnly(model.layout, deviceImage);
-    const int global = model.description->getPswGblOnly(model.layout, deviceImage);
-    if (user == 0)
-        return;  // unprotected: no PIN asked
-    if (user > 0xFFFF || global > 0xFFFF)
-        throw UsageError("the passwords of " + who(model.record) + " cannot be read from its image");
-    if (!pin)
-        throw UsageError("wrong PIN: " + who(model.record) + " is protected; give its PIN with --pin");
-    const int typed = CliArgs::parseInt(*pin, "--pin");
-    if (typed != user && typed != global)
-        throw UsageError("wrong PIN for " + who(model.record) + ": refused, nothing written");
+    if (isBadInput(result.error))
+        throw UsageError(message);
+    throw DeviceFailure(message);
 }
 
 void UsbCliSession::saveSimulatedImage()

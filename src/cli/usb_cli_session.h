@@ -1,14 +1,19 @@
 #pragma once
 // The USB side of vekcfg: one VekUsb over libusb or, with --simulate, over a
-// simulated bus with a virtual amplifier for every model of the flavor's USB
-// category. Simulated state lives only as long as the process; --sim-image
-// FILE gives the addressed model's amplifier the image in FILE (when the file
-// exists) and stores in FILE what a write leaves on that amplifier.
+// simulated bus with the simulated amplifier set (the same as the
+// application's --simulate: model 101 protected by PIN 123). Simulated state
+// lives only as long as the process; --sim-image FILE gives the addressed
+// model's amplifier the image in FILE (when the file exists) and stores in
+// FILE what a write leaves on that amplifier.
+//
+// Reads and writes run the device operations of the logic layer, the same
+// as the application's READ and WRITE: the PIN rule, the identity kept on a
+// write and the backup before it.
 
 #include "cli_command.h"
 
-#include "layouts/cfg_versions.h"
-#include "models/vek_device_dsp.h"
+#include "device/device_operations.h"
+#include "models/device_records.h"
 #include "usb/usb_utils.h"
 
 #include <memory>
@@ -21,46 +26,48 @@ class SimulatedUsbBus;
 
 namespace vek::cli {
 
-// A model of the registry with what the exchange and the password check need.
+// A model of the registry with what the operations need.
 struct UsbModel {
     VekDeviceUsb record;
-    std::shared_ptr<VekDeviceDsp> description;
     cfg_version layout;
+
+    DeviceTarget target() const { return DeviceTarget{record.pid, record.name, layout}; }
+    std::string who() const { return record.name + " (" + std::to_string(record.pid) + ")"; }
 };
 
 class UsbCliSession {
 public:
     // `modelId` is the model the command addresses (for --sim-image and
     // --sim-fault), if any; a fault strikes from exchange `faultFromExchange`
-    // of the command on (a write's own exchange follows its password read).
+    // of the command on (a write's own exchange follows its PIN read).
     UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional<int> modelId, int faultFromExchange = 0);
     ~UsbCliSession();
 
     VekUsb& usb() { return *usb_; }
 
-    // The registry model with this id, attached; UsageError otherwise.
+    // The registry model with this id, attached: UsageError when it is no
+    // USB model, DeviceFailure when it is not on the bus.
     UsbModel attachedModel(int modelId);
 
-    // Reads the device's configuration image (exactly the layout's length).
-    ByteImage readImage(const UsbModel& model);
-    // Writes an image; UsageError unless the device confirmed every transfer.
-    void writeImage(const UsbModel& model, const ByteImage& image);
-    // Refuses unless the device is unprotected or `pin` is its user or global password.
-    void checkPin(const UsbModel& model, const ByteImage& deviceImage, const std::optional<std::string>& pin);
+    // The device operations over this session's bus, answering the PIN
+    // question with --pin and keeping backups in the application's folder.
+    DeviceOperations& operations() { return *operations_; }
+    // The outcome of an operation, or the exception that tells it: exit 1
+    // for a device or exchange failure, 2 for bad input (wrong PIN included).
+    void check(const UsbModel& model, const DeviceOpResult& result, DeviceOpKind operation) const;
 
     // With --sim-image: stores the simulated amplifier's image in the file
     // when a write changed it.
     void saveSimulatedImage();
 
 private:
-    [[noreturn]] void failExchange(const UsbModel& model, const std::string& what, const std::string& errorName,
-                                   const std::string& detail);
-
     CliContext& ctx_;
+    bool pinGiven_ = false;
     std::shared_ptr<sim::SimulatedUsbBus> simBus_;
     std::optional<std::string> simImagePath_;
     std::optional<int> simModelId_;
-    std::unique_ptr<VekUsb> usb_;
+    std::shared_ptr<VekUsb> usb_;
+    std::unique_ptr<DeviceOperations> operations_;
 };
 
 // Whole-file reads and atomic writes (temporary file, then rename).
@@ -69,5 +76,9 @@ void writeImageFileAtomically(const std::string& path, const ByteImage& bytes);
 
 // What to tell a user whose system refuses access to the amplifier.
 std::string noPermissionAdvice();
+
+// The --pin option: a whole number from 0 to 999. The message of a malformed
+// PIN never repeats it.
+std::optional<int> pinOption(const CliArgs& args);
 
 }  // namespace vek::cli

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks of "vekcfg list", "vekcfg read" and "vekcfg write" against the
-# simulated amplifiers (--simulate), with the source tree's assets.
+# simulated amplifier set (--simulate: model 101 protected by PIN 123, no
+# global password), with the source tree's assets. Backups go to a folder of
+# the test's own (XDG_DATA_HOME).
 # usage: usb_cli_test.sh VEKCFG CASE SOURCE_DIR
 set -u
 
@@ -11,6 +13,8 @@ source_dir=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+export XDG_DATA_HOME="$work/data"
+backups="$XDG_DATA_HOME/VEK/vekusb/backups"
 
 fail() {
     echo "FAIL [$case_name]: $*" >&2
@@ -30,9 +34,17 @@ expect_status() {
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
 
-# Refused: exit 2, nothing on stdout, last stderr line "vekcfg: ..." naming the problem.
+# Refused (bad input: exit 2) or failed (the device or the exchange: exit 1):
+# nothing on stdout, last stderr line "vekcfg: ..." naming the problem.
 expect_refusal() {
     expect_status 2
+    expect_error_line "$1"
+}
+expect_failure() {
+    expect_status 1
+    expect_error_line "$1"
+}
+expect_error_line() {
     [ ! -s "$work/out" ] || fail "a refused command printed results"
     local last
     last=$(tail -n 1 "$work/err")
@@ -49,14 +61,18 @@ put_word() {
         dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
 }
 
-# A simulated 101 whose image is stored in sim.img, protected by user PIN 123
-# (bytes 22-23) and global password 987 (bytes 18-19).
+# The simulated 101 (user PIN 123, bytes 22-23) with its image stored in
+# sim.img and global password 987 (bytes 18-19).
 protected_device() {
-    run read 101 -o sim.img --simulate
+    run read 101 -o sim.img --simulate --pin 123
     expect_status 0
-    put_word sim.img 22 123
     put_word sim.img 18 987
     cp sim.img before.img
+}
+
+# The 16-bit word (low byte first) at an offset of a file.
+word_at() {
+    od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '
 }
 
 tab=$'\t'
@@ -70,10 +86,10 @@ list)
     awk -F'\t' 'NF != 3 { exit 1 }' out || fail "a line without exactly three tab-separated fields"
     ;;
 read_unprotected)
-    run read 101 -o image.bin --simulate
+    run read 102 -o image.bin --simulate
     expect_status 0
     [ "$(size_of image.bin)" -eq 577 ] || fail "image is not 577 bytes"
-    grep -qF "VX-11 USB (101): 577 bytes read into image.bin" out || fail "no confirmation"
+    grep -qF "VX-12 USB (102): 577 bytes read into image.bin" out || fail "no confirmation"
     ;;
 write_round_trip)
     run read 102 -o image.bin --simulate
@@ -81,9 +97,61 @@ write_round_trip)
     run write 102 image.bin --simulate --sim-image sim.img
     expect_status 0
     cmp -s image.bin sim.img || fail "the simulated device does not hold the image written"
+    grep -qF "identity was kept" out || fail "the output does not say that the identity was kept"
     run read 102 -o back.bin --simulate --sim-image sim.img
     expect_status 0
     cmp -s image.bin back.bin || fail "reading back gives another image"
+    ;;
+write_keeps_identity)
+    # A description shown and encoded again carries no PINs, no serial and
+    # no barcode: the write keeps the device's own.
+    run read 101 -o sim.img --simulate --pin 123
+    put_word sim.img 18 987
+    cp sim.img before.img
+    "$vekcfg" --assets "$source_dir" show 101 sim.img --json >desc.json 2>/dev/null || fail "show --json failed"
+    "$vekcfg" --assets "$source_dir" encode 101 desc.json -o encoded.img >/dev/null 2>&1 || fail "encode failed"
+    [ "$(word_at encoded.img 22)" -eq 0 ] || fail "the encoded description carries a PIN"
+    run write 101 encoded.img --simulate --sim-image sim.img --pin 987
+    expect_status 0
+    for offset in 18 22 14 16; do
+        [ "$(word_at sim.img $offset)" = "$(word_at before.img $offset)" ] || fail "identity word at $offset changed"
+    done
+    cmp -s <(dd if=sim.img bs=1 skip=24 count=20 status=none) <(dd if=before.img bs=1 skip=24 count=20 status=none) ||
+        fail "the barcode changed"
+    grep -qF "backup of the device's previous settings" out || fail "the output does not name the backup"
+    backup=$(ls "$backups"/*.txt 2>/dev/null | head -n 1)
+    [ -n "$backup" ] || fail "no backup in $backups"
+    [ "$(size_of "$backup")" -eq 577 ] || fail "the backup is not an image"
+    [ "$(word_at "$backup" 22)" -eq 0 ] && [ "$(word_at "$backup" 18)" -eq 0 ] || fail "the backup holds a password"
+    ;;
+defaults_keep_serial)
+    # The model's defaults (serial 0, no barcode) written to a unit leave its serial.
+    run read 102 -o before.img --simulate --sim-image sim.img
+    "$vekcfg" --assets "$source_dir" show 102 --json >desc.json 2>/dev/null || fail "show --json failed"
+    "$vekcfg" --assets "$source_dir" encode 102 desc.json -o defaults.img >/dev/null 2>&1 || fail "encode failed"
+    run write 102 defaults.img --simulate --sim-image sim.img
+    expect_status 0
+    run show 102 sim.img
+    grep -qF "serial 1102" out || fail "the unit's serial number 1102 is gone"
+    ;;
+verbatim_other_unit)
+    run read 102 -o own.img --simulate
+    cp own.img other.img
+    put_word other.img 14 4242   # another unit's serial number
+    run write 102 other.img --simulate --sim-image sim.img --verbatim
+    expect_refusal "serial"
+    [ ! -e sim.img ] || fail "something was written"
+    run write 102 other.img --simulate --sim-image sim.img --verbatim --force
+    expect_status 0
+    cmp -s other.img sim.img || fail "a forced verbatim write did not write the image as given"
+    # The unit now has that serial number: its own image goes back verbatim.
+    run write 102 other.img --simulate --sim-image sim.img --verbatim
+    expect_status 0
+    ;;
+pin_zero_opens_nothing)
+    run read 101 -o out.bin --simulate --pin 0
+    expect_refusal "wrong PIN"
+    [ ! -e out.bin ] || fail "PIN 0 opened a unit whose global password was never set"
     ;;
 protected_without_pin)
     protected_device
@@ -112,32 +180,32 @@ protected_user_or_global_pin)
     ;;
 not_connected)
     run read 102 -o x.bin --simulate --sim-fault absent
-    expect_refusal "not connected"
+    expect_failure "not connected"
     ;;
 no_permission)
     run read 102 -o x.bin --simulate --sim-fault no-permission
-    expect_refusal "sudo udevadm control --reload-rules && sudo udevadm trigger"
+    expect_failure "sudo udevadm control --reload-rules && sudo udevadm trigger"
     grep -qF "70-vek-amplifier.rules" err || fail "the udev rule is not named"
     ;;
 timeout)
     run read 102 -o x.bin --simulate --sim-fault timeout
-    expect_refusal "time-out"
+    expect_failure "time-out"
     [ ! -e x.bin ] || fail "a partial image was saved"
     ;;
 short_packet)
     run read 102 -o x.bin --simulate --sim-fault short
-    expect_refusal "short image"
+    expect_failure "short image"
     [ ! -e x.bin ] || fail "a shifted image was saved"
     ;;
 unplugged)
     run read 102 -o x.bin --simulate --sim-fault unplugged
-    expect_refusal "not connected"
+    expect_failure "not connected"
     ;;
 write_unconfirmed)
     run read 102 -o image.bin --simulate
     for fault in no-final-ack timeout; do
         run write 102 image.bin --simulate --sim-fault "$fault"
-        expect_refusal "may not hold the image"
+        expect_failure "may not hold the image"
     done
     ;;
 write_short_image)
@@ -146,7 +214,7 @@ write_short_image)
     expect_refusal "short image"
     ;;
 write_foreign_image)
-    run read 101 -o image.bin --simulate
+    run read 101 -o image.bin --simulate --pin 123
     run write 102 image.bin --simulate --sim-image sim.img
     expect_refusal "not a configuration image"
     [ ! -e sim.img ] || fail "something was written"
@@ -160,8 +228,11 @@ bad_arguments)
     expect_refusal "--sim-image needs --simulate"
     run read 101 -o x.bin --simulate --sim-fault melted
     expect_refusal "unknown --sim-fault"
-    run read 101 -o x.bin --simulate --pin abc
-    expect_status 0  # unprotected: the PIN is not asked for
+    run read 101 -o x.bin --simulate --pin 98x7
+    expect_refusal "--pin must be a whole number"
+    ! grep -qF "98x7" err || fail "a malformed PIN was repeated"
+    run write 102 x.bin --simulate --force
+    expect_refusal "--force goes with --verbatim"
     ;;
 *)
     fail "unknown case"

@@ -187,6 +187,43 @@ TEST_F(LibusbEmulation, WriteLeavesTheImageOnTheAmplifier)
     EXPECT_EQ(head(read().data, 577), written) << "reading back";
 }
 
+// ---------------------------------------------------------------- short packets
+
+// Transfer number of packet i's IN in a read.
+constexpr int readPacketIn(int packet)
+{
+    return 1 + 2 * packet;
+}
+
+TEST_F(LibusbEmulation, AShortLastPacketThatCompletesTheImageIsAccepted)
+{
+    sim::AmplifierFaults faults;
+    faults.shortPacketAtTransfer = readPacketIn(9);
+    faults.shortPacketLength = 1;  // byte 576, the image's last
+    amplifier->setFaults(faults);
+
+    const UsbExchangeOutcome outcome = read();
+
+    EXPECT_TRUE(outcome.complete) << outcome.error;
+    ASSERT_EQ(outcome.data.size(), 577u);
+    EXPECT_EQ(outcome.data, amplifier->image());
+    expectReleasedAndClosed();
+}
+
+TEST_F(LibusbEmulation, AShortPacketInTheMiddleFailsTheRead)
+{
+    sim::AmplifierFaults faults;
+    faults.shortPacketAtTransfer = readPacketIn(4);
+    faults.shortPacketLength = 20;
+    amplifier->setFaults(faults);
+
+    const UsbExchangeOutcome outcome = read();
+
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.failure, UsbFailure::ShortPacket) << outcome.error;
+    expectReleasedAndClosed();
+}
+
 // ---------------------------------------------------------------- time-outs
 
 struct TimeoutCase {
@@ -215,7 +252,8 @@ TEST_P(LibusbEmulationTimeout, LibusbGivesUpAndTheDeviceIsReleasedAndClosed)
     } else {
         const UsbExchangeOutcome outcome = c.write ? write(image(3)) : read();
         EXPECT_FALSE(outcome.complete);
-        EXPECT_EQ(outcome.errorName, "LIBUSB_ERROR_TIMEOUT") << outcome.error;
+        EXPECT_EQ(outcome.failure, UsbFailure::Timeout) << outcome.error;
+        EXPECT_EQ(outcome.errorName, "LIBUSB_ERROR_TIMEOUT");
         if (c.write) {
             EXPECT_EQ(outcome.data, UsbBytes{0}) << "a write not confirmed";
             EXPECT_EQ(amplifier->image(), before);
@@ -257,7 +295,7 @@ TEST_P(LibusbEmulationUnplug, TheExchangeFailsWithNoDevice)
     const UsbExchangeOutcome outcome = c.write ? write(image(3)) : read();
 
     EXPECT_FALSE(outcome.complete);
-    EXPECT_EQ(outcome.errorName, "LIBUSB_ERROR_NO_DEVICE") << outcome.error;
+    EXPECT_EQ(outcome.failure, UsbFailure::NotConnected) << outcome.error;
     if (c.write)
         EXPECT_EQ(outcome.data, UsbBytes{0});
     else
@@ -286,7 +324,7 @@ TEST_F(LibusbEmulation, PullingOutWhileLibusbWaitsForAPacketIsReportedAsNoDevice
     puller.join();
 
     EXPECT_FALSE(outcome.complete);
-    EXPECT_EQ(outcome.errorName, "LIBUSB_ERROR_NO_DEVICE") << "not a time-out: " << outcome.error;
+    EXPECT_EQ(outcome.failure, UsbFailure::NotConnected) << "not a time-out: " << outcome.error;
     EXPECT_EQ(outcome.data, head(amplifier->image(), 64));
     expectReleasedAndClosed();
     EXPECT_FALSE(usb->refreshPresence().front().attached);
@@ -302,7 +340,7 @@ TEST_F(LibusbEmulation, AnAmplifierPulledOutBeforeTheExchangeCannotBeOpened)
         read();
         FAIL() << "an exchange with an amplifier no longer on the bus succeeded";
     } catch (const UsbExchangeError& e) {
-        EXPECT_TRUE(e.errorName() == "LIBUSB_ERROR_NOT_FOUND" || e.isNoDevice()) << e.errorName();
+        EXPECT_TRUE(e.isNoDevice()) << e.errorName();
     }
     EXPECT_TRUE(port->waitUntilEverythingReleased(kPatience));
     EXPECT_EQ(port->counters().claimed, 0);

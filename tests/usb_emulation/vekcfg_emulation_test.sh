@@ -14,6 +14,8 @@ source_dir=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+# vekcfg write keeps a backup of the amplifier's settings: in the test's own folder.
+export XDG_DATA_HOME="$work/data"
 
 fail() {
     echo "FAIL [$case_name]: $*" >&2
@@ -47,9 +49,17 @@ expect_status() {
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
 
-# Refused: exit 2, last stderr line "vekcfg: ..." naming the problem.
+# Refused (bad input: exit 2) or failed (the device or the exchange: exit 1),
+# last stderr line "vekcfg: ..." naming the problem.
 expect_refusal() {
     expect_status 2
+    expect_error_line "$1"
+}
+expect_failure() {
+    expect_status 1
+    expect_error_line "$1"
+}
+expect_error_line() {
     local last
     last=$(tail -n 1 "$work/err")
     [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
@@ -72,14 +82,14 @@ put_word() {
         dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
 }
 
-# The factory image of a 101, as the simulated amplifiers hold it.
-"$vekcfg" --assets "$source_dir" read 101 -o device.img --simulate >/dev/null 2>&1 ||
+# The factory image of a 101, as the simulated amplifiers hold it (user PIN 123).
+"$vekcfg" --assets "$source_dir" read 101 -o device.img --simulate --pin 123 >/dev/null 2>&1 ||
     fail "no factory image from the simulated 101"
 cp device.img factory.img
 
 case "$case_name" in
 read)
-    run_emulated -- read 101 -o image.bin
+    run_emulated -- read 101 -o image.bin --pin 123
     expect_status 0
     cmp -s image.bin factory.img || fail "the image read is not the amplifier's"
     grep -qF "VX-11 USB (101): 577 bytes read into image.bin" out || fail "no confirmation"
@@ -88,10 +98,11 @@ read)
 write)
     cp factory.img new.img
     printf '\x05' | dd of=new.img bs=1 seek=300 conv=notrunc status=none
-    run_emulated -- write 101 new.img
+    run_emulated -- write 101 new.img --pin 123
     expect_status 0
     cmp -s new.img after.img || fail "the amplifier does not hold the image written"
     grep -qF "VX-11 USB (101): 577 bytes written from new.img" out || fail "no confirmation"
+    ls "$XDG_DATA_HOME"/VEK/vekusb/backups/*.txt >/dev/null 2>&1 || fail "no backup kept before the write"
     expect_released
     ;;
 wrong_pin)
@@ -107,14 +118,14 @@ wrong_pin)
     ;;
 timeout)
     # The third packet of the read never comes: libusb's 1000 ms time-out.
-    run_emulated --timeout-at 5 -- read 101 -o image.bin
-    expect_refusal "time-out"
+    run_emulated --timeout-at 5 -- read 101 -o image.bin --pin 123
+    expect_failure "time-out"
     [ ! -e image.bin ] || fail "a partial image was saved"
     expect_released
     ;;
 unplugged)
-    run_emulated --unplug-at 3 -- read 101 -o image.bin
-    expect_refusal "not connected"
+    run_emulated --unplug-at 3 -- read 101 -o image.bin --pin 123
+    expect_failure "not connected"
     [ ! -e image.bin ] || fail "a partial image was saved"
     expect_released
     ;;

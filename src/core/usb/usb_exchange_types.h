@@ -12,40 +12,45 @@ namespace vek {
 // An exchange that could not run or could not be completed: no registry
 // record, device not on the bus, open/claim/configuration failure, a missing
 // final acknowledgment of a read. The device has been released and closed
-// before this reaches the caller. `errorName` is libusb's name of the
-// underlying failure when there is one ("LIBUSB_ERROR_ACCESS").
+// before this reaches the caller. `failure` says why; `errorName` is the
+// access library's name of the underlying failure, for the log.
 class UsbExchangeError : public std::runtime_error {
 public:
-    explicit UsbExchangeError(const std::string& what, std::string errorName = {})
-        : std::runtime_error(what), errorName_(std::move(errorName))
+    UsbExchangeError(const std::string& what, UsbFailure failure, std::string errorName = {})
+        : std::runtime_error(what), failure_(failure), errorName_(std::move(errorName))
     {
     }
+    UsbFailure failure() const { return failure_; }
     const std::string& errorName() const { return errorName_; }
-    bool isTimeout() const { return errorName_ == "LIBUSB_ERROR_TIMEOUT"; }
-    // The operating system refused access to the device (device node permissions).
-    bool isAccessDenied() const { return errorName_ == "LIBUSB_ERROR_ACCESS"; }
-    bool isNoDevice() const { return errorName_ == "LIBUSB_ERROR_NO_DEVICE"; }
+    bool isTimeout() const { return failure_ == UsbFailure::Timeout; }
+    bool isAccessDenied() const { return failure_ == UsbFailure::NoPermission; }
+    bool isNoDevice() const { return failure_ == UsbFailure::NotConnected; }
 
 private:
+    UsbFailure failure_;
     std::string errorName_;
 };
 
 // Another exchange is running; nothing was sent.
 class UsbBusyError : public UsbExchangeError {
 public:
-    UsbBusyError() : UsbExchangeError("USB busy: another exchange with an amplifier is running", "BUSY") {}
+    UsbBusyError()
+        : UsbExchangeError("USB busy: another exchange with an amplifier is running", UsbFailure::Busy, "BUSY")
+    {
+    }
 };
 
-// The error name of a read packet shorter than 64 bytes: the bytes after it
-// are shifted, so the image is not usable.
+// The error name of a read packet shorter than 64 bytes before the image is
+// complete: the bytes after it are shifted, so the image is not usable.
 inline constexpr const char* kUsbShortPacket = "SHORT_PACKET";
 
 // What an exchange brought back. `data` is what vekUsbDoSomething returns;
-// `complete` is false when any transfer failed; `errorName`/`error` describe
-// the first failure.
+// `complete` is false when any transfer failed; `failure`, `errorName` and
+// `error` describe the first failure.
 struct UsbExchangeOutcome {
     UsbBytes data;
     bool complete = false;
+    UsbFailure failure = UsbFailure::None;
     std::string errorName;
     std::string error;
 };

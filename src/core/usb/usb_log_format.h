@@ -19,9 +19,6 @@ struct cfg_version;
 // "[64, 100, 0, ...]": the bytes as decimal values, as the log has always shown them.
 std::string formatUsbBytes(const UsbBytes& bytes);
 
-// libusb's name for a negative error code ("LIBUSB_ERROR_TIMEOUT" for -7).
-std::string usbErrorCodeName(int code);
-
 class UsbImageSecrets {
 public:
     // Where the passwords are is not known: image packets show only their length.

@@ -13,10 +13,11 @@ std::string indexed(const char* prefix, int i)
 }
 
 // Remembers the first failure of an exchange for the caller.
-void noteFailure(UsbExchangeOutcome& outcome, const std::string& errorName, const std::string& what)
+void noteFailure(UsbExchangeOutcome& outcome, const UsbError& failure, const std::string& what)
 {
-    if (outcome.errorName.empty() && outcome.error.empty()) {
-        outcome.errorName = errorName;
+    if (outcome.failure == UsbFailure::None) {
+        outcome.failure = failure.failure();
+        outcome.errorName = failure.errorName();
         outcome.error = what;
     }
 }
@@ -39,17 +40,22 @@ UsbExchangeOutcome UsbTransferPatterns::run(const VekUsbCmd& cmd, const UsbBytes
         return getInfo(cmd);
     logError("[USB COMMAND][" + cmd.name + "] command not managed", kTag);
     UsbExchangeOutcome outcome;
+    outcome.failure = UsbFailure::TransferFailed;
     outcome.error = "command " + cmd.name + " is not managed";
     return outcome;
 }
 
-std::optional<std::string> UsbTransferPatterns::sendOut(const UsbBytes& packet)
+std::optional<UsbError> UsbTransferPatterns::sendOut(const UsbBytes& packet)
 {
-    const int sent = handle_.bulkOut(outEndpoint_, packet);
-    if (sent < 0)
-        return usbErrorCodeName(sent);
-    if (static_cast<std::size_t>(sent) != packet.size())
-        return "LIBUSB_ERROR_IO";  // a partial packet is as good as none to the device
+    int sent = 0;
+    try {
+        sent = handle_.bulkOut(outEndpoint_, packet);
+    } catch (const UsbError& e) {
+        return e;
+    }
+    if (sent < 0 || static_cast<std::size_t>(sent) != packet.size())  // a partial packet is as good as none
+        return UsbError(UsbFailure::TransferFailed, "PARTIAL_PACKET",
+                        std::to_string(sent) + " of " + std::to_string(packet.size()) + " bytes sent");
     return std::nullopt;
 }
 
@@ -68,7 +74,7 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
     report(usb_step::kCommand);
     if (auto failed = sendOut(cmd.command)) {
         // Without the command the device sends nothing: do not wait for packets.
-        logError("[ERRORE txrx command]: " + *failed, kTag);
+        logError("[ERRORE txrx command]: " + failed->errorName(), kTag);
         noteFailure(outcome, *failed, "the read command was not sent");
         return outcome;
     }
@@ -83,22 +89,25 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
             packet = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
         } catch (const UsbError& e) {
             logError(indexed("[ERRORE txrx #", i) + ": " + e.errorName(), kTag);
-            noteFailure(outcome, e.errorName(), "packet " + std::to_string(i) + " was not received");
+            noteFailure(outcome, e, "packet " + std::to_string(i) + " was not received");
             return outcome;
         }
         const std::size_t offset = outcome.data.size();
         logInfo(indexed("[RX#", i) + " received: " + secrets_.formatImageBytes(packet, offset), kTag);
-        if (packet.size() != kUsbPacketSize) {
-            // Every later byte now sits at the wrong image position.
+        // A short packet in the middle shifts every later byte off its image
+        // position. The last packet may be short (firmware may send only the
+        // bytes that remain) as long as the image is complete with it.
+        const bool imageComplete = offset + packet.size() >= static_cast<std::size_t>(cmd.imageSize);
+        if (packet.size() != kUsbPacketSize && !(i == n - 1 && imageComplete)) {
             const std::string what = "packet " + std::to_string(i) + " came with " + std::to_string(packet.size()) +
                                      " of " + std::to_string(kUsbPacketSize) + " bytes";
             logError(indexed("[ERRORE txrx #", i) + ": " + what, kTag);
-            noteFailure(outcome, kUsbShortPacket, what);
+            noteFailure(outcome, UsbError(UsbFailure::ShortPacket, kUsbShortPacket, what), what);
         }
         outcome.data.insert(outcome.data.end(), packet.begin(), packet.end());
         // The device sends the next packet only once this one came back to it.
         if (auto failed = sendOut(packet)) {
-            logError(indexed("[ERRORE txrx #", i) + ": echo not sent: " + *failed, kTag);
+            logError(indexed("[ERRORE txrx #", i) + ": echo not sent: " + failed->errorName(), kTag);
             noteFailure(outcome, *failed, "packet " + std::to_string(i) + " was not acknowledged");
             return outcome;
         }
@@ -112,9 +121,9 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
     } catch (const UsbError& e) {
         logError("[FINAL ACK] not received: " + e.errorName(), kTag);
         throw UsbExchangeError("the device did not confirm the end of the read (" + e.errorName() + ")",
-                               e.errorName());
+                               e.failure(), e.errorName());
     }
-    outcome.complete = outcome.errorName.empty();
+    outcome.complete = outcome.failure == UsbFailure::None;
     return outcome;
 }
 
@@ -133,6 +142,7 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
         const std::string what = "image of " + std::to_string(data.size()) + " bytes not sent: the device takes " +
                                  std::to_string(cmd.imageSize) + " to " + std::to_string(capacity) + " bytes";
         logError("[" + cmd.name + "] " + what, kTag);
+        outcome.failure = UsbFailure::TransferFailed;
         outcome.error = what;
         return outcome;
     }
@@ -144,7 +154,7 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
 
     report(usb_step::kCommand);
     if (auto failed = sendOut(cmd.command)) {
-        logError("[ERRORE txrx command]: " + *failed, kTag);
+        logError("[ERRORE txrx command]: " + failed->errorName(), kTag);
         noteFailure(outcome, *failed, "the write command was not sent");
         return outcome;
     }
@@ -156,7 +166,7 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
         logInfo("[ACK] received: " + formatUsbBytes(ack), kTag);
     } catch (const UsbError& e) {
         logError("[ERRORE txrx command]: no acknowledgment: " + e.errorName(), kTag);
-        noteFailure(outcome, e.errorName(), "the device did not acknowledge the write command");
+        noteFailure(outcome, e, "the device did not acknowledge the write command");
         return outcome;
     }
 
@@ -166,7 +176,7 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
         const std::size_t offset = static_cast<std::size_t>(i) * kUsbPacketSize;
         const UsbBytes chunk(padded.begin() + offset, padded.begin() + offset + kUsbPacketSize);
         if (auto failed = sendOut(chunk)) {
-            logError(indexed("[ERRORE txrx #", i) + ": chunk not sent: " + *failed, kTag);
+            logError(indexed("[ERRORE txrx #", i) + ": chunk not sent: " + failed->errorName(), kTag);
             noteFailure(outcome, *failed, "chunk " + std::to_string(i) + " was not sent");
             ++failedTransfers;
         } else {
@@ -178,7 +188,7 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
             logInfo(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
         } catch (const UsbError& e) {
             logError(indexed("[ERRORE txrx #", i) + ": " + e.errorName(), kTag);
-            noteFailure(outcome, e.errorName(), "chunk " + std::to_string(i) + " was not acknowledged");
+            noteFailure(outcome, e, "chunk " + std::to_string(i) + " was not acknowledged");
             ++failedTransfers;
         }
     }
@@ -189,14 +199,14 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
         logInfo("[FINAL ACK] " + formatUsbBytes(ack), kTag);
     } catch (const UsbError& e) {
         logError("[FINAL ACK] not received: " + e.errorName(), kTag);
-        noteFailure(outcome, e.errorName(), "the device did not confirm the write");
+        noteFailure(outcome, e, "the device did not confirm the write");
         return outcome;
     }
     if (failedTransfers > 0) {
         logError("[" + cmd.name + "] " + std::to_string(failedTransfers) +
                      " transfer(s) failed: the device may not hold the image sent",
                  kTag);
-        return outcome;
+        return outcome;  // the first failure is noted
     }
     outcome.data = {1};
     outcome.complete = true;
@@ -209,12 +219,13 @@ UsbExchangeOutcome UsbTransferPatterns::getInfo(const VekUsbCmd& cmd)
     UsbExchangeOutcome outcome;
     report(usb_step::kCommand);
     if (auto failed = sendOut(cmd.command))
-        logError("[ERRORE txrx command]: " + *failed, kTag);
+        logError("[ERRORE txrx command]: " + failed->errorName(), kTag);
     try {
         outcome.data = handle_.bulkIn(inEndpoint_, cmd.imageSize);
     } catch (const UsbError& e) {
         logError("[" + cmd.name + "] no answer: " + e.errorName(), kTag);
-        throw UsbExchangeError("the device did not answer " + cmd.name + " (" + e.errorName() + ")", e.errorName());
+        throw UsbExchangeError("the device did not answer " + cmd.name + " (" + e.errorName() + ")", e.failure(),
+                               e.errorName());
     }
     logInfo("[RX] received: " + secrets_.formatImageBytes(outcome.data, 0), kTag);
     outcome.complete = true;

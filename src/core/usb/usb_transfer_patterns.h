@@ -31,8 +31,8 @@ private:
     UsbExchangeOutcome writeCfg(const VekUsbCmd& cmd, const UsbBytes& data);
     UsbExchangeOutcome getInfo(const VekUsbCmd& cmd);
 
-    // One OUT packet; the libusb error name when it was not sent whole.
-    std::optional<std::string> sendOut(const UsbBytes& packet);
+    // One OUT packet; the failure when it was not sent whole.
+    std::optional<UsbError> sendOut(const UsbBytes& packet);
     void report(const char* step, int packet = -1, int packetCount = 0) const;
 
     UsbDeviceHandle& handle_;

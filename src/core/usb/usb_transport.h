@@ -35,18 +35,33 @@ struct UsbConfiguration {
     std::vector<UsbInterface> interfaces;
 };
 
-// A failed USB call; `errorName` is the access library's name for it
-// (for example "LIBUSB_ERROR_TIMEOUT").
+// Why a USB call or an exchange failed. The transports (platform layer)
+// turn their library's codes into these; nothing above them needs the
+// library's own names.
+enum class UsbFailure {
+    None,
+    NotConnected,    // the device is not, or no longer, on the bus
+    NoPermission,    // the system does not let this user open the device
+    Busy,            // another exchange or program holds the device
+    Timeout,         // the device did not answer in time
+    ShortPacket,     // a packet came shorter than the protocol allows
+    TransferFailed,  // any other failure of a transfer or of the set-up
+};
+
+// A failed USB call: its kind, and for the log the access library's name of
+// the failure (for example "LIBUSB_ERROR_TIMEOUT") and what was being done.
 class UsbError : public std::runtime_error {
 public:
-    UsbError(const std::string& errorName, const std::string& what)
-        : std::runtime_error(what), errorName_(errorName)
+    UsbError(UsbFailure failure, const std::string& errorName, const std::string& what)
+        : std::runtime_error(what), failure_(failure), errorName_(errorName)
     {
     }
+    UsbFailure failure() const { return failure_; }
     const std::string& errorName() const { return errorName_; }
-    bool isTimeout() const { return errorName_ == "LIBUSB_ERROR_TIMEOUT"; }
+    bool isTimeout() const { return failure_ == UsbFailure::Timeout; }
 
 private:
+    UsbFailure failure_;
     std::string errorName_;
 };
 
@@ -58,7 +73,7 @@ public:
     virtual UsbConfiguration configuration(int index) = 0;     // throws UsbError
     virtual bool claimInterface(int number) = 0;
     virtual bool releaseInterface(int number) = 0;
-    // Bytes sent, or a negative library error code; never throws.
+    // Bytes sent; throws UsbError when the transfer failed or timed out.
     virtual int bulkOut(int endpoint, const UsbBytes& data) = 0;
     // Bytes received (possibly fewer than asked); throws UsbError on failure or time-out.
     virtual UsbBytes bulkIn(int endpoint, int maxLength) = 0;
@@ -76,8 +91,8 @@ public:
     virtual bool initialize() = 0;
     virtual std::vector<UsbBusDevice> listDevices() = 0;  // throws UsbError
     // The first device with these ids, or null when there is none. Throws
-    // UsbError when there is one but it cannot be opened (for example
-    // "LIBUSB_ERROR_ACCESS" when the user may not open its device node).
+    // UsbError when there is one but it cannot be opened (NoPermission when
+    // the user may not open its device node).
     virtual std::unique_ptr<UsbDeviceHandle> open(int vendorId, int productId) = 0;
     // Attach/detach notifications. Returns false when the platform has no
     // hotplug support (callers then poll listDevices()).

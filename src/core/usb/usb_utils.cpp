@@ -218,11 +218,13 @@ UsbExchangeOutcome VekUsb::exchange(const VekDevice& device, const VekUsbCmd& cm
         logError("[USB COMMAND][" + cmd.name + "] device " + std::to_string(device.deviceId) +
                      " is not a registered USB model",
                  kTag);
-        throw UsbExchangeError("device " + std::to_string(device.deviceId) + " is not a registered USB model");
+        throw UsbExchangeError("device " + std::to_string(device.deviceId) + " is not a registered USB model",
+                               UsbFailure::NotConnected);
     }
     if (!vekUsbIhavePermission(*record)) {
         logError("[NO PERMISSION]", kTag);
         UsbExchangeOutcome outcome;
+        outcome.failure = UsbFailure::NotConnected;
         outcome.error = "device " + record->name + " is not attached";
         return outcome;
     }
@@ -237,7 +239,7 @@ UsbExchangeOutcome VekUsb::runOnDevice(const VekDeviceUsb& record, const VekUsbC
     const auto busDevice = findBusDevice(record.pid);
     if (!busDevice) {
         logError("[OPEN] device " + who + " is not on the bus", kTag);
-        throw UsbExchangeError("device " + who + " is not on the bus", "LIBUSB_ERROR_NO_DEVICE");
+        throw UsbExchangeError("device " + who + " is not on the bus", UsbFailure::NotConnected);
     }
 
     if (progress)
@@ -248,11 +250,11 @@ UsbExchangeOutcome VekUsb::runOnDevice(const VekDeviceUsb& record, const VekUsbC
     } catch (const UsbError& e) {
         logInfo("[OPEN] " + who + " opened: false", kTag);
         logError("[OPEN] " + e.errorName(), kTag);
-        throw UsbExchangeError("device " + who + " cannot be opened: " + e.errorName(), e.errorName());
+        throw UsbExchangeError("device " + who + " cannot be opened: " + e.errorName(), e.failure(), e.errorName());
     }
     logInfo("[OPEN] " + who + " opened: " + (handle ? "true" : "false"), kTag);
     if (!handle)
-        throw UsbExchangeError("device " + who + " cannot be opened", "LIBUSB_ERROR_NOT_FOUND");
+        throw UsbExchangeError("device " + who + " cannot be opened: it left the bus", UsbFailure::NotConnected);
 
     // Whatever happens from here on, the interface is released and the device closed.
     auto finish = [&] {
@@ -281,7 +283,7 @@ UsbExchangeOutcome VekUsb::runOnDevice(const VekDeviceUsb& record, const VekUsbC
         const UsbConfiguration config = handle->configuration(0);
         logInfo("[CONFIGURATION] " + describeConfiguration(config), kTag);
         if (config.interfaces.empty())
-            throw UsbExchangeError("device " + who + " has no interface");
+            throw UsbExchangeError("device " + who + " has no interface", UsbFailure::TransferFailed);
         const UsbInterface& itf = config.interfaces.front();
         int outEndpoint = -1;
         int inEndpoint = -1;
@@ -292,14 +294,15 @@ UsbExchangeOutcome VekUsb::runOnDevice(const VekDeviceUsb& record, const VekUsbC
                 inEndpoint = ep.address;
         }
         if (outEndpoint < 0 || inEndpoint < 0)
-            throw UsbExchangeError("device " + who + " lacks a bulk IN or OUT endpoint");
+            throw UsbExchangeError("device " + who + " lacks a bulk IN or OUT endpoint", UsbFailure::TransferFailed);
 
         const bool claimed = handle->claimInterface(itf.number);
         logInfo("[CLAIM] interface " + std::to_string(itf.number) + " claimed: " + (claimed ? "true" : "false"),
                 kTag);
         if (!claimed)
             throw UsbExchangeError("interface " + std::to_string(itf.number) + " of device " + who +
-                                   " cannot be claimed (in use by another program or driver?)");
+                                   " cannot be claimed (in use by another program or driver?)",
+                                   UsbFailure::Busy);
         claimedInterface_ = itf.number;
 
         UsbTransferPatterns patterns(*handle, outEndpoint, inEndpoint, progress, secrets);
@@ -311,7 +314,7 @@ UsbExchangeOutcome VekUsb::runOnDevice(const VekDeviceUsb& record, const VekUsbC
     } catch (const UsbError& e) {
         logError("[USB COMMAND][" + cmd.name + "] " + e.what(), kTag);
         finish();
-        throw UsbExchangeError(std::string("device ") + who + ": " + e.what(), e.errorName());
+        throw UsbExchangeError(std::string("device ") + who + ": " + e.what(), e.failure(), e.errorName());
     } catch (...) {
         finish();
         throw;

@@ -24,13 +24,16 @@ std::function<UsbExchangeResult()> exchangeWork(VekUsb* usb, VekDevice device, V
             result.outcome = usb->exchange(device, cmd, data, progress, secrets);
         } catch (const UsbBusyError& e) {
             result.busy = true;
+            result.failure = UsbFailure::Busy;
             result.errorName = e.errorName();
             result.error = e.what();
         } catch (const UsbExchangeError& e) {
+            result.failure = e.failure();
             result.errorName = e.errorName();
             result.error = e.what();
         } catch (const std::exception& e) {
             logError(std::string("[USB EXCHANGE] ") + e.what(), "usb_utils");
+            result.failure = UsbFailure::TransferFailed;
             result.error = e.what();
         }
         return result;

@@ -16,12 +16,13 @@ namespace vek {
 
 // How an exchange ended. When `error` is empty the exchange ran and
 // `outcome` holds what it brought back (outcome.complete tells whether every
-// transfer succeeded); otherwise it did not run or broke off, `busy` telling
-// whether another exchange was running.
+// transfer succeeded); otherwise it did not run or broke off, `failure`
+// telling why (Busy when another exchange was running).
 struct UsbExchangeResult {
     UsbExchangeOutcome outcome;
     bool busy = false;
-    std::string errorName;  // libusb's name of the failure, "BUSY" when busy
+    UsbFailure failure = UsbFailure::None;
+    std::string errorName;  // the access library's name of the failure, for the log
     std::string error;
 
     bool ran() const { return error.empty(); }

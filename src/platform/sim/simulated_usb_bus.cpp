@@ -35,7 +35,7 @@ struct SimulatedUsbBus::Shared {
     bool hotplugSupported = true;
     bool initializeFails = false;
     bool listingFails = false;
-    std::optional<std::string> openError;
+    std::optional<UsbFailure> openError;
     UsbHandleStats stats;
     // Hotplug notices waiting for the notifier thread.
     UsbHotplugCallback callback;
@@ -66,9 +66,31 @@ struct SimulatedUsbBus::Shared {
 
 namespace {
 
-UsbError usbError(const std::string& name, const std::string& what)
+// The failures a simulated device can show, with the names libusb gives them.
+UsbError usbError(UsbFailure failure, const std::string& what)
 {
-    return UsbError(name, what + ": " + name);
+    const char* name = "LIBUSB_ERROR_OTHER";
+    switch (failure) {
+    case UsbFailure::NotConnected: name = "LIBUSB_ERROR_NO_DEVICE"; break;
+    case UsbFailure::NoPermission: name = "LIBUSB_ERROR_ACCESS"; break;
+    case UsbFailure::Busy: name = "LIBUSB_ERROR_BUSY"; break;
+    case UsbFailure::Timeout: name = "LIBUSB_ERROR_TIMEOUT"; break;
+    case UsbFailure::ShortPacket:
+    case UsbFailure::TransferFailed:
+    case UsbFailure::None: name = "LIBUSB_ERROR_IO"; break;
+    }
+    return UsbError(failure, name, what + ": " + name);
+}
+
+UsbError failureOf(TransferStatus status, const std::string& what)
+{
+    switch (status) {
+    case TransferStatus::Timeout: return usbError(UsbFailure::Timeout, what);
+    case TransferStatus::NoDevice: return usbError(UsbFailure::NotConnected, what);
+    case TransferStatus::Overflow:
+    case TransferStatus::Ok: break;
+    }
+    return usbError(UsbFailure::TransferFailed, what);
 }
 
 class SimulatedDeviceHandle : public UsbDeviceHandle {
@@ -82,9 +104,9 @@ public:
     UsbConfiguration configuration(int index) override
     {
         if (closed_ || amplifier_->unplugged())
-            throw usbError("LIBUSB_ERROR_NO_DEVICE", "configuration descriptor");
+            throw usbError(UsbFailure::NotConnected, "configuration descriptor");
         if (index != 0)
-            throw usbError("LIBUSB_ERROR_NOT_FOUND", "configuration descriptor " + std::to_string(index));
+            throw usbError(UsbFailure::TransferFailed, "configuration descriptor " + std::to_string(index));
         return UsbConfiguration{{UsbInterface{0, {UsbEndpoint{kOutEndpoint}, UsbEndpoint{kInEndpoint}}}}};
     }
 
@@ -117,42 +139,30 @@ public:
     int bulkOut(int endpoint, const UsbBytes& data) override
     {
         if (closed_)
-            return -4;  // LIBUSB_ERROR_NO_DEVICE
+            throw usbError(UsbFailure::NotConnected, "bulk OUT");
         if (endpoint != kOutEndpoint)
-            return -9;  // LIBUSB_ERROR_PIPE
-        switch (amplifier_->receiveOut(data)) {
-        case TransferStatus::Ok:
+            throw usbError(UsbFailure::TransferFailed, "bulk OUT");
+        const TransferStatus status = amplifier_->receiveOut(data);
+        if (status == TransferStatus::Ok)
             return static_cast<int>(data.size());
-        case TransferStatus::Timeout:
-            return -7;  // LIBUSB_ERROR_TIMEOUT
-        case TransferStatus::Overflow:
-            return -8;
-        case TransferStatus::NoDevice:
+        if (status == TransferStatus::NoDevice)
             shared_->dropUnplugged(amplifier_);
-            return -4;
-        }
-        return -99;
+        throw failureOf(status, "bulk OUT");
     }
 
     UsbBytes bulkIn(int endpoint, int maxLength) override
     {
         if (closed_)
-            throw usbError("LIBUSB_ERROR_NO_DEVICE", "bulk IN");
+            throw usbError(UsbFailure::NotConnected, "bulk IN");
         if (endpoint != kInEndpoint)
-            throw usbError("LIBUSB_ERROR_PIPE", "bulk IN");
+            throw usbError(UsbFailure::TransferFailed, "bulk IN");
         UsbBytes packet;
-        switch (amplifier_->sendIn(maxLength, packet)) {
-        case TransferStatus::Ok:
+        const TransferStatus status = amplifier_->sendIn(maxLength, packet);
+        if (status == TransferStatus::Ok)
             return packet;
-        case TransferStatus::Timeout:
-            throw usbError("LIBUSB_ERROR_TIMEOUT", "bulk IN");
-        case TransferStatus::Overflow:
-            throw usbError("LIBUSB_ERROR_OVERFLOW", "bulk IN");
-        case TransferStatus::NoDevice:
+        if (status == TransferStatus::NoDevice)
             shared_->dropUnplugged(amplifier_);
-            throw usbError("LIBUSB_ERROR_NO_DEVICE", "bulk IN");
-        }
-        throw usbError("LIBUSB_ERROR_OTHER", "bulk IN");
+        throw failureOf(status, "bulk IN");
     }
 
     void close() override
@@ -240,10 +250,10 @@ void SimulatedUsbBus::setListingFails(bool fails)
     shared_->listingFails = fails;
 }
 
-void SimulatedUsbBus::setOpenError(std::optional<std::string> errorName)
+void SimulatedUsbBus::setOpenError(std::optional<UsbFailure> failure)
 {
     std::lock_guard lock(shared_->mutex);
-    shared_->openError = std::move(errorName);
+    shared_->openError = failure;
 }
 
 UsbHandleStats SimulatedUsbBus::stats() const
@@ -262,7 +272,7 @@ std::vector<UsbBusDevice> SimulatedUsbBus::listDevices()
 {
     std::lock_guard lock(shared_->mutex);
     if (shared_->listingFails)
-        throw usbError("LIBUSB_ERROR_IO", "device list");
+        throw usbError(UsbFailure::TransferFailed, "device list");
     std::vector<UsbBusDevice> out;
     for (const auto& d : shared_->devices)
         out.push_back({d.location, d.vendorId, d.productId, 1});
@@ -278,7 +288,7 @@ std::unique_ptr<UsbDeviceHandle> SimulatedUsbBus::open(int vendorId, int product
         if (shared_->openError)
             throw usbError(*shared_->openError, "open");
         if (!d.amplifier)
-            throw usbError("LIBUSB_ERROR_NOT_SUPPORTED", "open");
+            throw usbError(UsbFailure::TransferFailed, "open");
         shared_->stats.opened++;
         return std::make_unique<SimulatedDeviceHandle>(shared_, d.amplifier);
     }

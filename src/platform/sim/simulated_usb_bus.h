@@ -5,7 +5,7 @@
 // bus's own thread, as libusb reports them from its event thread.
 //
 // Time-outs are simulated: a transfer the device does not answer fails at
-// once with LIBUSB_ERROR_TIMEOUT instead of after 1000 ms.
+// once with a time-out instead of after 1000 ms.
 
 #include "sim/amplifier_device.h"
 #include "usb/usb_transport.h"
@@ -46,9 +46,9 @@ public:
     void setHotplugSupported(bool supported);
     void setInitializeFails(bool fails);
     void setListingFails(bool fails);
-    // Opening a device fails with this libusb error (for example
-    // "LIBUSB_ERROR_ACCESS" for a device node the user may not open).
-    void setOpenError(std::optional<std::string> errorName);
+    // Opening a device fails this way (for example NoPermission for a
+    // device node the user may not open).
+    void setOpenError(std::optional<UsbFailure> failure);
 
     UsbHandleStats stats() const;
 

@@ -74,6 +74,14 @@ std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, 
     return std::make_shared<AmplifierDevice>(modelId, std::move(image));
 }
 
+VirtualAmplifierIdentity simulatedIdentity(int modelId)
+{
+    VirtualAmplifierIdentity identity;
+    if (modelId == kProtectedSimulatedModel)
+        identity.userPassword = kProtectedSimulatedPin;
+    return identity;
+}
+
 std::vector<std::shared_ptr<AmplifierDevice>> makeVirtualAmplifiersForCatalogue(const AssetStore& assets,
                                                                                 const CustomDefaults& flavor)
 {
@@ -90,7 +98,7 @@ std::vector<std::shared_ptr<AmplifierDevice>> makeVirtualAmplifiersForCatalogue(
         if (!model)
             continue;
         try {
-            out.push_back(makeVirtualAmplifier(assets, flavor, model->deviceId));
+            out.push_back(makeVirtualAmplifier(assets, flavor, model->deviceId, simulatedIdentity(model->deviceId)));
         } catch (const VirtualAmplifierError& e) {
             logError(std::string("[SIM] ") + e.what(), kTag);
         }

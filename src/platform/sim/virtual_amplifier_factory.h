@@ -50,8 +50,18 @@ std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(int productId, UsbBytes im
 std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, const CustomDefaults& flavor,
                                                       int modelId, const VirtualAmplifierIdentity& identity = {});
 
-// One amplifier per model of the catalogue's USB categories (the models the
-// USB registry would hold). Models that cannot be built are logged and skipped.
+// The simulated amplifier set, the same for the application's --simulate,
+// vekcfg's --simulate and the tests: one amplifier per model of the
+// catalogue's USB categories (the models the USB registry would hold), each
+// holding its model's defaults with serial 1000 + model id. Model 101 is
+// protected by user PIN 123; every global password is the description's
+// (0: none). Models that cannot be built are logged and skipped.
+inline constexpr int kProtectedSimulatedModel = 101;
+inline constexpr int kProtectedSimulatedPin = 123;
+
+// The identity the simulated set gives model `modelId`.
+VirtualAmplifierIdentity simulatedIdentity(int modelId);
+
 std::vector<std::shared_ptr<AmplifierDevice>> makeVirtualAmplifiersForCatalogue(const AssetStore& assets,
                                                                                 const CustomDefaults& flavor);
 

@@ -7,10 +7,28 @@
 namespace vek {
 namespace {
 
+// What a libusb error code means to the exchange.
+UsbFailure failureOf(int code)
+{
+    switch (code) {
+    case LIBUSB_ERROR_TIMEOUT:
+        return UsbFailure::Timeout;
+    case LIBUSB_ERROR_ACCESS:
+        return UsbFailure::NoPermission;
+    case LIBUSB_ERROR_NO_DEVICE:
+    case LIBUSB_ERROR_NOT_FOUND:
+        return UsbFailure::NotConnected;
+    case LIBUSB_ERROR_BUSY:
+        return UsbFailure::Busy;
+    default:
+        return UsbFailure::TransferFailed;
+    }
+}
+
 UsbError libusbError(int code, const std::string& what)
 {
     const std::string name = libusb_error_name(code);
-    return UsbError(name, what + ": " + name);
+    return UsbError(failureOf(code), name, what + ": " + name);
 }
 
 std::string locationOf(libusb_device* device)
@@ -29,7 +47,7 @@ public:
     UsbConfiguration configuration(int index) override
     {
         if (!handle_)
-            throw UsbError("LIBUSB_ERROR_NO_DEVICE", "configuration descriptor: device closed");
+            throw libusbError(LIBUSB_ERROR_NO_DEVICE, "configuration descriptor: device closed");
         libusb_config_descriptor* descriptor = nullptr;
         const int rc =
             libusb_get_config_descriptor(libusb_get_device(handle_), static_cast<std::uint8_t>(index), &descriptor);
@@ -64,19 +82,21 @@ public:
     int bulkOut(int endpoint, const UsbBytes& data) override
     {
         if (!handle_)
-            return LIBUSB_ERROR_NO_DEVICE;
+            throw libusbError(LIBUSB_ERROR_NO_DEVICE, "bulk OUT: device closed");
         UsbBytes copy = data;  // libusb takes a non-const buffer
         int transferred = 0;
         const int rc = libusb_bulk_transfer(handle_, static_cast<unsigned char>(endpoint), copy.data(),
                                             static_cast<int>(copy.size()), &transferred,
                                             LibusbTransport::kTransferTimeoutMs);
-        return rc == LIBUSB_SUCCESS ? transferred : rc;
+        if (rc != LIBUSB_SUCCESS)
+            throw libusbError(rc, "bulk OUT");
+        return transferred;
     }
 
     UsbBytes bulkIn(int endpoint, int maxLength) override
     {
         if (!handle_)
-            throw UsbError("LIBUSB_ERROR_NO_DEVICE", "bulk IN: device closed");
+            throw libusbError(LIBUSB_ERROR_NO_DEVICE, "bulk IN: device closed");
         UsbBytes buffer(static_cast<std::size_t>(maxLength));
         int transferred = 0;
         const int rc = libusb_bulk_transfer(handle_, static_cast<unsigned char>(endpoint), buffer.data(), maxLength,
@@ -130,7 +150,7 @@ bool LibusbTransport::initialize()
 void LibusbTransport::requireInitialized(const char* what) const
 {
     if (!initialized_)
-        throw UsbError("LIBUSB_ERROR_OTHER", std::string(what) + ": the USB library is not initialised");
+        throw libusbError(LIBUSB_ERROR_OTHER, std::string(what) + ": the USB library is not initialised");
 }
 
 std::vector<UsbBusDevice> LibusbTransport::listDevices()

@@ -8,6 +8,9 @@
 #include "shell/route_generator.h"
 #include "shell/side_drawer.h"
 
+#include "widgets/dialogs.h"
+
+#include <QCloseEvent>
 #include <QMetaObject>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -71,9 +74,39 @@ DrawerMenu* MainWindow::drawerMenu() const
     return drawerMenu_;
 }
 
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeConfirmed_ || !navigator_->anyPageBusy()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!closeQuestionOpen_)
+        askToClose();
+}
+
+QCoro::Task<void> MainWindow::askToClose()
+{
+    QPointer<MainWindow> self(this);
+    closeQuestionOpen_ = true;
+    const bool yes = co_await showYesNoAlert(this, QString::fromStdString(services_.flavor->appTitle),
+                                             QString::fromStdString(t().closeduringexchange()),
+                                             QString::fromStdString(t().yes()), QString::fromStdString(t().no()),
+                                             QIcon());
+    if (!self)
+        co_return;
+    closeQuestionOpen_ = false;
+    if (yes) {
+        closeConfirmed_ = true;
+        close();
+    }
+}
+
 void MainWindow::openDrawer()
 {
     Page* page = navigator_->current();
+    if (page && !page->canLeave())
+        return;
     RouteArgs args = page ? page->routeArgs() : RouteArgs{};
     if (args.customValues == nullptr)
         args.customValues = services_.flavor;

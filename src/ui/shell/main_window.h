@@ -7,6 +7,7 @@
 #include "i18n/locale_settings.h"
 #include "shell/theme.h"
 
+#include <QCoro/QCoroTask>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -41,7 +42,12 @@ public:
     void openDrawer();
     void closeDrawer();
 
+protected:
+    // While a page is busy (an exchange with a device runs), closing asks first.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    QCoro::Task<void> askToClose();
     void onCurrentPageChanged(Page* page);
     void onEscape();
     void onLocaleChanged();
@@ -54,6 +60,8 @@ private:
     SideDrawer* drawer_;
     QPointer<DrawerMenu> drawerMenu_;
     LocaleListenerId localeListener_ = 0;
+    bool closeConfirmed_ = false;
+    bool closeQuestionOpen_ = false;
 };
 
 }  // namespace vek::ui

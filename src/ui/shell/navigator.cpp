@@ -72,6 +72,8 @@ void Navigator::pop(std::any result)
     // The first page stays: the window never shows an empty stack.
     if (entries_.size() < 2)
         return;
+    if (entries_.back().page && !entries_.back().page->canLeave())
+        return;
     Entry top = std::move(entries_.back());
     entries_.pop_back();
     show(entries_.back().page);
@@ -93,6 +95,14 @@ void Navigator::retire(const Entry& entry, std::any result)
                 (*onPopped)(std::move(result));
         });
     }
+}
+
+bool Navigator::anyPageBusy() const
+{
+    for (const Entry& entry : entries_)
+        if (entry.page && entry.page->busy())
+            return true;
+    return false;
 }
 
 Page* Navigator::current() const

@@ -36,8 +36,11 @@ public:
     // Pages still on the stack when the window closes never complete.
     QCoro::Task<std::any> push(Page* page);
     // Pops the top page, handing `result` to whoever awaits it. The page is
-    // deleted later. The first page is never popped.
+    // deleted later. The first page is never popped, nor a page that says it
+    // cannot be left (Page::canLeave).
     void pop(std::any result = {});
+    // True when a page on the stack is busy (Page::busy).
+    bool anyPageBusy() const;
 
     Page* current() const;
     int depth() const;

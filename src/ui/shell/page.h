@@ -36,6 +36,13 @@ public:
     // a page overrides it.
     virtual bool handleEscape() { return false; }
 
+    // True while the page does something that must not be dropped (an
+    // exchange with a device): closing the window asks first.
+    virtual bool busy() const { return false; }
+    // Asked before the back arrow, Escape or the drawer take the user away
+    // from the page; a page that says no tells the user why.
+    virtual bool canLeave() { return true; }
+
     // The arguments of the route that built this page (set by the navigator
     // for named routes); the side drawer takes the flavor from them.
     const RouteArgs& routeArgs() const { return routeArgs_; }

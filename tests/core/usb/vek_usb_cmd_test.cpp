@@ -37,5 +37,4 @@ TEST(UsbImageSecrets, HidesPasswordPositionsOrTheWholePacket)
     EXPECT_EQ(UsbImageSecrets::at({22, 23}).formatImageBytes(packet, 20), "[10, 11, *, *]");
     EXPECT_EQ(UsbImageSecrets::at({22, 23}).formatImageBytes(packet, 64), "[10, 11, 12, 13]");
     EXPECT_EQ(formatUsbBytes({64, 100, 0}), "[64, 100, 0]");
-    EXPECT_EQ(usbErrorCodeName(-7), "LIBUSB_ERROR_TIMEOUT");
 }

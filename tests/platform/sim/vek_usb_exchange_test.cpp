@@ -91,7 +91,7 @@ TEST(VekUsbExchange, ReadTimeOutAtAnyPacketGivesTheBytesBeforeItAndReleasesTheDe
 
         EXPECT_EQ(out.data, slice(patternImage(), 0, 64 * packet));
         EXPECT_FALSE(out.complete);
-        EXPECT_EQ(out.errorName, "LIBUSB_ERROR_TIMEOUT");
+        EXPECT_EQ(out.failure, UsbFailure::Timeout);
         const auto t = link.amplifier->transfers();
         EXPECT_EQ(t.size(), static_cast<std::size_t>(readPacketIn(packet) + 1)) << "no final IN after a failure";
         EXPECT_TRUE(link.everythingReleased());
@@ -103,14 +103,14 @@ TEST(VekUsbExchange, ReadFailuresAfterThePacketsReachTheCallerAsErrorsAfterRelea
     struct Case {
         const char* what;
         AmplifierFaults faults;
-        const char* errorName;
+        UsbFailure failure;
     };
     AmplifierFaults missingAck;
     missingAck.missingFinalAck = true;
     AmplifierFaults unplugAtEnd;
     unplugAtEnd.unplugAtTransfer = 21;
-    const Case cases[] = {{"missing final acknowledgment", missingAck, "LIBUSB_ERROR_TIMEOUT"},
-                          {"unplugged before the final acknowledgment", unplugAtEnd, "LIBUSB_ERROR_NO_DEVICE"}};
+    const Case cases[] = {{"missing final acknowledgment", missingAck, UsbFailure::Timeout},
+                          {"unplugged before the final acknowledgment", unplugAtEnd, UsbFailure::NotConnected}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SimulatedLink link;
@@ -119,7 +119,7 @@ TEST(VekUsbExchange, ReadFailuresAfterThePacketsReachTheCallerAsErrorsAfterRelea
             link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0});
             ADD_FAILURE() << "no error";
         } catch (const UsbExchangeError& e) {
-            EXPECT_EQ(e.errorName(), c.errorName);
+            EXPECT_EQ(e.failure(), c.failure);
         }
         EXPECT_TRUE(link.everythingReleased());
     }
@@ -219,14 +219,14 @@ TEST(VekUsbExchange, SetUpFailuresReachTheCallerWithNothingLeftOpen)
     struct Case {
         const char* what;
         std::function<void(SimulatedLink&)> arrange;
-        const char* errorName;
+        UsbFailure failure;
     };
     const Case cases[] = {
-        {"no registry record", [](SimulatedLink& l) { l.usb.clearRegistry(); }, ""},
+        {"no registry record", [](SimulatedLink& l) { l.usb.clearRegistry(); }, UsbFailure::NotConnected},
         {"device node not accessible",
-         [](SimulatedLink& l) { l.bus->setOpenError("LIBUSB_ERROR_ACCESS"); }, "LIBUSB_ERROR_ACCESS"},
+         [](SimulatedLink& l) { l.bus->setOpenError(UsbFailure::NoPermission); }, UsbFailure::NoPermission},
         {"gone from the bus since the last listing",
-         [](SimulatedLink& l) { l.bus->unplug(SimulatedLink::kModel); }, "LIBUSB_ERROR_NOT_FOUND"},
+         [](SimulatedLink& l) { l.bus->unplug(SimulatedLink::kModel); }, UsbFailure::NotConnected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +236,7 @@ TEST(VekUsbExchange, SetUpFailuresReachTheCallerWithNothingLeftOpen)
             link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0});
             ADD_FAILURE() << "no error";
         } catch (const UsbExchangeError& e) {
-            EXPECT_EQ(e.errorName(), c.errorName);
+            EXPECT_EQ(e.failure(), c.failure);
         }
         EXPECT_TRUE(link.everythingReleased());
         EXPECT_TRUE(link.amplifier->transfers().empty());
@@ -254,8 +254,37 @@ TEST(VekUsbExchange, AShortPacketShortensTheResultAndMarksTheReadIncomplete)
     EXPECT_EQ(out.data.size(), 640u - 54u);
     EXPECT_EQ(slice(out.data, 128, 10), slice(patternImage(), 128, 10));
     EXPECT_FALSE(out.complete) << "the bytes after the short packet sit at the wrong image positions";
-    EXPECT_EQ(out.errorName, kUsbShortPacket);
+    EXPECT_EQ(out.failure, UsbFailure::ShortPacket);
     EXPECT_EQ(countTransfers(link.amplifier->transfers(), true), 11) << "the device protocol ran to its end";
+}
+
+// Firmware may end a read with a last packet that carries only the bytes
+// that remain of the image: the read is whole when the image is.
+TEST(VekUsbExchange, AShortLastPacketCompletesTheReadWhenTheImageIsWhole)
+{
+    struct Case {
+        int packet;
+        int length;
+        bool complete;
+    };
+    const Case cases[] = {{9, 1, true}, {9, 40, true}, {9, 0, false}, {8, 63, false}, {0, 63, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("packet " + std::to_string(c.packet) + " of " + std::to_string(c.length) + " bytes");
+        SimulatedLink link;
+        AmplifierFaults faults;
+        faults.shortPacketAtTransfer = readPacketIn(c.packet);
+        faults.shortPacketLength = c.length;
+        link.amplifier->setFaults(faults);
+        const UsbExchangeOutcome out = link.usb.exchange(link.model, usbCmdReadCfg(), {0});
+        EXPECT_EQ(out.complete, c.complete);
+        if (c.complete) {
+            ASSERT_GE(out.data.size(), 577u);
+            EXPECT_EQ(slice(out.data, 0, 577), slice(patternImage(), 0, 577));
+        } else {
+            EXPECT_EQ(out.failure, UsbFailure::ShortPacket);
+        }
+        EXPECT_TRUE(link.everythingReleased());
+    }
 }
 
 // A transport that holds the first IN of an exchange until the test lets it go.

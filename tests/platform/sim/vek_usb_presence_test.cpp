@@ -152,7 +152,7 @@ TEST(SimulatedUsbBus, PullingTheDeviceOutMidExchangeReportsItGone)
 
     const auto out = link.usb.exchange(link.model, usbCmdReadCfg(), {0});
     EXPECT_EQ(out.data.size(), 128u);
-    EXPECT_EQ(out.errorName, "LIBUSB_ERROR_NO_DEVICE");
+    EXPECT_EQ(out.failure, UsbFailure::NotConnected);
     EXPECT_TRUE(link.everythingReleased());
     std::unique_lock lock(m);
     EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return left; }));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vek;
 using namespace vek::sim;
 
@@ -36,8 +38,12 @@ TEST(VirtualAmplifierFactory, EveryUsbModelStartsFromItsEncodedDefaultsWithPlaus
         if (description->newLib.support) {
             EXPECT_GT(layout.getRelFW(image), description->newLib.fwmin);
         }
-        EXPECT_EQ(description->getPswUsrOnly(layout, image), 0) << "unprotected unless asked";
+        const int expectedPin = amplifier->productId() == kProtectedSimulatedModel ? kProtectedSimulatedPin : 0;
+        EXPECT_EQ(description->getPswUsrOnly(layout, image), expectedPin) << "only model 101 is protected";
+        EXPECT_EQ(layout.getSerial(image), 1000 + amplifier->productId());
     }
+    EXPECT_TRUE(std::any_of(amplifiers.begin(), amplifiers.end(),
+                            [](const auto& a) { return a->productId() == kProtectedSimulatedModel; }));
 }
 
 TEST(VirtualAmplifierFactory, IdentityChoicesReachTheImage)

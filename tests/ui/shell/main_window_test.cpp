@@ -9,6 +9,7 @@
 #include "shell/route_generator.h"
 #include "shell/side_drawer.h"
 #include "ui_test_support.h"
+#include "widgets/yes_no_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,6 +41,19 @@ public:
     QLineEdit* edit;
 };
 
+// A page that is exchanging data with a device until `busyNow` is cleared.
+class ExchangingPage : public Page {
+public:
+    bool busy() const override { return busyNow; }
+    bool canLeave() override
+    {
+        ++leaveAsked;
+        return !busyNow;
+    }
+    bool busyNow = true;
+    int leaveAsked = 0;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
@@ -48,6 +62,7 @@ protected:
         services.assets = testing::fixtureAssets();
         services.flavor = &flavor;
         routes.registerRoute("form", [](const RouteArgs&, AppServices&) -> Page* { return new FormPage; });
+        routes.registerRoute("exchange", [](const RouteArgs&, AppServices&) -> Page* { return new ExchangingPage; });
     }
     ~MainWindowTest() override { LocaleSettings::setLocale(AppLocale::en); }
 
@@ -102,6 +117,33 @@ TEST_F(MainWindowTest, EscapeClosesTheDrawerFirstThenGoesBack)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(window.navigator()->depth(), 1);
     QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.navigator()->depth(), 1);
+}
+
+TEST_F(MainWindowTest, ABusyPageIsNotLeftAndClosingTheWindowAsksFirst)
+{
+    start("devices_browser");
+    auto* page = static_cast<ExchangingPage*>(window.navigator()->pushNamed("exchange", RouteArgs{"X", &flavor}));
+
+    // Back (Escape), the back arrow and the drawer all stay on the page.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    window.navigator()->pop();
+    window.openDrawer();
+    EXPECT_EQ(window.navigator()->current(), page);
+    EXPECT_FALSE(window.drawer()->isOpen());
+    EXPECT_EQ(page->leaveAsked, 3);
+
+    // Closing asks; NO keeps the window.
+    EXPECT_FALSE(window.close());
+    auto* question = window.findChild<YesNoDialog*>();
+    ASSERT_TRUE(testing::waitFor([&] { return (question = window.findChild<YesNoDialog*>()) && question->isVisible(); }));
+    question->noButton()->click();
+    testing::settle();
+    EXPECT_TRUE(window.isVisible());
+
+    // Once the exchange is over the page may be left.
+    page->busyNow = false;
+    window.navigator()->pop();
     EXPECT_EQ(window.navigator()->depth(), 1);
 }
 

@@ -118,6 +118,13 @@ void DeviceManagerBottomBar::setDeviceActionsEnabled(bool enabled)
             b->setEnabled(enabled);
 }
 
+void DeviceManagerBottomBar::setFileActionsEnabled(bool enabled)
+{
+    for (const Action action : {Action::Load, Action::Save})
+        if (QToolButton* b = button(action))
+            b->setEnabled(enabled);
+}
+
 void DeviceManagerBottomBar::retranslate()
 {
     for (auto& [action, button] : buttons_) {

@@ -27,6 +27,8 @@ public:
     // The actions that talk to the device or replace the shown settings
     // (PSW, RESET, READ, WRITE).
     void setDeviceActionsEnabled(bool enabled);
+    // LOAD and SAVE, which replace or change the shown settings.
+    void setFileActionsEnabled(bool enabled);
     void retranslate();
 
 signals:

@@ -1,6 +1,7 @@
 #include "screens/device_manager/device_manager_screen.h"
 
 #include "config_report_pdf.h"
+#include "device/device_operation_messages.h"
 #include "device_manager/device_manager_bloc.h"
 #include "files/config_backup.h"
 #include "files/config_file_operations.h"
@@ -9,6 +10,7 @@
 #include "log/debug_console.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
+#include "screens/device_manager/device_operation_prompts.h"
 #include "screens/device_manager/usb_progress_panel.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/settings_editors.h"
@@ -25,6 +27,8 @@ namespace vek::ui {
 namespace {
 
 const QColor kRed(0xF4, 0x43, 0x36);
+const QColor kGreen(0x4C, 0xAF, 0x50);
+const QColor kOrange(0xFF, 0x98, 0x00);
 
 QString q(const std::string& text)
 {
@@ -90,20 +94,14 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
     showMessage(&loadingText);
 
     bloc_ = std::make_shared<DeviceManagerBloc>(deps_.assets, &flavor_);
-    flows_ = new UsbFlows(
-        deps_.usb, deps_.prompts,
-        [bloc = std::weak_ptr<DeviceManagerBloc>(bloc_)](int deviceId, ByteImage image) {
-            if (auto machine = bloc.lock())
-                machine->add(LoadDeviceUSB{deviceId, std::move(image)});
-        },
-        this);
-    connect(flows_, &UsbFlows::runningChanged, this, [this] { updateActions(); });
-    connect(flows_, &UsbFlows::exchangeStarted, this, [this](const QString& title) {
-        progress_->start(title);
+    operations_ = new DeviceOperations(deps_.usb, std::make_shared<DeviceOperationPrompts>(deps_.prompts), this);
+    connect(operations_, &DeviceOperations::runningChanged, this, [this] { updateActions(); });
+    connect(operations_, &DeviceOperations::exchangeStarted, this, [this](bool reading) {
+        progress_->start(q(reading ? t().reading() : t().writing()));
         placeProgress();
     });
-    connect(flows_, &UsbFlows::progressChanged, progress_, &UsbProgressPanel::report);
-    connect(flows_, &UsbFlows::exchangeFinished, progress_, &UsbProgressPanel::finish);
+    connect(operations_, &DeviceOperations::progressChanged, progress_, &UsbProgressPanel::report);
+    connect(operations_, &DeviceOperations::exchangeFinished, progress_, &UsbProgressPanel::finish);
 
     if (!deps_.fileDialogs)
         deps_.fileDialogs = std::make_shared<QtFileDialogs>(this, deps_.backup ? deps_.backup->folder() : QString());
@@ -114,7 +112,7 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
                 self->deps_.prompts->showStatusToast(q(notice.message),
                                                      notice.success ? QColor(0x4C, 0xAF, 0x50) : kRed);
         }));
-    flows_->setBackup(deps_.backup);
+    operations_->setBackup(deps_.backup);
 
     bloc_->listen(this, [this](const DeviceManagerState& state) { onState(state); });
     bloc_->add(LoadDevice{args_.device->deviceId, {}, machineArgs()});
@@ -160,8 +158,15 @@ void DeviceManagerScreen::listen(const DeviceManagerState& state)
         bloc_->add(LoadDevice{deviceId, config->buffer, machineArgs()});
     } else if (const auto* failed = state.as<DeviceManagerStateLoadFailed>()) {
         // The settings on screen stay as they were.
+        successPending_ = false;
         deps_.prompts->showStatusToast(q(failed->message), kRed);
+    } else if (state.is<DeviceManagerStateLoaded>() && successPending_) {
+        // What the device holds is on screen now.
+        successPending_ = false;
+        deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
     }
+    if (state.is<DeviceManagerStateError>() || state.is<DeviceManagerStateWrongDevice>())
+        successPending_ = false;
     logInfo("[LISTENER][DeviceManagerBloc] end", kLogTag);
 }
 
@@ -224,8 +229,26 @@ QString DeviceManagerScreen::bodyMessage() const
 void DeviceManagerScreen::updateActions()
 {
     // One exchange at a time, and nothing to read into or write from before
-    // a description is shown.
-    bottomBar_->setDeviceActionsEnabled(shown_ && !flows_->running() && !questionOpen_);
+    // a description is shown. While an exchange runs, nothing may change the
+    // settings on screen: its result replaces them (READ, WRITE).
+    const bool exchanging = operations_->running();
+    bottomBar_->setDeviceActionsEnabled(shown_ && !exchanging && !questionOpen_);
+    bottomBar_->setFileActionsEnabled(!exchanging);
+    if (settingsList_)
+        settingsList_->setEnabled(!exchanging);
+}
+
+bool DeviceManagerScreen::busy() const
+{
+    return operations_->running();
+}
+
+bool DeviceManagerScreen::canLeave()
+{
+    if (!operations_->running())
+        return true;
+    deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
+    return false;
 }
 
 // ---------------------------------------------------------------- actions
@@ -265,13 +288,18 @@ void DeviceManagerScreen::notAvailable(const char* what)
 
 void DeviceManagerScreen::saveConfig()
 {
-    if (shown_)
+    if (shown_ && !operations_->running())
         bloc_->add(MakeDeviceFileConfig{shown_});
     logInfo("_selectFolderForSaveConfig -> DONE", kLogTag);
 }
 
 void DeviceManagerScreen::loadConfig()
 {
+    if (operations_->running()) {
+        // The exchange's result would replace the loaded file: refused, and said so.
+        deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
+        return;
+    }
     if (shown_)
         bloc_->add(LoadDeviceFileConfig{shown_});
     logInfo("_selectFileForLoadConfig -> DONE", kLogTag);
@@ -300,9 +328,27 @@ QCoro::Task<void> DeviceManagerScreen::makePdf()
     logInfo("_selectFolderForPdf -> DONE", kLogTag);
 }
 
-UsbFlowTarget DeviceManagerScreen::usbTarget() const
+std::optional<DeviceTarget> DeviceManagerScreen::deviceTarget() const
 {
-    return UsbFlowTarget{args_.device, shown_, layouts_, plans_};
+    if (!shown_ || !layouts_ || layouts_->versions.empty() || !plans_ || plans_->plans.empty())
+        return std::nullopt;
+    return DeviceTarget{args_.device->deviceId, args_.device->name, layouts_->getVersionFromName(shown_->cfgversion)};
+}
+
+void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads)
+{
+    if (result.ok()) {
+        if (reloads)
+            successPending_ = true;
+        else
+            deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
+        return;
+    }
+    QString message = q(deviceOperationMessage(result.error, operation, t()));
+    if (result.error == DeviceOpError::EncodeFailed || result.error == DeviceOpError::TransferFailed)
+        message += QStringLiteral("\n") + q(result.detail);
+    // Leaving a prompt is the user's choice, not a failure.
+    deps_.prompts->showStatusToast(message, result.error == DeviceOpError::Cancelled ? kOrange : kRed);
 }
 
 QCoro::Task<void> DeviceManagerScreen::read()
@@ -316,7 +362,18 @@ QCoro::Task<void> DeviceManagerScreen::read()
             deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
         co_return;
     }
-    co_await flows_->read(usbTarget());
+    const std::optional<DeviceTarget> target = deviceTarget();
+    if (!target)
+        co_return;
+    QPointer<DeviceManagerScreen> self(this);
+    const int deviceId = shown_->deviceId;
+    QCoro::Task<DeviceOpResult> reading = operations_->read(*target);
+    const DeviceOpResult result = co_await reading;
+    if (!self)
+        co_return;
+    if (result.ok())
+        bloc_->add(LoadDeviceUSB{deviceId, result.image});
+    tell(result, DeviceOpKind::Read, true);
 }
 
 QCoro::Task<void> DeviceManagerScreen::write()
@@ -330,7 +387,21 @@ QCoro::Task<void> DeviceManagerScreen::write()
             deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
         co_return;
     }
-    co_await flows_->write(usbTarget());
+    const std::optional<DeviceTarget> target = deviceTarget();
+    if (!target)
+        co_return;
+    QPointer<DeviceManagerScreen> self(this);
+    const std::shared_ptr<VekDeviceDsp> shown = shown_;
+    const std::shared_ptr<const Channel_Plans> plans = plans_;
+    QCoro::Task<DeviceOpResult> writing =
+        operations_->writeDescription(*target, *shown, plans->getPlan(shown->extras.plans.value));
+    const DeviceOpResult result = co_await writing;
+    if (!self)
+        co_return;
+    // The screen then shows what was written; on failure the edits stay.
+    if (result.ok())
+        bloc_->add(LoadDeviceUSB{shown->deviceId, result.image});
+    tell(result, DeviceOpKind::Write, true);
 }
 
 QCoro::Task<void> DeviceManagerScreen::changePassword()
@@ -353,7 +424,14 @@ QCoro::Task<void> DeviceManagerScreen::changePassword()
             deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
         co_return;
     }
-    co_await flows_->changePassword(usbTarget());
+    const std::optional<DeviceTarget> target = deviceTarget();
+    if (!target)
+        co_return;
+    QCoro::Task<DeviceOpResult> changing = operations_->changePin(*target);
+    const DeviceOpResult result = co_await changing;
+    if (!self)
+        co_return;
+    tell(result, DeviceOpKind::ChangePin, false);
 }
 
 QCoro::Task<void> DeviceManagerScreen::reset()

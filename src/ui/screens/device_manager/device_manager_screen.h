@@ -2,13 +2,15 @@
 // The device manager: one amplifier model on screen. It owns the model's
 // state machine (DeviceManagerBloc), shows the loaded description as the
 // settings list, and offers LOAD, SAVE, PDF, PSW, RESET, READ and WRITE in
-// its bottom bar. READ, WRITE and PSW of USB models run the USB flows;
-// other models go over NFC through the NFC actions, when a build has them.
+// its bottom bar. READ, WRITE and PSW of USB models run the device
+// operations of the logic layer and show their progress and outcome; other
+// models go over NFC through the NFC actions, when a build has them. While an
+// operation runs, the settings, LOAD and SAVE wait and the page cannot be left.
 
+#include "device/device_operations.h"
 #include "screens/device_manager/device_manager_bottom_bar.h"
-#include "screens/device_manager/usb_flows.h"
-#include "screens/device_manager/usb_link.h"
 #include "shell/page.h"
+#include "usb/usb_link.h"
 #include "shell/route_args.h"
 
 #include <QCoro/QCoroTask>
@@ -60,8 +62,8 @@ struct DeviceManagerDeps {
     Navigator* navigator = nullptr;
     // SAVE, LOAD and PDF ask through these; the window's file dialogs when null.
     std::shared_ptr<FileDialogs> fileDialogs;
-    // Where WRITE and PSW keep the device's settings before overwriting
-    // them; null: no backup is kept.
+    // Where WRITE and PSW keep the device's settings (without its passwords)
+    // before overwriting them; null: no backup is kept.
     std::shared_ptr<const ConfigBackup> backup;
 };
 
@@ -93,7 +95,7 @@ public:
 
     // ---- what the screen holds and shows ----
     DeviceManagerBloc& bloc() const { return *bloc_; }
-    UsbFlows& usbFlows() const { return *flows_; }
+    DeviceOperations& deviceOperations() const { return *operations_; }
     const std::shared_ptr<VekDeviceDsp>& shownDescription() const { return shown_; }
     // The settings list while a description is shown, else null.
     DeviceDspManager* settingsList() const { return settingsList_; }
@@ -103,6 +105,11 @@ public:
     DeviceManagerTitleRow* titleRow() const { return titleRow_; }
     UsbProgressPanel* progressPanel() const { return progress_; }
     bool nfcButtonVisible() const { return nfcButtonVisible_; }
+
+    // An exchange with the device is running.
+    bool busy() const override;
+    // Not while an exchange runs (the user is told to wait).
+    bool canLeave() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -115,7 +122,10 @@ private:
     void showSettings(const DeviceManagerStateLoaded& loaded);
     void updateActions();
     void placeProgress();
-    UsbFlowTarget usbTarget() const;
+    std::optional<DeviceTarget> deviceTarget() const;
+    // Tells the user how an operation ended: a failure at once, a success
+    // once what the device holds is shown (`reloads`) or at once.
+    void tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads);
     DeviceManagerArgs machineArgs() const;
     bool isUsbModel() const;
     void notAvailable(const char* what);
@@ -124,7 +134,9 @@ private:
     DeviceManagerDeps deps_;
     const CustomDefaults& flavor_;
     std::shared_ptr<DeviceManagerBloc> bloc_;
-    UsbFlows* flows_;
+    DeviceOperations* operations_;
+    // A READ or WRITE succeeded: "OP FINISHED" is shown once the image is decoded.
+    bool successPending_ = false;
 
     // From the last Loaded state.
     std::shared_ptr<VekDeviceDsp> shown_;

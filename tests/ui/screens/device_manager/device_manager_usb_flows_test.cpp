@@ -68,7 +68,7 @@ struct PinCase {
 
 TEST(DeviceManagerUsbFlows, ReadAcceptsTheUserAndTheGlobalPasswordOnly)
 {
-    const PinCase cases[] = {{123, true}, {456, true}, {999, false}, {0, false}, {std::nullopt, false}};
+    const PinCase cases[] = {{123, true}, {456, true}, {999, false}, {0, false}};
     for (const auto& c : cases) {
         DeviceManagerRig rig;
         auto device = configuredDevice(*rig.assets, 123, 456);
@@ -90,6 +90,36 @@ TEST(DeviceManagerUsbFlows, ReadAcceptsTheUserAndTheGlobalPasswordOnly)
         }
         EXPECT_EQ(rig.amplifier->imagesStored(), 0);
     }
+}
+
+TEST(DeviceManagerUsbFlows, LeavingThePinEntryIsACancellationNotAWrongPin)
+{
+    DeviceManagerRig rig;
+    auto device = configuredDevice(*rig.assets, 123, 0);
+    rig.plug(*device);
+    rig.open();
+    const auto before = rig.screen->shownDescription();
+    rig.prompts->passwords = {std::nullopt};
+
+    rig.run(&DeviceManagerScreen::read);
+
+    EXPECT_EQ(rig.screen->shownDescription(), before);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().canceledbyuser()));
+    for (const auto& toast : rig.prompts->toasts) EXPECT_NE(toast.message, q(t().password_wrong()));
+}
+
+TEST(DeviceManagerUsbFlows, PinZeroDoesNotOpenAUnitWithoutGlobalPassword)
+{
+    DeviceManagerRig rig;
+    auto device = configuredDevice(*rig.assets, 123, 0);
+    rig.plug(*device);
+    rig.open();
+    rig.prompts->passwords = {0};
+
+    rig.run(&DeviceManagerScreen::write);
+
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().password_wrong()));
+    EXPECT_EQ(rig.amplifier->imagesStored(), 0);
 }
 
 TEST(DeviceManagerUsbFlows, WriteStoresTheEditedDescription)
@@ -169,12 +199,13 @@ TEST(DeviceManagerUsbFlows, PasswordChangeTouchesOnlyTheUserPasswordBytes)
     const UsbBytes before = rig.amplifier->image();
     rig.screen->shownDescription()->outputs[0].att.value = 11;  // an edit PSW must not write
     rig.prompts->answers = {true};
-    rig.prompts->passwords = {123, 789};
+    rig.prompts->passwords = {123, 789, 789};
 
     rig.run(&DeviceManagerScreen::changePassword);
 
     ASSERT_EQ(rig.prompts->questions, (std::vector<QString>{q(t().changepsw())}));
-    ASSERT_EQ(rig.prompts->passwordMessages, (std::vector<QString>{q(t().password_insert()), q(t().password_new())}));
+    ASSERT_EQ(rig.prompts->passwordMessages, (std::vector<QString>{q(t().password_insert()), q(t().password_new()),
+                                                                   q(t().password_again())}));
     ASSERT_EQ(rig.amplifier->imagesStored(), 1);
     const auto& positions = layoutOf(*device, rig.layouts).pswUser;
     UsbBytes expected = before;
@@ -182,6 +213,22 @@ TEST(DeviceManagerUsbFlows, PasswordChangeTouchesOnlyTheUserPasswordBytes)
     expected[static_cast<std::size_t>(positions[1])] = 789 >> 8;
     EXPECT_EQ(rig.amplifier->image(), expected);
     EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+}
+
+TEST(DeviceManagerUsbFlows, PasswordChangeTypedDifferentlyTwiceWritesNothing)
+{
+    DeviceManagerRig rig;
+    auto device = configuredDevice(*rig.assets, 123, 456);
+    rig.plug(*device);
+    rig.open();
+    rig.prompts->answers = {true};
+    rig.prompts->passwords = {123, 789, 798};
+
+    rig.run(&DeviceManagerScreen::changePassword);
+
+    EXPECT_EQ(rig.amplifier->imagesStored(), 0);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().password_mismatch()));
+    EXPECT_TRUE(rig.prompts->lastToastIsRed());
 }
 
 TEST(DeviceManagerUsbFlows, PasswordChangeAnsweredNoDoesNothing)
@@ -256,38 +303,70 @@ TEST(DeviceManagerUsbFlows, FailedWriteIsToldAndNothingIsReloaded)
     for (const auto& toast : rig.prompts->toasts) EXPECT_NE(toast.message, q(t().opresult()));
     EXPECT_EQ(rig.screen->shownDescription(), shown);
     EXPECT_EQ(shown->outputs[0].att.value, 5);
-    EXPECT_FALSE(rig.screen->usbFlows().running());
+    EXPECT_FALSE(rig.screen->deviceOperations().running());
 }
 
-TEST(DeviceManagerUsbFlows, ActionsWaitWhileAnExchangeRuns)
+TEST(DeviceManagerUsbFlows, NothingChangesTheSettingsWhileAnExchangeRuns)
 {
     DeviceManagerRig rig;
-    rig.plug();
+    auto device = configuredDevice(*rig.assets);
+    rig.plug(*device);
     sim::AmplifierFaults slow;
     slow.latency = std::chrono::milliseconds(15);
     rig.amplifier->setFaults(slow);
     rig.open();
     DeviceManagerBottomBar* bar = rig.screen->bottomBar();
     ASSERT_TRUE(bar->button(DeviceManagerBottomBar::Action::Read)->isEnabled());
+    ASSERT_TRUE(rig.screen->settingsList()->isEnabled());
 
     auto reading = rig.screen->read();
-    ASSERT_TRUE(rig.screen->usbFlows().running());
+    ASSERT_TRUE(rig.screen->deviceOperations().running());
     for (auto action : {DeviceManagerBottomBar::Action::Read, DeviceManagerBottomBar::Action::Write,
-                        DeviceManagerBottomBar::Action::Password, DeviceManagerBottomBar::Action::Reset})
+                        DeviceManagerBottomBar::Action::Password, DeviceManagerBottomBar::Action::Reset,
+                        DeviceManagerBottomBar::Action::Load, DeviceManagerBottomBar::Action::Save})
         EXPECT_FALSE(bar->button(action)->isEnabled());
+    // The tiles take no edit and LOAD is refused with a message: READ's
+    // result would replace either.
+    EXPECT_FALSE(rig.screen->settingsList()->isEnabled());
+    rig.screen->loadConfig();
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().waitforexchange()));
+    EXPECT_FALSE(rig.screen->bloc().isBusy()) << "no file event was queued";
+    // The page cannot be left meanwhile, and says why.
+    EXPECT_TRUE(rig.screen->busy());
+    EXPECT_FALSE(rig.screen->canLeave());
     EXPECT_TRUE(rig.screen->progressPanel()->isVisible());
     // A second exchange asked for meanwhile does not start.
-    EXPECT_EQ(
-        QCoro::waitFor(rig.screen->usbFlows().write(UsbFlowTarget{
-            std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB), rig.screen->shownDescription(),
-            std::make_shared<CFG_versions>(rig.layouts), std::make_shared<Channel_Plans>(rig.plans)})),
-        UsbFlowResult::Busy);
+    const auto layout = layoutOf(*rig.screen->shownDescription(), rig.layouts);
+    EXPECT_EQ(QCoro::waitFor(rig.screen->deviceOperations().read(DeviceTarget{kModel, "VX-11 USB", layout})).error,
+              DeviceOpError::Busy);
 
     QCoro::waitFor(reading);
     rig.waitForMachine();
     EXPECT_TRUE(bar->button(DeviceManagerBottomBar::Action::Read)->isEnabled());
+    EXPECT_TRUE(bar->button(DeviceManagerBottomBar::Action::Load)->isEnabled());
+    EXPECT_TRUE(rig.screen->settingsList()->isEnabled());
+    EXPECT_TRUE(rig.screen->canLeave());
     EXPECT_FALSE(rig.screen->progressPanel()->isVisible());
+    EXPECT_EQ(rig.screen->shownDescription()->outputs[0].att.value, 3);
     EXPECT_EQ(rig.amplifier->imagesStored(), 0);
+}
+
+TEST(DeviceManagerUsbFlows, ReadTellsSuccessOnlyOnceTheImageIsShown)
+{
+    DeviceManagerRig rig;
+    auto device = configuredDevice(*rig.assets);
+    rig.plug(*device);
+    rig.open();
+    const auto defaults = rig.screen->shownDescription();
+
+    QCoro::waitFor(rig.screen->read());
+    // The image is handed to the state machine; it is not decoded yet.
+    const bool toldEarly = rig.prompts->lastToast() == q(t().opresult());
+    const bool shownEarly = rig.screen->shownDescription() != defaults;
+    EXPECT_EQ(toldEarly, shownEarly) << "success told before the image is shown";
+    rig.waitForMachine();
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+    EXPECT_EQ(rig.screen->shownDescription()->outputs[0].att.value, 3);
 }
 
 }  // namespace

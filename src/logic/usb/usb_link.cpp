@@ -1,6 +1,6 @@
-#include "screens/device_manager/usb_link.h"
+#include "usb/usb_link.h"
 
-namespace vek::ui {
+namespace vek {
 
 namespace {
 
@@ -32,4 +32,4 @@ UsbLink UsbLink::over(std::shared_ptr<VekUsb> usb)
     return link;
 }
 
-}  // namespace vek::ui
+}  // namespace vek

@@ -1,7 +1,8 @@
 #pragma once
-// How the device manager's USB flows reach the bus: the presence test of a
-// model and one exchange run off the user-interface thread. Built over the
-// process's VekUsb; tests may build it over anything else.
+// How the device operations reach the bus: the presence test of a model and
+// one exchange run off the calling thread (the user-interface thread in the
+// application). Built over the process's VekUsb; tests may build it over
+// anything else.
 
 #include "usb/usb_exchange_runner.h"
 
@@ -11,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-namespace vek::ui {
+namespace vek {
 
-// Progress of a running exchange, reported on the user-interface thread.
+// Progress of a running exchange, reported on the calling thread.
 using UsbProgressReport = std::function<void(const QString& step, int packet, int packetCount)>;
 
 struct UsbLink {
@@ -32,4 +33,4 @@ struct UsbLink {
     static UsbLink over(std::shared_ptr<VekUsb> usb);
 };
 
-}  // namespace vek::ui
+}  // namespace vek

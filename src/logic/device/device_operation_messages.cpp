@@ -1,0 +1,29 @@
+#include "device/device_operation_messages.h"
+
+namespace vek {
+
+std::string deviceOperationMessage(DeviceOpError error, DeviceOpKind operation, const Translations& texts)
+{
+    const std::string& exception = operation == DeviceOpKind::Read ? texts.exceptionrd() : texts.exceptionwr();
+    switch (error) {
+    case DeviceOpError::None: return texts.opresult();
+    case DeviceOpError::NoDescription: return texts.readtogetinfo();
+    case DeviceOpError::NotConnected: return texts.errornotconnected();
+    case DeviceOpError::NoPermission: return texts.nopermission();
+    case DeviceOpError::Busy: return texts.devicebusy();
+    case DeviceOpError::Timeout: return exception + "\n" + texts.timeout();
+    case DeviceOpError::TransferFailed: return exception;
+    case DeviceOpError::NothingReceived: return texts.errorunknown();
+    case DeviceOpError::ShortImage: return texts.wrongdatasize();
+    case DeviceOpError::WrongPin: return texts.password_wrong();
+    case DeviceOpError::Cancelled: return texts.canceledbyuser();
+    case DeviceOpError::PinsDiffer: return texts.password_mismatch();
+    case DeviceOpError::EncodeFailed: return exception;
+    case DeviceOpError::WrongImage: return texts.wrongimage();
+    case DeviceOpError::OtherUnit: return texts.otherunit();
+    case DeviceOpError::BackupFailed: return texts.backupfailed();
+    }
+    return texts.errorunknown();
+}
+
+}  // namespace vek

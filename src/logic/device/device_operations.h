@@ -1,0 +1,115 @@
+#pragma once
+// The device operations with a USB amplifier, one road for the application
+// and vekcfg:
+//   read       - read the device's image and open it with its PIN;
+//   write      - read the device (PIN), keep its image as a backup, write the
+//                new image with the device's identity kept (or, verbatim,
+//                the image as given with only the passwords kept);
+//   change PIN - read the device (PIN), ask the new PIN twice, keep a
+//                backup, write the device's own image with the new PIN.
+// One operation runs at a time. Each ends with a typed result: nothing is
+// written behind a wrong or missing PIN, without a backup unless the user
+// says so, or when the device did not confirm. Exchanges run off the
+// calling thread; their progress is reported by signals.
+
+#include "device/device_operation_error.h"
+#include "device/device_prompts.h"
+#include "models/device_records.h"
+#include "usb/usb_link.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace vek {
+
+class ConfigBackup;
+
+// The model an operation addresses: its id on the bus, its name (for
+// backups and messages) and the layout of its images.
+struct DeviceTarget {
+    int modelId = 0;
+    std::string modelName;
+    cfg_version layout;
+};
+
+struct DeviceOpResult {
+    DeviceOpError error = DeviceOpError::None;
+    // What failed, in plain words, for the log and the command line (never a PIN).
+    std::string detail;
+    // Read: the device's image; write and PIN change: the image written.
+    ByteImage image;
+    // Where the device's image was kept before it was overwritten; empty
+    // when no backup was kept.
+    QString backupPath;
+
+    bool ok() const { return error == DeviceOpError::None; }
+};
+
+// How a write treats the device's identity.
+struct WriteOptions {
+    // Write the image as given (a factory restore of the unit's own
+    // backup): only the device's passwords are kept.
+    bool verbatim = false;
+    // A verbatim image whose serial number differs from the device's is
+    // refused unless this is set.
+    bool allowOtherUnit = false;
+};
+
+// What an operation is doing.
+enum class DeviceOpState { Idle, Reading, AwaitingUser, BackingUp, Writing };
+
+class DeviceOperations : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kLogTag = "device_operations";
+
+    DeviceOperations(UsbLink link, std::shared_ptr<DevicePrompts> prompts, QObject* parent = nullptr);
+
+    // Where writes keep the device's image before overwriting it (null: no
+    // backup is kept).
+    void setBackup(std::shared_ptr<const ConfigBackup> backup) { backup_ = std::move(backup); }
+
+    QCoro::Task<DeviceOpResult> read(DeviceTarget target);
+    QCoro::Task<DeviceOpResult> write(DeviceTarget target, ByteImage image, WriteOptions options = {});
+    // Encodes `description` with `plan` first; EncodeFailed when it cannot be.
+    QCoro::Task<DeviceOpResult> writeDescription(DeviceTarget target, VekDeviceDsp& description,
+                                                 const Plan& plan);
+    QCoro::Task<DeviceOpResult> changePin(DeviceTarget target);
+
+    bool running() const { return running_; }
+    DeviceOpState state() const { return state_; }
+
+signals:
+    void runningChanged(bool running);
+    void stateChanged(vek::DeviceOpState state);
+    // An exchange with the device started (`reading` tells which way) or made
+    // progress: `step` as the exchange names it, the packet (from 0) and the
+    // packet count for packet steps, -1 and 0 otherwise.
+    void exchangeStarted(bool reading);
+    void progressChanged(const QString& step, int packet, int packetCount);
+    void exchangeFinished();
+
+private:
+    class RunningScope;
+
+    QCoro::Task<DeviceOpResult> readOpened(const DeviceTarget& target);
+    QCoro::Task<DeviceOpResult> exchangeRead(const DeviceTarget& target);
+    QCoro::Task<DeviceOpResult> exchangeWrite(const DeviceTarget& target, ByteImage image);
+    QCoro::Task<DeviceOpResult> openWithPin(const DeviceTarget& target, ByteImage image);
+    QCoro::Task<DeviceOpResult> keepBackup(const DeviceTarget& target, const ByteImage& device);
+    std::optional<DeviceOpResult> refuseToStart(const DeviceTarget& target, const char* what);
+    void setState(DeviceOpState state);
+    UsbProgressReport progressReport();
+
+    UsbLink link_;
+    std::shared_ptr<DevicePrompts> prompts_;
+    std::shared_ptr<const ConfigBackup> backup_;
+    bool running_ = false;
+    DeviceOpState state_ = DeviceOpState::Idle;
+};
+
+}  // namespace vek

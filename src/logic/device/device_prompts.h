@@ -1,0 +1,29 @@
+#pragma once
+// What a device operation asks of the user. The application answers with
+// its dialogs, vekcfg with its command line, tests with scripted answers.
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <string>
+
+namespace vek {
+
+enum class PinRequest {
+    Current,   // the device's PIN, to open it
+    New,       // the new PIN
+    NewAgain,  // the new PIN once more, to catch a typing slip
+};
+
+class DevicePrompts {
+public:
+    virtual ~DevicePrompts() = default;
+
+    // A 3-digit PIN; nothing when the user left the prompt.
+    virtual QCoro::Task<std::optional<int>> askPin(PinRequest request) = 0;
+    // The device's settings could not be kept as a backup (`reason` says
+    // why): true when the user wants to write anyway.
+    virtual QCoro::Task<bool> askWriteWithoutBackup(std::string reason) = 0;
+};
+
+}  // namespace vek

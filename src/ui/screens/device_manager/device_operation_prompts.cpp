@@ -1,0 +1,43 @@
+#include "screens/device_manager/device_operation_prompts.h"
+
+#include "i18n/locale_settings.h"
+#include "screens/device_manager/device_manager_prompts.h"
+#include "widgets/icons.h"
+
+namespace vek::ui {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+DeviceOperationPrompts::DeviceOperationPrompts(std::shared_ptr<DeviceManagerPrompts> prompts)
+    : prompts_(std::move(prompts))
+{
+}
+
+QCoro::Task<std::optional<int>> DeviceOperationPrompts::askPin(PinRequest request)
+{
+    QString message;
+    switch (request) {
+    case PinRequest::Current: message = q(t().password_insert()); break;
+    case PinRequest::New: message = q(t().password_new()); break;
+    case PinRequest::NewAgain: message = q(t().password_again()); break;
+    }
+    std::shared_ptr<DeviceManagerPrompts> prompts = prompts_;
+    co_return co_await prompts->askPassword(message);
+}
+
+QCoro::Task<bool> DeviceOperationPrompts::askWriteWithoutBackup(std::string reason)
+{
+    std::shared_ptr<DeviceManagerPrompts> prompts = prompts_;
+    const QString question = q(reason) + QStringLiteral("\n\n") + q(t().writeanyway());
+    co_return co_await prompts->askYesNo(q(t().backupnotkept()), question,
+                                         icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
+}
+
+}  // namespace vek::ui

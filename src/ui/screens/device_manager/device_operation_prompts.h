@@ -1,0 +1,25 @@
+#pragma once
+// The device operations' questions asked through the device manager's
+// prompts: the PIN entry with the message of each request, and the yes/no
+// question when no backup could be kept.
+
+#include "device/device_prompts.h"
+
+#include <memory>
+
+namespace vek::ui {
+
+class DeviceManagerPrompts;
+
+class DeviceOperationPrompts : public DevicePrompts {
+public:
+    explicit DeviceOperationPrompts(std::shared_ptr<DeviceManagerPrompts> prompts);
+
+    QCoro::Task<std::optional<int>> askPin(PinRequest request) override;
+    QCoro::Task<bool> askWriteWithoutBackup(std::string reason) override;
+
+private:
+    std::shared_ptr<DeviceManagerPrompts> prompts_;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,432 @@
+// The device operations (read, write, PIN change) against the simulated
+// amplifier set on a simulated bus, with the user's answers scripted: no
+// window, no widgets.
+
+#include "../../core/test_support.h"
+
+#include "device/device_identity.h"
+#include "device/device_operations.h"
+#include "device/device_pin.h"
+#include "files/config_backup.h"
+#include "flavor/custom_defaults.h"
+#include "log/debug_console.h"
+#include "sim/simulated_usb_bus.h"
+#include "sim/virtual_amplifier_factory.h"
+#include "usb/usb_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace vek {
+namespace {
+
+using sim::AmplifierFaults;
+
+class ScriptedDevicePrompts : public DevicePrompts {
+public:
+    // Answers to the PIN entries, in order; none left: the entry is left.
+    std::deque<std::optional<int>> pins;
+    // The answer to "write without a backup?".
+    bool writeWithoutBackup = false;
+
+    std::vector<PinRequest> pinRequests;
+    int backupQuestions = 0;
+
+    QCoro::Task<std::optional<int>> askPin(PinRequest request) override
+    {
+        pinRequests.push_back(request);
+        std::optional<int> answer;
+        if (!pins.empty()) {
+            answer = pins.front();
+            pins.pop_front();
+        }
+        co_return answer;
+    }
+    QCoro::Task<bool> askWriteWithoutBackup(std::string) override
+    {
+        ++backupQuestions;
+        co_return writeWithoutBackup;
+    }
+};
+
+constexpr int kProtected = sim::kProtectedSimulatedModel;  // PIN 123, no global password
+constexpr int kOpen = 102;
+
+// The simulated amplifier set on a bus, and the operations over it.
+struct OperationsRig {
+    LogCapture quiet;
+    const AssetStore& assets = vek::testing::sourceAssets();
+    std::shared_ptr<sim::SimulatedUsbBus> bus = std::make_shared<sim::SimulatedUsbBus>();
+    std::shared_ptr<VekUsb> usb = std::make_shared<VekUsb>(bus);
+    std::shared_ptr<ScriptedDevicePrompts> prompts = std::make_shared<ScriptedDevicePrompts>();
+    CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
+    QTemporaryDir backupDir;
+    std::shared_ptr<ConfigBackup> backup =
+        std::make_shared<ConfigBackup>(backupDir.filePath(QStringLiteral("backups")));
+    std::unique_ptr<DeviceOperations> operations;
+
+    OperationsRig()
+    {
+        for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(assets, VekUsbDefaults())) bus->plug(amplifier);
+        usb->VekUsbInitialize();
+        usb->registerUsbCategories(VekDeviceCategoryList::getFromJsonAsset(assets, VekUsbDefaults().assetDevicesList));
+        operations = std::make_unique<DeviceOperations>(UsbLink::over(usb), prompts);
+        operations->setBackup(backup);
+    }
+
+    std::shared_ptr<sim::AmplifierDevice> amplifier(int model) const { return bus->amplifier(model); }
+    ByteImage imageOf(int model) const
+    {
+        const UsbBytes bytes = amplifier(model)->image();
+        return ByteImage(bytes.begin(), bytes.end());
+    }
+    const cfg_version& layoutOf(int model) const
+    {
+        const auto description =
+            VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(model), VekUsbDefaults());
+        return layouts.getVersionFromName(description->cfgversion);
+    }
+    DeviceTarget target(int model) const { return DeviceTarget{model, "VX model", layoutOf(model)}; }
+
+    DeviceOpResult read(int model) { return QCoro::waitFor(operations->read(target(model))); }
+    DeviceOpResult write(int model, ByteImage image, WriteOptions options = {})
+    {
+        return QCoro::waitFor(operations->write(target(model), std::move(image), options));
+    }
+    DeviceOpResult changePin(int model) { return QCoro::waitFor(operations->changePin(target(model))); }
+
+    // The unit's image with its settings changed, the identity of another unit
+    // and passwords of its own (as a file from elsewhere would be).
+    ByteImage foreignSettings(int model) const
+    {
+        ByteImage image = imageOf(model);
+        const cfg_version& layout = layoutOf(model);
+        image[static_cast<std::size_t>(layout.serialNbr[0])] ^= 0x5A;
+        image[static_cast<std::size_t>(layout.relFW)] ^= 0x01;
+        if (layout.barcode)
+            image[static_cast<std::size_t>(layout.barcode->start)] = 'Z';
+        setUserPassword(image, layout, 0);
+        image[static_cast<std::size_t>(layout.pswGlobal[0])] = 0x77;
+        image[static_cast<std::size_t>(layout.output.attenvhf)] ^= 0x03;  // a setting
+        return image;
+    }
+};
+
+// Each bytes position of `a` and `b` that differ.
+std::vector<int> differences(const ByteImage& a, const ByteImage& b)
+{
+    std::vector<int> out;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+// ---------------------------------------------------------------- PIN rule
+
+TEST(DevicePinRule, UserOrAGlobalPasswordThatWasSetOpensAProtectedDevice)
+{
+    struct Case {
+        DevicePasswords passwords;
+        int pin;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{123, 456}, 123, true},  {{123, 456}, 456, true}, {{123, 456}, 124, false},
+        {{123, 0}, 0, false},     // a global password of 0 is none: PIN 0 opens nothing
+        {{123, 0}, 123, true},    {{5, 0}, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.passwords.opens(c.pin), c.opens)
+            << "user " << c.passwords.user << " global " << c.passwords.global << " pin " << c.pin;
+    EXPECT_FALSE((DevicePasswords{0, 0}).isProtected());
+}
+
+// ---------------------------------------------------------------- read
+
+TEST(DeviceOperations, ReadOfAnUnprotectedUnitAsksNothingAndBringsItsImage)
+{
+    OperationsRig rig;
+    const DeviceOpResult result = rig.read(kOpen);
+    ASSERT_TRUE(result.ok()) << deviceOpErrorName(result.error) << ": " << result.detail;
+    EXPECT_EQ(result.image, rig.imageOf(kOpen));
+    EXPECT_TRUE(rig.prompts->pinRequests.empty());
+    EXPECT_FALSE(rig.operations->running());
+}
+
+TEST(DeviceOperations, ReadOfTheProtectedUnitTakesItsPinOnly)
+{
+    struct Case {
+        std::optional<int> typed;
+        DeviceOpError error;
+    };
+    // Simulated 101: user PIN 123, global password 0 ("none").
+    const Case cases[] = {{123, DeviceOpError::None},
+                          {124, DeviceOpError::WrongPin},
+                          {0, DeviceOpError::WrongPin},
+                          {std::nullopt, DeviceOpError::Cancelled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("typed " + std::to_string(c.typed.value_or(-1)));
+        OperationsRig rig;
+        ASSERT_EQ(devicePasswordsOf(rig.layoutOf(kProtected), rig.imageOf(kProtected))->global, 0);
+        rig.prompts->pins = {c.typed};
+        const DeviceOpResult result = rig.read(kProtected);
+        EXPECT_EQ(result.error, c.error) << result.detail;
+        EXPECT_EQ(rig.prompts->pinRequests, std::vector<PinRequest>{PinRequest::Current});
+        EXPECT_EQ(result.image.empty(), !result.ok()) << "no image behind a wrong or missing PIN";
+    }
+}
+
+// Every fault the simulated device can show reaches the caller as its own kind.
+TEST(DeviceOperations, EachDeviceFaultReachesTheCallerAsItsKind)
+{
+    struct Case {
+        const char* what;
+        std::function<void(OperationsRig&)> arrange;
+        DeviceOpError error;
+    };
+    const auto faults = [](std::function<void(AmplifierFaults&)> set) {
+        return [set](OperationsRig& rig) {
+            AmplifierFaults f;
+            set(f);
+            rig.amplifier(kOpen)->setFaults(f);
+        };
+    };
+    const Case cases[] = {
+        {"not on the bus", [](OperationsRig& rig) { rig.bus->unplug(kOpen); rig.usb->refreshPresence(); },
+         DeviceOpError::NotConnected},
+        {"no permission", [](OperationsRig& rig) { rig.bus->setOpenError(UsbFailure::NoPermission); },
+         DeviceOpError::NoPermission},
+        {"time-out", faults([](AmplifierFaults& f) { f.timeoutAtTransfer = 5; }), DeviceOpError::Timeout},
+        {"unplugged during the read", faults([](AmplifierFaults& f) { f.unplugAtTransfer = 3; }),
+         DeviceOpError::NotConnected},
+        {"short packet in the middle",
+         faults([](AmplifierFaults& f) { f.shortPacketAtTransfer = 3; f.shortPacketLength = 10; }),
+         DeviceOpError::ShortImage},
+        {"no final acknowledgment", faults([](AmplifierFaults& f) { f.missingFinalAck = true; }),
+         DeviceOpError::Timeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OperationsRig rig;
+        c.arrange(rig);
+        const DeviceOpResult result = rig.read(kOpen);
+        EXPECT_EQ(result.error, c.error) << deviceOpErrorName(result.error) << ": " << result.detail;
+        EXPECT_TRUE(result.image.empty());
+        EXPECT_FALSE(rig.operations->running());
+    }
+}
+
+TEST(DeviceOperations, AShortLastPacketStillGivesTheWholeImage)
+{
+    OperationsRig rig;
+    AmplifierFaults f;
+    f.shortPacketAtTransfer = 19;  // the tenth packet: only image byte 576
+    f.shortPacketLength = 1;
+    rig.amplifier(kOpen)->setFaults(f);
+    const DeviceOpResult result = rig.read(kOpen);
+    ASSERT_TRUE(result.ok()) << result.detail;
+    EXPECT_EQ(result.image, rig.imageOf(kOpen));
+}
+
+TEST(DeviceOperations, ASecondOperationWhileOneRunsIsRefusedAsBusy)
+{
+    OperationsRig rig;
+    AmplifierFaults slow;
+    slow.latency = std::chrono::milliseconds(5);
+    rig.amplifier(kOpen)->setFaults(slow);
+    QCoro::Task<DeviceOpResult> first = rig.operations->read(rig.target(kOpen));
+    ASSERT_TRUE(rig.operations->running());
+    EXPECT_EQ(rig.write(kOpen, rig.imageOf(kOpen)).error, DeviceOpError::Busy);
+    EXPECT_TRUE(QCoro::waitFor(first).ok());
+    EXPECT_EQ(rig.amplifier(kOpen)->imagesStored(), 0);
+}
+
+// ---------------------------------------------------------------- write
+
+TEST(DeviceOperations, ReadThenWriteWithoutEditsLeavesTheImageUnchanged)
+{
+    for (const int model : {kOpen, kProtected}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        OperationsRig rig;
+        const ByteImage before = rig.imageOf(model);
+        rig.prompts->pins = {123, 123};
+        const DeviceOpResult read = rig.read(model);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        const DeviceOpResult written = rig.write(model, read.image);
+        ASSERT_TRUE(written.ok()) << deviceOpErrorName(written.error) << ": " << written.detail;
+        EXPECT_EQ(rig.amplifier(model)->imagesStored(), 1);
+        EXPECT_EQ(rig.imageOf(model), before);
+    }
+}
+
+TEST(DeviceOperations, WriteChangesSettingsAndKeepsTheUnitsIdentity)
+{
+    OperationsRig rig;
+    const ByteImage before = rig.imageOf(kProtected);
+    const cfg_version& layout = rig.layoutOf(kProtected);
+    rig.prompts->pins = {123};
+
+    const DeviceOpResult written = rig.write(kProtected, rig.foreignSettings(kProtected));
+
+    ASSERT_TRUE(written.ok()) << written.detail;
+    const ByteImage after = rig.imageOf(kProtected);
+    EXPECT_EQ(differences(before, after), std::vector<int>{layout.output.attenvhf}) << "only the setting changed";
+    EXPECT_EQ(layout.getUserPsw(after), 123);
+    EXPECT_EQ(layout.getGblPsw(after), 0);
+    EXPECT_EQ(layout.getSerial(after), 1000 + kProtected);
+}
+
+TEST(DeviceOperations, AWrongOrMissingPinWritesNothing)
+{
+    for (const std::optional<int> typed : {std::optional<int>(124), std::optional<int>(0), std::optional<int>()}) {
+        OperationsRig rig;
+        const ByteImage before = rig.imageOf(kProtected);
+        rig.prompts->pins = {typed};
+        const DeviceOpResult result = rig.write(kProtected, rig.foreignSettings(kProtected));
+        EXPECT_EQ(result.error, typed ? DeviceOpError::WrongPin : DeviceOpError::Cancelled);
+        EXPECT_EQ(rig.amplifier(kProtected)->imagesStored(), 0);
+        EXPECT_EQ(rig.imageOf(kProtected), before);
+        EXPECT_TRUE(rig.backup->backupsOf({"VX model", kProtected, 1000 + kProtected}).isEmpty());
+    }
+}
+
+TEST(DeviceOperations, AnImageOfAnotherModelOrOfTheWrongSizeIsNeverWritten)
+{
+    OperationsRig rig;
+    ByteImage otherModel = rig.imageOf(kOpen);  // a 102 image for the 101
+    ByteImage shortImage = rig.imageOf(kProtected);
+    shortImage.resize(400);
+    ByteImage random(577, 0x33);
+    for (const ByteImage& image : {otherModel, shortImage, random}) {
+        const DeviceOpResult result = rig.write(kProtected, image);
+        EXPECT_EQ(result.error, DeviceOpError::WrongImage);
+    }
+    EXPECT_TRUE(rig.amplifier(kProtected)->transfers().empty()) << "refused before the device is touched";
+}
+
+TEST(DeviceOperations, TheBackupHoldsTheDevicesImageWithoutItsPasswords)
+{
+    OperationsRig rig;
+    const ByteImage before = rig.imageOf(kProtected);
+    const cfg_version& layout = rig.layoutOf(kProtected);
+    rig.prompts->pins = {123};
+
+    const DeviceOpResult written = rig.write(kProtected, rig.foreignSettings(kProtected));
+
+    ASSERT_TRUE(written.ok());
+    ASSERT_FALSE(written.backupPath.isEmpty());
+    QFile file(written.backupPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const ByteImage kept(bytes.begin(), bytes.end());
+    EXPECT_EQ(kept, withoutPasswords(before, layout));
+    EXPECT_EQ(layout.getUserPsw(kept), 0);
+    EXPECT_EQ(layout.getSerial(kept), 1000 + kProtected);
+}
+
+TEST(DeviceOperations, AFailedBackupWritesNothingUnlessTheUserSaysSo)
+{
+    for (const bool writeAnyway : {false, true}) {
+        SCOPED_TRACE(writeAnyway ? "write anyway" : "do not write");
+        OperationsRig rig;
+        // A plain file where the backup folder should be: the folder cannot be made.
+        QFile blocker(rig.backupDir.filePath(QStringLiteral("backups")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        rig.prompts->writeWithoutBackup = writeAnyway;
+
+        const DeviceOpResult result = rig.write(kOpen, rig.foreignSettings(kOpen));
+
+        EXPECT_EQ(rig.prompts->backupQuestions, 1);
+        EXPECT_EQ(result.error, writeAnyway ? DeviceOpError::None : DeviceOpError::BackupFailed) << result.detail;
+        EXPECT_EQ(rig.amplifier(kOpen)->imagesStored(), writeAnyway ? 1 : 0);
+        EXPECT_TRUE(result.backupPath.isEmpty());
+    }
+}
+
+TEST(DeviceOperations, AnUnconfirmedWriteIsAFailure)
+{
+    OperationsRig rig;
+    AmplifierFaults f;
+    f.missingFinalAck = true;
+    f.fromExchange = 1;  // the write's own exchange, after its read
+    rig.amplifier(kOpen)->setFaults(f);
+    const DeviceOpResult result = rig.write(kOpen, rig.foreignSettings(kOpen));
+    EXPECT_EQ(result.error, DeviceOpError::Timeout) << result.detail;
+    EXPECT_NE(result.detail.find("may not hold"), std::string::npos) << result.detail;
+}
+
+TEST(DeviceOperations, AVerbatimRestoreOfTheUnitsOwnBackupKeepsItsPasswords)
+{
+    OperationsRig rig;
+    const cfg_version& layout = rig.layoutOf(kProtected);
+    const ByteImage backup = withoutPasswords(rig.imageOf(kProtected), layout);
+    ByteImage restored = backup;
+    restored[static_cast<std::size_t>(layout.relFW)] ^= 0x02;  // an older firmware release, as the backup says
+    rig.prompts->pins = {123};
+
+    const DeviceOpResult result = rig.write(kProtected, restored, WriteOptions{true, false});
+
+    ASSERT_TRUE(result.ok()) << result.detail;
+    const ByteImage after = rig.imageOf(kProtected);
+    EXPECT_EQ(layout.getRelFW(after), layout.getRelFW(restored)) << "written as given";
+    EXPECT_EQ(layout.getUserPsw(after), 123) << "the unit stays protected";
+}
+
+TEST(DeviceOperations, AVerbatimImageOfAnotherUnitIsRefusedUnlessForced)
+{
+    for (const bool forced : {false, true}) {
+        OperationsRig rig;
+        ByteImage other = rig.imageOf(kOpen);
+        const cfg_version& layout = rig.layoutOf(kOpen);
+        other[static_cast<std::size_t>(layout.serialNbr[0])] ^= 0x01;
+        const DeviceOpResult result = rig.write(kOpen, other, WriteOptions{true, forced});
+        EXPECT_EQ(result.error, forced ? DeviceOpError::None : DeviceOpError::OtherUnit);
+        EXPECT_EQ(rig.amplifier(kOpen)->imagesStored(), forced ? 1 : 0);
+    }
+}
+
+// ---------------------------------------------------------------- PIN change
+
+TEST(DeviceOperations, APinChangeWritesOnlyWhenBothEntriesAgree)
+{
+    struct Case {
+        std::deque<std::optional<int>> typed;  // current PIN, new, again
+        DeviceOpError error;
+    };
+    const Case cases[] = {
+        {{123, 456, 456}, DeviceOpError::None},
+        {{123, 456, 465}, DeviceOpError::PinsDiffer},
+        {{123, 456, std::nullopt}, DeviceOpError::Cancelled},
+        {{123, std::nullopt}, DeviceOpError::Cancelled},
+        {{std::nullopt}, DeviceOpError::Cancelled},
+        {{0}, DeviceOpError::WrongPin},
+    };
+    for (const auto& c : cases) {
+        OperationsRig rig;
+        const ByteImage before = rig.imageOf(kProtected);
+        rig.prompts->pins = c.typed;
+        const DeviceOpResult result = rig.changePin(kProtected);
+        EXPECT_EQ(result.error, c.error) << deviceOpErrorName(result.error);
+        const ByteImage after = rig.imageOf(kProtected);
+        if (c.error == DeviceOpError::None) {
+            const cfg_version& layout = rig.layoutOf(kProtected);
+            EXPECT_EQ(layout.getUserPsw(after), 456);
+            EXPECT_EQ(differences(before, after), layout.pswUser) << "only the user password bytes";
+            EXPECT_EQ(rig.prompts->pinRequests,
+                      (std::vector<PinRequest>{PinRequest::Current, PinRequest::New, PinRequest::NewAgain}));
+        } else {
+            EXPECT_EQ(after, before) << "nothing written";
+            EXPECT_EQ(rig.amplifier(kProtected)->imagesStored(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vek
