@@ -179,7 +179,7 @@ TEST(DeviceManagerFiles, PasswordChangeKeepsABackupAndNoBackupMeansNoWriteUnless
     // PSW asks "are you sure" first: answered NO by default, so nothing ran.
     EXPECT_EQ(rig.amplifier->imagesStored(), 0);
     rig.prompts->answers = {true};
-    rig.prompts->passwords = {std::optional<int>(321)};
+    rig.prompts->passwords = {std::optional<int>(321), std::optional<int>(321)};  // the new PIN, twice
     rig.run(&DeviceManagerScreen::changePassword);
     ASSERT_EQ(rig.amplifier->imagesStored(), 1);
     ASSERT_EQ(rig.backups().size(), 1);
