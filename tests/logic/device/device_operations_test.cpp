@@ -14,6 +14,7 @@
 #include "sim/virtual_amplifier_factory.h"
 #include "usb/usb_utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,6 +100,8 @@ struct OperationsRig {
         return QCoro::waitFor(operations->write(target(model), std::move(image), options));
     }
     DeviceOpResult changePin(int model) { return QCoro::waitFor(operations->changePin(target(model))); }
+    // Progress reports come from the worker queued: let the last ones arrive.
+    void waitForQueuedReports() { QCoreApplication::processEvents(); }
 
     // The unit's image with its settings changed, the identity of another unit
     // and passwords of its own (as a file from elsewhere would be).
@@ -390,6 +393,35 @@ TEST(DeviceOperations, AVerbatimImageOfAnotherUnitIsRefusedUnlessForced)
         EXPECT_EQ(result.error, forced ? DeviceOpError::None : DeviceOpError::OtherUnit);
         EXPECT_EQ(rig.amplifier(kOpen)->imagesStored(), forced ? 1 : 0);
     }
+}
+
+TEST(DeviceOperations, AWriteReportsItsStepsAndPacketsAsItGoes)
+{
+    OperationsRig rig;
+    std::vector<DeviceOpState> states;
+    std::vector<int> packets;
+    std::vector<bool> exchanges;
+    QObject::connect(rig.operations.get(), &DeviceOperations::stateChanged,
+                     [&](DeviceOpState state) { states.push_back(state); });
+    QObject::connect(rig.operations.get(), &DeviceOperations::exchangeStarted,
+                     [&](bool reading) { exchanges.push_back(reading); });
+    QObject::connect(rig.operations.get(), &DeviceOperations::progressChanged,
+                     [&](const QString&, int packet, int count) {
+                         if (packet >= 0 && count == 10)
+                             packets.push_back(packet);
+                     });
+    rig.prompts->pins = {123};
+
+    ASSERT_TRUE(rig.write(kProtected, rig.foreignSettings(kProtected)).ok());
+    rig.waitForQueuedReports();
+
+    EXPECT_EQ(states, (std::vector<DeviceOpState>{DeviceOpState::Reading, DeviceOpState::AwaitingUser,
+                                                  DeviceOpState::BackingUp, DeviceOpState::Writing,
+                                                  DeviceOpState::Idle}));
+    EXPECT_EQ(exchanges, (std::vector<bool>{true, false})) << "a read, then the write";
+    ASSERT_EQ(packets.size(), 20u) << "ten packets read, ten written";
+    EXPECT_EQ(packets.front(), 0);
+    EXPECT_EQ(packets.back(), 9);
 }
 
 // ---------------------------------------------------------------- PIN change
