@@ -1,5 +1,7 @@
 #include "usb/usb_link.h"
 
+#include <QCoreApplication>
+
 namespace vek {
 
 namespace {
@@ -8,13 +10,20 @@ QCoro::Task<UsbExchangeResult> runExchange(std::shared_ptr<VekUsb> usb, int devi
                                            UsbImageSecrets secrets, UsbProgressReport progress)
 {
     // The runner lives as long as the exchange; its progress reports arrive
-    // queued on this thread and are dropped once it is gone.
+    // queued on this thread.
     UsbExchangeRunner runner(*usb);
     if (progress)
         QObject::connect(&runner, &UsbExchangeRunner::progressed, &runner, progress);
     VekDevice device;
     device.deviceId = deviceId;
-    co_return co_await runner.run(std::move(device), std::move(cmd), std::move(data), std::move(secrets));
+    QCoro::Task<UsbExchangeResult> running =
+        runner.run(std::move(device), std::move(cmd), std::move(data), std::move(secrets));
+    UsbExchangeResult result = co_await running;
+    // An exchange that ended before it was awaited resumes at once: hand over
+    // the reports still queued for the runner before it goes, so the last
+    // steps are told too, in order and before the result.
+    QCoreApplication::sendPostedEvents(&runner, QEvent::MetaCall);
+    co_return result;
 }
 
 }  // namespace

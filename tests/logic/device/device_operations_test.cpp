@@ -14,7 +14,6 @@
 #include "sim/virtual_amplifier_factory.h"
 #include "usb/usb_utils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,8 +99,6 @@ struct OperationsRig {
         return QCoro::waitFor(operations->write(target(model), std::move(image), options));
     }
     DeviceOpResult changePin(int model) { return QCoro::waitFor(operations->changePin(target(model))); }
-    // Progress reports come from the worker queued: let the last ones arrive.
-    void waitForQueuedReports() { QCoreApplication::processEvents(); }
 
     // The unit's image with its settings changed, the identity of another unit
     // and passwords of its own (as a file from elsewhere would be).
@@ -412,8 +409,9 @@ TEST(DeviceOperations, AWriteReportsItsStepsAndPacketsAsItGoes)
                      });
     rig.prompts->pins = {123};
 
+    // Every report is in when the operation ends, even of exchanges that
+    // ended before they were awaited.
     ASSERT_TRUE(rig.write(kProtected, rig.foreignSettings(kProtected)).ok());
-    rig.waitForQueuedReports();
 
     EXPECT_EQ(states, (std::vector<DeviceOpState>{DeviceOpState::Reading, DeviceOpState::AwaitingUser,
                                                   DeviceOpState::BackingUp, DeviceOpState::Writing,
