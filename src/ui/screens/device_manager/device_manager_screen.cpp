@@ -398,10 +398,11 @@ QCoro::Task<void> DeviceManagerScreen::write()
     const DeviceOpResult result = co_await writing;
     if (!self)
         co_return;
-    // The screen then shows what was written; on failure the edits stay.
+    // The screen then shows what was written; on failure the edits stay. The
+    // device confirmed the write: that is told at once, whatever the reload.
     if (result.ok())
         bloc_->add(LoadDeviceUSB{shown->deviceId, result.image});
-    tell(result, DeviceOpKind::Write, true);
+    tell(result, DeviceOpKind::Write, false);
 }
 
 QCoro::Task<void> DeviceManagerScreen::changePassword()

@@ -135,7 +135,7 @@ private:
     const CustomDefaults& flavor_;
     std::shared_ptr<DeviceManagerBloc> bloc_;
     DeviceOperations* operations_;
-    // A READ or WRITE succeeded: "OP FINISHED" is shown once the image is decoded.
+    // A READ succeeded: "OP FINISHED" is shown once the image is decoded and shown.
     bool successPending_ = false;
 
     // From the last Loaded state.
