@@ -249,9 +249,19 @@ TEST(DeviceOperations, ASecondOperationWhileOneRunsIsRefusedAsBusy)
 
 // ---------------------------------------------------------------- write
 
+// The models of the simulated set (the catalogue's USB category).
+std::vector<int> simulatedModels(const OperationsRig& rig)
+{
+    std::vector<int> models;
+    for (const auto& device : rig.usb->vekDeviceUsbList()) models.push_back(device.pid);
+    return models;
+}
+
 TEST(DeviceOperations, ReadThenWriteWithoutEditsLeavesTheImageUnchanged)
 {
-    for (const int model : {kOpen, kProtected}) {
+    const OperationsRig models;
+    ASSERT_GE(simulatedModels(models).size(), 3u);
+    for (const int model : simulatedModels(models)) {
         SCOPED_TRACE("model " + std::to_string(model));
         OperationsRig rig;
         const ByteImage before = rig.imageOf(model);
@@ -262,6 +272,31 @@ TEST(DeviceOperations, ReadThenWriteWithoutEditsLeavesTheImageUnchanged)
         ASSERT_TRUE(written.ok()) << deviceOpErrorName(written.error) << ": " << written.detail;
         EXPECT_EQ(rig.amplifier(model)->imagesStored(), 1);
         EXPECT_EQ(rig.imageOf(model), before);
+    }
+}
+
+TEST(DeviceOperations, TheEncodedSettingsOfEveryModelAreWrittenWithItsIdentity)
+{
+    const OperationsRig models;
+    for (const int model : simulatedModels(models)) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        OperationsRig rig;
+        auto description =
+            VekDevice::getFromJsonAsset(rig.assets, VekDevice::descriptionPath(model), VekUsbDefaults());
+        ASSERT_TRUE(description);
+        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(rig.assets);
+        const ByteImage before = rig.imageOf(model);
+        rig.prompts->pins = {123};
+
+        const DeviceOpResult written = QCoro::waitFor(rig.operations->writeDescription(
+            rig.target(model), *description, plans.getPlan(description->extras.plans.value)));
+
+        ASSERT_TRUE(written.ok()) << deviceOpErrorName(written.error) << ": " << written.detail;
+        const cfg_version& layout = rig.layoutOf(model);
+        const ByteImage after = rig.imageOf(model);
+        EXPECT_EQ(layout.getSerial(after), layout.getSerial(before));
+        EXPECT_EQ(layout.getUserPsw(after), layout.getUserPsw(before));
+        EXPECT_EQ(layout.getRelFW(after), layout.getRelFW(before));
     }
 }
 
