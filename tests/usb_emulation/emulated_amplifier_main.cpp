@@ -3,7 +3,7 @@
 //
 // usage: umockdev-wrapper emulated_amplifier --image FILE [--model ID]
 //            [--store FILE] [--report FILE] [--timeout-at N] [--unplug-at N]
-//            [--from-exchange N] -- PROGRAM [ARGS...]
+//            [--short-at N [--short-length L]] [--from-exchange N] -- PROGRAM [ARGS...]
 //
 //   --image FILE      the amplifier's configuration image (577 bytes)
 //   --model ID        its model id, the USB product id (default 101)
@@ -12,6 +12,7 @@
 //                     "opened=N closed=N claimed=N released=N"
 //   --timeout-at N    the amplifier does not answer transfer N of an exchange
 //   --unplug-at N     the amplifier is pulled out before transfer N
+//   --short-at N      the IN transfer N carries only L bytes (--short-length, default 32)
 //   --from-exchange N those faults strike from exchange N on (0: the first)
 //
 // Exits with the program's exit status (128 + signal when killed), or 125
@@ -53,7 +54,8 @@ struct Options {
 {
     std::cerr << "emulated_amplifier: " << what << "\n"
               << "usage: emulated_amplifier --image FILE [--model ID] [--store FILE] [--report FILE] "
-                 "[--timeout-at N] [--unplug-at N] [--from-exchange N] -- PROGRAM [ARGS...]\n";
+                 "[--timeout-at N] [--unplug-at N] [--short-at N [--short-length L]] [--from-exchange N] -- "
+                 "PROGRAM [ARGS...]\n";
     std::exit(kSetupFailed);
 }
 
@@ -90,6 +92,10 @@ Options parse(int argc, char** argv)
             o.faults.timeoutAtTransfer = number(value, option);
         else if (option == "--unplug-at")
             o.faults.unplugAtTransfer = number(value, option);
+        else if (option == "--short-at")
+            o.faults.shortPacketAtTransfer = number(value, option);
+        else if (option == "--short-length")
+            o.faults.shortPacketLength = number(value, option);
         else if (option == "--from-exchange")
             o.faults.fromExchange = number(value, option);
         else

@@ -123,6 +123,19 @@ timeout)
     [ ! -e image.bin ] || fail "a partial image was saved"
     expect_released
     ;;
+short_last_packet)
+    # The tenth packet (IN transfer 19) brings only the image's last byte.
+    run_emulated --short-at 19 --short-length 1 -- read 101 -o image.bin --pin 123
+    expect_status 0
+    cmp -s image.bin factory.img || fail "the image read is not the amplifier's"
+    expect_released
+    ;;
+short_middle_packet)
+    run_emulated --short-at 7 --short-length 20 -- read 101 -o image.bin --pin 123
+    expect_failure "short image"
+    [ ! -e image.bin ] || fail "a shifted image was saved"
+    expect_released
+    ;;
 unplugged)
     run_emulated --unplug-at 3 -- read 101 -o image.bin --pin 123
     expect_failure "not connected"
