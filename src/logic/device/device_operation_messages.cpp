@@ -18,7 +18,7 @@ std::string deviceOperationMessage(DeviceOpError error, DeviceOpKind operation, 
     case DeviceOpError::WrongPin: return texts.password_wrong();
     case DeviceOpError::Cancelled: return texts.canceledbyuser();
     case DeviceOpError::PinsDiffer: return texts.password_mismatch();
-    case DeviceOpError::EncodeFailed: return exception;
+    case DeviceOpError::EncodeFailed: return texts.encodefailed();
     case DeviceOpError::WrongImage: return texts.wrongimage();
     case DeviceOpError::OtherUnit: return texts.otherunit();
     case DeviceOpError::BackupFailed: return texts.backupfailed();

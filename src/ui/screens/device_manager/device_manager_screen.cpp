@@ -229,9 +229,10 @@ QString DeviceManagerScreen::bodyMessage() const
 void DeviceManagerScreen::updateActions()
 {
     // One exchange at a time, and nothing to read into or write from before
-    // a description is shown. While an exchange runs, nothing may change the
-    // settings on screen: its result replaces them (READ, WRITE).
-    const bool exchanging = operations_->running();
+    // a description is shown. While an exchange runs, and until the image
+    // read is shown, nothing may change the settings on screen: the result
+    // replaces them (READ, WRITE).
+    const bool exchanging = operations_->running() || successPending_;
     bottomBar_->setDeviceActionsEnabled(shown_ && !exchanging && !questionOpen_);
     bottomBar_->setFileActionsEnabled(!exchanging);
     if (settingsList_)
@@ -338,10 +339,12 @@ std::optional<DeviceTarget> DeviceManagerScreen::deviceTarget() const
 void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads)
 {
     if (result.ok()) {
-        if (reloads)
+        if (reloads) {
             successPending_ = true;
-        else
+            updateActions();
+        } else {
             deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
+        }
         return;
     }
     QString message = q(deviceOperationMessage(result.error, operation, t()));
