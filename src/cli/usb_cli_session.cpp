@@ -54,6 +54,7 @@ bool isBadInput(DeviceOpError error)
     case DeviceOpError::PinsDiffer:
     case DeviceOpError::EncodeFailed:
     case DeviceOpError::WrongImage:
+    case DeviceOpError::OutsideLimits:
     case DeviceOpError::OtherUnit:
         return true;
     default:
@@ -223,7 +224,8 @@ UsbModel UsbCliSession::attachedModel(int modelId)
     if (layout.name != description->cfgversion)
         throw UsageError("model " + std::to_string(modelId) + " names an unknown image layout: " +
                          description->cfgversion);
-    return UsbModel{*record, layout};
+    auto plans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(ctx_.assets));
+    return UsbModel{*record, layout, std::move(description), std::move(plans)};
 }
 
 void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, DeviceOpKind operation) const
@@ -239,6 +241,8 @@ void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, D
     for (char& c : message)
         if (c == '\n')
             c = ' ';
+    if (result.error == DeviceOpError::OutsideLimits)
+        throw UsageError(message + ":\n" + result.detail);
     switch (result.error) {
     case DeviceOpError::NoPermission: message += " (no permission: " + noPermissionAdvice() + ")"; break;
     case DeviceOpError::Timeout: message += " (time-out: " + result.detail + ")"; break;

@@ -26,12 +26,16 @@ class SimulatedUsbBus;
 
 namespace vek::cli {
 
-// A model of the registry with what the operations need.
+// A model of the registry with what the operations need: its layout, its
+// own description and the channel plans (a write checks an image's values
+// against the model's limits).
 struct UsbModel {
     VekDeviceUsb record;
     cfg_version layout;
+    std::shared_ptr<const VekDeviceDsp> description;
+    std::shared_ptr<const Channel_Plans> plans;
 
-    DeviceTarget target() const { return DeviceTarget{record.pid, record.name, layout}; }
+    DeviceTarget target() const { return DeviceTarget{record.pid, record.name, layout, description, plans}; }
     std::string who() const { return record.name + " (" + std::to_string(record.pid) + ")"; }
 };
 

@@ -93,7 +93,7 @@ read_unprotected)
     ;;
 write_round_trip)
     run read 102 -o image.bin --simulate
-    printf '\x05' | dd of=image.bin bs=1 seek=300 conv=notrunc status=none
+    printf '\x03' | dd of=image.bin bs=1 seek=106 conv=notrunc status=none  # the VHF attenuation
     run write 102 image.bin --simulate --sim-image sim.img
     expect_status 0
     cmp -s image.bin sim.img || fail "the simulated device does not hold the image written"
@@ -118,6 +118,7 @@ write_keeps_identity)
     done
     cmp -s <(dd if=sim.img bs=1 skip=24 count=20 status=none) <(dd if=before.img bs=1 skip=24 count=20 status=none) ||
         fail "the barcode changed"
+    cmp -s sim.img before.img || fail "settings unchanged, yet the device's image changed"
     grep -qF "backup of the device's previous settings" out || fail "the output does not name the backup"
     backup=$(ls "$backups"/*.txt 2>/dev/null | head -n 1)
     [ -n "$backup" ] || fail "no backup in $backups"
@@ -147,6 +148,17 @@ verbatim_other_unit)
     # The unit now has that serial number: its own image goes back verbatim.
     run write 102 other.img --simulate --sim-image sim.img --verbatim
     expect_status 0
+    ;;
+write_outside_limits)
+    # Model 102 (layout versione3): byte 106 is the first output's VHF attenuation.
+    run read 102 -o image.bin --simulate
+    printf '\xc8' | dd of=image.bin bs=1 seek=106 conv=notrunc status=none
+    run write 102 image.bin --simulate --sim-image sim.img
+    expect_status 2
+    [ ! -s out ] || fail "a refused command printed results"
+    grep -qF "outside the model's limits" err || fail "the refusal does not say why"
+    grep -qF "200" err || fail "the value outside the limits is not listed"
+    [ ! -e sim.img ] || fail "something was written"
     ;;
 pin_zero_opens_nothing)
     run read 101 -o out.bin --simulate --pin 0

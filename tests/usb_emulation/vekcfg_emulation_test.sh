@@ -97,7 +97,7 @@ read)
     ;;
 write)
     cp factory.img new.img
-    printf '\x05' | dd of=new.img bs=1 seek=300 conv=notrunc status=none
+    printf '\x03' | dd of=new.img bs=1 seek=98 conv=notrunc status=none  # the VHF attenuation
     run_emulated -- write 101 new.img --pin 123
     expect_status 0
     cmp -s new.img after.img || fail "the amplifier does not hold the image written"
@@ -110,7 +110,7 @@ wrong_pin)
     put_word device.img 22 123
     put_word device.img 18 987
     cp device.img new.img
-    printf '\x05' | dd of=new.img bs=1 seek=300 conv=notrunc status=none
+    printf '\x03' | dd of=new.img bs=1 seek=98 conv=notrunc status=none  # the VHF attenuation
     run_emulated -- write 101 new.img --pin 124
     expect_refusal "wrong PIN"
     cmp -s device.img after.img || fail "the amplifier changed after a wrong PIN"

@@ -4,8 +4,6 @@ namespace vek {
 
 namespace {
 
-constexpr std::uint8_t kImageMarker = 0x79;
-
 void copyPositions(ByteImage& image, const ByteImage& device, const std::vector<int>& positions)
 {
     for (const int p : positions) {
@@ -45,23 +43,6 @@ ByteImage withoutPasswords(ByteImage image, const cfg_version& layout)
         if (p >= 0 && static_cast<std::size_t>(p) < image.size())
             image[static_cast<std::size_t>(p)] = 0;
     return image;
-}
-
-bool isImageOfModel(const ByteImage& image, const cfg_version& layout, int modelId)
-{
-    if (image.size() != layout.imageSize() || layout.start < 0 ||
-        static_cast<std::size_t>(layout.start) >= image.size())
-        return false;
-    if (image[static_cast<std::size_t>(layout.start)] != kImageMarker || image.back() != kImageMarker)
-        return false;
-    if (!layout.model || *layout.model < 0 || static_cast<std::size_t>(*layout.model) >= image.size())
-        return true;  // the layout stores no model byte
-    const int stored = image[static_cast<std::size_t>(*layout.model)];
-    const auto lowByte = [](int id) { return id & 0xFF; };
-    if (stored == lowByte(modelId))
-        return true;
-    // A unit of model N with newer firmware is shown with the description of 10N.
-    return (modelId % 10 == 0 && stored == lowByte(modelId / 10)) || (modelId * 10 <= 0xFF && stored == modelId * 10);
 }
 
 }  // namespace vek

@@ -17,9 +17,4 @@ void keepDevicePasswords(ByteImage& image, const ByteImage& device, const cfg_ve
 // `image` with both passwords set to 0, as backups hold it.
 ByteImage withoutPasswords(ByteImage image, const cfg_version& layout);
 
-// True when `image` has the markers of a configuration image of the layout
-// (0x79 at its start and end position), its length, and the model byte of
-// `modelId` (its low byte; for a model pair N/10N either id).
-bool isImageOfModel(const ByteImage& image, const cfg_version& layout, int modelId);
-
 }  // namespace vek

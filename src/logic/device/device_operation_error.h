@@ -22,6 +22,7 @@ enum class DeviceOpError {
     PinsDiffer,     // the new PIN was typed differently the second time
     EncodeFailed,   // the settings cannot be turned into an image
     WrongImage,     // the image is not a configuration of this model
+    OutsideLimits,  // the image holds values outside the model's limits
     OtherUnit,      // a verbatim image of another unit (its serial number differs)
     BackupFailed,   // no backup of the device could be kept and the user chose not to write
 };

@@ -20,6 +20,7 @@ std::string deviceOperationMessage(DeviceOpError error, DeviceOpKind operation, 
     case DeviceOpError::PinsDiffer: return texts.password_mismatch();
     case DeviceOpError::EncodeFailed: return texts.encodefailed();
     case DeviceOpError::WrongImage: return texts.wrongimage();
+    case DeviceOpError::OutsideLimits: return texts.outsidelimits();
     case DeviceOpError::OtherUnit: return texts.otherunit();
     case DeviceOpError::BackupFailed: return texts.backupfailed();
     }

@@ -5,6 +5,8 @@
 #include "device/device_pin.h"
 #include "files/config_backup.h"
 #include "log/debug_console.h"
+#include "models/description_limits.h"
+#include "models/image_identity.h"
 #include "usb/vek_usb_cmd.h"
 
 #include <QDateTime>
@@ -76,6 +78,7 @@ const char* deviceOpErrorName(DeviceOpError error)
     case DeviceOpError::PinsDiffer: return "PinsDiffer";
     case DeviceOpError::EncodeFailed: return "EncodeFailed";
     case DeviceOpError::WrongImage: return "WrongImage";
+    case DeviceOpError::OutsideLimits: return "OutsideLimits";
     case DeviceOpError::OtherUnit: return "OtherUnit";
     case DeviceOpError::BackupFailed: return "BackupFailed";
     }
@@ -141,6 +144,30 @@ std::optional<DeviceOpResult> DeviceOperations::refuseToStart(const DeviceTarget
                    kLogTag);
         return failure(DeviceOpError::NotConnected, "no " + target.modelName + " on the USB bus");
     }
+    return std::nullopt;
+}
+
+std::optional<DeviceOpResult> DeviceOperations::refuseImage(const DeviceTarget& target, const ByteImage& image)
+{
+    const std::size_t size = target.layout.imageSize();
+    if (image.size() != size)
+        return failure(DeviceOpError::WrongImage, "the image has " + std::to_string(image.size()) + " bytes, " +
+                                                      target.modelName + " takes " + std::to_string(size));
+    if (auto why = imageMismatch(image, target.layout, target.modelId))
+        return failure(DeviceOpError::WrongImage, "not a configuration image of " + target.modelName + ": " + *why);
+    if (!target.model || !target.plans || target.plans->plans.empty())
+        return std::nullopt;
+    // The values as the device would take them, against the model's own limits.
+    VekDeviceDsp decoded = *target.model;
+    const Plan& plan = planOfImage(*target.plans, target.layout, image, decoded);
+    try {
+        decoded.fromBufferToDevice(&image, target.layout, plan);
+    } catch (const std::exception& e) {
+        return failure(DeviceOpError::WrongImage, std::string("the image cannot be decoded: ") + e.what());
+    }
+    const auto outside = limitViolations(decoded, *target.model, target.layout, plan, target.plans->plans.size());
+    if (!outside.empty())
+        return failure(DeviceOpError::OutsideLimits, listProblems(outside));
     return std::nullopt;
 }
 
@@ -320,10 +347,10 @@ QCoro::Task<DeviceOpResult> DeviceOperations::write(DeviceTarget target, ByteIma
 {
     if (auto refused = refuseToStart(target, "WRITE"))
         co_return *refused;
-    if (!isImageOfModel(image, target.layout, target.modelId))
-        co_return failure(DeviceOpError::WrongImage,
-                          "not a configuration image of " + target.modelName + " (" + std::to_string(image.size()) +
-                              " bytes, " + std::to_string(target.layout.imageSize()) + " expected, markers and model byte)");
+    if (auto refused = refuseImage(target, image)) {
+        logWarning(std::string("[WRITE] image refused: ") + refused->detail, kLogTag);
+        co_return *refused;
+    }
     QPointer<DeviceOperations> self(this);
     RunningScope running(this);
 

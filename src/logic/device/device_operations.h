@@ -29,11 +29,16 @@ namespace vek {
 class ConfigBackup;
 
 // The model an operation addresses: its id on the bus, its name (for
-// backups and messages) and the layout of its images.
+// backups and messages) and the layout of its images. With the model's own
+// description and the channel plans, a write also refuses an image whose
+// values lie outside the model's limits (an image from a file; settings
+// encoded from a description are checked by the encoder).
 struct DeviceTarget {
     int modelId = 0;
     std::string modelName;
     cfg_version layout;
+    std::shared_ptr<const VekDeviceDsp> model;
+    std::shared_ptr<const Channel_Plans> plans;
 };
 
 struct DeviceOpResult {
@@ -102,6 +107,8 @@ private:
     QCoro::Task<DeviceOpResult> openWithPin(const DeviceTarget& target, ByteImage image);
     QCoro::Task<DeviceOpResult> keepBackup(const DeviceTarget& target, const ByteImage& device);
     std::optional<DeviceOpResult> refuseToStart(const DeviceTarget& target, const char* what);
+    // Why `image` may not go to the target's device, or nothing.
+    static std::optional<DeviceOpResult> refuseImage(const DeviceTarget& target, const ByteImage& image);
     void setState(DeviceOpState state);
     UsbProgressReport progressReport();
 

@@ -1,5 +1,5 @@
-// The identity and model rules of configuration images, and the words for
-// each way a device operation ends.
+// The identity rules of configuration images, and the words for each way a
+// device operation ends.
 
 #include "device/device_identity.h"
 #include "device/device_operation_messages.h"
@@ -24,44 +24,6 @@ cfg_version smallLayout()
     layout.pswUser = {8, 9};
     layout.barcode = cfg_barcode{10, 4};
     return layout;
-}
-
-ByteImage imageFor(int modelByte)
-{
-    ByteImage image(40, 0x11);
-    image.front() = 0x79;
-    image.back() = 0x79;
-    image[1] = static_cast<std::uint8_t>(modelByte);
-    return image;
-}
-
-TEST(DeviceIdentity, AnImageBelongsToItsModelOrItsPairOnly)
-{
-    struct Case {
-        const char* what;
-        ByteImage image;
-        int modelId;
-        bool belongs;
-    };
-    ByteImage noStart = imageFor(101);
-    noStart.front() = 0;
-    ByteImage noEnd = imageFor(101);
-    noEnd.back() = 0;
-    ByteImage tooLong = imageFor(101);
-    tooLong.push_back(0x79);
-    const Case cases[] = {
-        {"its own model byte", imageFor(101), 101, true},
-        {"another model", imageFor(102), 101, false},
-        {"model N shown as 10N", imageFor(4), 40, true},
-        {"model 10N read by N", imageFor(40), 4, true},
-        {"no start marker", noStart, 101, false},
-        {"no end marker", noEnd, 101, false},
-        {"one byte too many", tooLong, 101, false},
-        {"the low byte of a model above 255", imageFor(1010 & 0xFF), 1010, true},
-        {"no pair beyond a byte", imageFor(1010 & 0xFF), 101, false},
-    };
-    const cfg_version layout = smallLayout();
-    for (const auto& c : cases) EXPECT_EQ(isImageOfModel(c.image, layout, c.modelId), c.belongs) << c.what;
 }
 
 TEST(DeviceIdentity, AWriteTakesReleasesSerialBarcodeAndPasswordsFromTheDevice)
@@ -90,6 +52,7 @@ TEST(DeviceOperationMessages, EachFailureHasItsOwnWordsInEveryLanguage)
         DeviceOpError::Busy,          DeviceOpError::Timeout,      DeviceOpError::TransferFailed,
         DeviceOpError::NothingReceived, DeviceOpError::ShortImage, DeviceOpError::WrongPin,
         DeviceOpError::Cancelled,     DeviceOpError::PinsDiffer,   DeviceOpError::EncodeFailed, DeviceOpError::WrongImage,
+        DeviceOpError::OutsideLimits,
         DeviceOpError::OtherUnit,     DeviceOpError::BackupFailed};
     for (AppLocale locale : kSupportedLocales) {
         const Translations& texts = Translations::of(locale);

@@ -91,7 +91,14 @@ struct OperationsRig {
             VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(model), VekUsbDefaults());
         return layouts.getVersionFromName(description->cfgversion);
     }
-    DeviceTarget target(int model) const { return DeviceTarget{model, "VX model", layoutOf(model)}; }
+    std::shared_ptr<const Channel_Plans> plans =
+        std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(assets));
+    DeviceTarget target(int model) const
+    {
+        return DeviceTarget{model, "VX model", layoutOf(model),
+                            VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(model), VekUsbDefaults()),
+                            plans};
+    }
 
     DeviceOpResult read(int model) { return QCoro::waitFor(operations->read(target(model))); }
     DeviceOpResult write(int model, ByteImage image, WriteOptions options = {})
@@ -343,6 +350,20 @@ TEST(DeviceOperations, AnImageOfAnotherModelOrOfTheWrongSizeIsNeverWritten)
         EXPECT_EQ(result.error, DeviceOpError::WrongImage);
     }
     EXPECT_TRUE(rig.amplifier(kProtected)->transfers().empty()) << "refused before the device is touched";
+}
+
+TEST(DeviceOperations, AnImageWithValuesOutsideTheModelsLimitsIsRefusedListingThem)
+{
+    OperationsRig rig;
+    const cfg_version& layout = rig.layoutOf(kOpen);
+    ByteImage image = rig.imageOf(kOpen);
+    image[static_cast<std::size_t>(layout.output.attenvhf)] = 200;  // far beyond any attenuation
+
+    const DeviceOpResult result = rig.write(kOpen, image);
+
+    EXPECT_EQ(result.error, DeviceOpError::OutsideLimits);
+    EXPECT_NE(result.detail.find("200"), std::string::npos) << result.detail;
+    EXPECT_TRUE(rig.amplifier(kOpen)->transfers().empty()) << "refused before the device is touched";
 }
 
 TEST(DeviceOperations, TheBackupHoldsTheDevicesImageWithoutItsPasswords)
