@@ -31,7 +31,7 @@ NfcBytes configurationWrite()
 
 void fullFrame(benchmark::State& state, TagProfile profile)
 {
-    const LogSink previous = setLogSink([](const std::string&) {});
+    const LogSink previous = setLogSink([](const LogRecord&) {});
     NfcBytes image(577, 0x21);
     image[1] = 40;
     auto device = std::make_shared<sim::NfcAmplifierDevice>(40, image, 0);

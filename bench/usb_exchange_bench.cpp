@@ -31,7 +31,7 @@ struct Link {
 
 void BM_UsbReadConfiguration(benchmark::State& state)
 {
-    const LogSink previous = setLogSink([](const std::string&) {});
+    const LogSink previous = setLogSink([](const LogRecord&) {});
     Link link;
     for (auto _ : state) {
         UsbBytes data = link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0}, {}, link.secrets);
@@ -43,7 +43,7 @@ BENCHMARK(BM_UsbReadConfiguration)->Unit(benchmark::kMicrosecond);
 
 void BM_UsbWriteConfiguration(benchmark::State& state)
 {
-    const LogSink previous = setLogSink([](const std::string&) {});
+    const LogSink previous = setLogSink([](const LogRecord&) {});
     Link link;
     for (auto _ : state) {
         UsbBytes result = link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), link.image, {}, link.secrets);

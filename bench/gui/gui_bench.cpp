@@ -343,7 +343,7 @@ int main(int argc, char** argv)
     gProgram = QApplication::applicationFilePath();
     LocaleSettings::setLocale(AppLocale::en);
     setFlavorDefaults(VekUsbDefaults());
-    setLogSink([](const std::string&) {});
+    setLogSink([](const LogRecord&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,7 +26,7 @@ using namespace vek;
 
 void fullFrame(benchmark::State& state, const std::string& profile)
 {
-    const LogSink previous = setLogSink([](const std::string&) {});
+    const LogSink previous = setLogSink([](const LogRecord&) {});
     if (auto why = testing::PcscdTestBed::unusableBecause()) {
         state.SkipWithError(why->c_str());
         setLogSink(previous);
@@ -76,7 +76,7 @@ BENCHMARK(BM_NfcFullFramePcscdType2)->Unit(benchmark::kMillisecond)->Iterations(
 // the benchmark's own thread, without the tag service.
 void BM_PcscLiteAloneSameCommands(benchmark::State& state)
 {
-    const LogSink previous = setLogSink([](const std::string&) {});
+    const LogSink previous = setLogSink([](const LogRecord&) {});
     testing::PcscdTestBed bed(VEK_EMULATED_TAG_PROGRAM);
     if (auto why = bed.startDaemon()) {
         state.SkipWithError(why->c_str());

@@ -31,8 +31,9 @@ QCoro::Task<void> startUp(vek::ui::AppRuntime& runtime)
 void printUsage(std::FILE* to)
 {
     std::fputs(
-        "usage: vekusb [--simulate]\n"
+        "usage: vekusb [--simulate] [--verbose]\n"
         "  --simulate  run on a simulated USB bus with virtual amplifiers\n"
+        "  --verbose   log the whole trail (asset and packet dumps) on the console\n"
         "  --version   print the version\n",
         to);
 }
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--simulate")) {
             options.simulate = true;
+        } else if (argument == QLatin1String("--verbose") || argument == QLatin1String("-v")) {
+            vek::setLogLevel(vek::LogLevel::Debug);
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             printUsage(stdout);
             return 0;

@@ -176,6 +176,6 @@ int main(int argc, char** argv)
     // Pictures in English whatever the machine's language; the log stays quiet.
     vek::LocaleSettings::setLocale(vek::AppLocale::en);
     vek::setFlavorDefaults(vek::VekUsbDefaults());
-    vek::setLogSink([](const std::string&) {});
+    vek::setLogSink([](const vek::LogRecord&) {});
     return vek::ui::runTour(arguments.at(1));
 }

@@ -83,7 +83,7 @@ const std::vector<std::string> kGlobalValueOptions = {"--flavor", "--assets"};
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: vekcfg [--flavor usb|dummy] [--assets DIR] COMMAND ...\n";
+    out << "usage: vekcfg [--flavor usb|dummy] [--assets DIR] [-v|--verbose] COMMAND ...\n";
     auto table = commandTable();
     std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : table)
@@ -102,7 +102,13 @@ const CliCommand* findCommand(const std::string& name)
 
 int main(int argc, char** argv)
 {
+    // Results go to stdout; the log (stderr) shows warnings and errors, and
+    // the whole trail with -v / --verbose.
     setLogSink(stderrLogSink());
+    setLogLevel(LogLevel::Warning);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "-v" || std::string(argv[i]) == "--verbose")
+            setLogLevel(LogLevel::Debug);
 
     std::vector<std::string> raw(argv + 1, argv + argc);
     // The command is the first word that is neither an option nor an option's value.

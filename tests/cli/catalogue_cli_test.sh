@@ -53,6 +53,20 @@ copy_assets() {
 tab=$'\t'
 
 case "$case_name" in
+quiet_by_default)
+    # Results on stdout, nothing else on stderr unless something is wrong;
+    # the debug trail only with -v, and no colour codes in a file.
+    run show 101
+    expect_status 0
+    [ ! -s "$work/err" ] || fail "stderr is not empty by default: $(head -c 200 "$work/err")"
+    run -v show 101
+    expect_status 0
+    grep -qF "[channel_plans] Channel_Plans.getFromJsonAsset -> file: {" "$work/err" || fail "-v does not show the trail"
+    grep -qF "[vek_device] VekDevice.getFromJsonAsset from file <" "$work/err" || fail "-v does not show the description"
+    if grep -q $'\x1b\[' "$work/err"; then
+        fail "colour codes written to a file"
+    fi
+    ;;
 models_usb)
     run models
     expect_status 0

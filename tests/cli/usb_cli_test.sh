@@ -183,7 +183,8 @@ protected_wrong_pin)
 protected_user_or_global_pin)
     protected_device
     for pin in 123 987; do
-        run read 101 -o "out$pin.bin" --simulate --sim-image sim.img --pin "$pin"
+        # -v: the packet trail is part of the debug output
+        run -v read 101 -o "out$pin.bin" --simulate --sim-image sim.img --pin "$pin"
         expect_status 0
         cmp -s "out$pin.bin" before.img || fail "PIN $pin: not the device's image"
     done

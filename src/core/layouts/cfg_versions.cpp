@@ -358,7 +358,8 @@ Json CFG_versions::toJson() const
 CFG_versions CFG_versions::getFromJsonAsset(const AssetStore& assets)
 {
     const Json doc = JsonHelper::getJsonFromAssets(assets, kAssetPath);
-    logWarning(std::string("getFromJsonAsset -> file: ") + doc.dump(), kTag);
+    if (logEnabled(LogLevel::Debug))  // the whole table: the --verbose trail
+        logDebug(std::string("getFromJsonAsset -> file: ") + doc.dump(), kTag);
     try {
         return fromJson(doc);
     } catch (const JsonSchemaError& e) {

@@ -1,5 +1,8 @@
 #include "log/debug_console.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -18,31 +21,81 @@ LogSink& currentSink()
     return sink;
 }
 
-void emit(const std::string& message, const std::string& tag, int colour)
+std::atomic<LogLevel>& threshold()
 {
-    const std::string line = formatLogLine(message, tag, colour);
+    static std::atomic<LogLevel> level{LogLevel::Info};
+    return level;
+}
+
+void emit(LogKind kind, const std::string& message, const std::string& tag)
+{
+    if (!logEnabled(levelOf(kind)))
+        return;
+    const LogRecord record{kind, tag, message};
     std::lock_guard lock(sinkMutex());
     if (currentSink())
-        currentSink()(line);
+        currentSink()(record);
+}
+
+// A sink on `stream`: colours only when a terminal reads it.
+LogSink streamSink(std::FILE* stream, bool flush)
+{
+    const bool terminal = ::isatty(::fileno(stream)) == 1;
+    return [stream, flush, terminal](const LogRecord& record) {
+        const std::string line = terminal ? record.line() : record.plainLine();
+        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fputc('\n', stream);
+        if (flush)
+            std::fflush(stream);
+    };
 }
 
 }  // namespace
 
+LogLevel levelOf(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::Debug: return LogLevel::Debug;
+    case LogKind::Warning: return LogLevel::Warning;
+    case LogKind::Error: return LogLevel::Error;
+    case LogKind::Info:
+    case LogKind::Success:
+    case LogKind::NewLib: return LogLevel::Info;
+    }
+    return LogLevel::Info;
+}
+
+int colourOf(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::Debug: return 90;
+    case LogKind::Info: return 30;
+    case LogKind::Success: return 34;
+    case LogKind::NewLib: return 36;
+    case LogKind::Warning: return 33;
+    case LogKind::Error: return 31;
+    }
+    return 30;
+}
+
+std::string LogRecord::line() const
+{
+    return formatLogLine(message, tag, colourOf(kind));
+}
+
+std::string LogRecord::plainLine() const
+{
+    return "[" + tag + "] " + message;
+}
+
 LogSink stdoutLogSink()
 {
-    return [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
+    return streamSink(stdout, true);
 }
 
 LogSink stderrLogSink()
 {
-    return [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-    };
+    return streamSink(stderr, false);
 }
 
 LogSink setLogSink(LogSink sink)
@@ -51,6 +104,21 @@ LogSink setLogSink(LogSink sink)
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
+}
+
+void setLogLevel(LogLevel level)
+{
+    threshold() = level;
+}
+
+LogLevel logLevel()
+{
+    return threshold();
+}
+
+bool logEnabled(LogLevel level)
+{
+    return static_cast<int>(level) >= static_cast<int>(threshold().load());
 }
 
 std::string formatLogLine(const std::string& message, const std::string& tag, int sgrColour)
@@ -67,24 +135,59 @@ std::string formatLogLine(const std::string& message, const std::string& tag, in
     return line;
 }
 
-void logSuccess(const std::string& message, const std::string& tag) { emit(message, tag, 34); }
-void logInfo(const std::string& message, const std::string& tag) { emit(message, tag, 30); }
-void logWarning(const std::string& message, const std::string& tag) { emit(message, tag, 33); }
-void logError(const std::string& message, const std::string& tag) { emit(message, tag, 31); }
-void logNewLib(const std::string& message, const std::string& tag) { emit(message, tag, 36); }
+void logDebug(const std::string& message, const std::string& tag) { emit(LogKind::Debug, message, tag); }
+void logSuccess(const std::string& message, const std::string& tag) { emit(LogKind::Success, message, tag); }
+void logInfo(const std::string& message, const std::string& tag) { emit(LogKind::Info, message, tag); }
+void logWarning(const std::string& message, const std::string& tag) { emit(LogKind::Warning, message, tag); }
+void logError(const std::string& message, const std::string& tag) { emit(LogKind::Error, message, tag); }
+void logNewLib(const std::string& message, const std::string& tag) { emit(LogKind::NewLib, message, tag); }
 
-LogCapture::LogCapture()
+LogCapture::LogCapture() : previousLevel_(logLevel())
 {
-    previous_ = setLogSink([this](const std::string& line) {
-        text_ += line;
-        text_ += '\n';
-    });
+    previous_ = setLogSink([this](const LogRecord& record) { records_.push_back(record); });
+    setLogLevel(LogLevel::Debug);
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+LogCapture::~LogCapture()
+{
+    setLogSink(std::move(previous_));
+    setLogLevel(previousLevel_);
+}
 
-const std::string& LogCapture::text() const { return text_; }
+bool LogCapture::has(LogKind kind, const std::string& tag, const std::string& message) const
+{
+    for (const LogRecord& r : records_)
+        if (r.kind == kind && r.tag == tag && r.message == message)
+            return true;
+    return false;
+}
 
-bool LogCapture::contains(const std::string& needle) const { return text_.find(needle) != std::string::npos; }
+std::string LogCapture::messages() const
+{
+    std::string out;
+    for (const LogRecord& r : records_) {
+        out += r.message;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string LogCapture::text() const
+{
+    std::string out;
+    for (const LogRecord& r : records_) {
+        out += r.line();
+        out += '\n';
+    }
+    return out;
+}
+
+bool LogCapture::contains(const std::string& needle) const
+{
+    for (const LogRecord& r : records_)
+        if (r.message.find(needle) != std::string::npos)
+            return true;
+    return text().find(needle) != std::string::npos;
+}
 
 }  // namespace vek

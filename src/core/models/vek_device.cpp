@@ -124,8 +124,10 @@ std::shared_ptr<VekDeviceDsp> VekDevice::getFromJsonAsset(const AssetStore& asse
     VekDevice entry;
     try {
         doc = JsonHelper::getJsonFromAssets(assets, fullPath);
-        logWarning("VekDevice.getFromJsonAsset from file <" + fullPath + ">: " + forLog(doc), kDeviceTag);
-        logWarning("FINE FILE", kDeviceTag);
+        if (logEnabled(LogLevel::Debug)) {  // the whole description and its end: the --verbose trail
+            logDebug("VekDevice.getFromJsonAsset from file <" + fullPath + ">: " + forLog(doc), kDeviceTag);
+            logDebug("FINE FILE", kDeviceTag);
+        }
         entry = VekDevice::fromJson(doc);
     } catch (const std::exception& e) {
         logError("ERRORE json", kDeviceTag);
@@ -190,7 +192,8 @@ Json VekDeviceCategoryList::toJson() const
 VekDeviceCategoryList VekDeviceCategoryList::getFromJsonAsset(const AssetStore& assets, const std::string& path)
 {
     const Json doc = JsonHelper::getJsonFromAssets(assets, path);
-    logWarning("VekDeviceCategory.getFromJsonAsset from file <" + path + ">: " + forLog(doc), kListTag);
+    if (logEnabled(LogLevel::Debug))  // the whole catalogue: the --verbose trail
+        logDebug("VekDeviceCategory.getFromJsonAsset from file <" + path + ">: " + forLog(doc), kListTag);
     try {
         return fromJson(doc);
     } catch (const JsonSchemaError& e) {

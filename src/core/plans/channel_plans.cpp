@@ -180,7 +180,8 @@ Json Channel_Plans::toJson() const
 Channel_Plans Channel_Plans::getFromJsonAsset(const AssetStore& assets)
 {
     const Json doc = JsonHelper::getJsonFromAssets(assets, kAssetPath);
-    logWarning(std::string("Channel_Plans.getFromJsonAsset -> file: ") + doc.dump(), kTag);
+    if (logEnabled(LogLevel::Debug))  // the whole table: the --verbose trail
+        logDebug(std::string("Channel_Plans.getFromJsonAsset -> file: ") + doc.dump(), kTag);
     try {
         return fromJson(doc);
     } catch (const JsonSchemaError& e) {

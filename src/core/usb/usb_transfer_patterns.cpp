@@ -93,7 +93,8 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
             return outcome;
         }
         const std::size_t offset = outcome.data.size();
-        logInfo(indexed("[RX#", i) + " received: " + secrets_.formatImageBytes(packet, offset), kTag);
+        if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+            logDebug(indexed("[RX#", i) + " received: " + secrets_.formatImageBytes(packet, offset), kTag);
         // A short packet in the middle shifts every later byte off its image
         // position. The last packet may be short (firmware may send only the
         // bytes that remain) as long as the image is complete with it.
@@ -111,7 +112,8 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
             noteFailure(outcome, *failed, "packet " + std::to_string(i) + " was not acknowledged");
             return outcome;
         }
-        logInfo(indexed("[ACK#", i) + " ack: " + secrets_.formatImageBytes(packet, offset), kTag);
+        if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+            logDebug(indexed("[ACK#", i) + " ack: " + secrets_.formatImageBytes(packet, offset), kTag);
     }
 
     report(usb_step::kFinalAck);
@@ -148,9 +150,9 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
     }
     UsbBytes padded(capacity, 0x00);
     std::copy(data.begin(), data.end(), padded.begin());
-    logWarning("Padding bytes: " + std::to_string(padding) + ", padded buffer: \n" +
-                   secrets_.formatImageBytes(padded, 0),
-               kTag);
+    logInfo("Padding bytes: " + std::to_string(padding), kTag);
+    if (logEnabled(LogLevel::Debug))  // the padded buffer: the --verbose trail
+        logDebug("padded buffer: \n" + secrets_.formatImageBytes(padded, 0), kTag);
 
     report(usb_step::kCommand);
     if (auto failed = sendOut(cmd.command)) {
@@ -180,12 +182,14 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
             noteFailure(outcome, *failed, "chunk " + std::to_string(i) + " was not sent");
             ++failedTransfers;
         } else {
-            logInfo(indexed("[TX#", i) + " " + secrets_.formatImageBytes(chunk, offset), kTag);
+            if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+                logDebug(indexed("[TX#", i) + " " + secrets_.formatImageBytes(chunk, offset), kTag);
         }
         // The device answers every chunk; keep in step with it whatever happened.
         try {
             const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
-            logInfo(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
+            if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+                logDebug(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
         } catch (const UsbError& e) {
             logError(indexed("[ERRORE txrx #", i) + ": " + e.errorName(), kTag);
             noteFailure(outcome, e, "chunk " + std::to_string(i) + " was not acknowledged");
@@ -227,7 +231,8 @@ UsbExchangeOutcome UsbTransferPatterns::getInfo(const VekUsbCmd& cmd)
         throw UsbExchangeError("the device did not answer " + cmd.name + " (" + e.errorName() + ")", e.failure(),
                                e.errorName());
     }
-    logInfo("[RX] received: " + secrets_.formatImageBytes(outcome.data, 0), kTag);
+    if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+        logDebug("[RX] received: " + secrets_.formatImageBytes(outcome.data, 0), kTag);
     outcome.complete = true;
     return outcome;
 }

@@ -207,7 +207,8 @@ QCoro::Task<DeviceOpResult> DeviceOperations::exchangeRead(const DeviceTarget& t
     // The exchange brings whole packets; the image is the layout's length.
     DeviceOpResult read;
     read.image.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
-    logInfo("received: " + imageText(read.image, target.layout), kLogTag);
+    if (logEnabled(LogLevel::Debug))  // image dumps: the --verbose trail
+        logDebug("received: " + imageText(read.image, target.layout), kLogTag);
     co_return read;
 }
 
@@ -338,7 +339,8 @@ QCoro::Task<DeviceOpResult> DeviceOperations::writeDescription(DeviceTarget targ
         logError(std::string("[WRITE] the settings cannot be encoded: ") + e.what(), kLogTag);
         co_return failure(DeviceOpError::EncodeFailed, e.what());
     }
-    logInfo("I would like to write the following buffer:\n " + imageText(image, target.layout), kLogTag);
+    if (logEnabled(LogLevel::Debug))  // image dumps: the --verbose trail
+        logDebug("I would like to write the following buffer:\n " + imageText(image, target.layout), kLogTag);
     QCoro::Task<DeviceOpResult> writing = write(std::move(target), std::move(image));
     co_return co_await writing;
 }
@@ -363,7 +365,8 @@ QCoro::Task<DeviceOpResult> DeviceOperations::write(DeviceTarget target, ByteIma
         logWarning("[WRITE] don't send data", kLogTag);
         co_return device;
     }
-    logInfo("connected device read buffer:\n" + imageText(device.image, target.layout), kLogTag);
+    if (logEnabled(LogLevel::Debug))  // image dumps: the --verbose trail
+        logDebug("connected device read buffer:\n" + imageText(device.image, target.layout), kLogTag);
 
     if (options.verbatim) {
         const int given = target.layout.getSerial(image);

@@ -34,7 +34,8 @@ QCoro::Task<void> DevicesBrowserBloc::loadDevices(LoadDevices event)
                     VekDeviceCategoryList::getFromJsonAsset(*assets, path));
             });
         auto categories = co_await reading;
-        logInfo(categories->toJson().dump(), kLogTag);
+        if (logEnabled(LogLevel::Debug))
+            logDebug(categories->toJson().dump(), kLogTag);
         emitState(DevicesBrowserStateLoaded{std::move(categories)});
     } catch (const std::exception& e) {
         // The screen keeps showing "Loading..."; the reason is in the log.

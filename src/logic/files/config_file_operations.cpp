@@ -113,7 +113,8 @@ QCoro::Task<void> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfi
             tell(true, t().config_saved(), shown);
         }
     }
-    logInfo("Saved " + suggested, kLogTag);
+    if (!path || path->isEmpty())
+        logInfo("Nothing saved: no file chosen (suggested " + suggested + ")", kLogTag);
 }
 
 QCoro::Task<std::optional<ByteImage>> ConfigFileOperations::loadDeviceFileConfig(LoadDeviceFileConfig event,

@@ -150,7 +150,8 @@ TEST(CfgVersions, AssetLoadLogsTheDecodedFile)
     LogCapture cap;
     const auto table = CFG_versions::getFromJsonAsset(assets);
     ASSERT_EQ(table.versions.size(), 1u);
-    EXPECT_TRUE(cap.contains(formatLogLine("getFromJsonAsset -> file: " + doc.dump(), "cfg_versions", 33)));
+    // The whole table goes to the --verbose trail only.
+    EXPECT_TRUE(cap.has(LogKind::Debug, "cfg_versions", "getFromJsonAsset -> file: " + doc.dump()));
     EXPECT_THROW(CFG_versions::getFromJsonAsset(MemoryAssetStore{}), AssetError);
 }
 
@@ -164,7 +165,7 @@ TEST(CfgVersions, VersionByNameTakesTheFirstMatchOrTheFirstLayout)
 
     LogCapture cap;
     t.getVersionFromName("versione3");
-    EXPECT_EQ(cap.text(), formatLogLine(">getting version <versione3>", "cfg_versions", 30) + "\n");
+    EXPECT_EQ(cap.records(), (std::vector<LogRecord>{{LogKind::Info, "cfg_versions", ">getting version <versione3>"}}));
     EXPECT_THROW(CFG_versions{}.getVersionFromName("versione2"), std::out_of_range);
 }
 
@@ -182,11 +183,10 @@ TEST(CfgVersions, SerialNeedsABufferLongerThanFirstPositionPlusCount)
     LogCapture cap;
     EXPECT_EQ(v.getSerial(image), 0x02013039);
     const std::string tag = "cfg_versions";
-    EXPECT_EQ(cap.text(), formatLogLine("getSerial -> byte0: 57", tag, 30) + "\n" +
-                              formatLogLine("getSerial -> byte1: 48", tag, 30) + "\n" +
-                              formatLogLine("getSerial -> byte2: 1", tag, 30) + "\n" +
-                              formatLogLine("getSerial -> byte3: 2", tag, 30) + "\n" +
-                              formatLogLine("getSerial -> serial=33632313", tag, 30) + "\n");
+    EXPECT_EQ(cap.messages(), "getSerial -> byte0: 57\ngetSerial -> byte1: 48\ngetSerial -> byte2: 1\n"
+                              "getSerial -> byte3: 2\ngetSerial -> serial=33632313\n");
+    for (const LogRecord& r : cap.records())
+        EXPECT_EQ(std::pair(r.kind, r.tag), std::pair(LogKind::Info, std::string(tag)));
 }
 
 TEST(CfgVersions, MultiByteReadersNeverReadOutsideTheBuffer)
@@ -232,8 +232,8 @@ TEST(CfgVersions, ReleaseBytesAreLoggedAndSafeOutsideTheBuffer)
         LogCapture cap;
         EXPECT_EQ(v.getRelHW(image), 11);
         EXPECT_EQ(v.getRelFW(image), 23);
-        EXPECT_EQ(cap.text(), formatLogLine("getrelHW -> relHW=11", "cfg_versions", 30) + "\n" +
-                                  formatLogLine("getrelFW -> relFW=23", "cfg_versions", 30) + "\n");
+        EXPECT_EQ(cap.records(), (std::vector<LogRecord>{{LogKind::Info, "cfg_versions", "getrelHW -> relHW=11"},
+                                                         {LogKind::Info, "cfg_versions", "getrelFW -> relFW=23"}}));
     }
     v.relHW = 100;
     v.relFW = -1;

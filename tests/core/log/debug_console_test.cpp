@@ -5,17 +5,23 @@
 
 using namespace vek;
 
-TEST(DebugConsole, EachLevelWritesTheExactLineForm)
+TEST(DebugConsole, EachKindWritesTheExactLineForm)
 {
     struct Case {
         void (*fn)(const std::string&, const std::string&);
+        LogKind kind;
         const char* colour;
     };
-    const Case cases[] = {{logSuccess, "34"}, {logInfo, "30"}, {logWarning, "33"}, {logError, "31"}, {logNewLib, "36"}};
+    const Case cases[] = {{logSuccess, LogKind::Success, "34"}, {logInfo, LogKind::Info, "30"},
+                          {logWarning, LogKind::Warning, "33"}, {logError, LogKind::Error, "31"},
+                          {logNewLib, LogKind::NewLib, "36"},   {logDebug, LogKind::Debug, "90"}};
     for (const auto& c : cases) {
         LogCapture cap;
         c.fn("hello", "unit");
-        EXPECT_EQ(cap.text(), std::string("\x1b[32m[unit]\x1b[0m\x1b[") + c.colour + "mhello\x1b[0m\n");
+        ASSERT_EQ(cap.records().size(), 1u);
+        EXPECT_EQ(cap.records()[0], (LogRecord{c.kind, "unit", "hello"}));
+        EXPECT_EQ(cap.records()[0].line(), std::string("\x1b[32m[unit]\x1b[0m\x1b[") + c.colour + "mhello\x1b[0m");
+        EXPECT_EQ(cap.records()[0].plainLine(), "[unit] hello");
     }
 }
 
@@ -26,18 +32,56 @@ TEST(DebugConsole, EmptyTagKeepsBracketsAndMultiLineMessagesPassThrough)
     EXPECT_EQ(cap.text(), "\x1b[32m[]\x1b[0m\x1b[30ma\nb \x1b[35mX\x1b[0m\x1b[0m\n");
 }
 
-TEST(DebugConsole, CaptureRestoresThePreviousSink)
+TEST(DebugConsole, CaptureRestoresThePreviousSinkAndLevel)
 {
-    std::string outer;
-    auto previous = setLogSink([&](const std::string& l) { outer += l; });
+    std::vector<LogRecord> outer;
+    auto previous = setLogSink([&](const LogRecord& r) { outer.push_back(r); });
+    const LogLevel before = logLevel();
+    setLogLevel(LogLevel::Warning);
     {
         LogCapture inner;
-        logInfo("inside", "t");
+        logDebug("inside", "t");
+        EXPECT_TRUE(inner.has(LogKind::Debug, "t", "inside"));  // a capture sees every level
     }
+    EXPECT_EQ(logLevel(), LogLevel::Warning);
     logInfo("after", "t");
+    logWarning("warned", "t");
     setLogSink(previous);
-    EXPECT_EQ(outer.find("inside"), std::string::npos);
-    EXPECT_NE(outer.find("after"), std::string::npos);
+    setLogLevel(before);
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0].message, "warned");
+}
+
+// The application shows information and above, vekcfg warnings and errors:
+// records below the level in force never reach the sink.
+TEST(DebugConsole, RecordsBelowTheLevelAreNotWritten)
+{
+    struct Case {
+        LogLevel level;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {LogLevel::Debug, {"d", "i", "s", "n", "w", "e"}},
+        {LogLevel::Info, {"i", "s", "n", "w", "e"}},
+        {LogLevel::Warning, {"w", "e"}},
+        {LogLevel::Error, {"e"}},
+    };
+    const LogLevel before = logLevel();
+    for (const Case& c : cases) {
+        std::vector<std::string> written;
+        auto previous = setLogSink([&](const LogRecord& r) { written.push_back(r.message); });
+        setLogLevel(c.level);
+        EXPECT_EQ(logEnabled(LogLevel::Debug), c.level == LogLevel::Debug);
+        logDebug("d", "t");
+        logInfo("i", "t");
+        logSuccess("s", "t");
+        logNewLib("n", "t");
+        logWarning("w", "t");
+        logError("e", "t");
+        setLogSink(previous);
+        EXPECT_EQ(written, c.written);
+    }
+    setLogLevel(before);
 }
 
 TEST(TimeSpan, TruncatesTowardZero)

@@ -16,20 +16,24 @@ using ::testing::Not;
 
 namespace {
 
-constexpr int kWarning = 33;
-constexpr int kError = 31;
-constexpr int kInfo = 30;
+constexpr LogKind kError = LogKind::Error;
+constexpr LogKind kInfo = LogKind::Info;
+constexpr LogKind kDebug = LogKind::Debug;
 
-std::string line(const std::string& message, int colour, const std::string& tag = "vek_device")
+// Whether `log` holds a record of that kind, tag and message.
+bool hasLine(const LogCapture& log, const std::string& message, LogKind kind, const std::string& tag = "vek_device")
 {
-    return formatLogLine(message, tag, colour) + "\n";
+    return log.has(kind, tag, message);
 }
 
-// The start of a line whose message goes on after `message`.
-std::string lineStart(const std::string& message, int colour, const std::string& tag = "vek_device")
+// Whether `log` holds a record of that kind and tag whose message starts with `start`.
+bool hasLineStarting(const LogCapture& log, const std::string& start, LogKind kind,
+                     const std::string& tag = "vek_device")
 {
-    const std::string whole = formatLogLine(message, tag, colour);
-    return whole.substr(0, whole.size() - std::string("\x1b[0m").size());
+    for (const LogRecord& r : log.records())
+        if (r.kind == kind && r.tag == tag && r.message.rfind(start, 0) == 0)
+            return true;
+    return false;
 }
 
 // Restores the flavor in force when a test changes it.
@@ -94,11 +98,11 @@ TEST(VekDevice, LoadsTheDescriptionFromTheFlavorFolder)
         EXPECT_EQ(d->dsqCfgAddress.has_value(), c.hasOptionalKeys);
         EXPECT_EQ(d->freqOffset.has_value(), c.hasOptionalKeys);
         EXPECT_EQ(d->supportUBflags.has_value(), c.hasOptionalKeys);
-        EXPECT_THAT(
-            log.text(),
-            HasSubstr(lineStart(std::string("VekDevice.getFromJsonAsset from file <") + c.file + ">: {", kWarning)));
-        EXPECT_THAT(log.text(), HasSubstr(line("FINE FILE", kWarning)));
-        EXPECT_THAT(log.text(), HasSubstr(line("device type is VekDeviceType.DSPUSB", kInfo)));
+        // The whole description goes to the --verbose trail only.
+        EXPECT_TRUE(hasLineStarting(log, std::string("VekDevice.getFromJsonAsset from file <") + c.file + ">: {",
+                                    kDebug));
+        EXPECT_TRUE(hasLine(log, "FINE FILE", kDebug));
+        EXPECT_TRUE(hasLine(log, "device type is VekDeviceType.DSPUSB", kInfo));
         EXPECT_THAT(log.text(), Not(HasSubstr("ERRORE json")));
     }
 }
@@ -131,8 +135,8 @@ TEST(VekDevice, FilterTypeLoadsAsNothing)
 {
     LogCapture log;
     EXPECT_EQ(VekDevice::getFromJsonAsset(modelAssets(), VekDevice::descriptionPath(7), VekUsbDefaults()), nullptr);
-    EXPECT_THAT(log.text(), HasSubstr(line("device type is VekDeviceType.Filter", kInfo)));
-    EXPECT_THAT(log.text(), HasSubstr(line("device type VekDeviceType.Filter is unknown", kError)));
+    EXPECT_TRUE(hasLine(log, "device type is VekDeviceType.Filter", kInfo));
+    EXPECT_TRUE(hasLine(log, "device type VekDeviceType.Filter is unknown", kError));
     EXPECT_THAT(log.text(), Not(HasSubstr("ERRORE json")));
 }
 
@@ -148,7 +152,7 @@ TEST(VekDevice, UnreadableDescriptionsLoadAsNothingWithTheJsonError)
     for (int id : {5, 9, 20, 21, 22, 23}) {
         LogCapture log;
         EXPECT_EQ(VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(id), VekUsbDefaults()), nullptr) << id;
-        EXPECT_THAT(log.text(), HasSubstr(line("ERRORE json", kError))) << id;
+        EXPECT_TRUE(hasLine(log, "ERRORE json", kError)) << id;
         EXPECT_THAT(log.text(), HasSubstr("assets/configs/devs/vek/" + std::to_string(id) + ".json")) << id;
         EXPECT_THAT(log.text(), Not(HasSubstr("device type is"))) << id;
         EXPECT_THAT(log.text(), Not(HasSubstr("4711"))) << id;
@@ -180,8 +184,8 @@ TEST(VekDeviceCategoryList, LoadsTheCatalogueAndWritesItBack)
     ASSERT_EQ(list.categories[1].devices.size(), 3u);
     EXPECT_EQ(list.categories[1].devices[1]->type, VekDeviceType::DSPKOVR);
     EXPECT_EQ(list.categories[1].devices[2]->type, VekDeviceType::Filter);
-    EXPECT_THAT(log.text(), HasSubstr(lineStart("VekDeviceCategory.getFromJsonAsset from file <" + path + ">: {",
-                                                kWarning, "vek_device_list")));
+    EXPECT_TRUE(hasLineStarting(log, "VekDeviceCategory.getFromJsonAsset from file <" + path + ">: {", kDebug,
+                                "vek_device_list"));
     EXPECT_EQ(list.toJson().dump(), Json::parse(readFixture("models/" + path)).dump());
 }
 

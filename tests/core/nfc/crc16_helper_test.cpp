@@ -55,9 +55,10 @@ TEST(Crc16Helper, CheckValueAndItsTwoTraceLines)
 {
     LogCapture cap;
     EXPECT_EQ(Crc16Helper::calcCrc16(ascii("123456789")), 0xBB3D);
-    EXPECT_EQ(cap.text(),
-              formatLogLine("Crc16Helper.calcCrc16 -> range to process: 49-57", "crc16", 33) + "\n" +
-                  formatLogLine("Crc16Helper.calcCrc16 -> [CRC] 9 elements ->  47933 (0xbb3d)", "crc16", 33) + "\n");
+    EXPECT_EQ(cap.records(),
+              (std::vector<LogRecord>{
+                  {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> range to process: 49-57"},
+                  {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 9 elements ->  47933 (0xbb3d)"}}));
 }
 
 TEST(Crc16Helper, AgreesWithTheBitwiseArcOnAssortedInputs)
@@ -100,7 +101,7 @@ TEST(Crc16Helper, CheckLogsMatchingCrcsForAWellFormedConfigurationFrame)
         const std::string line = std::string("checkCrc16-> Read <") + part + "> CRC=0x" + hexText + " (" +
                                  std::to_string(frame[low]) + "-" + std::to_string(frame[low + 1]) +
                                  ")  Calculated CRC=0x" + hexText;
-        EXPECT_TRUE(cap.contains(formatLogLine(line, "crc16", 30))) << part << "\n" << cap.text();
+        EXPECT_TRUE(cap.has(LogKind::Info, "crc16", line)) << part << "\n" << cap.messages();
     };
     expectLine("HEADER", 14);
     expectLine("CFG", 37);
@@ -139,10 +140,10 @@ TEST(Crc16Helper, CheckRefusesAFrameWhoseCrcsDoNotHoldOrThatIsTooShort)
         LogCapture cap;
         EXPECT_FALSE(Crc16Helper::checkCrc16(c.frame, 23));
         for (const std::string& line : {std::string("HEADER CRC MISMATCH"), std::string("HEADER CRC ERROR")})
-            EXPECT_EQ(cap.contains(formatLogLine(line, "crc16", 31)), line == c.headerLine) << line;
+            EXPECT_EQ(cap.has(LogKind::Error, "crc16", line), line == c.headerLine) << line;
         for (const std::string& line : {std::string("CFG CRC MISMATCH"), std::string("CFG CRC ERROR")})
-            EXPECT_EQ(cap.contains(formatLogLine(line, "crc16", 31)), line == c.cfgLine) << line;
-        EXPECT_TRUE(cap.contains(formatLogLine("CRC CHECK FAILED: the frame is refused", "crc16", 31)));
+            EXPECT_EQ(cap.has(LogKind::Error, "crc16", line), line == c.cfgLine) << line;
+        EXPECT_TRUE(cap.has(LogKind::Error, "crc16", "CRC CHECK FAILED: the frame is refused"));
         EXPECT_FALSE(cap.contains("CRC BYPASS!"));
     }
 }

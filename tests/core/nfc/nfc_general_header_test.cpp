@@ -30,9 +30,10 @@ std::uint16_t crcOfFirst14(const NfcGeneralHeader& h)
     return Crc16Helper::calcCrc16(std::span(h.buff()).first(14));
 }
 
-std::string infoLine(const std::string& message)
+// Whether `cap` holds the memory map's information line `message`.
+bool hasInfoLine(const LogCapture& cap, const std::string& message)
 {
-    return formatLogLine(message, "nfc_map_memory_v1", 30);
+    return cap.has(LogKind::Info, "nfc_map_memory_v1", message);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ TEST(NfcGeneralHeader, SetCfgSizeForTheUsbImage)
     EXPECT_EQ(h.writecfgHeader.buff()[7], 0x02);
     EXPECT_EQ(h.writecfgHeader.buff()[14], 0xFD);
     EXPECT_EQ(h.writecfgHeader.buff()[15], 0x02);
-    EXPECT_TRUE(cap.contains(infoLine("new payload lenght is 576+2+1")));
+    EXPECT_TRUE(hasInfoLine(cap, "new payload lenght is 576+2+1"));
 }
 
 TEST(NfcGeneralHeader, EverySetterChangesItsBytesAndKeepsTheCrcCurrent)
@@ -165,7 +166,7 @@ TEST(NfcGeneralHeader, EverySetterChangesItsBytesAndKeepsTheCrcCurrent)
         EXPECT_EQ(storedCrc(h), crcOfFirst14(h)) << c.name;
         EXPECT_NE(h.buff(), before) << c.name;
         if (c.logLine) {
-            EXPECT_TRUE(cap.contains(infoLine(c.logLine))) << c.name << "\n" << cap.text();
+            EXPECT_TRUE(hasInfoLine(cap, c.logLine)) << c.name << "\n" << cap.text();
         }
     }
 }
@@ -211,7 +212,7 @@ TEST(NfcGeneralHeader, FrameShorterThanAHeaderIsNotParsed)
 {
     LogCapture cap;
     EXPECT_FALSE(NfcGeneralHeader::generateFromBuffer(Bytes(15, 1)).has_value());
-    EXPECT_TRUE(cap.contains(formatLogLine("Buffer Lenght is not ok", "nfc_map_memory_v1", 31)));
+    EXPECT_TRUE(cap.has(LogKind::Error, "nfc_map_memory_v1", "Buffer Lenght is not ok"));
 }
 
 TEST(NfcGeneralHeader, ParsedHeaderTakesItsTailFromAFreshHeader)
@@ -232,8 +233,8 @@ TEST(NfcGeneralHeader, ParsedHeaderTakesItsTailFromAFreshHeader)
     EXPECT_EQ(storedCrc(*parsed), crcOfFirst14(*parsed));
 
     const std::uint16_t calculated = Crc16Helper::calcCrc16(std::span(frame).first(14));
-    EXPECT_TRUE(cap.contains(infoLine("NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " +
-                                      std::to_string(calculated) + " == crcStored " + std::to_string(0x7766) + " ?")));
+    EXPECT_TRUE(hasInfoLine(cap, "NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " +
+                                      std::to_string(calculated) + " == crcStored " + std::to_string(0x7766) + " ?"));
 }
 
 TEST(NfcGeneralHeader, RequestFrameIsHeaderDataAndDataCrcLowFirst)
@@ -266,9 +267,10 @@ TEST(NfcGeneralHeader, APasswordFrameCarriesThePasswordLowFirstAndLogsNeitherItN
         const std::uint16_t crc = static_cast<std::uint16_t>(frame[19] << 8 | frame[18]);
         EXPECT_EQ(crc, Crc16Helper::inspectFrame(frame, 4).configuration->calculated);
         // The trace says that a CRC was computed, and nothing of what over.
-        EXPECT_EQ(cap.text(),
-                  formatLogLine("Crc16Helper.calcCrc16 -> range to process: (withheld)", "crc16", 33) + "\n" +
-                      formatLogLine("Crc16Helper.calcCrc16 -> [CRC] 2 elements ->  (withheld)", "crc16", 33) + "\n");
+        EXPECT_EQ(cap.records(),
+                  (std::vector<LogRecord>{
+                      {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> range to process: (withheld)"},
+                      {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 2 elements ->  (withheld)"}}));
     }
     EXPECT_THROW(header.passwordFrame(65536), std::out_of_range);
     EXPECT_THROW(header.passwordFrame(-1), std::out_of_range);

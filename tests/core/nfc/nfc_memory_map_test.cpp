@@ -19,9 +19,10 @@ Bytes numberedFrame(std::size_t size)
     return frame;
 }
 
-std::string infoLine(const std::string& message)
+// Whether `cap` holds the memory map's information line `message`.
+bool hasInfoLine(const LogCapture& cap, const std::string& message)
 {
-    return formatLogLine(message, "nfc_map_memory_v1", 30);
+    return cap.has(LogKind::Info, "nfc_map_memory_v1", message);
 }
 
 }  // namespace
@@ -39,9 +40,9 @@ TEST(NfcMemoryMap, FrameSizeDecidesWhatIsParsed)
         const Bytes frame = numberedFrame(c.size);
         LogCapture cap;
         const auto map = NfcMemoryMap::generateFromBuffer(frame);
-        EXPECT_TRUE(cap.contains(infoLine("NfcMemoryMap.generateFromBuffer GENERAL header"))) << c.size;
-        EXPECT_EQ(cap.contains(infoLine("NfcMemoryMap.generateFromBuffer PARAMS header")), c.paramsStep) << c.size;
-        EXPECT_EQ(cap.contains(infoLine("NfcMemoryMap.generateFromBuffer full NFC MAP")), c.hasMap) << c.size;
+        EXPECT_TRUE(hasInfoLine(cap, "NfcMemoryMap.generateFromBuffer GENERAL header")) << c.size;
+        EXPECT_EQ(hasInfoLine(cap, "NfcMemoryMap.generateFromBuffer PARAMS header"), c.paramsStep) << c.size;
+        EXPECT_EQ(hasInfoLine(cap, "NfcMemoryMap.generateFromBuffer full NFC MAP"), c.hasMap) << c.size;
         ASSERT_EQ(map.has_value(), c.hasMap) << c.size;
         if (map) {
             EXPECT_EQ(map->parameters.bytes, Bytes(frame.begin() + 16, frame.end())) << c.size;

@@ -96,8 +96,8 @@ TEST(ChannelPlans, LookUpTableIsRebuiltAndLoggedOnEveryCall)
     LogCapture cap;
     p.buildLookUpTable();
     p.buildLookUpTable();
-    const std::string line = formatLogLine("Plan.buildLookUpTable", "channel_plans", 30) + "\n";
-    EXPECT_EQ(cap.text(), line + line);
+    const LogRecord line{LogKind::Info, "channel_plans", "Plan.buildLookUpTable"};
+    EXPECT_EQ(cap.records(), (std::vector<LogRecord>{line, line}));
 }
 
 TEST(ChannelPlans, GetPlanFallsBackToTheFirstPlanOutsideTheTable)
@@ -136,8 +136,9 @@ TEST(ChannelPlans, AssetLoadLogsTheDecodedFileAndReturnsTheTable)
     const auto plans = Channel_Plans::getFromJsonAsset(assets);
     ASSERT_EQ(plans.plans.size(), 2u);
     EXPECT_EQ(plans.plans[1].id, 101);
-    EXPECT_TRUE(cap.contains(formatLogLine("Channel_Plans.getFromJsonAsset -> file: " + planTable(2).dump(),
-                                           "channel_plans", 33)));
+    // The whole table goes to the --verbose trail only.
+    EXPECT_TRUE(cap.has(LogKind::Debug, "channel_plans",
+                        "Channel_Plans.getFromJsonAsset -> file: " + planTable(2).dump()));
 }
 
 TEST(ChannelPlans, BrokenAssetsFailWithTheFileAndTheKeyNamed)

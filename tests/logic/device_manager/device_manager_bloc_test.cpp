@@ -103,7 +103,7 @@ TEST_F(DeviceManagerBlocTest, EmptyBufferShowsTheAssetDescriptionWithItsTables)
     ASSERT_TRUE(loaded.cfgVersions);
     EXPECT_EQ(loaded.channelPlans->plans.size(), 1u);
     EXPECT_EQ(loaded.cfgVersions->versions.front().name, "versione3");
-    EXPECT_TRUE(log.contains(formatLogLine("LoadDevice - 40", "bloc_device_manager", 34)));
+    EXPECT_TRUE(log.has(LogKind::Success, "bloc_device_manager", "LoadDevice - 40"));
 }
 
 TEST_F(DeviceManagerBlocTest, AssetIdIsTheCatalogueRecordWhenItIsTenTimesTheRequestedId)

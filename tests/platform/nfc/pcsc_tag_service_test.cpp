@@ -110,8 +110,8 @@ TEST(PcscTagService, AvailabilityNamesWhatToDo)
         EXPECT_EQ(a.available, c.available);
         EXPECT_NE(a.message.find(c.messagePart), std::string::npos) << a.message;
         EXPECT_EQ(bench.service.isNfcAvailable(), c.available);
-        EXPECT_TRUE(log.contains(formatLogLine(
-            std::string("Checking if NFC is available --> ") + (c.available ? "true" : "false"), "nfc_helper", 31)));
+        EXPECT_TRUE(log.has(LogKind::Error, "nfc_helper",
+                            std::string("Checking if NFC is available --> ") + (c.available ? "true" : "false")));
         EXPECT_EQ(bench.readers->openContexts(), 0);
     }
 }
