@@ -34,7 +34,7 @@ void BM_UsbReadConfiguration(benchmark::State& state)
     const LogSink previous = setLogSink([](const LogRecord&) {});
     Link link;
     for (auto _ : state) {
-        UsbBytes data = link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0}, {}, link.secrets);
+        UsbBytes data = link.usb.exchangeData(link.model, usbCmdReadCfg(), {0}, {}, link.secrets);
         benchmark::DoNotOptimize(data);
     }
     setLogSink(previous);
@@ -46,7 +46,7 @@ void BM_UsbWriteConfiguration(benchmark::State& state)
     const LogSink previous = setLogSink([](const LogRecord&) {});
     Link link;
     for (auto _ : state) {
-        UsbBytes result = link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), link.image, {}, link.secrets);
+        UsbBytes result = link.usb.exchangeData(link.model, usbCmdWriteCfg(), link.image, {}, link.secrets);
         benchmark::DoNotOptimize(result);
     }
     setLogSink(previous);

@@ -179,7 +179,7 @@ TEST_F(LibusbEmulation, WriteLeavesTheImageOnTheAmplifier)
     const UsbBytes written = image(7);
     ASSERT_NE(written, amplifier->image());
 
-    EXPECT_EQ(usb->vekUsbDoSomething(model, usbCmdWriteCfg(), written), UsbBytes{1});
+    EXPECT_EQ(usb->exchangeData(model, usbCmdWriteCfg(), written), UsbBytes{1});
 
     EXPECT_EQ(amplifier->image(), written);
     EXPECT_EQ(amplifier->imagesStored(), 1);
@@ -382,7 +382,7 @@ TEST_F(LibusbEmulation, HotplugReportsArrivalAndRemovalAndTheArrivedAmplifierAns
     usb->registerModel("VX-OTHER", kOtherModel);
     EXPECT_TRUE(usb->refreshPresence().back().attached);
     const VekDevice otherModel{"VX-OTHER", kOtherModel, VekDeviceType::DSPUSB};
-    EXPECT_EQ(head(usb->vekUsbDoSomething(otherModel, usbCmdReadCfg(), {0}), 577), other->image());
+    EXPECT_EQ(head(usb->exchangeData(otherModel, usbCmdReadCfg(), {0}), 577), other->image());
 
     ASSERT_TRUE(bus->unplug(kOtherModel));
     ASSERT_TRUE(log.waitFor(UsbHotplugEvent::Left, kOtherModel));

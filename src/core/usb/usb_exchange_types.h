@@ -44,7 +44,7 @@ public:
 // complete: the bytes after it are shifted, so the image is not usable.
 inline constexpr const char* kUsbShortPacket = "SHORT_PACKET";
 
-// What an exchange brought back. `data` is what vekUsbDoSomething returns;
+// What an exchange brought back. `data` is what exchangeData returns;
 // `complete` is false when any transfer failed; `failure`, `errorName` and
 // `error` describe the first failure.
 struct UsbExchangeOutcome {

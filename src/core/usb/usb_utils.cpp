@@ -164,11 +164,6 @@ void VekUsb::registerUsbCategories(const VekDeviceCategoryList& catalogue)
 
 // ---------------------------------------------------------------- exchange
 
-bool VekUsb::vekUsbIhavePermission(const VekDeviceUsb& record) const
-{
-    return record.attached;
-}
-
 bool VekUsb::exchangeRunning() const
 {
     return running_.load();
@@ -193,8 +188,8 @@ std::optional<UsbBusDevice> VekUsb::findBusDevice(int pid) const
     return std::nullopt;
 }
 
-UsbBytes VekUsb::vekUsbDoSomething(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,
-                                   const UsbProgress& progress, const UsbImageSecrets& secrets)
+UsbBytes VekUsb::exchangeData(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,
+                             const UsbProgress& progress, const UsbImageSecrets& secrets)
 {
     return exchange(device, cmd, data, progress, secrets).data;
 }
@@ -221,7 +216,7 @@ UsbExchangeOutcome VekUsb::exchange(const VekDevice& device, const VekUsbCmd& cm
         throw UsbExchangeError("device " + std::to_string(device.deviceId) + " is not a registered USB model",
                                UsbFailure::NotConnected);
     }
-    if (!vekUsbIhavePermission(*record)) {
+    if (!record->attached) {
         logError("[NO PERMISSION]", kTag);
         UsbExchangeOutcome outcome;
         outcome.failure = UsbFailure::NotConnected;

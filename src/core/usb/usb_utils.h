@@ -65,16 +65,15 @@ public:
     void registerUsbCategories(const VekDeviceCategoryList& catalogue);
 
     // ---- exchange ----
-    bool vekUsbIhavePermission(const VekDeviceUsb& record) const;
-
-    // Opens the model's device, runs the command's transfer pattern and
+    // Opens the model's device (refused as not connected unless the bus
+    // listing marked it attached), runs the command's transfer pattern and
     // releases and closes the device, whatever happened. Returns the bytes
     // received (read), byte 1 or 0 (write), or nothing (no permission:
     // the model is not attached; unknown command).
     // Throws UsbBusyError while another exchange runs, and UsbExchangeError
     // for set-up failures and a read without final acknowledgment.
-    UsbBytes vekUsbDoSomething(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,
-                               const UsbProgress& progress = {}, const UsbImageSecrets& secrets = {});
+    UsbBytes exchangeData(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,
+                       const UsbProgress& progress = {}, const UsbImageSecrets& secrets = {});
     // The same, with what failed: `complete` is false when any transfer
     // failed, and errorName names the first failure.
     UsbExchangeOutcome exchange(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,

@@ -43,7 +43,7 @@ class UsbExchangeRunner : public QObject {
 public:
     explicit UsbExchangeRunner(VekUsb& usb, QObject* parent = nullptr);
 
-    // vekUsbDoSomething on a worker thread. Never throws: failures, busy
+    // exchangeData on a worker thread. Never throws: failures, busy
     // included, come back in the result.
     QCoro::Task<UsbExchangeResult> run(VekDevice device, VekUsbCmd cmd, UsbBytes data,
                                        UsbImageSecrets secrets = {});

@@ -33,7 +33,7 @@ UsbBytes slice(const UsbBytes& b, std::size_t from, std::size_t n)
 TEST(VekUsbExchange, ReadEchoesEveryPacketAndEndsWithTheFinalAcknowledgment)
 {
     SimulatedLink link;
-    const UsbBytes data = link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0});
+    const UsbBytes data = link.usb.exchangeData(link.model, usbCmdReadCfg(), {0});
 
     ASSERT_EQ(data.size(), 640u);
     EXPECT_EQ(slice(data, 0, 577), patternImage());
@@ -56,7 +56,7 @@ TEST(VekUsbExchange, WriteSendsTenChunksEachAcknowledgedAndTheDeviceStoresTheIma
 {
     SimulatedLink link(UsbBytes(577, 0x00));
     const UsbBytes image = patternImage();
-    const UsbBytes result = link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), image);
+    const UsbBytes result = link.usb.exchangeData(link.model, usbCmdWriteCfg(), image);
 
     EXPECT_EQ(result, UsbBytes{1});
     EXPECT_EQ(link.amplifier->image(), image);
@@ -116,7 +116,7 @@ TEST(VekUsbExchange, ReadFailuresAfterThePacketsReachTheCallerAsErrorsAfterRelea
         SimulatedLink link;
         link.amplifier->setFaults(c.faults);
         try {
-            link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0});
+            link.usb.exchangeData(link.model, usbCmdReadCfg(), {0});
             ADD_FAILURE() << "no error";
         } catch (const UsbExchangeError& e) {
             EXPECT_EQ(e.failure(), c.failure);
@@ -172,7 +172,7 @@ TEST(VekUsbExchange, WriteSendsNothingForAnImageTheDeviceCannotTake)
         SCOPED_TRACE("image of " + std::to_string(c.size) + " bytes");
         SimulatedLink link;
         const UsbBytes before = link.amplifier->image();
-        const UsbBytes result = link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), UsbBytes(c.size, 0x22));
+        const UsbBytes result = link.usb.exchangeData(link.model, usbCmdWriteCfg(), UsbBytes(c.size, 0x22));
         EXPECT_EQ(result, c.expected);
         if (c.expected == UsbBytes{0}) {
             EXPECT_TRUE(link.amplifier->transfers().empty());
@@ -189,7 +189,7 @@ TEST(VekUsbExchange, UnknownCommandOpensClaimsReleasesClosesAndBringsNothing)
 {
     SimulatedLink link;
     const VekUsbCmd other{"USB_CMD_FIRMWARE", UsbBytes(64, 0x40), 577};
-    EXPECT_TRUE(link.usb.vekUsbDoSomething(link.model, other, {0}).empty());
+    EXPECT_TRUE(link.usb.exchangeData(link.model, other, {0}).empty());
     const auto s = link.bus->stats();
     EXPECT_EQ(s.opened, 1);
     EXPECT_EQ(s.claimed, 1);
@@ -208,8 +208,8 @@ TEST(VekUsbExchange, ADetachedModelGetsNothingAndNothingIsOpened)
     link.bus->plug(link.amplifier);  // on the bus again, but the record still says detached
 
     LogCapture log;
-    EXPECT_TRUE(link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0}).empty());
-    EXPECT_TRUE(link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), patternImage()).empty());
+    EXPECT_TRUE(link.usb.exchangeData(link.model, usbCmdReadCfg(), {0}).empty());
+    EXPECT_TRUE(link.usb.exchangeData(link.model, usbCmdWriteCfg(), patternImage()).empty());
     EXPECT_TRUE(log.contains("[NO PERMISSION]"));
     EXPECT_EQ(link.bus->stats().opened, 0);
 }
@@ -233,7 +233,7 @@ TEST(VekUsbExchange, SetUpFailuresReachTheCallerWithNothingLeftOpen)
         SimulatedLink link;
         c.arrange(link);
         try {
-            link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0});
+            link.usb.exchangeData(link.model, usbCmdReadCfg(), {0});
             ADD_FAILURE() << "no error";
         } catch (const UsbExchangeError& e) {
             EXPECT_EQ(e.failure(), c.failure);
@@ -338,18 +338,18 @@ TEST(VekUsbExchange, ASecondExchangeWhileOneRunsIsRefusedAsBusy)
     usb.registerModel("VX-TEST", 101);
     const VekDevice model{"VX-TEST", 101, VekDeviceType::DSPUSB};
 
-    auto first = std::async(std::launch::async, [&] { return usb.vekUsbDoSomething(model, usbCmdReadCfg(), {0}); });
+    auto first = std::async(std::launch::async, [&] { return usb.exchangeData(model, usbCmdReadCfg(), {0}); });
     gated->entered.get_future().wait();
     EXPECT_TRUE(usb.exchangeRunning());
     const auto transfersBefore = amplifier->transfers().size();
-    EXPECT_THROW(usb.vekUsbDoSomething(model, usbCmdWriteCfg(), UsbBytes(577, 0)), UsbBusyError);
+    EXPECT_THROW(usb.exchangeData(model, usbCmdWriteCfg(), UsbBytes(577, 0)), UsbBusyError);
     EXPECT_EQ(amplifier->transfers().size(), transfersBefore) << "the refused exchange sent nothing";
     gated->release.set_value();
 
     EXPECT_EQ(first.get().size(), 640u);
     EXPECT_EQ(amplifier->image(), patternImage());
     EXPECT_FALSE(usb.exchangeRunning());
-    EXPECT_EQ(usb.vekUsbDoSomething(model, usbCmdReadCfg(), {0}).size(), 640u) << "free again afterwards";
+    EXPECT_EQ(usb.exchangeData(model, usbCmdReadCfg(), {0}).size(), 640u) << "free again afterwards";
 }
 
 TEST(VekUsbExchange, PasswordBytesNeverReachTheLog)
@@ -367,8 +367,8 @@ TEST(VekUsbExchange, PasswordBytesNeverReachTheLog)
         SimulatedLink link(image);
         const auto secrets = knownLayout ? UsbImageSecrets::at({22, 23, 30, 31}) : UsbImageSecrets();
         LogCapture log;
-        link.usb.vekUsbDoSomething(link.model, usbCmdReadCfg(), {0}, {}, secrets);
-        link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), image, {}, secrets);
+        link.usb.exchangeData(link.model, usbCmdReadCfg(), {0}, {}, secrets);
+        link.usb.exchangeData(link.model, usbCmdWriteCfg(), image, {}, secrets);
         // In a packet the neighbours of the passwords are bytes 21 and 24 (21 and 24 in the pattern).
         EXPECT_EQ(log.text().find("21, " + userLow), std::string::npos);
         EXPECT_EQ(log.text().find("29, " + globalLow), std::string::npos);
@@ -384,7 +384,7 @@ TEST(VekUsbExchange, ProgressNamesEveryStepWithPacketNumbers)
 {
     SimulatedLink link;
     std::vector<std::tuple<std::string, int, int>> steps;
-    link.usb.vekUsbDoSomething(link.model, usbCmdWriteCfg(), patternImage(),
+    link.usb.exchangeData(link.model, usbCmdWriteCfg(), patternImage(),
                                [&](const std::string& s, int i, int n) { steps.emplace_back(s, i, n); });
     ASSERT_EQ(steps.size(), 14u);
     EXPECT_EQ(std::get<0>(steps.front()), usb_step::kOpen);
@@ -398,7 +398,7 @@ TEST(VekUsbExchange, AnUnansweredGetInfoReachesTheCallerAsAnErrorAfterRelease)
 {
     SimulatedLink link;  // the amplifier does not know this command and stays silent
     const VekUsbCmd getInfo{"USB_CMD_GETINFO", UsbBytes(64, 0x40), 577};
-    EXPECT_THROW(link.usb.vekUsbDoSomething(link.model, getInfo, {0}), UsbExchangeError);
+    EXPECT_THROW(link.usb.exchangeData(link.model, getInfo, {0}), UsbExchangeError);
     const auto t = link.amplifier->transfers();
     ASSERT_EQ(t.size(), 2u);
     EXPECT_FALSE(t[0].in);
