@@ -104,8 +104,14 @@ DeviceManagerScreen* openDevice(MainWindow& window, int id, const char* name)
     args.device = std::make_shared<VekDevice>(name, id, VekDeviceType::DSPUSB);
     auto* screen =
         dynamic_cast<DeviceManagerScreen*>(window.navigator()->replaceNamed(QStringLiteral("device_manager"), args));
-    if (screen)
-        waitUntil([&] { return screen->settingsList() != nullptr; }, 10000);
+    if (screen) {
+        // The page is open once its whole list is built (it adds its tiles a
+        // few at a time): a flow measured earlier would count the opening.
+        waitUntil([&] { return screen->settingsList() != nullptr && screen->settingsList()->complete(); }, 10000);
+        QElapsedTimer settle;
+        settle.start();
+        waitUntil([&] { return settle.elapsed() > 300; }, 1000);
+    }
     return screen;
 }
 
@@ -321,6 +327,33 @@ void PeakMemory_DeviceOpen(benchmark::State& state)
     state.counters["peak_MiB"] = kib / 1024.0;
 }
 
+// With VEK_BENCH_PROBE set, names every event the UI thread spent more than
+// 3 ms on (receiver class, event type, time), to find what a stall is made of.
+class ProbedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!probe_ || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        --depth_;
+        if (ms > 3.0)
+            std::fprintf(stderr, "probe: %6.2f ms  %s  event %d\n", ms, receiver->metaObject()->className(),
+                         static_cast<int>(event->type()));
+        return result;
+    }
+
+private:
+    bool probe_ = !qEnvironmentVariableIsEmpty("VEK_BENCH_PROBE");
+    int depth_ = 0;
+};
+
 }  // namespace
 
 BENCHMARK(Startup_EmptyWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -339,7 +372,7 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ProbedApplication app(argc, argv);
     gProgram = QApplication::applicationFilePath();
     LocaleSettings::setLocale(AppLocale::en);
     setFlavorDefaults(VekUsbDefaults());

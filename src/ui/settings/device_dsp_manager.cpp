@@ -59,8 +59,83 @@ DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::sh
 void DeviceDspManager::refreshSlotsList()
 {
     logInfo("REFRESH SLOTs", kLogTag);
+    if (updateInPlace())
+        return;
     // Whole at once: the scroll position must find its tile again.
     build(false);
+}
+
+void DeviceDspManager::showDescription(std::shared_ptr<VekDeviceDsp> device,
+                                       std::shared_ptr<const Channel_Plans> plans,
+                                       std::shared_ptr<const CFG_versions> cfgversions)
+{
+    if (!device || !plans)
+        throw std::invalid_argument("DeviceDspManager needs a description and its channel plans");
+    device_ = std::move(device);
+    plans_ = std::move(plans);
+    cfgversions_ = std::move(cfgversions);
+    refreshSlotsList();
+}
+
+SettingsContext DeviceDspManager::makeContext() const
+{
+    SettingsContext context;
+    context.device = device_;
+    context.plans = plans_;
+    context.plan = device_->currentPlan();
+    if (context.plan)
+        context.table = context.plan->buildLookUpTable();
+    context.flavor = customValues_;
+    context.navigator = navigator_;
+    context.editors = editors_;
+    context.refresh = [self = QPointer<DeviceDspManager>(const_cast<DeviceDspManager*>(this))] {
+        if (self)
+            self->refreshSlotsList();
+    };
+    return context;
+}
+
+bool DeviceDspManager::updateInPlace()
+{
+    finish();
+    device_->setChannelPlans(plans_);
+    std::vector<SettingsEntry> entries = getSettings(*device_);
+    if (entries.size() != entries_.size() || static_cast<qsizetype>(entries.size()) != tiles_.size())
+        return false;
+    const Plan* plan = device_->currentPlan();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SettingsEntry& now = entries[i];
+        const SettingsEntry& shown = entries_[i];
+        if (now.group != shown.group || now.item.index() != shown.item.index() || now.id != shown.id)
+            return false;
+        // A filter going into or out of the DAB set changes its tile's kind.
+        if (const auto* slot = std::get_if<Slot*>(&now.item)) {
+            const bool hiddenNow = isSlotHidden(*device_, **slot, plan);
+            if (hiddenNow != (qobject_cast<SlotDabWidget*>(tiles_[static_cast<qsizetype>(i)]) != nullptr))
+                return false;
+        }
+    }
+    context_ = makeContext();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QWidget* tile = tiles_[static_cast<qsizetype>(i)];
+        std::visit(
+            [&](auto* record) {
+                using Record = std::remove_pointer_t<decltype(record)>;
+                if constexpr (std::is_same_v<Record, Info>)
+                    static_cast<InfoDspWidget*>(tile)->show(*record, context_);
+                else if constexpr (std::is_same_v<Record, Input>)
+                    static_cast<InputDspWidget*>(tile)->show(*record, context_);
+                else if constexpr (std::is_same_v<Record, Output>)
+                    static_cast<OutputDspWidget*>(tile)->show(*record, context_);
+                else if constexpr (std::is_same_v<Record, Extras>)
+                    static_cast<ExtrasDspWidget*>(tile)->show(*record, context_);
+                else if (auto* slotTile = qobject_cast<SlotDspWidget*>(tile))
+                    slotTile->show(*record, context_);
+            },
+            entries[i].item);
+    }
+    entries_ = std::move(entries);
+    return true;
 }
 
 void DeviceDspManager::build(bool progressive)
@@ -73,21 +148,7 @@ void DeviceDspManager::build(bool progressive)
     ++generation_;
 
     device_->setChannelPlans(plans_);
-    const Plan* plan = device_->currentPlan();
-
-    context_ = SettingsContext{};
-    context_.device = device_;
-    context_.plans = plans_;
-    context_.plan = plan;
-    if (plan)
-        context_.table = plan->buildLookUpTable();
-    context_.flavor = customValues_;
-    context_.navigator = navigator_;
-    context_.editors = editors_;
-    context_.refresh = [self = QPointer<DeviceDspManager>(this)] {
-        if (self)
-            self->refreshSlotsList();
-    };
+    context_ = makeContext();
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settingsListContent"));

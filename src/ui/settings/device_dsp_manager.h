@@ -2,8 +2,12 @@
 // The settings list of a loaded description: one scrolling list of tiles
 // under group headers ("<Info>", "<Inputs>", "<Output>", "<Extras>",
 // "<Filters>"), the header of the group in view pinned at the top. The
-// tiles edit the description in place; every rebuild reads it again, so
+// tiles edit the description in place; every refresh reads it again, so
 // conflict flags, hidden DAB filters and header texts follow the records.
+// A refresh, or another description of the same shape (after READ, WRITE or
+// LOAD), updates the tiles' values where they are; the list is built again
+// only when its tiles or headers change (another layout, a filter going
+// into or out of the DAB set, another language).
 //
 // A new list shows its first tiles at once and adds the rest a few at a
 // time on the following turns of the event loop, so that the window keeps
@@ -38,8 +42,13 @@ public:
                      std::shared_ptr<const SettingsEditors> editors = nullptr, Navigator* navigator = nullptr,
                      QWidget* parent = nullptr);
 
-    // Builds the whole list again from the description (keeps the scroll position).
+    // Shows the description again (keeps the scroll position).
     void refreshSlotsList();
+    // Shows another description, in place when its list has the same shape.
+    void showDescription(std::shared_ptr<VekDeviceDsp> device, std::shared_ptr<const Channel_Plans> plans,
+                         std::shared_ptr<const CFG_versions> cfgversions);
+    // How many times the tiles were built from scratch (the first time included).
+    int buildCount() const { return generation_; }
 
     const std::shared_ptr<VekDeviceDsp>& device() const { return device_; }
     // The group headers and tiles as the list shows them, top to bottom
@@ -59,6 +68,10 @@ private:
     // (negative: no limit).
     void addTiles(int budgetMs);
     void finish() const;
+    SettingsContext makeContext() const;
+    // Points every tile at its record of the description and shows its
+    // values; false (nothing touched) when the list's shape differs.
+    bool updateInPlace();
     QWidget* tileFor(const SettingsEntry& entry, const SettingsContext& context, const Plan* plan);
 
     std::shared_ptr<VekDeviceDsp> device_;

@@ -73,11 +73,32 @@ DspTile::DspTile(SettingsContext context, QWidget* parent) : TappableCard(parent
 
 void DspTile::showSummary(TileSummary summary)
 {
+    // After READ, WRITE or LOAD most tiles show what they showed before, and
+    // the others change values, not rows: widgets are made only when the rows
+    // themselves change, so the window stays responsive.
+    if (shown_ && summary == summary_)
+        return;
+    const bool reuseRows = shown_ && summary.placeholder.empty() && summary_.placeholder.empty() &&
+                           rowsFit(summary.rows);
     summary_ = std::move(summary);
+    shown_ = true;
     name_->setText(QString::fromStdString(summary_.name));
     nameNote_->setText(QString::fromStdString(summary_.nameNote));
     nameNote_->setVisible(!summary_.nameNote.empty());
 
+    if (reuseRows) {
+        std::size_t shownRow = 0;
+        for (const TileRow& row : summary_.rows) {
+            if (row.kind == TileRow::Kind::Spacer)
+                continue;
+            const RowWidgets& widgets = rowWidgets_[shownRow++];
+            widgets.label->setText(QString::fromStdString(row.label));
+            updateValue(widgets.value, row);
+        }
+        return;
+    }
+
+    rowWidgets_.clear();
     while (QLayoutItem* item = rows_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -102,8 +123,50 @@ void DspTile::showSummary(TileSummary summary)
         label->setFont(labelFont);
         label->setStyleSheet(QStringLiteral("color: #424242;"));
         rows_->addWidget(label, line, 0, Qt::AlignVCenter | Qt::AlignLeft);
-        rows_->addWidget(valueWidget(row), line, 1, Qt::AlignVCenter);
+        QWidget* value = valueWidget(row);
+        rows_->addWidget(value, line, 1, Qt::AlignVCenter);
+        rowWidgets_.push_back({label, value});
         ++line;
+    }
+}
+
+bool DspTile::rowsFit(const std::vector<TileRow>& rows) const
+{
+    if (rows.size() != summary_.rows.size())
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].kind != summary_.rows[i].kind || rows[i].smallText != summary_.rows[i].smallText)
+            return false;
+    return true;
+}
+
+void DspTile::updateValue(QWidget* value, const TileRow& row) const
+{
+    switch (row.kind) {
+    case TileRow::Kind::Check: {
+        auto* icon = static_cast<QLabel*>(value);
+        icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
+                               : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
+        icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+        return;
+    }
+    case TileRow::Kind::Toggle: {
+        auto* icon = static_cast<QLabel*>(value);
+        icon->setPixmap(togglePixmap(row.on, kIconSize));
+        icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+        return;
+    }
+    case TileRow::Kind::Bar:
+        if (auto* bar = value->findChild<QProgressBar*>()) {
+            bar->setValue(static_cast<int>(row.ratio * 1000 + 0.5));
+            bar->setFormat(QString::fromStdString(row.text));
+        }
+        return;
+    case TileRow::Kind::Text:
+        static_cast<QLabel*>(value)->setText(QString::fromStdString(row.text));
+        return;
+    case TileRow::Kind::Spacer:
+        return;
     }
 }
 

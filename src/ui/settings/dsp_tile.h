@@ -7,6 +7,8 @@
 #include "settings/tappable_card.h"
 #include "settings/tile_summary.h"
 
+#include <vector>
+
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
@@ -24,12 +26,25 @@ public:
 protected:
     void showSummary(TileSummary summary);
     const SettingsContext& context() const { return context_; }
+    // The list shows another description of the same shape in place.
+    void setContext(SettingsContext context) { context_ = std::move(context); }
 
 private:
+    // The widgets of one shown row (a spacer has none).
+    struct RowWidgets {
+        QLabel* label = nullptr;
+        QWidget* value = nullptr;
+    };
+
     QWidget* valueWidget(const TileRow& row) const;
+    // Whether `rows` can be shown in the row widgets of the summary shown now.
+    bool rowsFit(const std::vector<TileRow>& rows) const;
+    void updateValue(QWidget* value, const TileRow& row) const;
 
     SettingsContext context_;
     TileSummary summary_;
+    bool shown_ = false;
+    std::vector<RowWidgets> rowWidgets_;
     QLabel* name_;
     QLabel* nameNote_;
     QWidget* rowsHost_;

@@ -13,9 +13,16 @@ constexpr const char* kTag = "ExtrasDspWidget";
 }
 
 ExtrasDspWidget::ExtrasDspWidget(Extras& extras, SettingsContext context, QWidget* parent)
-    : DspTile(std::move(context), parent), extras_(extras)
+    : DspTile(std::move(context), parent), extras_(&extras)
 {
     connect(this, &TappableCard::tapped, this, [this] { setup(); });
+    rebuild();
+}
+
+void ExtrasDspWidget::show(Extras& extras, SettingsContext context)
+{
+    extras_ = &extras;
+    setContext(std::move(context));
     rebuild();
 }
 
@@ -24,20 +31,20 @@ void ExtrasDspWidget::rebuild()
     ExtrasDabState& dab = extrasDabState();
     dab = computeExtrasDabState(*context().device);
     dabRow_ = dab.managed && dab.rowShown;
-    logInfo("Extras plan=" + std::to_string(extras_.plans.value) + " remoteDC=" +
-                std::to_string(extras_.remoteDC.value) + " threshold=" + std::to_string(extras_.threshold.value) +
-                " fastagc=" + (extras_.fastagc.value ? "true" : "false") +
-                " monitor=" + (extras_.monitor.value ? "true" : "false") + " fir=" + std::to_string(extras_.fir.value) +
+    logInfo("Extras plan=" + std::to_string(extras_->plans.value) + " remoteDC=" +
+                std::to_string(extras_->remoteDC.value) + " threshold=" + std::to_string(extras_->threshold.value) +
+                " fastagc=" + (extras_->fastagc.value ? "true" : "false") +
+                " monitor=" + (extras_->monitor.value ? "true" : "false") + " fir=" + std::to_string(extras_->fir.value) +
                 " dabManaged=" + (dab.managed ? "true" : "false") + " dabOn=" + (dab.on ? "true" : "false"),
             kTag);
-    showSummary(extrasTileSummary(extras_, *context().device, dab));
+    showSummary(extrasTileSummary(*extras_, *context().device, dab));
 }
 
 QCoro::Task<void> ExtrasDspWidget::setup()
 {
     logInfo("Extras tapped", kTag);
     const SettingsContext context = this->context();
-    Extras& extras = extras_;
+    Extras& extras = *extras_;
     if (!context.editors || !context.editors->extras || !context.navigator) {
         logInfo("Extras editor not available", kTag);
         co_return;

@@ -17,13 +17,16 @@ public:
     ExtrasDspWidget(Extras& extras, SettingsContext context, QWidget* parent = nullptr);
 
     void rebuild();
+    // Shows the same record of another description (after READ, WRITE or
+    // LOAD): the list keeps its tiles and only their values change.
+    void show(Extras& extras, SettingsContext context);
     // Whether this build shows the DAB row.
     bool showsDabRow() const { return dabRow_; }
 
 private:
     QCoro::Task<void> setup();
 
-    Extras& extras_;
+    Extras* extras_;
     bool dabRow_ = false;
 };
 

@@ -13,9 +13,12 @@ public:
     InfoDspWidget(const Info& info, SettingsContext context, QWidget* parent = nullptr);
 
     void rebuild();
+    // Shows the same record of another description (after READ, WRITE or
+    // LOAD): the list keeps its tiles and only their values change.
+    void show(const Info& info, SettingsContext context);
 
 private:
-    const Info& info_;
+    const Info* info_;
 };
 
 }  // namespace vek::ui

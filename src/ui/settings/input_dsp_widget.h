@@ -15,11 +15,14 @@ public:
     InputDspWidget(Input& input, SettingsContext context, QWidget* parent = nullptr);
 
     void rebuild();
+    // Shows the same record of another description (after READ, WRITE or
+    // LOAD): the list keeps its tiles and only their values change.
+    void show(Input& input, SettingsContext context);
 
 private:
     QCoro::Task<void> setup();
 
-    Input& input_;
+    Input* input_;
 };
 
 }  // namespace vek::ui

@@ -15,9 +15,16 @@ constexpr const char* kTag = "OutputDspWidget";
 }
 
 OutputDspWidget::OutputDspWidget(Output& output, SettingsContext context, QWidget* parent)
-    : DspTile(std::move(context), parent), output_(output)
+    : DspTile(std::move(context), parent), output_(&output)
 {
     connect(this, &TappableCard::tapped, this, [this] { setup(); });
+    rebuild();
+}
+
+void OutputDspWidget::show(Output& output, SettingsContext context)
+{
+    output_ = &output;
+    setContext(std::move(context));
     rebuild();
 }
 
@@ -27,18 +34,18 @@ void OutputDspWidget::rebuild()
     const std::string plan = plans.value >= 0 && plans.value < static_cast<int>(plans.availables.size())
                                  ? plans.availables[static_cast<std::size_t>(plans.value)]
                                  : "?";
-    logInfo("Output " + std::to_string(output_.id) + " " + output_.name + " att=" + std::to_string(output_.att.value) +
-                " slope=" + std::to_string(output_.slope.value) + " plan=" + plan +
-                " attvhf=" + std::to_string(output_.attvhf.value),
+    logInfo("Output " + std::to_string(output_->id) + " " + output_->name + " att=" + std::to_string(output_->att.value) +
+                " slope=" + std::to_string(output_->slope.value) + " plan=" + plan +
+                " attvhf=" + std::to_string(output_->attvhf.value),
             kTag);
-    showSummary(outputTileSummary(output_, *context().device));
+    showSummary(outputTileSummary(*output_, *context().device));
 }
 
 QCoro::Task<void> OutputDspWidget::setup()
 {
-    logInfo("Output " + std::to_string(output_.id) + " tapped", kTag);
+    logInfo("Output " + std::to_string(output_->id) + " tapped", kTag);
     const SettingsContext context = this->context();
-    Output& output = output_;
+    Output& output = *output_;
     if (!context.editors || !context.editors->output || !context.navigator) {
         logInfo("Output editor not available", kTag);
         co_return;

@@ -15,11 +15,14 @@ public:
     OutputDspWidget(Output& output, SettingsContext context, QWidget* parent = nullptr);
 
     void rebuild();
+    // Shows the same record of another description (after READ, WRITE or
+    // LOAD): the list keeps its tiles and only their values change.
+    void show(Output& output, SettingsContext context);
 
 private:
     QCoro::Task<void> setup();
 
-    Output& output_;
+    Output* output_;
 };
 
 }  // namespace vek::ui

@@ -34,7 +34,7 @@ QString badgeColour(SlotTileSummary::BadgeColour colour)
 }  // namespace
 
 SlotDspWidget::SlotDspWidget(Slot& slot, SettingsContext context, QWidget* parent)
-    : TappableCard(parent), slot_(slot), context_(std::move(context))
+    : TappableCard(parent), slot_(&slot), context_(std::move(context))
 {
     setObjectName(QStringLiteral("slotTile"));
     auto* layout = new QHBoxLayout(this);
@@ -83,22 +83,38 @@ SlotDspWidget::SlotDspWidget(Slot& slot, SettingsContext context, QWidget* paren
     rebuild();
 }
 
+void SlotDspWidget::show(Slot& slot, SettingsContext context)
+{
+    slot_ = &slot;
+    context_ = std::move(context);
+    rebuild();
+}
+
 void SlotDspWidget::rebuild()
 {
     static const std::vector<LookUpTableElement> kNoChannels;
     static const Plan kNoPlan;
     const Plan& plan = context_.plan ? *context_.plan : kNoPlan;
-    summary_ = slotTileSummary(slot_, *context_.device, plan, context_.table.empty() ? kNoChannels : context_.table);
+    SlotTileSummary summary =
+        slotTileSummary(*slot_, *context_.device, plan, context_.table.empty() ? kNoChannels : context_.table);
+    // After READ, WRITE or LOAD most filters show what they showed before.
+    if (shown_ && summary == summary_)
+        return;
+    summary_ = std::move(summary);
+    shown_ = true;
 
     const bool enabled = summary_.enabled;
-    setStyleSheet(QStringLiteral("#slotTile { background: %1; border: 1px solid #E0E0E0; border-radius: 10px; }"
+    // A new style sheet restyles the whole tile: set it only when it changes.
+    const QString style = QStringLiteral("#slotTile { background: %1; border: 1px solid #E0E0E0; border-radius: 10px; }"
                                  "#slotTile:hover { border: 1px solid #2196F3; }"
                                  "#slotTile:focus { border: 2px solid #2196F3; }"
                                  "QLabel { background: transparent; color: %2; }"
                                  "#slotBadge { background: %3; color: white; border-radius: %4px; }")
                       .arg(enabled ? QStringLiteral("white") : QStringLiteral("#E0E0E0"),
                            enabled ? QStringLiteral("#212121") : QStringLiteral("#616161"),
-                           badgeColour(summary_.badgeColour), QString::number(kBadgeSize / 2)));
+                           badgeColour(summary_.badgeColour), QString::number(kBadgeSize / 2));
+    if (style != styleSheet())
+        setStyleSheet(style);
 
     leading_->setText(QString::fromStdString(summary_.leading));
     QStringList lines;
@@ -120,12 +136,12 @@ void SlotDspWidget::rebuild()
 
 QCoro::Task<void> SlotDspWidget::setup()
 {
-    logInfo("Slot " + std::to_string(slot_.id) + " tapped: enable=" + (slot_.enable ? "true" : "false") +
-                " inNum=" + std::to_string(slot_.inNum) + " inIndex=" + std::to_string(slot_.inIndex) +
-                " outIndex=" + std::to_string(slot_.outIndex) + " bandIndex=" + std::to_string(slot_.bandIndex),
+    logInfo("Slot " + std::to_string(slot_->id) + " tapped: enable=" + (slot_->enable ? "true" : "false") +
+                " inNum=" + std::to_string(slot_->inNum) + " inIndex=" + std::to_string(slot_->inIndex) +
+                " outIndex=" + std::to_string(slot_->outIndex) + " bandIndex=" + std::to_string(slot_->bandIndex),
             kTag);
     const SettingsContext context = context_;
-    Slot& slot = slot_;
+    Slot& slot = *slot_;
     if (!context.editors || !context.editors->slot || !context.navigator) {
         logInfo("Filter editor not available", kTag);
         co_return;

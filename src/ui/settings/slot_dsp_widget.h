@@ -20,15 +20,19 @@ public:
     SlotDspWidget(Slot& slot, SettingsContext context, QWidget* parent = nullptr);
 
     void rebuild();
-    int slotId() const { return slot_.id; }
+    // Shows the same filter of another description (after READ, WRITE or
+    // LOAD): the list keeps its tiles and only their values change.
+    void show(Slot& slot, SettingsContext context);
+    int slotId() const { return slot_->id; }
     const SlotTileSummary& summary() const { return summary_; }
 
 private:
     QCoro::Task<void> setup();
 
-    Slot& slot_;
+    Slot* slot_;
     SettingsContext context_;
     SlotTileSummary summary_;
+    bool shown_ = false;
     QLabel* leading_;
     QLabel* title_;
     QLabel* subtitle_;

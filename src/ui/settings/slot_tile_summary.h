@@ -29,6 +29,8 @@ struct SlotTileSummary {
     std::string badge;
     enum class BadgeColour { Conflict, Enabled, Disabled };
     BadgeColour badgeColour = BadgeColour::Disabled;
+
+    bool operator==(const SlotTileSummary&) const = default;
 };
 
 // `table` is the current plan's channel table; channels past its end show "?".

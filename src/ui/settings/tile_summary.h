@@ -44,6 +44,8 @@ struct TileSummary {
     std::vector<TileRow> rows;
     // Shown alone on the right instead of rows (the info tile before a read).
     std::string placeholder;
+
+    bool operator==(const TileSummary&) const = default;
 };
 
 TileSummary infoTileSummary(const Info& info);

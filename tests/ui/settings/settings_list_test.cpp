@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #undef slots
@@ -112,6 +113,65 @@ TEST_F(SettingsList, ConflictsShowAfterARefresh)
     device->slotBank()[1].inIndex = device->slotBank()[1].outIndex = 20;  // same output as filter 3
     list->refreshSlotsList();
     EXPECT_EQ(warned(), (std::set<int>{0, 1, 2, 3}));
+}
+
+// After READ, WRITE or LOAD the page shows another description of the same
+// model: the tiles stay where they are and show the new values; only a list
+// of another shape is built again.
+TEST_F(SettingsList, AnotherDescriptionOfTheSameShapeUpdatesTheTilesInPlace)
+{
+    auto list = show(settingsTestDevice());
+    const QList<QWidget*> before = list->tiles();
+    const int builds = list->buildCount();
+
+    auto read = settingsTestDevice();
+    read->inputs[0].att.value = 7;
+    read->slotBank()[3].inIndex = read->slotBank()[3].outIndex = 30;
+    list->showDescription(read, settingsTestPlans(), nullptr);
+
+    EXPECT_EQ(list->tiles(), before) << "the same tile widgets";
+    EXPECT_EQ(list->buildCount(), builds);
+    EXPECT_EQ(list->device(), read);
+    // The tiles read the new description, not the one they were built for.
+    auto* slot3 = qobject_cast<SlotDspWidget*>(list->tiles().back());
+    ASSERT_NE(slot3, nullptr);
+    auto fresh = std::make_unique<DeviceDspManager>(read, settingsTestPlans(), nullptr, &VekUsbDefaults());
+    auto* freshSlot3 = qobject_cast<SlotDspWidget*>(fresh->tiles().back());
+    ASSERT_NE(freshSlot3, nullptr);
+    EXPECT_EQ(slot3->summary().titleLines, freshSlot3->summary().titleLines);
+    const auto original = std::make_unique<DeviceDspManager>(settingsTestDevice(), settingsTestPlans(), nullptr,
+                                                              &VekUsbDefaults());
+    EXPECT_NE(slot3->summary().titleLines,
+              qobject_cast<SlotDspWidget*>(original->tiles().back())->summary().titleLines)
+        << "the channels read show";
+    auto* vhf = qobject_cast<InputDspWidget*>(list->tiles()[1]);
+    auto* freshVhf = qobject_cast<InputDspWidget*>(fresh->tiles()[1]);
+    ASSERT_TRUE(vhf && freshVhf);
+    EXPECT_EQ(vhf->summary().rows, freshVhf->summary().rows);
+}
+
+TEST_F(SettingsList, ADescriptionOfAnotherShapeIsBuiltAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(VekDeviceDsp&)> change;
+    };
+    const Case cases[] = {
+        {"a filter kept for DAB moves onto the DAB channel",
+         [](VekDeviceDsp& d) { d.slotBank()[3].inIndex = d.slotBank()[3].outIndex = kDab; }},
+        {"one filter fewer", [](VekDeviceDsp& d) { d.slotBank().pop_back(); }},
+        {"an input becomes supported", [](VekDeviceDsp& d) { d.inputs[2].support = true; }},
+    };
+    for (const Case& c : cases) {
+        auto list = show(settingsTestDevice(true));
+        const int builds = list->buildCount();
+        auto other = settingsTestDevice(true);
+        c.change(*other);
+        list->showDescription(other, settingsTestPlans(), nullptr);
+        EXPECT_GT(list->buildCount(), builds) << c.what;
+        auto fresh = std::make_unique<DeviceDspManager>(other, settingsTestPlans(), nullptr, &VekUsbDefaults());
+        EXPECT_EQ(tileKinds(*list), tileKinds(*fresh)) << c.what;
+    }
 }
 
 TEST_F(SettingsList, HeadersFollowTheLanguage)

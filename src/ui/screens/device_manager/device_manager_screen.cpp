@@ -209,16 +209,19 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
     manualLink_ = shown_ ? shown_->link2manual : std::string();
     if (!shown_ || !plans_)
         return;
+    bodyText_ = nullptr;
+    if (settingsList_) {
+        // The tiles stay; only their values change (the list builds itself
+        // again when the description's shape differs).
+        settingsList_->showDescription(shown_, plans_, layouts_);
+        body_->setCurrentWidget(settingsList_);
+        return;
+    }
     auto* list = new DeviceDspManager(shown_, plans_, layouts_, &flavor_, deps_.editors,
                                       deps_.navigator ? deps_.navigator : navigator(), body_);
     body_->addWidget(list);
     body_->setCurrentWidget(list);
-    if (settingsList_) {
-        body_->removeWidget(settingsList_);
-        settingsList_->deleteLater();
-    }
     settingsList_ = list;
-    bodyText_ = nullptr;
 }
 
 QString DeviceManagerScreen::bodyMessage() const
