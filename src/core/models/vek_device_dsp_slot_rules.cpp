@@ -9,6 +9,7 @@
 #include "models/vek_device_dsp.h"
 
 #include "log/debug_console.h"
+#include "models/slot_conflicts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,50 +109,17 @@ void VekDeviceDsp::assignFreeSlot(const Input& input, VekDeviceType deviceType)
 
 void VekDeviceDsp::checkSlotsOverlap()
 {
-    for (Slot& slot : slots) slot.overlap = false;
-
-    // Two filters sending out on the same channel.
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i].enable)
-            continue;
-        for (std::size_t j = 0; j < slots.size(); ++j) {
-            if (j != i && slots[j].enable && slots[j].outIndex == slots[i].outIndex) {
-                slots[i].overlap = true;
-                slots[j].overlap = true;
-            }
-        }
-    }
-
+    // The reasons are worked out in one place (findSlotConflicts), so that
+    // the flag and the explanation a screen gives for it never differ.
     const Plan* plan = currentPlan();
-    if (plan == nullptr)
-        return;  // without a plan there is no DAB channel to conflict with
-    const int dabIndex = plan->dab.index;
-
-    // The DAB filter takes the VHF band: it conflicts with every VHF filter.
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i].enable || slots[i].outIndex != dabIndex)
-            continue;
-        logInfo("there is DAB", kTag);
-        for (std::size_t j = 0; j < slots.size(); ++j) {
-            if (j != i && slots[j].enable && slots[j].outIndex < dabIndex) {
-                slots[i].overlap = true;
-                slots[j].overlap = true;
-            }
+    const auto conflicts = findSlotConflicts(*this, plan);
+    if (plan != nullptr) {
+        for (const Slot& slot : slots) {
+            if (slot.enable && slot.outIndex == plan->dab.index)
+                logInfo("there is DAB", kTag);
         }
     }
-
-    // With the DAB input's switch on, the DAB band and everything below it
-    // belong to that input: no filter may send out there.
-    const int dabInput = getInputIndexFromName("DAB");
-    if (dabInput == kNoInput || dabInput < 0 || static_cast<std::size_t>(dabInput) >= inputs.size())
-        return;
-    const auto& dabSwitch = inputs[static_cast<std::size_t>(dabInput)].switchdab;
-    if (!dabSwitch || !dabSwitch->value)
-        return;
-    for (Slot& slot : slots) {
-        if (slot.enable && slot.outIndex <= dabIndex)
-            slot.overlap = true;
-    }
+    for (std::size_t i = 0; i < slots.size(); ++i) slots[i].overlap = !conflicts[i].empty();
 }
 
 std::vector<Slot*> VekDeviceDsp::getSlotsOfInput(const Input& input)

@@ -265,6 +265,8 @@ ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan)
         });
         table.flagged.push_back(conflict);
     }
+    if (!table.rows.empty())
+        table.chart = buildChannelChart(device, plan);
     table.title =
         "Filters (" + std::to_string(table.rows.size()) + " of " + std::to_string(device.slots.size()) + " in use)";
     return table;

@@ -1,12 +1,14 @@
 #pragma once
 // The one-page configuration report an installer hands to the client: the
-// title line, the device's identity, and its inputs, filters in use,
-// outputs and extras as small tables. Plain text in cells, worked out from
+// title line, the device's identity, and its inputs, filters in use (with
+// the channel chart under them), outputs and extras as small tables. Plain text in cells, worked out from
 // the description alone, so that the PDF writer only lays it out and tests
 // can read it. No password ever appears in it.
 
+#include "chart/channel_chart.h"
 #include "files/config_file.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,8 @@ struct ReportTable {
     std::string emptyText;
     // Rows to be drawn as needing attention (filters that conflict).
     std::vector<bool> flagged;
+    // The filters along the channel raster, drawn under the table.
+    std::optional<ChannelChart> chart;
 };
 
 struct ConfigReport {
