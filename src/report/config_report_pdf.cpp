@@ -1,6 +1,9 @@
 #include "config_report_pdf.h"
 
+#include "channel_chart_painter.h"
+
 #include <QBuffer>
+#include <QImage>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -17,6 +20,7 @@ namespace {
 constexpr int kResolution = 600;  // dots per inch of the page's drawing units
 constexpr double kMarginMm = 20.0;
 constexpr double kSmallestScale = 0.55;
+constexpr double kChartShare = 0.24;  // the chart's height, as a share of the page's width
 
 const QColor kInk(0x21, 0x21, 0x21);
 const QColor kMuted(0x61, 0x61, 0x61);
@@ -37,7 +41,7 @@ QString q(const std::string& text)
 class ReportPage {
 public:
     ReportPage(QPainter& painter, const QSizeF& area, const ConfigReport& report)
-        : painter_(painter), area_(area), report_(report), pt_(kResolution / 72.0)
+        : painter_(painter), area_(area), report_(report), pt_(painter.device()->logicalDpiY() / 72.0)
     {
     }
 
@@ -152,6 +156,23 @@ private:
             return;
         }
         grid(table);
+        if (table.chart)
+            chart(*table.chart);
+    }
+
+    // The channel chart under the filter table, as wide as the page and a
+    // quarter as high, set smaller with the rest of the page.
+    void chart(const ChannelChart& chart)
+    {
+        y_ += gap(6);
+        const double height = width() * kChartShare * scale_;
+        if (drawing_) {
+            const QRectF area(0, y_, width(), height);
+            ChartPaintOptions options;
+            options.font = font(6.5);
+            paintChannelChart(painter_, chart, layoutChart(chart, area, options.font, painter_.device()), options);
+        }
+        y_ += height;
     }
 
     std::vector<double> columnWidths(const ReportTable& table, const QFontMetricsF& head,
@@ -267,19 +288,54 @@ private:
 
 }  // namespace
 
-QByteArray renderConfigReportPdf(const ConfigReport& report)
+namespace {
+
+QPageLayout a4WithMargins()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+}
+
+void requireGuiApplication()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw ReportRenderError("a PDF can only be made inside a running Qt GUI application");
+        throw ReportRenderError("a report page can only be drawn inside a running Qt GUI application");
+}
+
+}  // namespace
+
+QImage renderConfigReportImage(const ConfigReport& report, int dotsPerInch)
+{
+    requireGuiApplication();
+    if (dotsPerInch < 24 || dotsPerInch > 1200)
+        throw ReportRenderError("a report picture needs 24 to 1200 dots per inch, not " + std::to_string(dotsPerInch));
+    const QPageLayout layout = a4WithMargins();
+    QImage image(layout.fullRectPixels(dotsPerInch).size(), QImage::Format_RGB32);
+    if (image.isNull())
+        throw ReportRenderError("no memory for the report picture");
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = layout.paintRectPixels(dotsPerInch);
+    painter.translate(area.topLeft());
+    ReportPage(painter, QSizeF(area.size()), report).draw();
+    painter.end();
+    return image;
+}
+
+QByteArray renderConfigReportPdf(const ConfigReport& report)
+{
+    requireGuiApplication();
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
-        const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                 QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-        if (!writer.setPageLayout(layout))
+        if (!writer.setPageLayout(a4WithMargins()))
             throw ReportRenderError("the PDF writer refused the A4 page with 2 cm margins");
         writer.setTitle(q(report.titleLine));
         writer.setCreator(QStringLiteral("VEK USB"));

@@ -9,6 +9,7 @@
 #include "report/config_report.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <stdexcept>
 
@@ -21,5 +22,10 @@ public:
 
 // The PDF document's bytes. Throws ReportRenderError.
 QByteArray renderConfigReportPdf(const ConfigReport& report);
+
+// The same page as a picture (the whole A4 sheet, margins included, on
+// white) at `dotsPerInch`: what the PDF shows, for previews and the
+// documentation. Throws ReportRenderError.
+QImage renderConfigReportImage(const ConfigReport& report, int dotsPerInch);
 
 }  // namespace vek

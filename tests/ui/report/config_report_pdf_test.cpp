@@ -9,6 +9,7 @@
 #include "ui_test_support.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -135,6 +136,90 @@ TEST_F(ConfigReportPdfTest, EveryFilterInUseStillFitsOnePage)
     const QString pdf = write("VX-11 USB");
     expectOneA4PageWithinTheMargins(pdf);
     EXPECT_TRUE(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("20 of 20")));
+}
+
+// The top of the first word `text` on the page (points), or -1.
+double topOf(const std::vector<WordBox>& words, const QString& text)
+{
+    for (const WordBox& w : words)
+        if (w.word == text)
+            return w.yMin;
+    return -1;
+}
+
+// Pixels of the conflict red (the chart's red bands) in a band of the page.
+int redPixels(const QString& pdf, double fromPoint, double toPoint, const QString& prefix)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    EXPECT_FALSE(page.isNull()) << "pdftoppm made no picture";
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(fromPoint)); y < std::min(page.height(), static_cast<int>(toPoint)); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            count += std::abs(c.red() - 0xF4) < 30 && std::abs(c.green() - 0x43) < 30 && std::abs(c.blue() - 0x36) < 30;
+        }
+    }
+    return count;
+}
+
+// The channel chart sits under the filter table (its channel names between
+// the last filter row and the outputs) and is red exactly when a filter
+// conflicts.
+TEST_F(ConfigReportPdfTest, TheChannelChartLiesUnderTheFilterTableAndShowsConflictsInRed)
+{
+    for (const bool conflict : {false, true}) {
+        if (conflict)
+            device->slotBank()[2].outIndex = device->slotBank()[1].outIndex;
+        const QString pdf = write("VX-11 USB");
+        expectOneA4PageWithinTheMargins(pdf);
+        const std::vector<WordBox> words = wordsOf(pdf);
+
+        // The last filter row names E44 (filter 4; the axis may name it
+        // too, further down); the first VHF channel E05 is named only on
+        // the chart's axis.
+        double lastRow = 1e9;
+        for (const WordBox& w : words)
+            if (w.word == QStringLiteral("E44"))
+                lastRow = std::min(lastRow, w.yMax);
+        const double axis = topOf(words, QStringLiteral("E05"));
+        const double outputs = topOf(words, QStringLiteral("Outputs"));
+        ASSERT_LT(lastRow, 1e9);
+        ASSERT_GT(axis, 0) << "no channel axis on the page";
+        ASSERT_GT(outputs, 0);
+        EXPECT_GT(axis, lastRow) << conflict;
+        EXPECT_LT(axis, outputs) << conflict;
+        for (const char* region : {"VHF", "DAB", "UHF"}) {
+            bool between = false;
+            for (const WordBox& w : words)
+                between = between || (w.word == QString::fromLatin1(region) && w.yMin > lastRow && w.yMax < outputs);
+            EXPECT_TRUE(between) << region << " is not named on the chart";
+        }
+
+        // The plot lies between the region names and the channel names (the
+        // legend under the axis shows the conflict red in any case).
+        double header = -1;
+        for (const WordBox& w : words)
+            if (w.word == QStringLiteral("UHF") && w.yMin > lastRow && header < 0)
+                header = w.yMax;
+        ASSERT_GT(header, lastRow);
+        const int red = redPixels(pdf, header + 1, axis - 1, dir.filePath(QStringLiteral("page")));
+        if (conflict)
+            EXPECT_GT(red, 20) << "the conflicting filters are not drawn red";
+        else
+            EXPECT_EQ(red, 0) << "a filter is drawn red without a conflict";
+    }
+}
+
+TEST_F(ConfigReportPdfTest, ThePagePictureIsTheA4SheetOnWhite)
+{
+    const ConfigReport report = buildConfigReport("VX-11 USB", device.get(), plans.get(), {2026, 3, 9});
+    const QImage picture = renderConfigReportImage(report, 72);
+    EXPECT_NEAR(picture.width(), 595, 1);
+    EXPECT_NEAR(picture.height(), 842, 1);
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::white));  // the margin
+    EXPECT_THROW(renderConfigReportImage(report, 5), ReportRenderError);
 }
 
 }  // namespace
