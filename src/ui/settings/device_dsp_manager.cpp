@@ -59,8 +59,10 @@ DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::sh
 void DeviceDspManager::refreshSlotsList()
 {
     logInfo("REFRESH SLOTs", kLogTag);
-    if (updateInPlace())
+    if (updateInPlace()) {
+        emit refreshed();
         return;
+    }
     // Whole at once: the scroll position must find its tile again.
     build(false);
 }
@@ -172,6 +174,21 @@ void DeviceDspManager::build(bool progressive)
     content_ = content;
     content->layout()->activate();
     area_->verticalScrollBar()->setValue(scroll);
+    emit refreshed();
+}
+
+bool DeviceDspManager::openSlotEditor(int slotId)
+{
+    if (!isEnabled())
+        return false;
+    for (QWidget* tile : tiles()) {
+        auto* slotTile = qobject_cast<SlotDspWidget*>(tile);
+        if (slotTile && slotTile->slotId() == slotId) {
+            slotTile->tap();
+            return true;
+        }
+    }
+    return false;
 }
 
 void DeviceDspManager::addTiles(int budgetMs)

@@ -60,6 +60,15 @@ public:
     QString stickyHeaderText() const;
     // Whether every tile of the list is there.
     bool complete() const { return next_ >= entries_.size(); }
+    // Opens a filter's editor as a tap on its tile does (the same result
+    // handling); false when the filter has no tile in view (a hidden DAB
+    // filter, an unknown slot) or the list is disabled.
+    bool openSlotEditor(int slotId);
+
+signals:
+    // The list shows the description again (after an edit, READ, LOAD or
+    // RESET), whether its tiles were updated in place or built anew.
+    void refreshed();
 
 private:
     // Starts the list again; `progressive`: only the first tiles now.

@@ -8,6 +8,7 @@
 #include "files/qt_file_dialogs.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "screens/device_manager/device_operation_prompts.h"
@@ -15,11 +16,14 @@
 #include "settings/device_dsp_manager.h"
 #include "settings/settings_editors.h"
 #include "settings/tile_icons.h"
+#include "shell/navigator.h"
 #include "widgets/icons.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vek::ui {
@@ -72,6 +76,10 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
 
     titleRow_ = new DeviceManagerTitleRow(QColor::fromRgb(flavor_.colorText));
     connect(titleRow_, &DeviceManagerTitleRow::manualRequested, this, [this] { openManual(); });
+    connect(titleRow_, &DeviceManagerTitleRow::chartRequested, this, [this] { showChannelChart(); });
+    titleRow_->chartButton()->setToolTip(q(t().channelchart_tip()) + QStringLiteral(" (Ctrl+K)"));
+    auto* chartShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(chartShortcut, &QShortcut::activated, this, [this] { showChannelChart(); });
     setAppBarTrailing(titleRow_);
 
     auto* column = new QVBoxLayout(this);
@@ -210,6 +218,9 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
     if (!shown_ || !plans_)
         return;
     bodyText_ = nullptr;
+    // An open chart follows the description shown.
+    if (chartPage_)
+        chartPage_->setDescription(shown_, plans_);
     if (settingsList_) {
         // The tiles stay; only their values change (the list builds itself
         // again when the description's shape differs).
@@ -222,6 +233,11 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
     body_->addWidget(list);
     body_->setCurrentWidget(list);
     settingsList_ = list;
+    // ... and every edit of it.
+    connect(list, &DeviceDspManager::refreshed, this, [this] {
+        if (chartPage_)
+            chartPage_->refresh();
+    });
 }
 
 QString DeviceManagerScreen::bodyMessage() const
@@ -238,6 +254,7 @@ void DeviceManagerScreen::updateActions()
     const bool exchanging = operations_->running() || successPending_;
     bottomBar_->setDeviceActionsEnabled(shown_ && !exchanging && !questionOpen_);
     bottomBar_->setFileActionsEnabled(!exchanging);
+    titleRow_->chartButton()->setEnabled(shown_ && plans_);
     if (settingsList_)
         settingsList_->setEnabled(!exchanging);
 }
@@ -475,6 +492,31 @@ void DeviceManagerScreen::openManual()
     deps_.prompts->showToast(q(t().nomanual()), QColor(0x61, 0x61, 0x61));
 }
 
+ChannelChartPage* DeviceManagerScreen::channelChartPage() const
+{
+    return chartPage_;
+}
+
+ChannelChartPage* DeviceManagerScreen::showChannelChart()
+{
+    Navigator* navigator = deps_.navigator ? deps_.navigator : this->navigator();
+    if (!shown_ || !plans_ || !navigator)
+        return nullptr;
+    if (chartPage_)
+        return chartPage_;
+    auto* page = new ChannelChartPage(shown_, plans_);
+    chartPage_ = page;
+    connect(page, &ChannelChartPage::filterEditRequested, this, [this](int slotId) {
+        // The same editor, and the same handling of its result, as a tap on
+        // the filter's tile; the chart is drawn again when the list is.
+        if (!settingsList_ || !settingsList_->openSlotEditor(slotId))
+            logInfo("no editor for filter " + std::to_string(slotId) + " now", kLogTag);
+    });
+    QCoro::Task<std::any> shown = navigator->push(page);
+    Q_UNUSED(shown);
+    return page;
+}
+
 // ---------------------------------------------------------------- window
 
 void DeviceManagerScreen::refreshPresence()
@@ -490,6 +532,7 @@ void DeviceManagerScreen::refreshPresence()
 void DeviceManagerScreen::retranslate()
 {
     bottomBar_->retranslate();
+    titleRow_->chartButton()->setToolTip(q(t().channelchart_tip()) + QStringLiteral(" (Ctrl+K)"));
     if (bodyText_)
         message_->setText(q(bodyText_()));
     if (settingsList_)

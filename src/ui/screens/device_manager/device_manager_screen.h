@@ -14,6 +14,7 @@
 #include "shell/route_args.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <memory>
 
@@ -32,6 +33,7 @@ struct DeviceManagerStateLoaded;
 
 namespace vek::ui {
 
+class ChannelChartPage;
 class DeviceDspManager;
 class DeviceManagerPrompts;
 class DeviceManagerTitleRow;
@@ -87,6 +89,10 @@ public:
     void loadConfig();
     QCoro::Task<void> makePdf();
     void openManual();
+    // The channel chart of the shown description as a page over this one
+    // (Ctrl+K); null when no description is shown.
+    ChannelChartPage* showChannelChart();
+    ChannelChartPage* channelChartPage() const;
     void trigger(Action action);
 
     // The bus changed: the presence mark is drawn again.
@@ -154,6 +160,7 @@ private:
     DeviceManagerBottomBar* bottomBar_;
     DeviceManagerTitleRow* titleRow_;
     UsbProgressPanel* progress_;
+    QPointer<ChannelChartPage> chartPage_;
 };
 
 }  // namespace vek::ui

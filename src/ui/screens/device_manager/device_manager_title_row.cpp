@@ -14,6 +14,10 @@ const QColor kAttached(0x8B, 0xC3, 0x4A);     // light green
 const QColor kNotAttached(0xC8, 0x32, 0x00);  // orange-red
 constexpr int kMarkSize = 28;
 constexpr int kManualSize = 30;
+constexpr int kChartSize = 28;
+const QString kButtonStyle = QStringLiteral(
+    "QToolButton { border: none; background: transparent; }"
+    "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 40); border-radius: 6px; }");
 }  // namespace
 
 DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* parent) : QWidget(parent)
@@ -27,6 +31,15 @@ DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* 
     mark_->setFixedSize(kMarkSize, kMarkSize);
     mark_->hide();
     row->addWidget(mark_);
+    chart_ = new QToolButton(this);
+    chart_->setObjectName(QStringLiteral("channelChartButton"));
+    chart_->setIcon(icons::icon(QStringLiteral("chart"), iconColour));
+    chart_->setIconSize(QSize(kChartSize, kChartSize));
+    chart_->setAutoRaise(true);
+    chart_->setCursor(Qt::PointingHandCursor);
+    chart_->setStyleSheet(kButtonStyle);
+    row->addWidget(chart_);
+    connect(chart_, &QToolButton::clicked, this, &DeviceManagerTitleRow::chartRequested);
     manual_ = new QToolButton(this);
     manual_->setObjectName(QStringLiteral("manualButton"));
     manual_->setIcon(icons::icon(QStringLiteral("help-circle"), iconColour));

@@ -1,0 +1,24 @@
+#pragma once
+// The chart's words in the language in force: the legend, and what a
+// filter is, receives, sends on and why it conflicts (its tooltip).
+
+#include "channel_chart_painter.h"
+
+#include <QString>
+
+namespace vek::ui {
+
+ChartLegendTexts chartLegendTexts();
+
+// "E21" or "E21–E23 (474.0–490.0 MHz)", "DAB (215.5–230.0 MHz)"; channels
+// outside the plan by their number.
+QString chartChannelsText(const ChannelChart& chart, std::int64_t first, std::int64_t last);
+
+// One line per reason, in the order the rules give them.
+QStringList chartConflictTexts(const ChannelChart& chart, const ChartFilter& filter);
+
+// The whole description: "Filter 3 — UHF 1", the channels, the reasons
+// (or "No conflict"), one per line.
+QString chartFilterDescription(const ChannelChart& chart, const ChartFilter& filter);
+
+}  // namespace vek::ui

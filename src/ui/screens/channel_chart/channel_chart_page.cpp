@@ -1,0 +1,118 @@
+#include "screens/channel_chart/channel_chart_page.h"
+
+#include "chart/channel_chart_texts.h"
+#include "chart/channel_chart_widget.h"
+#include "i18n/strings.h"
+#include "log/debug_console.h"
+#include "models/vek_device_dsp.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+namespace {
+
+constexpr const char* kTag = "channel_chart";
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+ChannelChartPage::ChannelChartPage(std::shared_ptr<const VekDeviceDsp> device,
+                                   std::shared_ptr<const Channel_Plans> plans, QWidget* parent)
+    : Page(parent)
+{
+    setObjectName(QStringLiteral("channelChartPage"));
+    setHasDrawer(false);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    plan_ = new QLabel(this);
+    plan_->setObjectName(QStringLiteral("chartPlan"));
+    QFont bold = plan_->font();
+    bold.setBold(true);
+    plan_->setFont(bold);
+    column->addWidget(plan_);
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("chartHint"));
+    hint_->setWordWrap(true);
+    column->addWidget(hint_);
+    chart_ = new ChannelChartWidget(this);
+    column->addWidget(chart_, 1);
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("chartDetails"));
+    details_->setWordWrap(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_->setMinimumHeight(details_->fontMetrics().lineSpacing() * 4);
+    details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(details_);
+
+    connect(chart_, &ChannelChartWidget::filterActivated, this, [this](int slotId) {
+        logInfo("filter " + std::to_string(slotId) + " chosen on the channel chart", kTag);
+        emit filterEditRequested(slotId);
+    });
+    connect(chart_, &ChannelChartWidget::currentFilterChanged, this,
+            [this](std::optional<int> slotId) { showDetails(slotId); });
+    setFocusProxy(chart_);
+
+    setDescription(std::move(device), std::move(plans));
+    retranslate();
+}
+
+void ChannelChartPage::setDescription(std::shared_ptr<const VekDeviceDsp> device,
+                                      std::shared_ptr<const Channel_Plans> plans)
+{
+    device_ = std::move(device);
+    plans_ = std::move(plans);
+    refresh();
+}
+
+void ChannelChartPage::refresh()
+{
+    ChannelChart chart;
+    if (device_ && plans_ && !plans_->plans.empty())
+        chart = buildChannelChart(*device_, plans_->getPlan(device_->extras.plans.value));
+    chart_->setChart(std::move(chart));
+    plan_->setText(planText());
+    showDetails(chart_->selectedSlot());
+}
+
+QString ChannelChartPage::planText() const
+{
+    return q(t().chart_plan(chart_->chart().planName));
+}
+
+QString ChannelChartPage::detailsText() const
+{
+    return details_->text();
+}
+
+void ChannelChartPage::showDetails(std::optional<int> slotId)
+{
+    const ChannelChart& chart = chart_->chart();
+    const ChartFilter* filter = slotId ? chart.filterOfSlot(*slotId) : nullptr;
+    details_->setText(filter ? chartFilterDescription(chart, *filter) : QString());
+}
+
+void ChannelChartPage::retranslate()
+{
+    QString title = q(t().channelchart());
+    if (device_)
+        title += QStringLiteral(" \u2014 ") + q(device_->name);
+    setTitle(title);
+    hint_->setText(q(t().channelchart_hint()));
+    plan_->setText(planText());
+    showDetails(chart_->selectedSlot());
+    chart_->update();
+}
+
+}  // namespace vek::ui
