@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -42,11 +43,26 @@ void printUsage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+    // Answered before the toolkit starts, so that they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--version") {
+            std::printf("vekusb %s\n", VEK_VERSION);
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            printUsage(stdout);
+            return 0;
+        }
+    }
+
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vekusb"));
     QApplication::setOrganizationName(QStringLiteral("VEK"));
     QApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
+    // Lets the desktop match the window to the installed desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.vek_electronics.vekusb"));
 
     vek::ui::AppOptions options;
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -55,12 +71,6 @@ int main(int argc, char** argv)
             options.simulate = true;
         } else if (argument == QLatin1String("--verbose") || argument == QLatin1String("-v")) {
             vek::setLogLevel(vek::LogLevel::Debug);
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            printUsage(stdout);
-            return 0;
-        } else if (argument == QLatin1String("--version")) {
-            std::printf("vekusb %s\n", VEK_VERSION);
-            return 0;
         } else {
             std::fprintf(stderr, "vekusb: unknown argument '%s' (try --help)\n", qPrintable(argument));
             return 2;

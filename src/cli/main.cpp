@@ -3,6 +3,7 @@
 // Diagnostic log lines go to stderr so that stdout carries only results.
 // Exit codes: 0 success, 1 a device or exchange failure, 2 bad input.
 
+#include "asset_root.h"
 #include "cli_command.h"
 #include "log/debug_console.h"
 
@@ -83,7 +84,8 @@ const std::vector<std::string> kGlobalValueOptions = {"--flavor", "--assets"};
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: vekcfg [--flavor usb|dummy] [--assets DIR] [-v|--verbose] COMMAND ...\n";
+    out << "usage: vekcfg [--flavor usb|dummy] [--assets DIR] [-v|--verbose] COMMAND ...\n"
+           "       vekcfg --version\n";
     auto table = commandTable();
     std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : table)
@@ -123,6 +125,10 @@ int main(int argc, char** argv)
                 printUsage(std::cout);
                 return 0;
             }
+            if (a == "--version" && !command) {
+                std::cout << "vekcfg " << VEK_VERSION << "\n";
+                return 0;
+            }
             const bool takesValue =
                 std::find(kGlobalValueOptions.begin(), kGlobalValueOptions.end(), a) != kGlobalValueOptions.end() ||
                 (command && std::find(command->valueOptions.begin(), command->valueOptions.end(), a) !=
@@ -157,12 +163,9 @@ int main(int argc, char** argv)
             throw UsageError("unknown flavor: " + flavorName + " (usb or dummy)");
         setFlavorDefaults(*flavor);
 
-        std::string assetRoot = VEK_DEFAULT_ASSET_ROOT;
-        if (const char* env = std::getenv("VEK_ASSET_ROOT"); env && *env)
-            assetRoot = env;
-        if (auto opt = args.option("--assets"))
-            assetRoot = *opt;
-        DirectoryAssetStore assets(assetRoot);
+        DirectoryAssetStore assets(findAssetRoot(args.option("--assets"), std::getenv("VEK_ASSET_ROOT"),
+                                                 executablePath(argc > 0 ? argv[0] : nullptr),
+                                                 VEK_ASSETS_BESIDE_PROGRAM));
         CliContext ctx{assets, *flavor};
         return command->run(args, ctx);
     } catch (const UsageError& e) {

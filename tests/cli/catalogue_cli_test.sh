@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks of "vekcfg models" and "vekcfg defaults".
+# Checks of "vekcfg models", "vekcfg defaults", "vekcfg --version" and of
+# where vekcfg finds its assets.
 # usage: catalogue_cli_test.sh VEKCFG CASE SOURCE_DIR
 set -u
 
@@ -143,6 +144,47 @@ json.dump(d, open(sys.argv[1], "w"))
 EOF
     run defaults 101
     expect_refusal "newLib"
+    ;;
+version)
+    "$vekcfg" --version >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    grep -qxE "vekcfg [0-9]+\.[0-9]+\.[0-9]+" "$work/out" || fail "--version printed: $(cat "$work/out")"
+    ;;
+assets_beside_program)
+    # Installed layout: bin/vekcfg finds share/vekusb/assets from its own
+    # folder, wherever that is, without --assets or VEK_ASSET_ROOT.
+    mkdir -p "$work/pkg/bin" "$work/pkg/share/vekusb"
+    cp "$vekcfg" "$work/pkg/bin/vekcfg"
+    cp -r "$source_dir/assets" "$work/pkg/share/vekusb/"
+    sed -i 's/"VX-11 USB"/"VX-11 USB (beside)"/' "$work/pkg/share/vekusb/assets/configs/device_list_vekusb.json"
+    (cd / && env -u VEK_ASSET_ROOT "$work/pkg/bin/vekcfg" models) >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    expect_out_line "USB${tab}101${tab}DSPUSB${tab}VX-11 USB (beside)"
+    ;;
+assets_missing)
+    mkdir -p "$work/lone/bin"
+    cp "$vekcfg" "$work/lone/bin/vekcfg"
+    env -u VEK_ASSET_ROOT "$work/lone/bin/vekcfg" models >"$work/out" 2>"$work/err"
+    status=$?
+    expect_refusal "assets were not found in $work/lone/share/vekusb/assets"
+    grep -q -- "--assets DIR or VEK_ASSET_ROOT" "$work/err" || fail "the refusal does not say how to name the assets"
+    ;;
+assets_environment)
+    # VEK_ASSET_ROOT names the assets; --assets overrides it.
+    copy_assets
+    sed -i 's/"VX-11 USB"/"VX-11 USB (environment)"/' "$assets/assets/configs/device_list_vekusb.json"
+    mkdir -p "$work/lone/bin"
+    cp "$vekcfg" "$work/lone/bin/vekcfg"
+    VEK_ASSET_ROOT="$assets" "$work/lone/bin/vekcfg" models >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    expect_out_line "USB${tab}101${tab}DSPUSB${tab}VX-11 USB (environment)"
+    VEK_ASSET_ROOT="$assets" "$work/lone/bin/vekcfg" --assets "$source_dir" models >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    expect_out_line "USB${tab}101${tab}DSPUSB${tab}VX-11 USB"
     ;;
 *)
     echo "unknown case $case_name" >&2
