@@ -64,7 +64,16 @@ void TourContext::home()
     }
     for (StatusToast* toast : window.findChildren<StatusToast*>()) delete toast;
     window.closeDrawer();
-    while (navigator.depth() > 1) navigator.pop();
+    // A page refuses to be left while its device exchange runs: give the
+    // exchange of the previous step time to end.
+    QElapsedTimer leaving;
+    leaving.start();
+    while (navigator.depth() > 1 && leaving.elapsed() < 20000) {
+        const int depth = navigator.depth();
+        navigator.pop();
+        if (navigator.depth() == depth)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     if (navigator.current() == nullptr || navigator.current()->objectName() != QLatin1String("devicesBrowser")) {
         RouteArgs args;
         args.title = QStringLiteral("Home");
@@ -149,7 +158,8 @@ int runTour(const QString& outputDir)
         step.prepare(tour);
         const QString file =
             QDir(outputDir).filePath(QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(step.name));
-        if (capture(*window).save(file)) {
+        const QImage picture = step.draw ? step.draw(tour) : capture(*window);
+        if (picture.save(file)) {
             std::printf("%s\n", qPrintable(file));
         } else {
             std::fprintf(stderr, "screenshot-tour: could not write %s\n", qPrintable(file));

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of the screenshot tour. Each step brings the application into
-// one state and names the picture taken of it. Steps register themselves
+// one state and names the picture taken of it (the window, or a picture the
+// step draws itself, such as a report page). Steps register themselves
 // from any file of the tour with a static TourStepRegistration and run in
 // the order of their number.
 //
@@ -8,6 +9,7 @@
 //       tour.home();
 //   }};
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -46,6 +48,8 @@ struct TourStep {
     int order = 0;
     QString name;  // the picture is <name>.png
     std::function<void(TourContext&)> prepare;
+    // Draws the picture instead of taking one of the window (null: the window).
+    std::function<QImage(TourContext&)> draw;
 };
 
 std::vector<TourStep>& tourSteps();
@@ -53,7 +57,12 @@ std::vector<TourStep>& tourSteps();
 struct TourStepRegistration {
     TourStepRegistration(int order, const char* name, std::function<void(TourContext&)> prepare)
     {
-        tourSteps().push_back(TourStep{order, QString::fromLatin1(name), std::move(prepare)});
+        tourSteps().push_back(TourStep{order, QString::fromLatin1(name), std::move(prepare), {}});
+    }
+    TourStepRegistration(int order, const char* name, std::function<void(TourContext&)> prepare,
+                         std::function<QImage(TourContext&)> draw)
+    {
+        tourSteps().push_back(TourStep{order, QString::fromLatin1(name), std::move(prepare), std::move(draw)});
     }
 };
 

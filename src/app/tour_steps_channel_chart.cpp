@@ -1,0 +1,94 @@
+// The tour's pictures of the channel chart and of the PDF report with the
+// chart under its filter table, both of a bank read from a device and then
+// edited into a conflict: a converter sending on a channel another filter
+// already sends on.
+
+#include "tour_step.h"
+
+#include "chart/channel_chart_widget.h"
+#include "config_report_pdf.h"
+#include "device_manager/device_manager_bloc.h"
+#include "files/config_file.h"
+#include "report/config_report.h"
+#include "screens/channel_chart/channel_chart_page.h"
+#include "screens/device_manager/device_manager_screen.h"
+#include "settings/device_dsp_manager.h"
+#include "shell/app_services.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+#include "widgets/status_toast.h"
+#include "app_runtime.h"
+
+#include <QDate>
+
+namespace vek::ui {
+namespace {
+
+constexpr int kModel = 1010;  // unprotected: READ asks for no PIN
+constexpr int kReportDpi = 110;
+
+void use(VekDeviceDsp& d, int id, int input, int inIndex, int outIndex, int bandIndex = 0)
+{
+    Slot& s = d.slotBank()[static_cast<std::size_t>(id)];
+    s.enable = true;
+    s.inNum = input;
+    s.inIndex = inIndex;
+    s.outIndex = outIndex;
+    s.bandIndex = bandIndex;
+}
+
+// READ, then a bank of eight filters edited in: VHF, wide and single UHF
+// filters, and filter 6 converting E56 onto E41, where filter 2 sends.
+DeviceManagerScreen* openWithConflict(TourContext& tour)
+{
+    DeviceManagerScreen* screen = tour.openModel(kModel, QStringLiteral("VX-11 USB/N"));
+    if (!screen)
+        return nullptr;
+    QCoro::Task<void> reading = screen->read();
+    Q_UNUSED(reading);
+    TourContext::waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
+    TourContext::settle(300);
+    // The READ's outcome toast would cover the chart.
+    for (StatusToast* toast : tour.window.findChildren<StatusToast*>()) delete toast;
+    if (!screen->shownDescription() || !screen->settingsList())
+        return nullptr;
+    VekDeviceDsp& d = *screen->shownDescription();
+    use(d, 2, 0, 2, 2);         // E07
+    use(d, 3, 2, 12, 12, 1);    // E24-E25
+    use(d, 4, 3, 21, 21, 2);    // E33-E35
+    use(d, 5, 6, 44, 29);       // E56 -> E41: filter 2 sends there
+    use(d, 6, 1, 33, 33);       // E45
+    screen->settingsList()->refreshSlotsList();
+    return screen;
+}
+
+const TourStepRegistration chart{95, "channel-chart", [](TourContext& tour) {
+                                     DeviceManagerScreen* screen = openWithConflict(tour);
+                                     if (!screen)
+                                         return;
+                                     ChannelChartPage* page = screen->showChannelChart();
+                                     TourContext::settle(300);
+                                     if (!page)
+                                         return;
+                                     // The converter chosen: its reason under the chart.
+                                     page->chartWidget()->setFocus();
+                                     page->chartWidget()->selectSlot(5);
+                                     TourContext::settle(200);
+                                 }};
+
+const TourStepRegistration report{
+    96, "report",
+    [](TourContext& tour) { openWithConflict(tour); },
+    [](TourContext& tour) {
+        auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.current());
+        if (!screen || !screen->shownDescription())
+            return QImage();
+        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(*tour.runtime.services().assets);
+        const QDate today = QDate::currentDate();
+        const ConfigReport page = buildConfigReport("VX-11 USB/N", screen->shownDescription().get(), &plans,
+                                                    CalendarDate{today.year(), today.month(), today.day()});
+        return renderConfigReportImage(page, kReportDpi);
+    }};
+
+}  // namespace
+}  // namespace vek::ui
