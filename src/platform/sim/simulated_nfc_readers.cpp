@@ -20,6 +20,7 @@ struct SimulatedNfcReaders::Shared {
     bool heldByAnotherProgram = false;
     int openConnections = 0;
     int openContexts = 0;
+    int waitingForCard = 0;
 
     Reader* findLocked(const std::string& name)
     {
@@ -124,7 +125,9 @@ public:
                 throw SmartCardError(SmartCardFault::readerGone, "no reader named \"" + name + "\"");
             if (reader->tag)
                 return ReaderWait::cardPresent;
+            ++shared_->waitingForCard;
             shared_->changed.wait(lock);
+            --shared_->waitingForCard;
         }
     }
 
@@ -253,6 +256,12 @@ int SimulatedNfcReaders::openContexts() const
 {
     std::lock_guard lock(shared_->mutex);
     return shared_->openContexts;
+}
+
+int SimulatedNfcReaders::waitingForCard() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->waitingForCard;
 }
 
 std::unique_ptr<SmartCardContext> SimulatedNfcReaders::establish()

@@ -44,6 +44,9 @@ public:
 
     int openConnections() const;
     int openContexts() const;
+    // How many contexts are waiting for a card right now (tests use it to
+    // act while a session waits rather than before it started waiting).
+    int waitingForCard() const;
 
     std::unique_ptr<SmartCardContext> establish() override;
 

@@ -374,8 +374,12 @@ TEST(PcscTagService, SessionErrorsReachTheErrorCallbackWithTheirKind)
         bench.service.startSession([&](const NfcTag&) { discovered = true; }, std::nullopt,
                                    [done](const NfcError& e) { done->set_value(e); });
         if (c.during) {
-            // Let the session reach its wait first; either order must end the same.
-            std::this_thread::sleep_for(5ms);
+            // While the session waits for a tag (before it, the reader is
+            // simply missing, a case of its own above).
+            const auto until = std::chrono::steady_clock::now() + kHang;
+            while (bench.readers->waitingForCard() == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_GT(bench.readers->waitingForCard(), 0) << "the session never waited for a tag";
             c.during(bench);
         }
         auto future = done->get_future();
