@@ -1,15 +1,11 @@
 #include "device/device_operations.h"
 
-#include "bloc/worker_task.h"
 #include "device/device_identity.h"
 #include "device/device_pin.h"
-#include "files/config_backup.h"
+#include "device/write_preparation.h"
 #include "log/debug_console.h"
-#include "models/description_limits.h"
-#include "models/image_identity.h"
 #include "usb/vek_usb_cmd.h"
 
-#include <QDateTime>
 #include <QPointer>
 
 namespace vek {
@@ -53,11 +49,6 @@ std::string imageText(const ByteImage& image, const cfg_version& layout)
 {
     return UsbImageSecrets::ofLayout(layout).formatImageBytes(image, 0);
 }
-
-struct BackupOutcome {
-    QString path;
-    std::string failure;  // empty when kept
-};
 
 }  // namespace
 
@@ -149,26 +140,7 @@ std::optional<DeviceOpResult> DeviceOperations::refuseToStart(const DeviceTarget
 
 std::optional<DeviceOpResult> DeviceOperations::refuseImage(const DeviceTarget& target, const ByteImage& image)
 {
-    const std::size_t size = target.layout.imageSize();
-    if (image.size() != size)
-        return failure(DeviceOpError::WrongImage, "the image has " + std::to_string(image.size()) + " bytes, " +
-                                                      target.modelName + " takes " + std::to_string(size));
-    if (auto why = imageMismatch(image, target.layout, target.modelId))
-        return failure(DeviceOpError::WrongImage, "not a configuration image of " + target.modelName + ": " + *why);
-    if (!target.model || !target.plans || target.plans->plans.empty())
-        return std::nullopt;
-    // The values as the device would take them, against the model's own limits.
-    VekDeviceDsp decoded = *target.model;
-    const Plan& plan = planOfImage(*target.plans, target.layout, image, decoded);
-    try {
-        decoded.fromBufferToDevice(&image, target.layout, plan);
-    } catch (const std::exception& e) {
-        return failure(DeviceOpError::WrongImage, std::string("the image cannot be decoded: ") + e.what());
-    }
-    const auto outside = limitViolations(decoded, *target.model, target.layout, plan, target.plans->plans.size());
-    if (!outside.empty())
-        return failure(DeviceOpError::OutsideLimits, listProblems(outside));
-    return std::nullopt;
+    return refuseImageFor(target, image);
 }
 
 // ---------------------------------------------------------------- steps
@@ -277,24 +249,11 @@ QCoro::Task<DeviceOpResult> DeviceOperations::keepBackup(const DeviceTarget& tar
         co_return kept;
     QPointer<DeviceOperations> self(this);
     setState(DeviceOpState::BackingUp);
-    // Backups keep the settings and the identity, never the passwords: a
-    // write keeps the device's own passwords anyway.
-    const BackupSubject subject{target.modelName, target.modelId, target.layout.getSerial(device)};
-    const QDateTime now = QDateTime::currentDateTime();
-    QCoro::Task<BackupOutcome> keeping =
-        runOnWorker([backup = backup_, subject, image = withoutPasswords(device, target.layout), now]() {
-            BackupOutcome outcome;
-            try {
-                outcome.path = backup->keep(subject, image, now);
-            } catch (const std::exception& e) {
-                outcome.failure = e.what();
-            }
-            return outcome;
-        });
-    const BackupOutcome outcome = co_await keeping;
+    QCoro::Task<DeviceBackupOutcome> keeping = keepDeviceBackup(backup_, target, device);
+    const DeviceBackupOutcome outcome = co_await keeping;
     if (!self)
         co_return failure(DeviceOpError::Cancelled, "the operation was closed");
-    if (outcome.failure.empty()) {
+    if (outcome.kept()) {
         logInfo("Backup of the device's settings kept in " + outcome.path.toStdString(), kLogTag);
         kept.backupPath = outcome.path;
         co_return kept;
