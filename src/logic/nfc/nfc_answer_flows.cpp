@@ -1,0 +1,188 @@
+#include "nfc/nfc_answer_flows.h"
+
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "nfc/nfc_frame_rules.h"
+#include "nfc/nfc_headers.h"
+
+namespace vek::nfc_flow {
+
+namespace {
+
+constexpr int kIdentifyValue = 48;
+constexpr std::uint32_t kIdentifyAddress = 0x7E000;
+constexpr std::size_t kValueSize = 18;
+
+}  // namespace
+
+std::optional<std::string> ndefText(const NfcTag& tag)
+{
+    try {
+        const Json& payload = tag.data.at("ndef").at("cachedMessage").at("records").at(0).at("payload");
+        std::string text;
+        for (const auto& byte : payload) text.push_back(static_cast<char>(byte.get<int>()));
+        return text;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
+{
+    QCoro::Task<NfcAvailability> asking = availability(context);
+    const NfcAvailability available = co_await asking;
+    if (op->finished())
+        co_return;
+    if (!available.available) {
+        op->finish(NfcState_NotAvailable{available.message});
+        co_return;
+    }
+    op->show(NfcState_SearchNfc{});
+    if (!openSession(*op, t().reading()))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+    logSuccess("Tag discovered!", kNfcLogTag);
+    logSuccess(op->session().tag().value_or(NfcTag{}).data.dump(), kNfcLogTag);
+
+    NfcGeneralHeader header = NfcHeaders(context.customerId).askIDHeader;
+    header.SetValue(kIdentifyValue);
+    header.SetDSQstartAddress(kIdentifyAddress);
+    const NfcBytes request(header.buff().begin(), header.buff().end());
+    logInfo("Sending ASK ID request to KOVR: " + bytesText(request), kNfcLogTag);
+    QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(request);
+    const NfcTagSession::WriteResult written = co_await writing;
+    if (op->finished())
+        co_return;
+    if (!written.written) {
+        failTagOperation(*op, written.error, NfcFailure::writeFailed, t().errorunknown());
+        co_return;
+    }
+    // The user must keep the relay programmer on the reader while it answers.
+    op->show(NfcState_ChangeAlert{});
+    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
+        logError("OP Unsuccessful: the relay programmer did not answer in time", kNfcLogTag);
+        raw->finish(NfcState_Timeout{}, NfcStopMessage::error(t().timeout()));
+    });
+    logInfo("Waiting answer", kNfcLogTag);
+    QCoro::Task<NfcTagSession::ReadResult> polling =
+        pollForAnswer(op, context, nfc_frame::kHeaderSize, std::chrono::milliseconds(0),
+                      std::array<std::uint8_t, 2>{request[0], request[1]});
+    const NfcTagSession::ReadResult answer = co_await polling;
+    if (op->finished())
+        co_return;
+    op->disarmAnswerTimer();
+    if (!answer.ok()) {
+        failTagOperation(*op, answer.error, NfcFailure::readFailed);
+        co_return;
+    }
+    logInfo("READ from KOVR OK: " + bytesText(answer.bytes), kNfcLogTag);
+    if (!answerHeaderSound(answer.bytes)) {
+        op->fail(NfcFailure::readFailed, "the relay programmer's answer is damaged (its header CRC does not hold)",
+                 NfcStopMessage::error(t().crc_error()));
+        co_return;
+    }
+    if (answer.bytes[nfc_frame::kDirectionByte] != nfc_frame::kAnswer) {
+        logError("OP Unsuccessful", kNfcLogTag);
+        op->finish(NfcState_Timeout{}, NfcStopMessage::error(t().wrongsomething()));
+        co_return;
+    }
+    const int id = answer.bytes[nfc_frame::kIdByte];
+    QCoro::Task<std::optional<std::string>> naming = modelName(context, id);
+    const std::optional<std::string> name = co_await naming;
+    if (op->finished())
+        co_return;
+    if (name) {
+        logInfo("Device ID=" + std::to_string(id) + " name=" + *name, kNfcLogTag);
+        op->finish(NfcState_DeviceFound{*name, id}, NfcStopMessage::success(t().readcompleted()));
+    } else {
+        logError("Device ID=" + std::to_string(id) + " has no catalogue entry", kNfcLogTag);
+        op->finish(NfcState_DeviceUnknown{}, NfcStopMessage::success(t().readcompleted()));
+    }
+    logInfo("END of READ ID procedure through KOVR", kNfcLogTag);
+}
+
+QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFlowContext context, NfcBytes data)
+{
+    logInfo("NfcBloc-> Start Nfc WriteACK Session for real", kNfcLogTag);
+    if (!openSession(*op, t().waiting_device_ack(), t().exceptionwr()))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
+        raw->fail(NfcFailure::answerTimeout, "the device did not acknowledge the request in time",
+                  NfcStopMessage::error(t().timeout()));
+    });
+    QCoro::Task<NfcTagSession::ReadResult> polling =
+        pollForAnswer(op, context, nfc_frame::kHeaderSize, std::chrono::milliseconds(0), std::nullopt);
+    const NfcTagSession::ReadResult ack = co_await polling;
+    if (op->finished())
+        co_return;
+    op->disarmAnswerTimer();
+    logInfo("NfcBloc-> Stop WriteACK Session for real", kNfcLogTag);
+    if (!ack.ok()) {
+        failTagOperation(*op, ack.error, NfcFailure::answerMissing);
+        co_return;
+    }
+    logInfo("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
+    const int direction = ack.bytes[nfc_frame::kDirectionByte];
+    if (direction == nfc_frame::kAnswer && answerHeaderSound(ack.bytes)) {
+        logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
+        op->finish(NfcState_WrittenContent{std::move(data), {}}, NfcStopMessage::success(t().ackreceived()));
+    } else if (direction == nfc_frame::kNotForMe) {
+        logError("NfcBloc-> device answered <it is not for me>", kNfcLogTag);
+        op->finish(NfcState_PreviousOpError{}, NfcStopMessage::success(t().ackreceived()));
+    } else {
+        logError("NfcBloc-> ACK not ok", kNfcLogTag);
+        op->finish(NfcState_CRCerror{}, NfcStopMessage::success(t().ackreceived()));
+    }
+}
+
+QCoro::Task<void> readValue(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
+{
+    logInfo("NfcBloc-> Start Nfc ReadValue Session for real", kNfcLogTag);
+    if (!openSession(*op, std::nullopt))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+    QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(kValueSize);
+    const NfcTagSession::ReadResult values = co_await reading;
+    if (op->finished())
+        co_return;
+    logInfo("NfcBloc-> Stop Session for real", kNfcLogTag);
+    if (!values.ok()) {
+        failTagOperation(*op, values.error, NfcFailure::readFailed, "Error while reading Temp");
+        co_return;
+    }
+    op->finish(NfcState_ReadedTemp{values.bytes});
+}
+
+QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
+{
+    QCoro::Task<NfcAvailability> asking = availability(context);
+    const NfcAvailability available = co_await asking;
+    if (op->finished())
+        co_return;
+    if (!available.available) {
+        op->finish(NfcState_NotAvailable{available.message});
+        co_return;
+    }
+    op->show(NfcState_TestNfc{});
+    if (!openSession(*op, t().reading()))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+    const NfcTag tag = op->session().tag().value_or(NfcTag{});
+    logSuccess("Tag discovered!", kNfcLogTag);
+    logSuccess(tag.data.dump(), kNfcLogTag);
+    const std::optional<std::string> text = ndefText(tag);
+    const std::string shown = text ? *text : std::string("Tag not readable\n Your device is ok anymore");
+    logInfo("tag value=" + shown, kNfcLogTag);
+    op->finish(NfcState_TestNfcOK{shown}, NfcStopMessage::success("OK"));
+}
+
+}  // namespace vek::nfc_flow

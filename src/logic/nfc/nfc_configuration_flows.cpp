@@ -1,0 +1,351 @@
+#include "nfc/nfc_configuration_flows.h"
+
+#include "device/device_identity.h"
+#include "device/device_pin.h"
+#include "device/write_preparation.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "nfc/nfc_frame_rules.h"
+#include "nfc/nfc_headers.h"
+#include "usb/usb_log_format.h"
+
+namespace vek::nfc_flow {
+
+namespace {
+
+NfcFailure failureOf(DeviceOpError error)
+{
+    return error == DeviceOpError::OutsideLimits ? NfcFailure::outsideLimits : NfcFailure::wrongImage;
+}
+
+// Opens a protected unit with its PIN while the tag stays on the reader,
+// then reads the unit again: the configuration must be the one the PIN was
+// asked for. The unit's frame, or nothing after the operation ended.
+QCoro::Task<std::optional<NfcBytes>> openWithPin(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                                 NfcModel model, UnitFrameRequest request, NfcBytes frame)
+{
+    const ByteImage device = imageOf(frame, model);
+    const std::optional<DevicePasswords> passwords = devicePasswordsOf(model.target.layout, device);
+    if (!passwords) {
+        op->fail(NfcFailure::wrongImage, "the passwords cannot be read from the device's configuration",
+                 NfcStopMessage::error(t().wrongsomething()));
+        co_return std::nullopt;
+    }
+    if (!passwords->isProtected())
+        co_return frame;
+    logInfo("The device has a user PIN: asking for it (the device stays on the reader)", kNfcLogTag);
+    if (!context.prompts) {
+        op->fail(NfcFailure::pinNotGiven, "the device is protected and no PIN can be asked",
+                 NfcStopMessage::error(t().canceledbyuser()));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<int>> asking = context.prompts->askPin(PinRequest::Current);
+    const std::optional<int> pin = co_await asking;
+    if (op->finished())
+        co_return std::nullopt;
+    if (!pin) {
+        op->fail(NfcFailure::pinNotGiven, "no PIN given: nothing written", NfcStopMessage::error(t().canceledbyuser()));
+        co_return std::nullopt;
+    }
+    if (!passwords->opens(*pin)) {
+        op->fail(NfcFailure::wrongPin, "the PIN opens neither password of the device: nothing written",
+                 NfcStopMessage::error(t().password_wrong()));
+        co_return std::nullopt;
+    }
+    logInfo("PIN accepted: reading the device again", kNfcLogTag);
+    QCoro::Task<std::optional<NfcBytes>> reading = readUnitFrame(op, context, model, request);
+    std::optional<NfcBytes> again = co_await reading;
+    if (!again)
+        co_return std::nullopt;
+    if (imageOf(*again, model) != device) {
+        op->fail(NfcFailure::otherUnit, "the configuration read after the PIN differs from the one read before",
+                 NfcStopMessage::error(t().wrongsomething()));
+        co_return std::nullopt;
+    }
+    co_return again;
+}
+
+// The request frame of a configuration write.
+NfcBytes configurationRequest(const NfcFlowContext& context, const WriteRequest& request, const ByteImage& image,
+                              NfcGeneralHeader& header)
+{
+    const NfcHeaders headers(context.customerId);
+    header = request.road == Road::relay ? headers.WritecfgKOVRHeader : headers.writecfgHeader;
+    header.setDeviceID(request.deviceId);
+    if (request.road == Road::relay) {
+        // The relay programmer takes the length's low byte and the address
+        // in the amplifier's memory from the header.
+        header.SetValue(request.size);
+        header.SetDSQstartAddress(request.address);
+    }
+    header.SetCFGsize(static_cast<int>(image.size()) - 1);
+    // The image carries the passwords: its CRC is not logged.
+    return header.frameWith(image, CrcLogging::Withheld);
+}
+
+}  // namespace
+
+QCoro::Task<void> readConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowContext context, ReadRequest request)
+{
+    const bool relay = request.road == Road::relay;
+    logInfo(relay ? "NfcBloc-> Start Nfc READ through KOVR" : "NfcBloc-> Start Nfc DIRECT READ", kNfcLogTag);
+    QCoro::Task<std::optional<NfcModel>> loading = loadModel(op, context, request.deviceId);
+    const std::optional<NfcModel> model = co_await loading;
+    if (!model || op->finished())
+        co_return;
+    if (!openSession(*op, request.forPassword ? t().writing() : t().reading()))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+    if (relay)
+        logInfo("READ from KOVR [Header 16 bytes][Payload " + std::to_string(model->payloadLenght()) + " bytes]",
+                kNfcLogTag);
+
+    UnitFrameRequest unit{request.deviceId, request.road, request.checkLibrary, request.support, request.fwmin};
+    QCoro::Task<std::optional<NfcBytes>> reading = readUnitFrame(op, context, *model, unit);
+    const std::optional<NfcBytes> frame = co_await reading;
+    if (!frame)
+        co_return;
+
+    if (request.forPassword) {
+        logWarning("reading for password", kNfcLogTag);
+        op->finish(NfcState_ReadForPsw{*frame}, NfcStopMessage::success(t().readcompleted()));
+        co_return;
+    }
+    logSuccess("NfcBloc-> Emit state <NfcState_ReadedContent> (direction=" +
+                   std::to_string((*frame)[nfc_frame::kDirectionByte]) + ")",
+               kNfcLogTag);
+    if (holdsDeviceFrame(*frame)) {
+        logSuccess("Take all buffer", kNfcLogTag);
+        op->finish(NfcState_ReadedContent{*frame}, NfcStopMessage::success(t().readcompleted()));
+    } else {
+        logError("Direction is from wrong device", kNfcLogTag);
+        op->finish(NfcState_PreviousOpError{}, NfcStopMessage::error(t().wrongsomething()));
+    }
+    if (relay)
+        logInfo("END of READ procedure through KOVR", kNfcLogTag);
+}
+
+QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowContext context, WriteRequest request)
+{
+    const bool relay = request.road == Road::relay;
+    logInfo(relay ? "NfcBloc-> Start Nfc WRITE through KOVR" : "NfcBloc-> Start Nfc DIRECT WRITE", kNfcLogTag);
+    logWarning(std::string(request.skipAck ? "ACK Dialog is bypassed! (" : "ACK Dialog is NOT bypassed! (") +
+                   (request.skipAck ? "true" : "false") + ")",
+               kNfcLogTag);
+    QCoro::Task<std::optional<NfcModel>> loading = loadModel(op, context, request.deviceId);
+    const std::optional<NfcModel> model = co_await loading;
+    if (!model || op->finished())
+        co_return;
+    ByteImage image(request.image.begin(), request.image.end());
+    logInfo("Saved " + std::to_string(image.size()) +
+                " bytes: " + UsbImageSecrets::ofLayout(model->target.layout).formatImageBytes(image, 0),
+            kNfcLogTag);
+    // Nothing that is not the model's own configuration within its limits
+    // goes to a device.
+    if (auto refused = refuseImageFor(model->target, image)) {
+        op->fail(failureOf(refused->error), refused->detail, {});
+        co_return;
+    }
+
+    if (!openSession(*op, t().writing()))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+
+    // The unit as it is now: its identity is kept and its configuration
+    // backed up.
+    UnitFrameRequest unit{request.deviceId, request.road, request.checkLibrary, request.support, request.fwmin};
+    QCoro::Task<std::optional<NfcBytes>> reading = readUnitFrame(op, context, *model, unit);
+    std::optional<NfcBytes> frame = co_await reading;
+    if (!frame)
+        co_return;
+    if (!holdsDeviceFrame(*frame)) {
+        // A request still in the memory is not the unit's configuration: its
+        // identity cannot be taken from it.
+        logError("Direction is from wrong device: the memory holds no configuration of the device", kNfcLogTag);
+        op->finish(NfcState_PreviousOpError{}, NfcStopMessage::error(t().wrongsomething()));
+        co_return;
+    }
+    QCoro::Task<std::optional<NfcBytes>> opening = openWithPin(op, context, *model, unit, *frame);
+    frame = co_await opening;
+    if (!frame)
+        co_return;
+    const ByteImage device = imageOf(*frame, *model);
+    keepDeviceIdentity(image, device, model->target.layout);
+
+    std::string backupPath;
+    if (context.backup) {
+        QCoro::Task<DeviceBackupOutcome> keeping = keepDeviceBackup(context.backup, model->target, device);
+        const DeviceBackupOutcome backup = co_await keeping;
+        if (op->finished())
+            co_return;
+        if (backup.kept()) {
+            logInfo("Backup of the device's settings kept in " + backup.path.toStdString(), kNfcLogTag);
+            backupPath = backup.path.toStdString();
+        } else {
+            logError("No backup of the device's settings: " + backup.failure, kNfcLogTag);
+            bool writeAnyway = false;
+            if (context.prompts) {
+                QCoro::Task<bool> asking = context.prompts->askWriteWithoutBackup(backup.failure);
+                writeAnyway = co_await asking;
+                if (op->finished())
+                    co_return;
+            }
+            if (!writeAnyway) {
+                op->fail(NfcFailure::backupFailed, "no backup: " + backup.failure + "; nothing written",
+                         NfcStopMessage::error(t().backupfailed()));
+                co_return;
+            }
+            logWarning("Writing without a backup, as the user chose", kNfcLogTag);
+        }
+    }
+
+    NfcGeneralHeader header(1, 255, context.customerId, 101, 1, 2, 0);
+    const NfcBytes outgoing = configurationRequest(context, request, image, header);
+    logInfo(std::string(relay ? "Sending WR request to KOVR: " : "NfcBloc-> Go to Write Step2 with ") +
+                (relay ? bytesText(header.buff()) : std::to_string(image.size()) + " saved raw bytes"),
+            kNfcLogTag);
+    op->noteWriteStarted();
+    QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(outgoing);
+    const NfcTagSession::WriteResult written = co_await writing;
+    if (op->finished())
+        co_return;
+    logInfo("NfcBloc-> Stop Nfc WRITE Step2 Session for real", kNfcLogTag);
+    if (!written.written) {
+        failTagOperation(*op, written.error, NfcFailure::writeFailed);
+        co_return;
+    }
+    if (relay) {
+        // The relay programmer passes the request on; the device's
+        // acknowledgement is waited for with NfcEvent_GoToWaitWrAck.
+        op->finish(NfcState_WrittenContentMaybe{backupPath}, NfcStopMessage::success("OK"));
+        co_return;
+    }
+    if (request.skipAck) {
+        op->finish(NfcState_WrittenContent{NfcBytes(image.begin(), image.end()), backupPath},
+                   NfcStopMessage::success("OK"));
+        co_return;
+    }
+
+    // The device stores the configuration, then leaves its answer in the memory.
+    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
+        raw->fail(NfcFailure::answerTimeout,
+                  "the device did not acknowledge the configuration in time: it may not hold it; read it to check",
+                  NfcStopMessage::error(t().timeout()));
+    });
+    QCoro::Task<NfcTagSession::ReadResult> polling =
+        pollForAnswer(op, context, nfc_frame::kHeaderSize, context.timings.configurationAckDelay,
+                      std::array<std::uint8_t, 2>{header.buff()[0], header.buff()[1]});
+    const NfcTagSession::ReadResult ack = co_await polling;
+    if (op->finished())
+        co_return;
+    op->disarmAnswerTimer();
+    logInfo("NfcBloc-> Stop WriteACK Session for real", kNfcLogTag);
+    if (!ack.ok()) {
+        failTagOperation(*op, ack.error, NfcFailure::answerMissing);
+        co_return;
+    }
+    logInfo("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
+    if (ack.bytes[nfc_frame::kDirectionByte] == nfc_frame::kAnswer && answerHeaderSound(ack.bytes)) {
+        logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
+        op->finish(NfcState_WrittenContent{NfcBytes(image.begin(), image.end()), backupPath},
+                   NfcStopMessage::success("OK"));
+    } else {
+        logError("NfcBloc-> ACK not ok (" + std::to_string(ack.bytes[nfc_frame::kDirectionByte]) +
+                     (answerHeaderSound(ack.bytes) ? ")" : ", header CRC does not hold)"),
+                 kNfcLogTag);
+        op->finish(NfcState_CRCerror{}, NfcStopMessage::error(t().crc_error()));
+    }
+}
+
+QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowContext context, PasswordRequest request)
+{
+    logInfo("NfcBloc-> Start Nfc Write password Session for real", kNfcLogTag);
+    if (request.password < 0 || request.password > kMaxPin) {
+        op->fail(NfcFailure::badValue, "a PIN has three digits, from 0 to 999 (the value given is not repeated)", {});
+        co_return;
+    }
+    if (request.unit.size() <= nfc_frame::kIdByte) {
+        op->fail(NfcFailure::badValue, "no frame of the unit read for the password change", {});
+        co_return;
+    }
+    const int modelId = request.unit[nfc_frame::kIdByte];
+    QCoro::Task<std::optional<NfcModel>> loading = loadModel(op, context, modelId);
+    const std::optional<NfcModel> model = co_await loading;
+    if (!model || op->finished())
+        co_return;
+    const ByteImage unitImage = imageOf(request.unit, *model);
+    if (unitImage.empty()) {
+        op->fail(NfcFailure::badValue, "the frame of the unit read for the password change is too short", {});
+        co_return;
+    }
+
+    if (!openSession(*op, t().pswwriting(), "Exception while NFC psw writing"))
+        co_return;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    if (!co_await waiting)
+        co_return;
+    // The password goes only to the unit that was read (and opened) for it.
+    QCoro::Task<std::optional<NfcBytes>> reading =
+        readUnitFrame(op, context, *model, UnitFrameRequest{modelId, Road::direct});
+    const std::optional<NfcBytes> frame = co_await reading;
+    if (!frame)
+        co_return;
+    if (imageOf(*frame, *model) != unitImage) {
+        op->fail(NfcFailure::otherUnit, "the device on the reader is not the one read for the password change",
+                 NfcStopMessage::error(t().wrongsomething()));
+        co_return;
+    }
+
+    NfcGeneralHeader header = NfcHeaders(context.customerId).setPswHeader;
+    header.setDeviceID(nfc_frame::kSpecialCommandId);
+    const NfcBytes outgoing = header.passwordFrame(request.password);
+    logInfo("NfcBloc.SendSpecialCmd -> header+data: " + bytesText(header.buff()) +
+                " + 2 password bytes and their CRC (not shown)",
+            kNfcLogTag);
+    op->noteWriteStarted();
+    QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(outgoing);
+    const NfcTagSession::WriteResult written = co_await writing;
+    if (op->finished())
+        co_return;
+    if (!written.written) {
+        // A password the device never received is not changed.
+        failTagOperation(*op, written.error, NfcFailure::writeFailed);
+        co_return;
+    }
+    if (request.skipAck) {
+        op->finish(NfcState_OpDone{}, NfcStopMessage::success(t().pswwritten()));
+        co_return;
+    }
+
+    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
+        raw->fail(NfcFailure::answerTimeout, "the device did not confirm the new password in time",
+                  NfcStopMessage::error(t().timeout()));
+    });
+    QCoro::Task<NfcTagSession::ReadResult> polling =
+        pollForAnswer(op, context, nfc_frame::kHeaderSize, std::chrono::milliseconds(0),
+                      std::array<std::uint8_t, 2>{outgoing[0], outgoing[1]});
+    const NfcTagSession::ReadResult ack = co_await polling;
+    if (op->finished())
+        co_return;
+    op->disarmAnswerTimer();
+    if (!ack.ok()) {
+        logInfo("ACK is null", kNfcLogTag);
+        failTagOperation(*op, ack.error, NfcFailure::answerMissing, t().wrongsomething());
+        co_return;
+    }
+    // The device answers with the password it now holds in bytes 0..1 (low
+    // byte first). Neither the answer nor the comparison is logged.
+    if ((ack.bytes[1] << 8 | ack.bytes[0]) == request.password) {
+        logSuccess("NfcBloc-> password confirmed by the device", kNfcLogTag);
+        op->finish(NfcState_OpDone{}, NfcStopMessage::success(t().pswwritten()));
+    } else {
+        op->fail(NfcFailure::notConfirmed, "the device's answer does not carry the new password",
+                 NfcStopMessage::success(t().wrongsomething()));
+    }
+}
+
+}  // namespace vek::nfc_flow

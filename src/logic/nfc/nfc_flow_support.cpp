@@ -1,0 +1,255 @@
+#include "nfc/nfc_flow_support.h"
+
+#include "bloc/worker_task.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "nfc/crc16_helper.h"
+#include "nfc/nfc_frame_rules.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace vek::nfc_flow {
+
+namespace {
+
+// Names the model the device on the reader is taken for.
+QCoro::Task<std::string> readModelName(NfcFlowContext context, int requiredId, int readId)
+{
+    if (readId > 199) {
+        // The id byte is not trusted this high: the device is named after
+        // the family it most likely belongs to.
+        logError("I'm not confident here", kNfcLogTag);
+        co_return std::string(requiredId == 101 ? "VX-40" : "VX-7Q") + t().or_similar();
+    }
+    QCoro::Task<std::optional<std::string>> naming = modelName(context, readId);
+    const std::optional<std::string> name = co_await naming;
+    co_return name ? *name : std::to_string(readId) + t().or_unknown();
+}
+
+// The name of a model for a message; its id and " (or unknown)" when it has
+// no description.
+QCoro::Task<std::string> nameForMessage(NfcFlowContext context, int modelId)
+{
+    QCoro::Task<std::optional<std::string>> naming = modelName(context, modelId);
+    const std::optional<std::string> name = co_await naming;
+    co_return name ? *name : std::to_string(modelId) + t().or_unknown();
+}
+
+}  // namespace
+
+std::string bytesText(std::span<const std::uint8_t> bytes)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += std::to_string(bytes[i]);
+    }
+    return out + "]";
+}
+
+QCoro::Task<std::optional<NfcModel>> loadModel(std::shared_ptr<NfcOperation> op, NfcFlowContext context, int modelId)
+{
+    struct Loaded {
+        std::optional<NfcModel> model;
+        std::string failure;
+    };
+    QCoro::Task<Loaded> loading = runOnWorker([models = context.models, modelId]() {
+        Loaded loaded;
+        try {
+            loaded.model = models->load(modelId);
+        } catch (const std::exception& e) {
+            loaded.failure = e.what();
+        }
+        return loaded;
+    });
+    Loaded loaded = co_await loading;
+    if (!loaded.model)
+        op->fail(NfcFailure::noDescription, loaded.failure, {});
+    co_return std::move(loaded.model);
+}
+
+QCoro::Task<std::optional<std::string>> modelName(NfcFlowContext context, int modelId)
+{
+    QCoro::Task<std::optional<std::string>> naming =
+        runOnWorker([models = context.models, modelId]() { return models->nameOf(modelId); });
+    co_return co_await naming;
+}
+
+QCoro::Task<NfcAvailability> availability(NfcFlowContext context)
+{
+    QCoro::Task<NfcAvailability> asking =
+        runOnWorker([service = context.service]() { return service->availability(); });
+    NfcAvailability answer = co_await asking;
+    logError(std::string("Checking if NFC is available --> ") + (answer.available ? "true" : "false"), "nfc_helper");
+    co_return answer;
+}
+
+bool openSession(NfcOperation& op, std::optional<std::string> alert, std::string refusedMessage)
+{
+    try {
+        op.session().open(std::move(alert));
+        return true;
+    } catch (const NfcServiceError& e) {
+        logError(std::string("NfcBloc-> Exception ") + e.what(), kNfcLogTag);
+        op.fail(nfcFailureOf(e.error().kind), e.error().message, NfcStopMessage::error(t().wrongsomething()),
+                std::move(refusedMessage));
+    } catch (const std::exception& e) {
+        logError(std::string("NfcBloc-> Exception ") + e.what(), kNfcLogTag);
+        op.fail(NfcFailure::sessionFailed, e.what(), NfcStopMessage::error(t().wrongsomething()),
+                std::move(refusedMessage));
+    }
+    return false;
+}
+
+QCoro::Task<bool> awaitTag(std::shared_ptr<NfcOperation> op)
+{
+    QCoro::Task<NfcTagSession::Outcome> waiting = op->session().waitForTag();
+    const NfcTagSession::Outcome outcome = co_await waiting;
+    if (op->finished())
+        co_return false;
+    if (outcome.error) {
+        const NfcError& error = *outcome.error;
+        logError("NFC session error: " + nfcErrorKindName(error.kind) + ": " + error.message, kNfcLogTag);
+        op->fail(nfcFailureOf(error.kind), error.message, NfcStopMessage::error(t().error()));
+        co_return false;
+    }
+    if (!outcome.tag) {
+        op->fail(NfcFailure::sessionFailed, "the NFC session ended without a tag", NfcStopMessage::error(t().error()));
+        co_return false;
+    }
+    co_return true;
+}
+
+void failTagOperation(NfcOperation& op, const std::optional<NfcError>& error, NfcFailure fallback, std::string message)
+{
+    const std::string detail = error ? error->message : std::string("the tag did not answer");
+    if (error) {
+        switch (error->kind) {
+            case NfcErrorKind::tagRemoved:
+            case NfcErrorKind::sessionTimeout:
+            case NfcErrorKind::noReader:
+                op.fail(nfcFailureOf(error->kind), detail, NfcStopMessage::error(t().wrongsomething()));
+                return;
+            default:
+                break;
+        }
+    }
+    op.fail(fallback, detail, NfcStopMessage::error(t().wrongsomething()), std::move(message));
+}
+
+ByteImage imageOf(const NfcBytes& frame, const NfcModel& model)
+{
+    const std::size_t size = model.target.layout.imageSize();
+    if (frame.size() < nfc_frame::kHeaderSize + size)
+        return {};
+    return ByteImage(frame.begin() + nfc_frame::kHeaderSize,
+                     frame.begin() + static_cast<std::ptrdiff_t>(nfc_frame::kHeaderSize + size));
+}
+
+QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                                   NfcModel model, UnitFrameRequest request)
+{
+    QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(model.frameSize());
+    NfcTagSession::ReadResult read = co_await reading;
+    if (op->finished())
+        co_return std::nullopt;
+    logInfo("NfcBloc-> Stop Nfc DIRECT READ", kNfcLogTag);
+    if (!read.ok()) {
+        failTagOperation(*op, read.error, NfcFailure::readFailed);
+        co_return std::nullopt;
+    }
+    NfcBytes frame = std::move(read.bytes);
+    logInfo("Read from tag: " + frameLogText(frame, model.target.layout), kNfcLogTag);
+
+    const NfcFrameVerdict verdict = checkFrameRead(frame, model.payloadLenght(), request.requiredId);
+    switch (verdict.problem) {
+        case NfcFrameProblem::none:
+            break;
+        case NfcFrameProblem::tooShort:
+            op->fail(NfcFailure::shortFrame, verdict.detail, NfcStopMessage::error(t().wrongsomething()));
+            co_return std::nullopt;
+        case NfcFrameProblem::headerCrc:
+        case NfcFrameProblem::imageCrc:
+            logError(verdict.detail, kNfcLogTag);
+            op->finish(NfcState_CRCerror{}, NfcStopMessage::error(t().crc_error()));
+            co_return std::nullopt;
+        case NfcFrameProblem::releasesZero:
+            op->finish(NfcState_UnKwnownError{}, NfcStopMessage::error(t().errorunknown()));
+            co_return std::nullopt;
+        case NfcFrameProblem::otherModel: {
+            const int readId = frame[nfc_frame::kIdByte];
+            logError("wrong device", kNfcLogTag);
+            logInfo(std::string(request.road == Road::relay ? "Required device: required=" : "Required device: ") +
+                        std::to_string(request.requiredId) + "->" + model.target.modelName,
+                    kNfcLogTag);
+            QCoro::Task<std::string> naming = readModelName(context, request.requiredId, readId);
+            const std::string readName = co_await naming;
+            logInfo("Read device: " + std::to_string(readId) + "->" + readName, kNfcLogTag);
+            if (request.road == Road::relay)
+                op->finish(NfcState_WrongDeviceToKOVR{model.target.modelName, readName, readId},
+                           NfcStopMessage::error(t().wrongsomething()));
+            else
+                op->finish(NfcState_WrongDevice{model.target.modelName, readName, readId},
+                           NfcStopMessage::error(t().wrongsomething()));
+            co_return std::nullopt;
+        }
+    }
+
+    if (request.checkLibrary && !firmwareFitsLibrary(request.support, request.fwmin, getFWrel(frame))) {
+        // The device belongs to the other generation of the model: the older
+        // model id n, the newer 10 n.
+        const int id = request.requiredId;
+        const int shown = request.support ? id : id * 10;
+        const int other = request.support ? id * 10 : id;
+        QCoro::Task<std::string> namingOther = nameForMessage(context, other);
+        const std::string requiredName = co_await namingOther;
+        QCoro::Task<std::string> namingShown = nameForMessage(context, shown);
+        const std::string readName = co_await namingShown;
+        op->finish(NfcState_WrongDevice{requiredName, readName, shown}, NfcStopMessage::error(t().wrongsomething()));
+        co_return std::nullopt;
+    }
+    co_return frame;
+}
+
+QCoro::Task<NfcTagSession::ReadResult> pollForAnswer(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                                     std::size_t count, std::chrono::milliseconds firstDelay,
+                                                     std::optional<std::array<std::uint8_t, 2>> requestStart)
+{
+    if (firstDelay.count() > 0)
+        co_await QCoro::sleepFor(firstDelay);
+    while (!op->finished()) {
+        QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(count);
+        NfcTagSession::ReadResult read = co_await reading;
+        if (op->finished())
+            break;
+        if (read.ok()) {
+            const bool moved = read.bytes.size() > nfc_frame::kDirectionByte &&
+                               read.bytes[nfc_frame::kDirectionByte] != nfc_frame::kRequest;
+            const bool rewritten = requestStart && read.bytes.size() >= 2 &&
+                                   (read.bytes[0] != (*requestStart)[0] || read.bytes[1] != (*requestStart)[1]);
+            if (moved || rewritten)
+                co_return read;
+        } else if (read.error &&
+                   (read.error->kind == NfcErrorKind::tagRemoved || read.error->kind == NfcErrorKind::sessionTimeout ||
+                    read.error->kind == NfcErrorKind::noReader)) {
+            co_return read;
+        } else {
+            logWarning(
+                "The device's answer could not be read yet" + (read.error ? ": " + read.error->message : std::string()),
+                kNfcLogTag);
+        }
+        co_await QCoro::sleepFor(context.timings.answerPollInterval);
+    }
+    co_return NfcTagSession::ReadResult{};
+}
+
+bool answerHeaderSound(const NfcBytes& answer)
+{
+    if (answer.size() < nfc_frame::kHeaderSize)
+        return false;
+    const std::uint16_t stored = static_cast<std::uint16_t>(answer[14] | answer[15] << 8);
+    return Crc16Helper::calcCrc16(std::span(answer).first(14), CrcLogging::Silent) == stored;
+}
+
+}  // namespace vek::nfc_flow

@@ -1,0 +1,81 @@
+#pragma once
+// The rules a frame read from an NFC device (an amplifier's own memory or
+// the relay programmer's) must pass before it is used, and how frames are
+// shown in the log. Frame layout: a 16-byte header (model id in byte 1,
+// direction in byte 5), then the configuration image (frame byte 16 + k is
+// image byte k; bytes 18 and 19 hold the hardware and firmware releases),
+// then the CRC-16 of the image.
+
+#include "models/device_records.h"
+#include "nfc/nfc_tag_service.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vek {
+
+namespace nfc_frame {
+inline constexpr std::size_t kHeaderSize = 16;
+inline constexpr std::size_t kIdByte = 1;
+inline constexpr std::size_t kDirectionByte = 5;
+inline constexpr std::size_t kHardwareByte = 18;
+inline constexpr std::size_t kFirmwareByte = 19;
+// The direction byte of a frame read back.
+inline constexpr int kRequest = 2;     // this program's own request, not acted on yet
+inline constexpr int kAtRest = 1;      // the device's configuration
+inline constexpr int kAnswer = 170;    // the device's answer
+inline constexpr int kNotForMe = 187;  // the device refuses a request addressed to another model
+// The device id of the special commands (password and factory values).
+inline constexpr int kSpecialCommandId = 252;
+}  // namespace nfc_frame
+
+// Whether frame byte 1 names model `id`. Info line "CheckID-> Device ID
+// read=" + byte 1 + " requested=" + id (tag "bloc_nfc").
+bool CheckID(std::span<const std::uint8_t> frame, int id);
+
+// Whether the hardware and firmware releases (frame bytes 18 and 19) are
+// both set; otherwise the Error line "hw=.. fw=..".
+bool CheckHWFW(std::span<const std::uint8_t> frame);
+
+// The firmware release (frame byte 19).
+int getFWrel(std::span<const std::uint8_t> frame);
+
+// Whether the direction byte says the memory holds the device's own frame
+// (1 at rest, 170 after an answer).
+bool holdsDeviceFrame(std::span<const std::uint8_t> frame);
+
+// What is wrong with a configuration frame read for model `requiredId`, in
+// the order the checks are made.
+enum class NfcFrameProblem {
+    none,
+    tooShort,      // no whole header, or not room for the whole image and CRC after it
+    headerCrc,     // the header's CRC does not hold: its id and length are not trusted
+    otherModel,    // byte 1 names another model
+    imageCrc,      // the image's CRC does not hold
+    releasesZero,  // hardware or firmware release 0
+};
+
+struct NfcFrameVerdict {
+    NfcFrameProblem problem = NfcFrameProblem::none;
+    std::string detail;  // plain words; never a CRC of data that holds a password
+
+    bool ok() const { return problem == NfcFrameProblem::none; }
+};
+
+// `payloadLenght` is the model's: its image length plus 2. Logs the checks
+// (never the image, nor its CRC).
+NfcFrameVerdict checkFrameRead(std::span<const std::uint8_t> frame, int payloadLenght, int requiredId);
+
+// The firmware release against the model's new-library generation: with
+// `support`, a firmware below `fwmin` belongs to the older generation;
+// without it, one above `fwmin` belongs to the newer. Writes the new-library
+// lines "Checking newLib: ..." and "something is wrong!" / "all ok!".
+bool firmwareFitsLibrary(bool support, int fwmin, int firmware);
+
+// The frame's image bytes (from frame byte 16 on), with the model's password
+// positions and the image's CRC hidden: "[1, 40, 21, *, ...]". The header is
+// shown as it is.
+std::string frameLogText(std::span<const std::uint8_t> frame, const cfg_version& layout);
+
+}  // namespace vek

@@ -1,0 +1,93 @@
+#include "nfc/nfc_operation.h"
+
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+
+namespace vek {
+
+namespace {
+constexpr const char* kTag = "bloc_nfc";
+}
+
+NfcOperation::NfcOperation(std::string name, std::shared_ptr<NfcTagService> service, std::function<void(NfcState)> show,
+                           std::function<void()> ended)
+    : name_(std::move(name)),
+      session_(std::make_unique<NfcTagSession>(std::move(service))),
+      show_(std::move(show)),
+      ended_(std::move(ended))
+{
+    answerTimer_.setSingleShot(true);
+    QObject::connect(&answerTimer_, &QTimer::timeout, [this] {
+        if (finished_)
+            return;
+        logError(name_ + ": the device did not answer in time", kTag);
+        if (auto expiry = std::move(onExpiry_))
+            expiry();
+    });
+}
+
+NfcOperation::~NfcOperation()
+{
+    // Gives the tag back even when a flow never ended its operation.
+    session_->end();
+}
+
+void NfcOperation::show(NfcState progress)
+{
+    if (!finished_ && show_)
+        show_(std::move(progress));
+}
+
+void NfcOperation::end(NfcStopMessage stop)
+{
+    finished_ = true;
+    answerTimer_.stop();
+    onExpiry_ = nullptr;
+    session_->end(std::move(stop));
+}
+
+void NfcOperation::finish(NfcState result, NfcStopMessage stop)
+{
+    if (finished_)
+        return;
+    end(std::move(stop));
+    if (show_)
+        show_(std::move(result));
+    if (auto ended = std::move(ended_))
+        ended();
+}
+
+void NfcOperation::fail(NfcFailure failure, std::string detail, NfcStopMessage stop, std::string message)
+{
+    if (finished_)
+        return;
+    if (message.empty())
+        message = nfcFailureMessage(failure, t());
+    logError(name_ + " failed (" + nfcFailureName(failure) + "): " + (detail.empty() ? message : detail), kTag);
+    finish(NfcState_CommKO{failure, std::move(message), std::move(detail)}, std::move(stop));
+}
+
+void NfcOperation::abandon(NfcStopMessage stop)
+{
+    if (finished_)
+        return;
+    end(std::move(stop));
+    if (auto ended = std::move(ended_))
+        ended();
+}
+
+void NfcOperation::armAnswerTimer(std::chrono::milliseconds timeout, std::function<void()> onExpiry)
+{
+    if (finished_)
+        return;
+    onExpiry_ = std::move(onExpiry);
+    answerTimer_.start(timeout);
+}
+
+void NfcOperation::disarmAnswerTimer()
+{
+    answerTimer_.stop();
+    onExpiry_ = nullptr;
+}
+
+}  // namespace vek

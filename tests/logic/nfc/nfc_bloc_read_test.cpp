@@ -1,0 +1,230 @@
+// Reads of the NFC session state machine against the simulated NFC
+// amplifiers: the frame checks in their order, the wrong-device naming, the
+// library generation, the direction of the frame, and the relay road.
+
+#include "nfc_test_rig.h"
+
+namespace vek::testing {
+namespace {
+
+using sim::NfcAmplifierDevice;
+using sim::NfcDeviceFaults;
+
+NfcEvent_ReadDirect directRead(int model, bool support = true, int fwmin = 30)
+{
+    return NfcEvent_ReadDirect{model, false, support, fwmin};
+}
+
+TEST(NfcBlocRead, ADirectReadGivesTheWholeFrameOfTheDevice)
+{
+    NfcRig rig;
+    NfcAmplifierDevice& device = rig.present(40);
+    rig.run(directRead(40));
+    EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_ReadedContent"}));
+    const auto* read = rig.lastAs<NfcState_ReadedContent>();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->content, frameOf(device));
+    EXPECT_EQ(rig.recorder->states.front(), NfcState(NfcState_OpInProgress{t().readop()}));
+    // The frame is shown in the log with its passwords hidden.
+    EXPECT_TRUE(rig.log.contains("Read from tag: [Header 1, 40, 0, 100"));
+    EXPECT_TRUE(rig.log.contains("*"));
+}
+
+TEST(NfcBlocRead, TheDirectionOfTheFrameSaysWhetherItIsTheDevicesOwn)
+{
+    struct Case {
+        int direction;
+        std::string result;
+    };
+    for (const Case& c : std::vector<Case>{{1, "NfcState_ReadedContent"},
+                                           {170, "NfcState_ReadedContent"},
+                                           {187, "NfcState_PreviousOpError"},
+                                           {2, "NfcState_PreviousOpError"},
+                                           {9, "NfcState_PreviousOpError"}}) {
+        SCOPED_TRACE(c.direction);
+        NfcRig rig;
+        NfcAmplifierDevice& device = rig.present(40);
+        // The memory holds the device's frame with this direction; a
+        // request left in it (direction 2) stays there when the device
+        // does not act on it.
+        NfcDeviceFaults faults;
+        faults.noAnswer = true;
+        device.setFaults(faults);
+        device.writeMemory(0, device.configurationFrame(static_cast<std::uint8_t>(c.direction)));
+        rig.run(directRead(40));
+        EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+    }
+}
+
+TEST(NfcBlocRead, ADeviceOfAnotherModelIsNamedAsTheCatalogueKnowsItOrAsItsLikelyFamily)
+{
+    struct Case {
+        int required;
+        int reported;
+        std::string requiredName;
+        std::string readName;
+    };
+    const std::vector<Case> cases = {
+        {101, 205, "VX-11 USB", "VX-40 (or similar)"},  // an id above 199 is not trusted
+        {40, 205, "VX-40", "VX-7Q (or similar)"},
+        {40, 4, "VX-40", "VX-4Q"},
+        {40, 99, "VX-40", "99 (or unknown)"},  // no catalogue entry: still an answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.required) + " / " + std::to_string(c.reported));
+        NfcRig rig;
+        NfcAmplifierDevice& device = rig.present(40);
+        NfcDeviceFaults faults;
+        faults.reportedModelId = c.reported;
+        device.setFaults(faults);
+        rig.run(directRead(c.required));
+        const auto* wrong = rig.lastAs<NfcState_WrongDevice>();
+        ASSERT_TRUE(wrong) << rig.joined();
+        EXPECT_EQ(*wrong, (NfcState_WrongDevice{c.requiredName, c.readName, c.reported}));
+    }
+}
+
+TEST(NfcBlocRead, AFirmwareOfTheOtherLibraryGenerationIsAWrongDevice)
+{
+    struct Case {
+        bool support;
+        int firmware;
+        std::optional<NfcState_WrongDevice> wrong;
+    };
+    const std::vector<Case> cases = {
+        {true, 29, NfcState_WrongDevice{"VX-40", "VX-4Q", 4}},
+        {false, 31, NfcState_WrongDevice{"VX-4Q", "VX-40", 40}},
+        {true, 30, std::nullopt},  // the minimum itself passes both ways
+        {false, 30, std::nullopt},
+        {true, 31, std::nullopt},
+        {false, 29, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.support) + " fw " + std::to_string(c.firmware));
+        NfcRig rig;
+        sim::VirtualAmplifierIdentity identity;
+        identity.firmwareRelease = c.firmware;
+        rig.present(4, identity);
+        rig.run(directRead(4, c.support, 30));
+        if (c.wrong) {
+            const auto* wrong = rig.lastAs<NfcState_WrongDevice>();
+            ASSERT_TRUE(wrong) << rig.joined();
+            EXPECT_EQ(*wrong, *c.wrong);
+        } else {
+            EXPECT_TRUE(rig.lastAs<NfcState_ReadedContent>()) << rig.joined();
+        }
+    }
+}
+
+TEST(NfcBlocRead, DamagedOrUnfitFramesAreRefusedWithTheirOwnResult)
+{
+    struct Case {
+        std::string name;
+        std::function<void(NfcAmplifierDevice&)> spoil;
+        std::string result;
+        std::optional<NfcFailure> failure;
+    };
+    const std::vector<Case> cases = {
+        {"bad image CRC",
+         [](NfcAmplifierDevice& d) {
+             NfcDeviceFaults f;
+             f.badCrc = true;
+             d.setFaults(f);
+         },
+         "NfcState_CRCerror", std::nullopt},
+        {"bad header CRC",
+         [](NfcAmplifierDevice& d) {
+             NfcBytes header = d.readMemory(0, 16);
+             header[15] ^= 0x40;
+             d.writeMemory(0, header);
+         },
+         "NfcState_CRCerror", std::nullopt},
+        {"releases 0",
+         [](NfcAmplifierDevice& d) {
+             NfcDeviceFaults f;
+             f.releasesZero = true;
+             d.setFaults(f);
+         },
+         "NfcState_UnKwnownError", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NfcRig rig;
+        c.spoil(rig.present(40));
+        rig.run(directRead(40));
+        EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+    }
+}
+
+TEST(NfcBlocRead, AFrameShorterThanTheModelsImageIsRefusedNotDecoded)
+{
+    NfcRig rig;
+    // A device whose configuration is 500 bytes where model 40 takes 577.
+    auto shortDevice = std::make_shared<NfcAmplifierDevice>(40, NfcBytes(500, 0x11), rig.flavor.customerId);
+    rig.readers->present(sim::makeTagFor(shortDevice));
+    rig.run(directRead(40));
+    const auto* failed = rig.lastAs<NfcState_CommKO>();
+    ASSERT_TRUE(failed) << rig.joined();
+    EXPECT_EQ(failed->failure, NfcFailure::shortFrame);
+    EXPECT_EQ(failed->message, t().wrongdatasize());
+}
+
+TEST(NfcBlocRead, AReadForThePasswordGivesTheFrameWithoutJudgingItsDirection)
+{
+    NfcRig rig;
+    NfcAmplifierDevice& device = rig.present(40);
+    rig.run(NfcEvent_ReadForPsw{40, false});
+    const auto* read = rig.lastAs<NfcState_ReadForPsw>();
+    ASSERT_TRUE(read) << rig.joined();
+    EXPECT_EQ(read->content, frameOf(device));
+}
+
+TEST(NfcBlocRead, TheRelayRoadReadsTheRelaysMemoryAndNamesAWrongAmplifierForTheRelay)
+{
+    {
+        NfcRig rig;
+        NfcAmplifierDevice& relay = rig.presentRelay(40);
+        rig.run(NfcEvent_ReadThroughKOVR{40, false, 577, 0x3E000});
+        const auto* read = rig.lastAs<NfcState_ReadedContent>();
+        ASSERT_TRUE(read) << rig.joined();
+        EXPECT_EQ(read->content, frameOf(relay));
+        EXPECT_EQ(relay.requestsAnswered(), 0) << "a relay read writes nothing before it reads";
+    }
+    {
+        NfcRig rig;
+        rig.presentRelay(40);
+        rig.run(NfcEvent_ReadThroughKOVR{4, false, 577, 0x3E000});
+        const auto* wrong = rig.lastAs<NfcState_WrongDeviceToKOVR>();
+        ASSERT_TRUE(wrong) << rig.joined();
+        EXPECT_EQ(*wrong, (NfcState_WrongDeviceToKOVR{"VX-4Q", "VX-40", 40}));
+    }
+    {
+        // The system's own request still in the relay's memory.
+        NfcRig rig;
+        NfcAmplifierDevice& relay = rig.presentRelay(40);
+        NfcDeviceFaults faults;
+        faults.noAnswer = true;
+        relay.setFaults(faults);
+        relay.writeMemory(0, relay.configurationFrame(2));
+        rig.run(NfcEvent_ReadThroughKOVR{40, false, 577, 0x3E000});
+        EXPECT_TRUE(rig.lastAs<NfcState_PreviousOpError>()) << rig.joined();
+    }
+}
+
+TEST(NfcBlocRead, EveryNfcModelOfTheCatalogueIsReadDirectly)
+{
+    for (int model : {4, 40, 7, 70}) {
+        SCOPED_TRACE(model);
+        NfcRig rig;
+        const auto description = rig.model(model).target.model;
+        rig.present(model);
+        rig.run(NfcEvent_ReadDirect{model, description->jumpNfcAck, description->newLib.support,
+                                    description->newLib.fwmin});
+        const auto* read = rig.lastAs<NfcState_ReadedContent>();
+        ASSERT_TRUE(read) << rig.joined();
+        EXPECT_EQ(read->content, frameOf(*rig.device));
+    }
+}
+
+}  // namespace
+}  // namespace vek::testing
