@@ -14,9 +14,9 @@
 // in FILE between runs, --sim-fault KIND makes it misbehave.
 
 #include "cli_command.h"
+#include "operations_loop.h"
 #include "usb_cli_session.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 
 #include <iostream>
@@ -30,27 +30,6 @@ int modelIdArgument(const CliArgs& args)
 {
     return CliArgs::parseInt(args.required(0, "model id"), "model id");
 }
-
-// The event loop the device operations run on (their exchanges and backups
-// go to worker threads), named as the application so that both keep their
-// backups in the same folder.
-class OperationsLoop {
-public:
-    OperationsLoop()
-    {
-        if (QCoreApplication::instance())
-            return;
-        static char name[] = "vekcfg";
-        static char* argv[] = {name, nullptr};
-        static int argc = 1;
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("VEK"));
-        QCoreApplication::setApplicationName(QStringLiteral("vekusb"));
-    }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
 
 int runList(const CliArgs& args, CliContext& ctx)
 {

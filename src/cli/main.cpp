@@ -84,7 +84,7 @@ const std::vector<std::string> kGlobalValueOptions = {"--flavor", "--assets"};
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: vekcfg [--flavor usb|dummy] [--assets DIR] [-v|--verbose] COMMAND ...\n"
+    out << "usage: vekcfg [--flavor usb|nfc] [--assets DIR] [-v|--verbose] COMMAND ...\n"
            "       vekcfg --version\n";
     auto table = commandTable();
     std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -157,10 +157,10 @@ int main(int argc, char** argv)
         const CustomDefaults* flavor = nullptr;
         if (flavorName == "usb")
             flavor = &VekUsbDefaults();
-        else if (flavorName == "dummy")
+        else if (flavorName == "nfc" || flavorName == "dummy")  // "dummy" is the NFC flavor's record name
             flavor = &DummyDefaults();
         else
-            throw UsageError("unknown flavor: " + flavorName + " (usb or dummy)");
+            throw UsageError("unknown flavor: " + flavorName + " (usb or nfc)");
         setFlavorDefaults(*flavor);
 
         DirectoryAssetStore assets(findAssetRoot(args.option("--assets"), std::getenv("VEK_ASSET_ROOT"),

@@ -1,5 +1,7 @@
 #include "usb_cli_session.h"
 
+#include "cli_device_prompts.h"
+
 #include "device/device_operation_messages.h"
 #include "files/config_backup.h"
 #include "i18n/translations.h"
@@ -29,22 +31,6 @@ std::string who(const VekDeviceUsb& record)
 {
     return record.name + " (" + std::to_string(record.pid) + ")";
 }
-
-// The command line's answers: the PIN of --pin; no new PIN (vekcfg changes
-// no PIN) and no write without a backup.
-class CliDevicePrompts : public DevicePrompts {
-public:
-    explicit CliDevicePrompts(std::optional<int> pin) : pin_(pin) {}
-
-    QCoro::Task<std::optional<int>> askPin(PinRequest request) override
-    {
-        co_return request == PinRequest::Current ? pin_ : std::nullopt;
-    }
-    QCoro::Task<bool> askWriteWithoutBackup(std::string) override { co_return false; }
-
-private:
-    std::optional<int> pin_;
-};
 
 bool isBadInput(DeviceOpError error)
 {

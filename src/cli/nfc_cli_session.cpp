@@ -1,0 +1,384 @@
+#include "nfc_cli_session.h"
+
+#include "cli_device_prompts.h"
+#include "usb_cli_session.h"
+
+#include "files/config_backup.h"
+#include "i18n/translations.h"
+#include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
+#include "nfc/pcsc_lite_system.h"
+#include "nfc/pcsc_tag_service.h"
+#include "sim/simulated_nfc_readers.h"
+#include "sim/virtual_nfc_amplifier_factory.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <filesystem>
+
+namespace vek::cli {
+
+// The tag service with one thing added: whether a device came onto the
+// reader, so that the wait for it (and only that wait) can be bounded.
+class WatchedTagService : public NfcTagService {
+public:
+    explicit WatchedTagService(std::shared_ptr<NfcTagService> inner) : inner_(std::move(inner)) {}
+
+    bool tagSeen() const { return tagSeen_.load(); }
+    // A frame went to the tag: what follows is the device's answer to it.
+    bool frameWritten() const { return frameWritten_.load(); }
+
+    NfcAvailability availability() override { return inner_->availability(); }
+    void startSession(DiscoveredCallback onDiscovered, std::optional<std::string> alertMessage,
+                      ErrorCallback onError) override
+    {
+        inner_->startSession(
+            [this, onDiscovered = std::move(onDiscovered)](const NfcTag& tag) {
+                tagSeen_ = true;
+                onDiscovered(tag);
+            },
+            std::move(alertMessage), std::move(onError));
+    }
+    void stopSession(NfcStopMessage message) override { inner_->stopSession(std::move(message)); }
+    NfcBytes readNfcRaw(std::size_t count) override { return inner_->readNfcRaw(count); }
+    bool writeNfcRaw(std::span<const std::uint8_t> frame) override
+    {
+        frameWritten_ = true;
+        return inner_->writeNfcRaw(frame);
+    }
+    std::optional<NfcError> lastError() const override { return inner_->lastError(); }
+    bool sessionOpen() const override { return inner_->sessionOpen(); }
+
+private:
+    std::shared_ptr<NfcTagService> inner_;
+    std::atomic<bool> tagSeen_{false};
+    std::atomic<bool> frameWritten_{false};
+};
+
+// What --sim-fault makes misbehave.
+struct SimulatedFaults {
+    bool absent = false;
+    bool noReader = false;
+    bool noService = false;
+    sim::NfcDeviceFaults device;
+    sim::NfcTagFaults tag;
+
+    // Faults of the reader or the service alone, which need no device.
+    bool readerOnly() const
+    {
+        return !absent && !device.noAnswer && !device.refuseRequests && !device.badCrc && !device.releasesZero &&
+               !device.reportedModelId && !device.configurationDelay && !tag.refuseFromCommand && !tag.removedAtCommand &&
+               !tag.silentAtCommand;
+    }
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool configuredOverNfc(VekDeviceType type)
+{
+    return type == VekDeviceType::DSPNFC || type == VekDeviceType::MSPNFC || type == VekDeviceType::DSPKOVR;
+}
+
+// Progress states; every other state ends an operation.
+bool isResult(const NfcState& state)
+{
+    return !(state.is<NfcState_Idle>() || state.is<NfcState_OpInProgress>() || state.is<NfcState_TestNfc>() ||
+             state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() ||
+             state.is<NfcState_WaitReadedValue>());
+}
+
+// Runs the event loop until `done` holds, at most `limit`.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    poll.start(10);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Another NFC model of the catalogue than `modelId`, for the wrong-model fault.
+int otherNfcModel(const VekDeviceCategoryList& catalogue, int modelId)
+{
+    for (const auto& category : catalogue.categories)
+        for (const auto& model : category.devices)
+            if (model && configuredOverNfc(model->type) && model->deviceId != modelId)
+                return model->deviceId;
+    return modelId + 1;
+}
+
+
+SimulatedFaults simulatedFaults(const std::string& fault, const VekDeviceCategoryList& catalogue, int modelId,
+                                int removalCommand, std::chrono::milliseconds answerTimeout)
+{
+    SimulatedFaults faults;
+    if (fault.empty())
+        return faults;
+    if (fault == "absent")
+        faults.absent = true;
+    else if (fault == "no-reader")
+        faults.noReader = true;
+    else if (fault == "no-service")
+        faults.noService = true;
+    else if (fault == "no-answer")
+        faults.device.noAnswer = true;
+    else if (fault == "refuse")
+        faults.device.refuseRequests = true;
+    else if (fault == "bad-crc")
+        faults.device.badCrc = true;
+    else if (fault == "releases-zero")
+        faults.device.releasesZero = true;
+    else if (fault == "wrong-model")
+        faults.device.reportedModelId = otherNfcModel(catalogue, modelId);
+    else if (fault == "slow")
+        faults.device.configurationDelay = answerTimeout + std::chrono::seconds(2);
+    else if (fault == "refused-command")
+        faults.tag.refuseFromCommand = 1;
+    else if (fault == "removed")
+        faults.tag.removedAtCommand = removalCommand;
+    else
+        throw UsageError("unknown --sim-fault " + fault +
+                         " (absent, no-reader, no-service, no-answer, refuse, bad-crc, releases-zero, wrong-model, "
+                         "slow, refused-command, removed)");
+    return faults;
+}
+
+// The simulated amplifiers answer within half a second; the machine reads
+// their answer as soon as it is there.
+NfcTimings simulatedTimings()
+{
+    NfcTimings timings;
+    timings.answerTimeout = std::chrono::milliseconds(3000);
+    timings.configurationAckDelay = std::chrono::milliseconds(0);
+    timings.answerPollInterval = std::chrono::milliseconds(50);
+    return timings;
+}
+
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text;
+}
+
+}  // namespace
+
+NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional<int> modelId, int removalCommand)
+    : ctx_(ctx),
+      // The assets belong to main and outlive the session.
+      assets_(std::shared_ptr<const AssetStore>(std::shared_ptr<const AssetStore>{}, &ctx.assets))
+{
+    const bool simulate = args.flag("--simulate");
+    simImagePath_ = args.option("--sim-image");
+    if (simImagePath_ && !simulate)
+        throw UsageError("--sim-image needs --simulate");
+    if (args.option("--sim-fault") && !simulate)
+        throw UsageError("--sim-fault needs --simulate");
+    if (auto wait = args.intOption("--wait")) {
+        if (*wait < 1 || *wait > 3600)
+            throw UsageError("--wait must be from 1 to 3600 seconds");
+        tagWait_ = std::chrono::seconds(*wait);
+    }
+    const std::optional<int> pin = pinOption(args);
+    pinGiven_ = pin.has_value();
+
+    NfcTimings timings = simulate ? simulatedTimings() : NfcTimings{};
+    std::shared_ptr<PcscTagService> pcsc;
+    if (simulate) {
+        readers_ = std::make_shared<sim::SimulatedNfcReaders>();
+        pcsc = std::make_shared<PcscTagService>(readers_);
+        const std::string fault = args.option("--sim-fault").value_or("");
+        SimulatedFaults faults;
+        if (modelId) {
+            const auto catalogue = VekDeviceCategoryList::getFromJsonAsset(ctx.assets, ctx.flavor.assetDevicesList);
+            faults = simulatedFaults(fault, catalogue, *modelId, removalCommand, timings.answerTimeout);
+            presentSimulatedDevice(*modelId, faults);
+        } else {
+            faults = simulatedFaults(fault, {}, 0, removalCommand, timings.answerTimeout);
+            if (!faults.readerOnly())
+                throw UsageError("--sim-fault " + fault + " needs a model id");
+        }
+        if (faults.noReader)
+            readers_->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+        if (faults.noService)
+            readers_->setServiceRunning(false);
+    } else {
+        pcsc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+    }
+    if (auto reader = args.option("--reader"))
+        pcsc->setPreferredReader(*reader);
+    service_ = std::make_shared<WatchedTagService>(pcsc);
+
+    NfcBlocSetup setup;
+    setup.service = service_;
+    setup.assets = assets_;
+    setup.flavor = ctx.flavor;
+    setup.prompts = std::make_shared<CliDevicePrompts>(pin);
+    // The same backup folder as the application's.
+    setup.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
+    setup.timings = timings;
+    bloc_ = std::make_shared<NfcBloc>(std::move(setup));
+}
+
+void NfcCliSession::presentSimulatedDevice(int modelId, const SimulatedFaults& faults)
+{
+    const NfcCliModel model = nfcModel(modelId);
+    try {
+        if (simImagePath_ && fs::exists(*simImagePath_)) {
+            const ByteImage image = readImageFile(*simImagePath_);
+            if (image.size() != model.model.target.layout.imageSize())
+                throw UsageError("--sim-image " + *simImagePath_ + " has " + std::to_string(image.size()) +
+                                 " bytes, " + model.who() + " takes " +
+                                 std::to_string(model.model.target.layout.imageSize()));
+            simDevice_ = std::make_shared<sim::NfcAmplifierDevice>(modelId, NfcBytes(image.begin(), image.end()),
+                                                                   ctx_.flavor.customerId);
+            if (model.type == VekDeviceType::DSPKOVR)
+                simDevice_->actAsRelayProgrammer(modelId);
+        } else {
+            simDevice_ = sim::makeVirtualNfcAmplifier(ctx_.assets, ctx_.flavor, modelId);
+        }
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw UsageError("cannot simulate " + model.who() + ": " + e.what());
+    }
+    simDevice_->setFaults(faults.device);
+    auto tag = sim::makeTagFor(simDevice_);
+    tag->setFaults(faults.tag);
+    if (!faults.absent)
+        readers_->present(tag);
+}
+
+NfcCliSession::~NfcCliSession()
+{
+    if (bloc_) {
+        bloc_->close();
+        // The operation gives the tag back before the service goes.
+        runUntil([this] { return !bloc_->isBusy() && !bloc_->operationRunning(); }, std::chrono::seconds(5));
+        bloc_.reset();
+    }
+}
+
+NfcAvailability NfcCliSession::availability()
+{
+    return service_->availability();
+}
+
+NfcCliModel NfcCliSession::nfcModel(int modelId) const
+{
+    VekDeviceCategoryList catalogue;
+    try {
+        catalogue = VekDeviceCategoryList::getFromJsonAsset(ctx_.assets, ctx_.flavor.assetDevicesList);
+    } catch (const std::exception& e) {
+        throw UsageError("cannot read the " + ctx_.flavor.appFlavor + " catalogue: " + e.what());
+    }
+    std::optional<VekDeviceType> type;
+    for (const auto& category : catalogue.categories)
+        for (const auto& model : category.devices)
+            if (model && model->deviceId == modelId && configuredOverNfc(model->type))
+                type = model->type;
+    if (!type) {
+        // The NFC flavor's record is called "dummy"; its users call it nfc.
+        const bool nfcFlavor = ctx_.flavor.appFlavor == DummyDefaults().appFlavor;
+        throw UsageError("model " + std::to_string(modelId) + " is not an NFC model of the " +
+                         (nfcFlavor ? std::string("nfc") : ctx_.flavor.appFlavor) + " catalogue" +
+                         (nfcFlavor ? "" : " (try --flavor nfc)"));
+    }
+    try {
+        NfcCliModel model{NfcModelCatalogue(assets_, ctx_.flavor).load(modelId), *type};
+        if (!model.description().nfconboard)
+            throw UsageError(model.who() + " has no NFC of its own: it is configured through the relay programmer");
+        return model;
+    } catch (const NfcModelError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+NfcState NfcCliSession::run(NfcEvent event)
+{
+    std::optional<NfcState> result;
+    bool gaveUpWaiting = false;
+    QEventLoop loop;
+    QObject listener;
+    bloc_->listen(&listener, [&](const NfcState& state) {
+        if (!isResult(state) || result)
+            return;
+        result = state;
+        loop.quit();
+    });
+    QTimer tagWait;
+    tagWait.setSingleShot(true);
+    QObject::connect(&tagWait, &QTimer::timeout, &loop, [&] {
+        if (service_->tagSeen() || result)
+            return;
+        gaveUpWaiting = true;
+        bloc_->add(NfcEvent_OpCanceledByUser{});
+    });
+    tagWait.start(std::chrono::duration_cast<std::chrono::milliseconds>(tagWait_));
+    bloc_->add(std::move(event));
+    loop.exec();
+    tagWait.stop();
+    // The operation ends its session once its result is out.
+    runUntil([this] { return !bloc_->operationRunning(); }, std::chrono::seconds(5));
+    if (gaveUpWaiting)
+        throw DeviceFailure("no device was put on the reader within " + std::to_string(tagWait_.count()) +
+                            " s (--wait SECONDS waits longer)");
+    return *result;
+}
+
+void NfcCliSession::fail(const NfcCliModel& model, const NfcState& state) const
+{
+    const std::string who = model.who() + ": ";
+    const Translations& en = Translations::of(AppLocale::en);
+    if (const auto* ko = state.as<NfcState_CommKO>()) {
+        if (ko->failure == NfcFailure::pinNotGiven && !pinGiven_)
+            throw UsageError(who + "wrong PIN: the device is protected; give its PIN with --pin");
+        std::string message = who + oneLine(nfcFailureMessage(ko->failure, en));
+        if (ko->failure == NfcFailure::outsideLimits)
+            throw UsageError(message + ": the image holds values outside the model's limits:\n" + ko->detail);
+        if (!ko->detail.empty())
+            message += " (" + oneLine(ko->detail) + ")";
+        if (isBadInput(ko->failure))
+            throw UsageError(message);
+        throw DeviceFailure(message);
+    }
+    if (const auto* na = state.as<NfcState_NotAvailable>())
+        throw DeviceFailure(oneLine(na->message));
+    if (state.is<NfcState_CRCerror>() && service_->frameWritten())
+        throw DeviceFailure(who + oneLine(en.crc_error()) +
+                            " (the device answered the write without confirming it: it may not hold the image; read "
+                            "it to check)");
+    if (state.is<NfcState_CRCerror>())
+        throw DeviceFailure(who + oneLine(en.crc_error()) + " (a CRC of the frame read does not hold: nothing saved)");
+    if (const auto* wrong = state.as<NfcState_WrongDevice>())
+        throw DeviceFailure(who + "wrong device on the reader: " + wrong->readName + " (" +
+                            std::to_string(wrong->readId) + "), not " + wrong->requiredName);
+    if (state.is<NfcState_UnKwnownError>())
+        throw DeviceFailure(who + "the device reports hardware or firmware release 0: its frame is not used");
+    if (state.is<NfcState_PreviousOpError>())
+        throw DeviceFailure(who +
+                            "the tag memory holds no configuration of the device (a request it has not acted on, "
+                            "or one it refused): power the device and read again");
+    throw DeviceFailure(who + "the operation ended with " + state.text());
+}
+
+void NfcCliSession::saveSimulatedImage() const
+{
+    if (!simDevice_ || !simImagePath_ || simDevice_->imagesStored() == 0)
+        return;
+    const NfcBytes image = simDevice_->image();
+    writeImageFileAtomically(*simImagePath_, ByteImage(image.begin(), image.end()));
+}
+
+}  // namespace vek::cli

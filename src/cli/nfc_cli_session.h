@@ -1,0 +1,85 @@
+#pragma once
+// The NFC side of vekcfg: the NFC session state machine of the logic layer
+// (the same reads and writes as the application's) over the PC/SC tag
+// service or, with --simulate, over a simulated reader holding a virtual NFC
+// amplifier of the addressed model. --sim-image FILE gives that amplifier
+// the image in FILE (when the file exists) and stores in FILE what a write
+// leaves on it; --sim-fault KIND makes the device, its tag or the reader
+// misbehave.
+//
+// A command waits --wait seconds (30 by default) for a device to be put on
+// the reader; once the device is there, the machine's own time limits
+// bound every exchange.
+
+#include "cli_command.h"
+
+#include "nfc/nfc_bloc.h"
+#include "nfc/nfc_model_catalogue.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vek::sim {
+class NfcAmplifierDevice;
+class SimulatedNfcReaders;
+}  // namespace vek::sim
+
+namespace vek::cli {
+
+class WatchedTagService;
+struct SimulatedFaults;
+
+// A model of the flavor's catalogue that is configured over NFC.
+struct NfcCliModel {
+    NfcModel model;
+    VekDeviceType type = VekDeviceType::DSPNFC;
+
+    int id() const { return model.target.modelId; }
+    std::string who() const { return model.target.modelName + " (" + std::to_string(id()) + ")"; }
+    const VekDeviceDsp& description() const { return *model.target.model; }
+};
+
+class NfcCliSession {
+public:
+    // `modelId` is the model the command addresses (the simulated device),
+    // if any. A --sim-fault that removes the tag strikes at tag command
+    // `removalCommand` (a write reads the unit first).
+    NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional<int> modelId, int removalCommand = 20);
+    ~NfcCliSession();
+
+    // The readers connected now, or why NFC cannot be used.
+    NfcAvailability availability();
+
+    // The catalogue's model `modelId`: UsageError when it is not configured
+    // over NFC or cannot be used.
+    NfcCliModel nfcModel(int modelId) const;
+
+    // Sends `event` and runs until the operation's result state, which is
+    // returned. DeviceFailure when no device came onto the reader in time.
+    NfcState run(NfcEvent event);
+
+    // The exception that tells a result state other than the one hoped for:
+    // exit 1 for a device or exchange failure, 2 for bad input.
+    [[noreturn]] void fail(const NfcCliModel& model, const NfcState& state) const;
+
+    // With --simulate --sim-image: stores the simulated amplifier's image in
+    // the file.
+    void saveSimulatedImage() const;
+
+private:
+    void presentSimulatedDevice(int modelId, const SimulatedFaults& faults);
+
+    CliContext& ctx_;
+    std::shared_ptr<const AssetStore> assets_;
+    std::chrono::seconds tagWait_{30};
+    bool pinGiven_ = false;
+    std::shared_ptr<sim::SimulatedNfcReaders> readers_;
+    std::shared_ptr<sim::NfcAmplifierDevice> simDevice_;
+    std::optional<std::string> simImagePath_;
+    std::shared_ptr<WatchedTagService> service_;
+    std::shared_ptr<NfcBloc> bloc_;
+};
+
+}  // namespace vek::cli

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# Checks of "vekcfg nfc readers", "vekcfg nfc read" and "vekcfg nfc write"
+# against a virtual NFC amplifier on a simulated reader (--simulate), with the
+# source tree's assets and the NFC flavor. Backups go to a folder of the
+# test's own (XDG_DATA_HOME).
+# Model 40 (layout versione5): serial number bytes 14-17, global password
+# 18-19, user password 22-23, barcode 24-43, output level byte 96 (0..30).
+# usage: nfc_cli_test.sh VEKCFG CASE SOURCE_DIR
+set -u
+
+vekcfg=$1
+case_name=$2
+source_dir=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export XDG_DATA_HOME="$work/data"
+backups="$XDG_DATA_HOME/VEK/vekusb/backups"
+
+fail() {
+    echo "FAIL [$case_name]: $*" >&2
+    echo "--- stdout" >&2
+    cat "$work/out" >&2 2>/dev/null
+    echo "--- stderr (last lines)" >&2
+    tail -n 5 "$work/err" >&2 2>/dev/null
+    exit 1
+}
+
+run() {
+    "$vekcfg" --assets "$source_dir" --flavor nfc "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+expect_status() {
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# Refused (bad input: exit 2) or failed (the device or the exchange: exit 1):
+# nothing on stdout, last stderr line "vekcfg: ..." naming the problem.
+expect_refusal() {
+    expect_status 2
+    expect_error_line "$1"
+}
+expect_failure() {
+    expect_status 1
+    expect_error_line "$1"
+}
+expect_error_line() {
+    [ ! -s "$work/out" ] || fail "a refused command printed results"
+    local last
+    last=$(tail -n 1 "$work/err")
+    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
+    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
+}
+
+size_of() { wc -c <"$1" | tr -d ' '; }
+
+# Sets two bytes (low byte first) of an image file at an offset.
+put_word() {
+    local file=$1 offset=$2 value=$3
+    printf "\\x$(printf %02x $((value & 255)))\\x$(printf %02x $((value >> 8)))" |
+        dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+put_byte() {
+    printf "\\x$(printf %02x "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+word_at() {
+    od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '
+}
+
+# The simulated 40 with its image in sim.img, user PIN 123 and global
+# password 987.
+protected_device() {
+    run nfc read 40 -o sim.img --simulate
+    expect_status 0
+    put_word sim.img 22 123
+    put_word sim.img 18 987
+    cp sim.img before.img
+}
+
+case "$case_name" in
+readers)
+    run nfc readers --simulate
+    expect_status 0
+    [ "$(cat out)" = "VEK Simulated NFC Reader 00 00" ] || fail "the simulated reader is not listed alone"
+    run nfc readers --simulate --sim-fault no-reader
+    expect_failure "no NFC reader is connected"
+    run nfc readers --simulate --sim-fault no-service
+    expect_failure "pcscd"
+    ;;
+read_then_show)
+    run --simulate nfc read 40 -o a.bin
+    expect_status 0
+    [ "$(size_of a.bin)" -eq 577 ] || fail "image is not 577 bytes"
+    grep -qF "VX-40 (40): 577 bytes read into a.bin" out || fail "no confirmation"
+    run show 40 a.bin
+    expect_status 0
+    grep -qF 'Model 40 "VX-40"' out || fail "show does not name the model"
+    grep -qF "serial 1040" out || fail "show does not give the unit's serial number"
+    # The flavor's record name is still accepted.
+    "$vekcfg" --assets "$source_dir" --flavor dummy show 40 a.bin >/dev/null 2>&1 || fail "--flavor dummy refused"
+    ;;
+read_every_model)
+    for model in 4 7 12 40 70; do
+        run nfc read "$model" -o "m$model.bin" --simulate
+        expect_status 0
+        run show "$model" "m$model.bin"
+        expect_status 0
+    done
+    ;;
+read_write_unchanged)
+    run nfc read 40 -o sim.img --simulate
+    cp sim.img before.img
+    run nfc write 40 sim.img --simulate --sim-image sim.img
+    expect_status 0
+    grep -qF "the device acknowledged the write" out || fail "the acknowledgement is not told"
+    cmp -s sim.img before.img || fail "a write without edits changed the device's image"
+    ;;
+write_round_trip)
+    run nfc read 40 -o image.bin --simulate
+    put_byte image.bin 96 12
+    run nfc write 40 image.bin --simulate --sim-image sim.img
+    expect_status 0
+    cmp -s image.bin sim.img || fail "the simulated device does not hold the image written"
+    run nfc read 40 -o back.bin --simulate --sim-image sim.img
+    expect_status 0
+    cmp -s image.bin back.bin || fail "reading back gives another image"
+    ;;
+write_keeps_identity)
+    protected_device
+    put_word sim.img 14 4321   # the unit's own serial number
+    cp sim.img before.img
+    "$vekcfg" --assets "$source_dir" --flavor nfc show 40 sim.img --json >desc.json 2>/dev/null ||
+        fail "show --json failed"
+    "$vekcfg" --assets "$source_dir" --flavor nfc encode 40 desc.json -o encoded.img >/dev/null 2>&1 ||
+        fail "encode failed"
+    [ "$(word_at encoded.img 22)" -eq 0 ] || fail "the encoded description carries a PIN"
+    run nfc write 40 encoded.img --simulate --sim-image sim.img --pin 123
+    expect_status 0
+    for offset in 14 16 18 22; do
+        [ "$(word_at sim.img $offset)" = "$(word_at before.img $offset)" ] || fail "identity word at $offset changed"
+    done
+    cmp -s sim.img before.img || fail "settings unchanged, yet the device's image changed"
+    grep -qF "backup of the device's previous settings" out || fail "the output does not name the backup"
+    backup=$(ls "$backups"/*.txt 2>/dev/null | head -n 1)
+    [ -n "$backup" ] || fail "no backup in $backups"
+    [ "$(size_of "$backup")" -eq 577 ] || fail "the backup is not an image"
+    [ "$(word_at "$backup" 22)" -eq 0 ] && [ "$(word_at "$backup" 18)" -eq 0 ] || fail "the backup holds a password"
+    # The NFC lines of the log (the asset dumps hold unrelated numbers): no
+    # password, neither as a number nor as the bytes of a frame dump.
+    ! grep -E '\[(bloc_nfc|nfc_pcsc|nfc_helper)\]' err | grep -qE '(^|[^0-9])(123|987)([^0-9]|$)|123, 0|219, 3' ||
+        fail "a password reached the log"
+    ;;
+protected_pins)
+    protected_device
+    run nfc write 40 before.img --simulate --sim-image sim.img
+    expect_refusal "give its PIN with --pin"
+    run nfc write 40 before.img --simulate --sim-image sim.img --pin 124
+    expect_refusal "Wrong Password"
+    cmp -s sim.img before.img || fail "the device changed after a wrong PIN"
+    for pin in 123 987; do
+        run nfc write 40 before.img --simulate --sim-image sim.img --pin "$pin"
+        expect_status 0
+    done
+    cmp -s sim.img before.img || fail "the device's image changed"
+    ;;
+bad_crc)
+    run nfc read 40 -o x.bin --simulate --sim-fault bad-crc
+    expect_failure "CRC"
+    [ ! -e x.bin ] || fail "a damaged frame was saved"
+    run nfc read 40 -o image.bin --simulate
+    run nfc write 40 image.bin --simulate --sim-image sim.img --sim-fault bad-crc
+    expect_failure "CRC"
+    [ ! -e sim.img ] || fail "written over a unit whose frame could not be trusted"
+    ;;
+wrong_model)
+    run nfc read 40 -o x.bin --simulate --sim-fault wrong-model
+    expect_failure "wrong device on the reader"
+    [ ! -e x.bin ] || fail "another model's frame was saved"
+    run nfc read 40 -o image.bin --simulate
+    run nfc write 40 image.bin --simulate --sim-image sim.img --sim-fault wrong-model
+    expect_failure "wrong device on the reader"
+    [ ! -e sim.img ] || fail "written to another model"
+    ;;
+releases_zero)
+    run nfc read 40 -o x.bin --simulate --sim-fault releases-zero
+    expect_failure "release 0"
+    [ ! -e x.bin ] || fail "the frame was saved"
+    ;;
+tag_faults)
+    run nfc read 40 -o x.bin --simulate --sim-fault removed
+    expect_failure "TAKEN AWAY"
+    run nfc read 40 -o x.bin --simulate --sim-fault refused-command
+    expect_failure "63 00"
+    run nfc read 40 -o x.bin --simulate --sim-fault absent --wait 1
+    expect_failure "no device was put on the reader within 1 s"
+    run nfc read 40 -o x.bin --simulate --sim-fault no-reader
+    expect_failure "NFC NOT AVAILABLE"
+    [ ! -e x.bin ] || fail "something was saved"
+    ;;
+write_unconfirmed)
+    run nfc read 40 -o image.bin --simulate
+    put_byte image.bin 96 12
+    for fault in no-answer slow refuse; do
+        run nfc write 40 image.bin --simulate --sim-fault "$fault"
+        expect_failure "may not hold"
+    done
+    run nfc write 40 image.bin --simulate --sim-image sim.img --sim-fault removed
+    expect_failure "TAKEN AWAY"
+    ;;
+write_foreign_image)
+    run nfc read 70 -o other.bin --simulate
+    run nfc write 40 other.bin --simulate --sim-image sim.img
+    expect_refusal "not a configuration image of VX-40"
+    [ ! -e sim.img ] || fail "something was written"
+    ;;
+write_outside_limits)
+    run nfc read 40 -o image.bin --simulate
+    put_byte image.bin 96 200
+    run nfc write 40 image.bin --simulate --sim-image sim.img
+    expect_status 2
+    [ ! -s out ] || fail "a refused command printed results"
+    grep -qF "outside the model's limits" err || fail "the refusal does not say why"
+    [ ! -e sim.img ] || fail "something was written"
+    ;;
+write_short_image)
+    head -c 300 /dev/zero >short.bin
+    run nfc write 40 short.bin --simulate
+    expect_refusal "short image"
+    ;;
+bad_arguments)
+    run nfc read 40 --simulate
+    expect_refusal "-o"
+    run nfc read 101 -o x.bin --simulate
+    expect_refusal "not an NFC model of the nfc catalogue"
+    "$vekcfg" --assets "$source_dir" --flavor usb nfc read 40 -o x.bin --simulate >out 2>err
+    status=$?
+    expect_refusal "try --flavor nfc"
+    run nfc erase 40 --simulate
+    expect_refusal "unknown nfc command"
+    run nfc read 40 -o x.bin --sim-image sim.img
+    expect_refusal "--sim-image needs --simulate"
+    run nfc read 40 -o x.bin --simulate --sim-fault melted
+    expect_refusal "unknown --sim-fault"
+    head -c 577 /dev/zero >x.bin
+    run nfc write 40 x.bin --simulate --pin 98x7
+    expect_refusal "--pin must be a whole number"
+    ! grep -qF "98x7" err || fail "a malformed PIN was repeated"
+    run --flavor radio nfc readers --simulate
+    expect_refusal "unknown flavor"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+exit 0
