@@ -44,13 +44,13 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
     if (!co_await waiting)
         co_return;
     logSuccess("Tag discovered!", kNfcLogTag);
-    logSuccess(op->session().tag().value_or(NfcTag{}).data.dump(), kNfcLogTag);
+    logDebug(op->session().tag().value_or(NfcTag{}).data.dump(), kNfcLogTag);
 
     NfcGeneralHeader header = NfcHeaders(context.customerId).askIDHeader;
     header.SetValue(kIdentifyValue);
     header.SetDSQstartAddress(kIdentifyAddress);
     const NfcBytes request(header.buff().begin(), header.buff().end());
-    logInfo("Sending ASK ID request to KOVR: " + bytesText(request), kNfcLogTag);
+    logDebug("Sending ASK ID request to KOVR: " + bytesText(request), kNfcLogTag);
     QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(request);
     const NfcTagSession::WriteResult written = co_await writing;
     if (op->finished())
@@ -77,7 +77,7 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
         failTagOperation(*op, answer.error, NfcFailure::readFailed);
         co_return;
     }
-    logInfo("READ from KOVR OK: " + bytesText(answer.bytes), kNfcLogTag);
+    logDebug("READ from KOVR OK: " + bytesText(answer.bytes), kNfcLogTag);
     if (!answerHeaderSound(answer.bytes)) {
         op->fail(NfcFailure::readFailed, "the relay programmer's answer is damaged (its header CRC does not hold)",
                  NfcStopMessage::error(t().crc_error()));
@@ -126,7 +126,7 @@ QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFl
         failTagOperation(*op, ack.error, NfcFailure::answerMissing);
         co_return;
     }
-    logInfo("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
+    logDebug("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
     const int direction = ack.bytes[nfc_frame::kDirectionByte];
     if (direction == nfc_frame::kAnswer && answerHeaderSound(ack.bytes)) {
         logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
@@ -178,7 +178,7 @@ QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext conte
         co_return;
     const NfcTag tag = op->session().tag().value_or(NfcTag{});
     logSuccess("Tag discovered!", kNfcLogTag);
-    logSuccess(tag.data.dump(), kNfcLogTag);
+    logDebug(tag.data.dump(), kNfcLogTag);
     const std::optional<std::string> text = ndefText(tag);
     const std::string shown = text ? *text : std::string("Tag not readable\n Your device is ok anymore");
     logInfo("tag value=" + shown, kNfcLogTag);

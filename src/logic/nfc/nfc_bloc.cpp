@@ -132,7 +132,7 @@ QCoro::Task<void> NfcBloc::startSession()
 
 QCoro::Task<void> NfcBloc::mapEventToState(NfcEvent event)
 {
-    logSuccess("NfcBloc <mapEventToState> event is \x1b[31m<" + event.text() + ">\x1b[0m", kLogTag);
+    logInfo("NfcBloc <mapEventToState> event is <" + event.text() + ">", kLogTag);
     const NfcFlowContext context{setup_.service,           models_,       setup_.prompts, setup_.backup,
                                  setup_.flavor.customerId, setup_.timings};
     using nfc_flow::Road;

@@ -139,9 +139,10 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
     if (!model || op->finished())
         co_return;
     ByteImage image(request.image.begin(), request.image.end());
-    logInfo("Saved " + std::to_string(image.size()) +
-                " bytes: " + UsbImageSecrets::ofLayout(model->target.layout).formatImageBytes(image, 0),
-            kNfcLogTag);
+    if (logEnabled(LogLevel::Debug))
+        logDebug("Image to write, " + std::to_string(image.size()) +
+                     " bytes: " + UsbImageSecrets::ofLayout(model->target.layout).formatImageBytes(image, 0),
+                 kNfcLogTag);
     // Nothing that is not the model's own configuration within its limits
     // goes to a device.
     if (auto refused = refuseImageFor(model->target, image)) {
@@ -248,7 +249,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         failTagOperation(*op, ack.error, NfcFailure::answerMissing);
         co_return;
     }
-    logInfo("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
+    logDebug("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
     if (ack.bytes[nfc_frame::kDirectionByte] == nfc_frame::kAnswer && answerHeaderSound(ack.bytes)) {
         logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
         op->finish(NfcState_WrittenContent{NfcBytes(image.begin(), image.end()), backupPath},
@@ -303,7 +304,7 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
     NfcGeneralHeader header = NfcHeaders(context.customerId).setPswHeader;
     header.setDeviceID(nfc_frame::kSpecialCommandId);
     const NfcBytes outgoing = header.passwordFrame(request.password);
-    logInfo("NfcBloc.SendSpecialCmd -> header+data: " + bytesText(header.buff()) +
+    logDebug("NfcBloc.SendSpecialCmd -> header+data: " + bytesText(header.buff()) +
                 " + 2 password bytes and their CRC (not shown)",
             kNfcLogTag);
     op->noteWriteStarted();

@@ -160,7 +160,8 @@ QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation>
         co_return std::nullopt;
     }
     NfcBytes frame = std::move(read.bytes);
-    logInfo("Read from tag: " + frameLogText(frame, model.target.layout), kNfcLogTag);
+    if (logEnabled(LogLevel::Debug))
+        logDebug("Read from tag: " + frameLogText(frame, model.target.layout), kNfcLogTag);
 
     const NfcFrameVerdict verdict = checkFrameRead(frame, model.payloadLenght(), request.requiredId);
     switch (verdict.problem) {

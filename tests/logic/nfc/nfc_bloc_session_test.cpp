@@ -199,9 +199,11 @@ TEST(NfcBlocSession, EveryPathEndsInAResultState)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NfcRig rig;
-        rig.present(40);
         if (c.failure == NfcFailure::busy)
+            // Another session waits for a tag (none is on the reader), so it stays open.
             rig.service->startSession([](const NfcTag&) {});
+        else
+            rig.present(40);
         rig.run(c.event);
         EXPECT_EQ(rig.texts(), c.states);
         if (c.failure) {
