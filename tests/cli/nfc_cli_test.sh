@@ -136,8 +136,9 @@ write_keeps_identity)
     "$vekcfg" --assets "$source_dir" --flavor nfc encode 40 desc.json -o encoded.img >/dev/null 2>&1 ||
         fail "encode failed"
     [ "$(word_at encoded.img 22)" -eq 0 ] || fail "the encoded description carries a PIN"
-    run nfc write 40 encoded.img --simulate --sim-image sim.img --pin 123
+    run -v nfc write 40 encoded.img --simulate --sim-image sim.img --pin 123
     expect_status 0
+    grep -qF "[bloc_nfc] Read from tag: [Header" err || fail "no frame dump in the verbose log"
     for offset in 14 16 18 22; do
         [ "$(word_at sim.img $offset)" = "$(word_at before.img $offset)" ] || fail "identity word at $offset changed"
     done
