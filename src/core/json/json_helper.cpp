@@ -216,7 +216,14 @@ Json parseJsonText(const std::string& text)
     if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
         throw JsonLimitError("the text nests arrays and objects more than " + std::to_string(kMaxJsonDepth) +
                              " levels deep");
-    return Json::parse(text);
+    try {
+        return Json::parse(text);
+    } catch (const Json::out_of_range& e) {
+        // A number beyond what a double holds ("1e400"): the parser reports it
+        // as a range error, not as a syntax error; it is refused the same way
+        // as a text too large.
+        throw JsonLimitError(std::string("the text holds a number too large to read: ") + e.what());
+    }
 }
 
 Json JsonHelper::getJsonFromAssets(const AssetStore& assets, const std::string& path)

@@ -85,8 +85,9 @@ std::vector<T> list(const Json& obj, const char* key, F&& decode)
 
 }  // namespace json
 
-// A JSON document too large or too deeply nested to be a description, a
-// table or a catalogue; the message says which limit was passed.
+// A JSON document too large, too deeply nested or holding a number too large
+// to be a description, a table or a catalogue; the message says which limit
+// was passed.
 class JsonLimitError : public std::runtime_error {
 public:
     explicit JsonLimitError(const std::string& what) : std::runtime_error(what) {}
@@ -96,8 +97,9 @@ public:
 // command line). Texts over kMaxJsonBytes or nested deeper than
 // kMaxJsonDepth are refused with JsonLimitError before the parser sees them:
 // the largest asset is a few tens of kilobytes and six levels deep, while a
-// text nested a hundred thousand levels exhausts the stack. Invalid JSON
-// throws Json::parse_error as the parser reports it.
+// text nested a hundred thousand levels exhausts the stack. A number beyond
+// the range of a double throws JsonLimitError too. Invalid JSON throws
+// Json::parse_error as the parser reports it.
 inline constexpr std::size_t kMaxJsonBytes = 4 * 1024 * 1024;
 inline constexpr int kMaxJsonDepth = 64;
 Json parseJsonText(const std::string& text);

@@ -59,6 +59,28 @@ TEST(JsonHelper, AssetLoadingFailuresNameTheFile)
     }
 }
 
+// A number beyond the range of a double is not a syntax error to the parser
+// but a range error; it is refused like any other unusable text, so that a
+// loader's callers see an AssetError naming the file (it used to escape as
+// the parser's own exception).
+TEST(JsonHelper, NumbersTooLargeToReadAreRefused)
+{
+    for (const char* text : {"[1e400]", "{\"x\": -2e999}", "{\"plans\": [4744444443333333333e333333]}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parseJsonText(text), JsonLimitError);
+        vek::testing::MemoryAssetStore assets;
+        assets.put("a/huge.json", text);
+        try {
+            JsonHelper::getJsonFromAssets(assets, "a/huge.json");
+            ADD_FAILURE() << "loaded";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("a/huge.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("number too large"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(parseJsonText("[1e300]")[0].get<double>(), 1e300);
+}
+
 // A text nested deeper than any table or description could be is refused
 // before parsing (a hundred thousand levels exhausted the stack); brackets
 // inside strings do not count, and the deepest shipped asset stays well
