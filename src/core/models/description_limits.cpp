@@ -4,6 +4,7 @@
 #include "models/vek_device_dsp.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 namespace vek {
@@ -11,6 +12,7 @@ namespace vek {
 namespace {
 
 constexpr long long kByteMax = 255;
+constexpr long long kFirstPlan = 0;
 constexpr long long kWordMax = 65535;
 
 // The last position of a list of options, or the byte's range when the
@@ -21,7 +23,9 @@ long long lastOption(std::size_t options)
 }
 
 // Walks every limited value the image carries, handing `visit` the field's
-// name, a reference to the value and its range. `Device` is VekDeviceDsp or
+// name, a reference to the value, its range and, where a value outside the
+// range has a meaning of its own, the value that keeps it (otherwise a clamp
+// takes the nearest limit). `Device` is VekDeviceDsp or
 // const VekDeviceDsp, so that checking and clamping share one list of rules.
 template <typename Device, typename Visit>
 void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan, std::size_t planCount, Visit&& visit)
@@ -63,7 +67,14 @@ void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan,
     std::size_t plans = planCount;
     if (!xl.plans.availables.empty())
         plans = std::min(plans, xl.plans.availables.size());
-    visit("channel plan", x.plans.value, 0, plans > 0 ? static_cast<long long>(plans) - 1 : 0);
+    // A plan number outside the table selects the first plan wherever it is
+    // used (an image with such a byte is decoded with it, Channel_Plans::getPlan
+    // falls back to it): that is where a clamp puts it too. Moved to the last
+    // plan instead, the filters read as channels of the first plan would be
+    // written as channels of another, on other frequencies.
+    const bool inTable = x.plans.value >= 0 && static_cast<std::size_t>(x.plans.value) < planCount;
+    visit("channel plan", x.plans.value, 0, plans > 0 ? static_cast<long long>(plans) - 1 : 0,
+          inTable ? std::nullopt : std::optional<long long>(kFirstPlan));
     visit("filter shape", x.fir.value, 0, lastOption(xl.fir.availables.size()));
     visit("tuning mode", x.autotuning.value, 0, kByteMax);
     visit("remote DC supply", x.remoteDC.value, 0, lastOption(xl.remoteDC.availables.size()));
@@ -126,7 +137,8 @@ std::vector<LimitViolation> limitViolations(const VekDeviceDsp& device, const Ve
 {
     std::vector<LimitViolation> out;
     forEachLimitedValue(device, model, plan, planCount,
-                        [&](const std::string& field, const int& value, long long min, long long max) {
+                        [&](const std::string& field, const int& value, long long min, long long max,
+                            std::optional<long long> = std::nullopt) {
                             if (value < min || value > max)
                                 out.push_back({field, value, min, max});
                         });
@@ -139,11 +151,12 @@ std::vector<LimitViolation> clampToLimits(VekDeviceDsp& device, const VekDeviceD
 {
     std::vector<LimitViolation> changed;
     forEachLimitedValue(device, model, plan, planCount,
-                        [&](const std::string& field, int& value, long long min, long long max) {
+                        [&](const std::string& field, int& value, long long min, long long max,
+                            std::optional<long long> outside = std::nullopt) {
                             if (value >= min && value <= max)
                                 return;
                             changed.push_back({field, value, min, max});
-                            value = static_cast<int>(std::clamp<long long>(value, min, max));
+                            value = static_cast<int>(outside ? *outside : std::clamp<long long>(value, min, max));
                         });
     return changed;
 }

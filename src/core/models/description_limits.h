@@ -38,7 +38,9 @@ std::vector<LimitViolation> limitViolations(const VekDeviceDsp& device, const Ve
                                             const cfg_version& layout, const Plan& plan, std::size_t planCount);
 
 // Brings every value that limitViolations reports into its range (the nearest
-// limit) and returns what was changed, with the values as they were.
+// limit; a channel plan outside the table becomes the first plan, the one
+// such a number stands for everywhere) and returns what was changed, with the
+// values as they were. A barcode is never changed: it is the unit's identity.
 std::vector<LimitViolation> clampToLimits(VekDeviceDsp& device, const VekDeviceDsp& model, const cfg_version& layout,
                                           const Plan& plan, std::size_t planCount);
 

@@ -132,6 +132,47 @@ TEST(DescriptionLimits, ClampingBringsValuesIntoRangeAndListsThem)
     EXPECT_TRUE(violationsOf(d, model).empty());
 }
 
+// An image whose plan byte names no plan is read with the first plan (as
+// every user of the number takes it); a load that clamps the number must put
+// it there, not on the last plan, or every filter read as a channel of the
+// first plan is written back as a channel of another plan, on another
+// frequency (or refused, where the other plan has fewer channels).
+TEST(DescriptionLimits, APlanNumberOutsideTheTableClampsToTheFirstPlanAndTheFiltersKeepTheirFrequencies)
+{
+    const CodecAssets& assets = CodecAssets::get();
+    for (const char* key : {"vek/101", "vek/102", "vek/103"}) {
+        SCOPED_TRACE(key);
+        const VekDeviceDsp model = loadModel(key);
+        const cfg_version& layout = assets.layout(model.cfgversion);
+        ASSERT_TRUE(layout.chplan);
+        VekDeviceDsp sent = deepCopy(model);
+        sent.setChannelPlans(assets.plans);
+        const Plan& first = assets.plan(0);
+        // The last UHF channel of the first plan, which the last plan lacks.
+        ASSERT_GT(first.uhf.upper, assets.plans->plans.back().uhf.upper);
+        sent.slots[3].enable = true;
+        sent.slots[3].inIndex = sent.slots[3].outIndex = first.uhf.upper;
+        ByteImage image = encodeQuietly(sent, layout, first);
+        image[static_cast<std::size_t>(*layout.chplan)] = 200;
+
+        VekDeviceDsp loaded = deepCopy(model);
+        const Plan& readWith = planOfImage(*assets.plans, layout, image, loaded);
+        EXPECT_EQ(&readWith, &first);
+        decodeQuietly(loaded, image, layout, readWith);
+        const auto changed = clampToLimits(loaded, model, layout, readWith, planCount());
+        EXPECT_EQ(listProblems(changed), "- channel plan 200 (allowed 0..2)");
+        EXPECT_EQ(loaded.extras.plans.value, 0);
+        EXPECT_EQ(loaded.slots[3].inIndex, first.uhf.upper);
+
+        const ByteImage written = encodeQuietly(loaded, layout, assets.plans->getPlan(loaded.extras.plans.value));
+        const int c = 3 * layout.css.nbytes;
+        for (const auto* field : {&layout.css.inputFreq, &layout.css.outputFreq, &layout.css.bandwidth})
+            for (const int position : *field)
+                EXPECT_EQ(written.at(at(position, 0) + c), image.at(at(position, 0) + c)) << "byte " << position + c;
+        EXPECT_EQ(written.at(at(*layout.chplan)), 0);
+    }
+}
+
 // A barcode read from a device shows the field's last (0) byte as a blank:
 // it is not a character too many.
 TEST(DescriptionLimits, BarcodeReadFromADeviceIsAccepted)
