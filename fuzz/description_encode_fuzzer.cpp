@@ -1,0 +1,107 @@
+// Fuzz target: a description as JSON text (a model's asset, or a file that
+// `vekcfg show --json` wrote and someone edited), read and encoded.
+//
+// Two roads:
+// - `vekcfg encode`: the description must be one of the model its deviceId
+//   names (shape) and keep that model's own limits; then it is encoded.
+//   Promise: what passes both checks encodes (unless the ranges the file
+//   carries were changed: the encoder holds a description to those too), the
+//   image names the model, and nothing read back from it lies outside the
+//   model's limits.
+// - the description encoded as it stands, against the ranges it carries
+//   itself (the settings screens edit a description loaded from its asset
+//   this way). Promise: the encoder either writes an image of the layout's
+//   length or refuses with CodecError, whatever ranges and values it is given.
+
+#include "fuzz_support.h"
+
+#include "models/description_limits.h"
+#include "models/image_identity.h"
+
+namespace {
+
+using namespace vek;
+using namespace vek::fuzz;
+
+void encodeForModel(const VekDeviceDsp& candidate, const ShippedModel& model)
+{
+    const ShippedTables& tables = ShippedTables::get();
+    if (!shapeProblems(candidate, model.description).empty())
+        return;
+    const cfg_version& layout = *model.layout;
+    const Plan& plan = tables.plans->getPlan(candidate.extras.plans.value);
+    if (!limitViolations(candidate, model.description, layout, plan, tables.plans->plans.size()).empty())
+        return;
+
+    VekDeviceDsp device = ownCopy(candidate);
+    device.setChannelPlans(tables.plans);
+    ByteImage image;
+    try {
+        image = device.fromDeviceToBuffer(layout, plan);
+    } catch (const CodecError& e) {
+        // The encoder holds a description to the ranges it carries itself as
+        // well; a file whose ranges were edited is refused there.
+        if (limitViolations(device, device, layout, plan, tables.plans->plans.size()).empty())
+            fuzzFail(model.key + ": a description of the model's shape within its limits was not encoded: " +
+                     e.what());
+        return;
+    }
+    if (const auto why = imageMismatch(image, layout, model.description.deviceId))
+        fuzzFail(model.key + ": the encoded image fails its identity check: " + *why);
+
+    // What the device will show after this write.
+    VekDeviceDsp readBack = ownCopy(model.description);
+    readBack.setChannelPlans(tables.plans);
+    const Plan& imagePlan = planOfImage(*tables.plans, layout, image, readBack);
+    readBack.fromBufferToDevice(&image, layout, imagePlan);
+    if (const auto outside =
+            limitViolations(readBack, model.description, layout, imagePlan, tables.plans->plans.size());
+        !outside.empty())
+        fuzzFail(model.key + ": an image was written with values outside the model's limits:\n" +
+                 listProblems(outside));
+}
+
+void encodeAsItStands(const VekDeviceDsp& candidate)
+{
+    const ShippedTables& tables = ShippedTables::get();
+    const cfg_version& layout = tables.layouts.getVersionFromName(candidate.cfgversion);
+    VekDeviceDsp device = ownCopy(candidate);
+    device.setChannelPlans(tables.plans);
+    try {
+        const ByteImage image = device.fromDeviceToBuffer(layout, tables.plans->getPlan(device.extras.plans.value));
+        if (image.size() != layout.imageSize())
+            fuzzFail("an image of " + std::to_string(image.size()) + " bytes for layout " + layout.name);
+    } catch (const CodecError&) {
+        // Refused, with the reason: the promise kept.
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const ShippedTables& tables = ShippedTables::get();
+    FuzzInput in(data, size);
+    Json j;
+    try {
+        j = parseJsonText(in.restAsText());
+    } catch (const Json::parse_error&) {
+        return 0;
+    } catch (const JsonLimitError&) {
+        return 0;
+    }
+    if (!j.is_object())
+        return 0;
+    VekDeviceDsp candidate;
+    try {
+        candidate = VekDeviceDsp::fromJson(j);
+    } catch (const JsonSchemaError&) {
+        return 0;
+    }
+    (void)candidate.toJson().dump();
+
+    const ShippedModel* model = tables.modelWithId(candidate.deviceId);
+    encodeForModel(candidate, model ? *model : tables.model(0));
+    encodeAsItStands(candidate);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// Fuzz target: the layout table asset as JSON text.
+//
+// Road: the loader (through an asset store, as at start-up), then for each
+// layout loaded and each shipped model of the same generation: the model's
+// defaults encoded with it, the identity check, the password, serial and
+// release readers, the configuration-file buffer and the decoder, over the
+// encoded image and over an image of the layout's length full of the
+// fuzzer's bytes.
+//
+// Promises checked: a table is loaded or refused with AssetError or
+// JsonSchemaError; whatever positions a layout the loader accepts holds,
+// the codec and the readers stay inside the image: a position outside it is
+// a CodecError (or a ConfigFileError) naming it, never a read or a write
+// past the image.
+
+#include "fuzz_support.h"
+
+#include "files/config_file.h"
+#include "models/image_access.h"
+#include "models/image_identity.h"
+
+namespace {
+
+using namespace vek;
+using namespace vek::fuzz;
+
+class OneAsset : public AssetStore {
+public:
+    explicit OneAsset(std::string text) : text_(std::move(text)) {}
+    std::optional<std::string> readText(const std::string& path) const override
+    {
+        if (path != CFG_versions::kAssetPath)
+            return std::nullopt;
+        return text_;
+    }
+
+private:
+    std::string text_;
+};
+
+void readers(const cfg_version& layout, const VekDeviceDsp& device, const ByteImage& image)
+{
+    (void)layout.getSerial(image);
+    (void)layout.getGblPsw(image);
+    (void)layout.getUserPsw(image);
+    (void)layout.getRelHW(image);
+    (void)layout.getRelFW(image);
+    (void)device.getPswUsrOnly(layout, image);
+    (void)device.getPswGblOnly(layout, image);
+    (void)imageMismatch(image, layout, device.deviceId);
+    try {
+        (void)configBufferFromFile(image, layout, device.name);
+    } catch (const ConfigFileError&) {
+    }
+}
+
+void decode(const ShippedModel& model, const cfg_version& layout, const ByteImage& image)
+{
+    const ShippedTables& tables = ShippedTables::get();
+    VekDeviceDsp device = ownCopy(model.description);
+    device.setChannelPlans(tables.plans);
+    readers(layout, device, image);
+    try {
+        device.fromBufferToDevice(&image, layout, planOfImage(*tables.plans, layout, image, device));
+    } catch (const CodecError&) {
+    }
+}
+
+void exercise(const cfg_version& layout, const ByteImage& filler)
+{
+    const ShippedTables& tables = ShippedTables::get();
+    for (const ShippedModel& model : tables.models) {
+        if (cfgGeneration(*model.layout) != cfgGeneration(layout))
+            continue;
+        VekDeviceDsp device = ownCopy(model.description);
+        device.setChannelPlans(tables.plans);
+        try {
+            const ByteImage image = device.fromDeviceToBuffer(layout, tables.plans->getPlan(0));
+            if (image.size() != layout.imageSize())
+                fuzzFail("an image of " + std::to_string(image.size()) + " bytes for a layout ending at " +
+                         std::to_string(layout.end));
+            decode(model, layout, image);
+        } catch (const CodecError&) {
+        }
+        ByteImage raw(layout.imageSize(), 0);
+        for (std::size_t i = 0; i < raw.size() && !filler.empty(); ++i)
+            raw[i] = filler[i % filler.size()];
+        decode(model, layout, raw);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ShippedTables::get();
+    FuzzInput in(data, size);
+    const std::string text = in.restAsText();
+    CFG_versions table;
+    try {
+        table = CFG_versions::getFromJsonAsset(OneAsset(text));
+    } catch (const AssetError&) {
+        return 0;
+    } catch (const JsonSchemaError&) {
+        return 0;
+    }
+    (void)table.toJson().dump();
+    const ByteImage filler(text.begin(), text.end());
+    for (const cfg_version& layout : table.versions)
+        exercise(layout, filler);
+    return 0;
+}
