@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The checks CI runs after the ordinary test suite (scripts/run-tests.sh):
+#
+#  1. asan  - the whole project and test suite built with AddressSanitizer and
+#             UndefinedBehaviorSanitizer (g++, -O1, the C++ library's own
+#             assertions on) in build-asan/, every test run; the fuzz
+#             targets' seed and regression inputs are replayed as tests too.
+#  2. fuzz  - every fuzz target built with clang-14 and libFuzzer (ASan and
+#             UBSan on) in build-fuzz/, each run for FUZZ_SECONDS (default 60)
+#             from its seed corpus and regression inputs.
+#  3. tsan  - (only when asked for) the platform and logic tests under
+#             ThreadSanitizer in build-tsan/.
+#
+# Any finding (a sanitizer report, a crash, a leak, a broken invariant, a
+# failing test) fails the script. Stage times and each fuzz target's figures
+# are written to build-fuzz/fuzz-report.txt and at the end of the output.
+#
+#   bash scripts/run-sanitizers.sh              # asan and fuzz, as CI runs it
+#   bash scripts/run-sanitizers.sh fuzz         # only the named stages
+#   FUZZ_SECONDS=600 bash scripts/run-sanitizers.sh fuzz
+#
+# A crash input is left in build-fuzz/artifacts/<target>/; replay it with
+#   build-fuzz/fuzz/<target>_fuzzer build-fuzz/artifacts/<target>/crash-...
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+
+stages=("$@")
+if [ ${#stages[@]} -eq 0 ]; then
+  stages=(asan fuzz)
+fi
+FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+JOBS="${JOBS:-2}"
+FUZZ_TARGETS=(channel_plans config_file description_encode image_decode layouts nfc_frame usb_exchange)
+
+bash "$here/scripts/install-deps.sh"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# Findings stop the program at once, with a stack trace.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:verify_asan_link_order=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/scripts/sanitizers/tsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+report=()
+note() {
+  report+=("$1")
+  echo "== $1"
+}
+
+run_asan() {
+  local start=$SECONDS
+  local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
+  cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DVEK_BUILD_BENCH=OFF -DVEK_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$here/build-asan" -j"$JOBS"
+  local built=$SECONDS
+  (cd "$here/build-asan" && ctest --output-on-failure --timeout 600 -j"$JOBS")
+  note "asan: build $((built - start)) s, tests $((SECONDS - built)) s"
+}
+
+run_fuzz() {
+  local start=$SECONDS
+  local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  local targets=()
+  for t in "${FUZZ_TARGETS[@]}"; do targets+=("${t}_fuzzer"); done
+  cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DVEK_BUILD_GUI=OFF -DVEK_BUILD_TESTS=OFF -DVEK_BUILD_BENCH=OFF -DVEK_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$here/build-fuzz" -j"$JOBS" --target "${targets[@]}"
+  note "fuzz: build $((SECONDS - start)) s"
+
+  local failed=()
+  local table="| Target | Runs | Executions/s | Edges covered | Corpus (seeds -> after) | Peak RSS |"
+  table+=$'\n'"|---|---|---|---|---|---|"
+  for t in "${FUZZ_TARGETS[@]}"; do
+    local work="$here/build-fuzz/corpus-run/$t"
+    local artifacts="$here/build-fuzz/artifacts/$t"
+    local log="$here/build-fuzz/logs/$t.log"
+    rm -rf "$work" "$artifacts"
+    mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+    local inputs=("$here/fuzz/corpus/$t")
+    if [ -d "$here/fuzz/regressions/$t" ]; then
+      inputs+=("$here/fuzz/regressions/$t")
+    fi
+    local seeds
+    seeds=$(find "${inputs[@]}" -type f | wc -l)
+    echo "== fuzzing $t for $FUZZ_SECONDS s"
+    local status=0
+    # New inputs go to the work folder; the tree's corpus is only read.
+    "$here/build-fuzz/fuzz/${t}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "${inputs[@]}" >"$log" 2>&1 || status=$?
+    tail -n 12 "$log"
+    local runs eps cov corp rss
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    eps=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    corp=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    table+=$'\n'"| $t | ${runs:-?} | ${eps:-?} | ${cov:-?} | $seeds -> ${corp:-?} | ${rss:-?} MB |"
+    if [ "$status" -ne 0 ]; then
+      failed+=("$t")
+      echo "!! $t: finding (exit $status), see $log and $artifacts"
+    fi
+  done
+  note "fuzz: build and $FUZZ_SECONDS s per target, $((SECONDS - start)) s in all"
+  echo "$table"
+  {
+    echo "Fuzz run $(date -u +%Y-%m-%dT%H:%M:%SZ), $FUZZ_SECONDS s per target, $(nproc) cores"
+    echo
+    echo "$table"
+  } >"$here/build-fuzz/fuzz-report.txt"
+  if [ ${#failed[@]} -ne 0 ]; then
+    echo "!! fuzz targets with findings: ${failed[*]}"
+    return 1
+  fi
+}
+
+run_tsan() {
+  local start=$SECONDS
+  local flags="-fsanitize=thread -fno-omit-frame-pointer"
+  cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DVEK_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$here/build-tsan" -j"$JOBS" --target platform_tests logic_tests
+  local built=$SECONDS
+  "$here/build-tsan/tests/platform_tests" --gtest_brief=1
+  "$here/build-tsan/tests/logic/logic_tests" --gtest_brief=1
+  note "tsan: build $((built - start)) s, tests $((SECONDS - built)) s"
+}
+
+for stage in "${stages[@]}"; do
+  case "$stage" in
+    asan) run_asan ;;
+    fuzz) run_fuzz ;;
+    tsan) run_tsan ;;
+    *) echo "unknown stage: $stage (asan, fuzz, tsan)" >&2; exit 2 ;;
+  esac
+done
+
+echo
+echo "Sanitizer and fuzz stages passed:"
+printf '  %s\n' "${report[@]}"
