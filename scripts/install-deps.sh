@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the project needs to build, run and test.
 # Only packages that are missing are installed; running it again is cheap.
+#
+#   install-deps.sh               what build, run and the test suite need
+#   install-deps.sh --sanitizers  also the compiler and runtimes of the
+#                                 sanitizer and fuzz stages (scripts/run-sanitizers.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +17,14 @@ PACKAGES=(
   poppler-utils python3
   dpkg-dev file desktop-file-utils appstream
 )
+
+# clang 14 ships libFuzzer with its sanitizer runtimes (libclang-rt-14-dev);
+# llvm-14 brings llvm-symbolizer for readable sanitizer reports.
+SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+
+if [ "${1:-}" = "--sanitizers" ]; then
+  PACKAGES+=("${SANITIZER_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

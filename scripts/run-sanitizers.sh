@@ -33,7 +33,7 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 JOBS="${JOBS:-2}"
 FUZZ_TARGETS=(channel_plans config_file description_encode image_decode layouts nfc_frame usb_exchange)
 
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --sanitizers
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
