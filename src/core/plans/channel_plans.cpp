@@ -26,6 +26,39 @@ void appendRun(std::vector<LookUpTableElement>& table, const BandPlan& run)
         table.push_back({run.lower + k, channelName(run.prefix, run.floor + k), run.freqStart + run.freqStep * k});
 }
 
+// The largest channel index: a version 3 image stores a filter's channel in
+// one byte, and 255 there marks a disabled filter.
+constexpr long long kLastChannelIndex = 254;
+
+// The screens and the codec address a plan's channel table by position with
+// a channel index, so the table numbers its entries contiguously from 0: the
+// VHF run from 0, the DAB entry right after it, the UHF run right after that
+// (a run may be empty). A plan numbered otherwise would put channels where
+// no index finds them, and one with millions of channels would build a
+// table of millions of entries on every decode.
+void checkNumbering(const Plan& p)
+{
+    const auto fail = [](const std::string& key, long long found, const std::string& expected) {
+        throw JsonSchemaError(key + ": " + std::to_string(found) + " breaks the contiguous channel numbering (" +
+                              expected + ")");
+    };
+    const long long vhfUpper = p.vhf.upper;
+    const long long dab = p.dab.index;
+    const long long uhfLower = p.uhf.lower;
+    const long long uhfUpper = p.uhf.upper;
+    if (p.vhf.lower != 0)
+        fail("vhf.lower", p.vhf.lower, "the VHF run starts at index 0");
+    if (vhfUpper < -1)
+        fail("vhf.upper", vhfUpper, "at least vhf.lower - 1, for an empty run");
+    if (dab != vhfUpper + 1)
+        fail("dab.index", dab, "vhf.upper + 1 = " + std::to_string(vhfUpper + 1));
+    if (uhfLower != dab + 1)
+        fail("uhf.lower", uhfLower, "dab.index + 1 = " + std::to_string(dab + 1));
+    if (uhfUpper < uhfLower - 1 || uhfUpper > kLastChannelIndex)
+        fail("uhf.upper", uhfUpper,
+             "from uhf.lower - 1 to " + std::to_string(kLastChannelIndex) + ", the last index an image byte holds");
+}
+
 // A required nested record; its errors are named with the key ("dab.values").
 template <typename T>
 T nested(const Json& obj, const char* key)
@@ -121,6 +154,7 @@ Plan Plan::fromJson(const Json& j)
     p.uhf = nested<BandPlan>(j, "uhf");
     p.vhf = nested<BandPlan>(j, "vhf");
     p.lte = nested<ltePlan>(j, "lte");
+    checkNumbering(p);
     return p;
 }
 

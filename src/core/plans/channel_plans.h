@@ -57,6 +57,9 @@ struct Plan {
     vhfPlan vhf;
     ltePlan lte;
 
+    // Refuses (JsonSchemaError) a plan whose channel table is not numbered
+    // contiguously from 0 (VHF run, DAB entry, UHF run) or whose last index
+    // passes 254, the last one an image byte holds.
     static Plan fromJson(const Json& j);
     Json toJson() const;
 

@@ -90,6 +90,43 @@ TEST(ChannelPlans, ChannelNumbersArePaddedToTwoDigitsButNeverCut)
     }
 }
 
+// The table is addressed by position with a channel index, so a plan must
+// number its entries contiguously from 0 (VHF run, DAB entry, UHF run), and
+// no index may pass 254, the last a version 3 image byte holds (255 marks a
+// disabled filter). Anything else is refused by name when the table loads:
+// a UHF run ending at index 300000000 built a table of 14 GB on every decode.
+TEST(ChannelPlans, PlansNotNumberedContiguouslyFromZeroAreRefused)
+{
+    struct Case {
+        const char* key;
+        const char* field;
+        int value;
+    };
+    const Case cases[] = {
+        {"vhf", "lower", 1},      {"vhf", "upper", -5},      {"dab", "index", 9},
+        {"uhf", "lower", 10},     {"uhf", "upper", 255},     {"uhf", "upper", 300000000},
+        {"uhf", "upper", 7},      {"vhf", "upper", 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "." + c.field + " = " + std::to_string(c.value));
+        Json j = Json::parse(kPlanJson);
+        j[c.key][c.field] = c.value;
+        try {
+            Plan::fromJson(j);
+            ADD_FAILURE() << "accepted";
+        } catch (const JsonSchemaError& e) {
+            EXPECT_NE(std::string(e.what()).find("contiguous channel numbering"), std::string::npos) << e.what();
+        }
+    }
+    // The edges that are fine: an empty UHF run, the last index a byte holds.
+    Json empty = Json::parse(kPlanJson);
+    empty["uhf"]["upper"] = 8;
+    EXPECT_EQ(Plan::fromJson(empty).buildLookUpTable().size(), 9u);
+    Json widest = Json::parse(kPlanJson);
+    widest["uhf"]["upper"] = 254;
+    EXPECT_EQ(Plan::fromJson(widest).buildLookUpTable().size(), 255u);
+}
+
 TEST(ChannelPlans, LookUpTableIsRebuiltAndLoggedOnEveryCall)
 {
     const Plan p = testPlan();
