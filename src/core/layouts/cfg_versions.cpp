@@ -10,6 +10,10 @@ namespace {
 
 const char* const kTag = "cfg_versions";
 
+// The last image position a layout may have: an NFC frame carries the image
+// and its two CRC bytes in a payload of at most 65535 bytes.
+constexpr int kLastImagePosition = 65535 - 3;
+
 template <typename T>
 T nested(const Json& obj, const char* key)
 {
@@ -261,6 +265,15 @@ cfg_version cfg_version::fromJson(const Json& j)
     v.aux = optInputBlock(j, "aux");
     v.dab = optInputBlock(j, "dab");
     v.sat = optNested<cfg_sat>(j, "sat");
+    // The image runs from its start marker to its end marker, the last byte.
+    // Every transport must be able to carry it: an NFC frame gives the image
+    // and its CRC a 16-bit length.
+    if (v.end < 0 || v.end > kLastImagePosition)
+        throw JsonSchemaError("end: " + std::to_string(v.end) + " is no image's last position (0.." +
+                              std::to_string(kLastImagePosition) + ")");
+    if (v.start < 0 || v.start > v.end)
+        throw JsonSchemaError("start: " + std::to_string(v.start) + " lies outside the image (0.." +
+                              std::to_string(v.end) + ")");
     return v;
 }
 

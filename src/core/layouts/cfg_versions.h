@@ -108,6 +108,8 @@ struct cfg_version {
     std::optional<cfg_inputs> dab;
     std::optional<cfg_sat> sat;
 
+    // Refuses (JsonSchemaError) an end position no transport can carry
+    // (outside 0..65532) and a start marker outside the image.
     static cfg_version fromJson(const Json& j);
     Json toJson() const;
 

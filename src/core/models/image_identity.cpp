@@ -28,10 +28,12 @@ std::optional<std::string> imageMismatch(const ByteImage& image, const cfg_versi
         return "the image holds " + std::to_string(image.size()) + " bytes; a configuration of model " +
                std::to_string(deviceId) + " holds " + std::to_string(layout.imageSize());
     const auto at = [&](int pos) { return static_cast<int>(image[static_cast<std::size_t>(pos)]); };
-    if (layout.start < 0 || at(layout.start) != kImageMarker)
-        return "the image does not start with the configuration marker " + hexByte(kImageMarker) +
-               " (byte " + std::to_string(layout.start) + " is " + hexByte(layout.start < 0 ? 0 : at(layout.start)) +
-               "): it is not a configuration image";
+    if (layout.start < 0 || layout.start > layout.end)
+        return "the image layout puts its start marker at " + std::to_string(layout.start) +
+               ", outside the image: no image can be checked with it";
+    if (at(layout.start) != kImageMarker)
+        return "the image does not start with the configuration marker " + hexByte(kImageMarker) + " (byte " +
+               std::to_string(layout.start) + " is " + hexByte(at(layout.start)) + "): it is not a configuration image";
     if (at(layout.end) != kImageMarker)
         return "the image does not end with the configuration marker " + hexByte(kImageMarker) + " (byte " +
                std::to_string(layout.end) + " is " + hexByte(at(layout.end)) + "): it is not a configuration image";

@@ -142,6 +142,41 @@ TEST(CfgVersions, SchemaErrorsNameTheFileAndTheKey)
     }
 }
 
+// The image runs from its start marker to its end marker, and no transport
+// carries an image longer than an NFC frame's 16-bit payload (image and
+// CRC): a layout past that, or with its start outside the image, is refused
+// by name. A table ending at 2^31 - 1 made every encode allocate 2 GiB.
+TEST(CfgVersions, ImageBoundsNoTransportCarriesAreRefused)
+{
+    struct Case {
+        const char* key;
+        int start;
+        int end;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"end", 0, 65532, true},        {"end", 0, 65533, false},     {"end", 0, 2147483647, false},
+        {"end", 0, -1, false},          {"start", 99, 99, true},      {"start", 100, 99, false},
+        {"start", -1, 99, false},       {"end", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+        Json j = minimalJson();
+        j["start"] = c.start;
+        j["end"] = c.end;
+        if (c.accepted) {
+            EXPECT_EQ(cfg_version::fromJson(j).imageSize(), static_cast<std::size_t>(c.end) + 1);
+            continue;
+        }
+        try {
+            cfg_version::fromJson(j);
+            ADD_FAILURE() << "accepted";
+        } catch (const JsonSchemaError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(c.key) + ":", 0), 0u) << e.what();
+        }
+    }
+}
+
 TEST(CfgVersions, AssetLoadLogsTheDecodedFile)
 {
     const Json doc = {{"versions", {minimalJson()}}};

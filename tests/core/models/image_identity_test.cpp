@@ -69,6 +69,14 @@ TEST(ImageIdentity, RefusedImagesSayWhy)
         ASSERT_TRUE(why.has_value()) << reason;
         EXPECT_NE(why->find(reason), std::string::npos) << *why;
     }
+    // A layout made in code with its start marker past its end (the loader
+    // refuses such a table) is reported, not read past the image with.
+    cfg_version startOutside = layout;
+    startOutside.start = layout.end + 300;
+    const auto why = imageMismatch(own, startOutside, 101);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find("outside the image"), std::string::npos) << *why;
+
     // A USB read brings whole packets: bytes past the image do not count.
     ByteImage packets = own;
     packets.resize(640, 0xEE);
