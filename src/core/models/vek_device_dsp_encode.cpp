@@ -11,6 +11,8 @@
 #include "log/debug_console.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace vek {
@@ -20,11 +22,15 @@ constexpr const char* kTag = "vek_device_dsp";
 
 // Whole kHz from MHz, truncated toward zero. The nudge keeps a frequency such
 // as 1.712 MHz, which binary floating point holds as 1711.99999... kHz, at
-// the 1712 kHz it stands for.
-long long toWholeKHz(double mhz)
+// the 1712 kHz it stands for. The image holds frequencies and widths as
+// signed 32-bit numbers: one that does not fit (a channel plan with absurd
+// frequencies) is refused rather than written cut to its low bytes.
+long long toWholeKHz(double mhz, const FieldName& field)
 {
-    const double khz = mhz * 1000.0;
-    return static_cast<long long>(std::trunc(khz + (khz >= 0 ? 1e-6 : -1e-6)));
+    const double khz = std::trunc(mhz * 1000.0 + (mhz >= 0 ? 1e-6 : -1e-6));
+    if (!(khz >= std::numeric_limits<std::int32_t>::min() && khz <= std::numeric_limits<std::int32_t>::max()))
+        throw CodecError(field.text() + ": " + std::to_string(mhz) + " MHz does not fit the image's 32-bit field");
+    return static_cast<long long>(khz);
 }
 
 struct FieldValue {
@@ -273,9 +279,11 @@ private:
                              ", which the description does not have");
         // inIndex is an index of the whole channel table: its frequency does
         // not depend on the band of the feeding input.
-        const long long inKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.inIndex));
-        const long long outKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.outIndex));
-        const long long widthKHz = toWholeKHz(widthMHz(s));
+        const long long inKHz =
+            toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.inIndex), FieldName(label, "inputFreq"));
+        const long long outKHz =
+            toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.outIndex), FieldName(label, "outputFreq"));
+        const long long widthKHz = toWholeKHz(widthMHz(s), FieldName(label, "bandwidth"));
         img_.putLe(css.inputFreq, c, inKHz, FieldName(label, "inputFreq"));
         img_.putLe(css.outputFreq, c, outKHz, FieldName(label, "outputFreq"));
         img_.putLe(css.bandwidth, c, widthKHz, FieldName(label, "bandwidth"));
@@ -318,14 +326,19 @@ private:
             throw CodecError("filter " + std::to_string(k) + " has no shift flags, which version 5 images need");
         if (!css.flags || css.flags->size() < 2)
             throw CodecError("layout " + layout_.name + " needs two css.flags positions");
-        const long long inKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.inIndex));
-        const long long outKHz = toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.outIndex));
-        const long long bandwidth = toWholeKHz(widthMHz(s)) - *dev_.freqOffset;
+        const long long inKHz =
+            toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.inIndex), FieldName(label, "inputFreq"));
+        const long long outKHz =
+            toWholeKHz(Slot::getFrequencyMHz(plan_, InputType::VHFUHF, s.outIndex), FieldName(label, "outputFreq"));
+        const long long bandwidth = toWholeKHz(widthMHz(s), FieldName(label, "bandwidth")) - *dev_.freqOffset;
         img_.putLe(css.inputFreq, c, inKHz, FieldName(label, "inputFreq"));
         img_.putLe(css.outputFreq, c, outKHz, FieldName(label, "outputFreq"));
         img_.putLe(css.bandwidth, c, bandwidth, FieldName(label, "bandwidth"));
+        // Each shift keeps only the bits its place in the two bytes has; the
+        // bits are masked before they are moved, so that no value a
+        // description may carry overflows on the way.
         const Flags& f = *s.flags;
-        const int b0 = (f.levshift.value & 0x0F) | ((f.bwshift.value * 16) & 0x70) | ((f.fshift.value * 128) & 0x80);
+        const int b0 = (f.levshift.value & 0x0F) | ((f.bwshift.value & 0x07) << 4) | ((f.fshift.value & 0x01) << 7);
         const int b1 = (f.fshift.value >> 1) & 0x0F;
         img_.put(c + (*css.flags)[0], b0, FieldName(label, "flags"));
         img_.put(c + (*css.flags)[1], b1, FieldName(label, "flags"));

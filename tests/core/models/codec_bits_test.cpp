@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vek::testing {
 namespace {
 
@@ -54,6 +56,65 @@ TEST(CodecBits, Version5ShiftFlagsPackIntoTwoBytesAndBack)
     EXPECT_EQ(back.slots[2].flags->levshift.value, 5);
     EXPECT_EQ(back.slots[2].flags->bwshift.value, 2);
     EXPECT_EQ(back.slots[2].flags->fshift.value, 7);
+}
+
+// A description carries the ranges of its shift flags itself; one whose
+// ranges allow any value (as a hand-edited asset may) still packs only the
+// bits each flag has, without overflowing on the way (a bandwidth shift of
+// 200000000 was multiplied by 16 in an int).
+TEST(CodecBits, ShiftFlagsOfAnySizePackOnlyTheirOwnBits)
+{
+    struct Case {
+        int levshift, bwshift, fshift;
+        int b0, b1;
+    };
+    const Case cases[] = {
+        {5, 2, 7, 0xA5, 0x03},
+        {0, 200000000, 0, (200000000 & 0x07) << 4, 0x00},
+        {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0xFF, 0x0F},
+        {-1, -1, -1, 0xFF, 0x0F},
+        {16, 8, 32, 0x00, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levshift) + "/" + std::to_string(c.bwshift) + "/" + std::to_string(c.fshift));
+        Model m("vek/101");
+        const auto& css = m.layout.css;
+        const auto& pos = *css.flags;
+        Flags& f = *m.device.slots[2].flags;
+        for (Item* item : {&f.levshift, &f.bwshift, &f.fshift}) {
+            item->min = std::numeric_limits<int>::min();
+            item->max = std::numeric_limits<int>::max();
+        }
+        f.levshift.value = c.levshift;
+        f.bwshift.value = c.bwshift;
+        f.fshift.value = c.fshift;
+        const ByteImage image = m.encode();
+        EXPECT_EQ(image[at(pos[0], 2, css.nbytes)], c.b0);
+        EXPECT_EQ(image[at(pos[1], 2, css.nbytes)], c.b1);
+    }
+}
+
+// The image holds filter frequencies as signed 32-bit kHz values: a channel
+// plan whose frequencies do not fit is refused by name, not written cut to
+// its low bytes.
+TEST(CodecBits, FrequenciesThatDoNotFitTheirFieldAreRefused)
+{
+    for (const char* id : {"vek/101", "vek/103"}) {
+        SCOPED_TRACE(id);
+        Model m(id);
+        Plan plan = m.plan;
+        plan.uhf.freqStart = 1e300;
+        m.device.slots[0].enable = true;
+        m.device.slots[0].inIndex = plan.uhf.lower;
+        try {
+            LogCapture quiet;
+            m.device.fromDeviceToBuffer(m.layout, plan);
+            ADD_FAILURE() << "encoded";
+        } catch (const CodecError& e) {
+            EXPECT_NE(std::string(e.what()).find("slot 0"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("32-bit"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(CodecBits, Version3ChannelBytesOf255SwitchTheFilterOff)
