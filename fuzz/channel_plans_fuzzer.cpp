@@ -2,7 +2,7 @@
 //
 // Road: the loader (through an asset store, as at start-up), then for each
 // plan loaded: its channel table, the frequency of every channel and the
-// channel lookup the decoder makes from a frequency; then each shipped model's
+// channel lookup the decoder makes from a frequency; then a shipped model's
 // defaults encoded with that plan and the image decoded with it.
 //
 // Promises checked: a table is loaded or refused with AssetError or
@@ -31,32 +31,31 @@ private:
     std::string text_;
 };
 
-void exercise(const Plan& plan, const std::shared_ptr<const Channel_Plans>& table)
+void exercise(const Plan& plan, const std::shared_ptr<const Channel_Plans>& table, std::size_t choice)
 {
     const std::vector<LookUpTableElement> channels = plan.buildLookUpTable();
     for (const LookUpTableElement& e : channels)
         (void)Slot::getFrequencyMHz(plan, InputType::VHFUHF, e.index);
     (void)plan.getLteIndex("4G");
 
-    const ShippedTables& tables = ShippedTables::get();
-    for (const ShippedModel& model : tables.models) {
-        VekDeviceDsp device = ownCopy(model.description);
-        device.setChannelPlans(table);
-        ByteImage image;
-        try {
-            image = device.fromDeviceToBuffer(*model.layout, plan);
-        } catch (const CodecError&) {
-            continue;
-        }
-        Slot probe;
-        for (std::size_t i = 0; i + 4 <= image.size() && i < 64; i += 4) {
-            const double khz = image[i] | image[i + 1] << 8 | image[i + 2] << 16;
-            probe.setFreqInputIndex(plan, channels, khz, image[i + 3] * 1000.0, device.slotAvailableBands);
-        }
-        VekDeviceDsp readBack = ownCopy(model.description);
-        readBack.setChannelPlans(table);
-        readBack.fromBufferToDevice(&image, *model.layout, plan);
+    const ShippedModel& model = ShippedTables::get().model(choice);
+    VekDeviceDsp device = ownCopy(model.description);
+    device.setChannelPlans(table);
+    ByteImage image;
+    try {
+        image = device.fromDeviceToBuffer(*model.layout, plan);
+    } catch (const CodecError&) {
+        return;
     }
+    // The decoder's channel lookup with frequencies and widths taken from the image.
+    Slot probe;
+    for (std::size_t i = 0; i + 4 <= image.size() && i < 64; i += 4) {
+        const double khz = image[i] | image[i + 1] << 8 | image[i + 2] << 16;
+        probe.setFreqInputIndex(plan, channels, khz, image[i + 3] * 1000.0, device.slotAvailableBands);
+    }
+    VekDeviceDsp readBack = ownCopy(model.description);
+    readBack.setChannelPlans(table);
+    readBack.fromBufferToDevice(&image, *model.layout, plan);
 }
 
 }  // namespace
@@ -75,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     (void)table->toJson().dump();
-    for (const Plan& plan : table->plans)
-        exercise(plan, table);
+    // Each plan is tried with one shipped model; the input's length picks
+    // which, so that the corpus covers them all.
+    for (std::size_t i = 0; i < table->plans.size(); ++i)
+        exercise(table->plans[i], table, size + i);
     return 0;
 }

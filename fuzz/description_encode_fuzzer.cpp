@@ -92,6 +92,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!j.is_object())
         return 0;
+    // As `vekcfg encode` reads a file that `show --json` wrote: null
+    // passwords encode as 0, and the model supplies newLib.inWithDab, which
+    // the written form leaves out.
+    if (auto info = j.find("info"); info != j.end() && info->is_object())
+        for (const char* key : {"psw_gbl", "psw_usr"})
+            if (auto p = info->find(key); p != info->end() && p->is_null())
+                *p = 0;
+    if (auto lib = j.find("newLib"); lib != j.end() && lib->is_object() && !lib->contains("inWithDab")) {
+        const auto id = j.find("deviceId");
+        const ShippedModel* model = id != j.end() && id->is_number_integer()
+                                        ? tables.modelWithId(static_cast<int>(id->get<long long>()))
+                                        : nullptr;
+        (*lib)["inWithDab"] = (model ? *model : tables.model(0)).description.newLib.inWithDab;
+    }
     VekDeviceDsp candidate;
     try {
         candidate = VekDeviceDsp::fromJson(j);

@@ -1,7 +1,7 @@
 // Fuzz target: the layout table asset as JSON text.
 //
 // Road: the loader (through an asset store, as at start-up), then for each
-// layout loaded and each shipped model of the same generation: the model's
+// layout loaded and a shipped model of the same generation: the model's
 // defaults encoded with it, the identity check, the password, serial and
 // release readers, the configuration-file buffer and the decoder, over the
 // encoded image and over an image of the layout's length full of the
@@ -66,12 +66,22 @@ void decode(const ShippedModel& model, const cfg_version& layout, const ByteImag
     }
 }
 
-void exercise(const cfg_version& layout, const ByteImage& filler)
+// One shipped model of the layout's generation, chosen by `choice`; null
+// when no shipped model uses that generation.
+const ShippedModel* modelFor(const cfg_version& layout, std::size_t choice)
+{
+    std::vector<const ShippedModel*> same;
+    for (const ShippedModel& model : ShippedTables::get().models)
+        if (cfgGeneration(*model.layout) == cfgGeneration(layout))
+            same.push_back(&model);
+    return same.empty() ? nullptr : same[choice % same.size()];
+}
+
+void exercise(const cfg_version& layout, const ByteImage& filler, std::size_t choice)
 {
     const ShippedTables& tables = ShippedTables::get();
-    for (const ShippedModel& model : tables.models) {
-        if (cfgGeneration(*model.layout) != cfgGeneration(layout))
-            continue;
+    if (const ShippedModel* chosen = modelFor(layout, choice)) {
+        const ShippedModel& model = *chosen;
         VekDeviceDsp device = ownCopy(model.description);
         device.setChannelPlans(tables.plans);
         try {
@@ -106,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)table.toJson().dump();
     const ByteImage filler(text.begin(), text.end());
-    for (const cfg_version& layout : table.versions)
-        exercise(layout, filler);
+    // Each layout is tried with one model of its generation; the input's
+    // length picks which, so that the corpus covers them all.
+    for (std::size_t i = 0; i < table.versions.size(); ++i)
+        exercise(table.versions[i], filler, text.size() + i);
     return 0;
 }
