@@ -72,10 +72,13 @@ private:
     std::abort();
 }
 
-// The codec's trace would cost more than the work fuzzed: it goes nowhere.
+// Every record is still made, the debug trail's packet and image dumps
+// included (they read the same bytes the codec does), but none is written:
+// writing would cost more than the work fuzzed.
 inline void silenceLog()
 {
-    setLogSink([](const std::string&) {});
+    setLogLevel(LogLevel::Debug);
+    setLogSink([](const LogRecord&) {});
 }
 
 // One shipped model description with the layout it names.
