@@ -137,6 +137,7 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
     EXPECT_EQ(statesOf(MakeDeviceFileConfig{shown}), std::vector<std::string>{"DeviceManagerStateIdle"});
 
     ASSERT_EQ(dialogs->suggestedNames, std::vector<QString>{QStringLiteral("VX-11 USB_20250105.txt")});
+    ASSERT_EQ(dialogs->saveTitles.size(), 1u);
     EXPECT_EQ(dialogs->saveTitles.front(), QStringLiteral("Please select an output file:"));
     const QByteArray file = contentOf(path);
     ASSERT_EQ(file.size(), 577);
