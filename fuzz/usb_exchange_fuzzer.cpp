@@ -38,8 +38,16 @@ struct DeviceLog {
     std::vector<UsbBytes> in;   // every IN packet it answered
 };
 
-const char* const kErrorNames[] = {"LIBUSB_ERROR_TIMEOUT", "LIBUSB_ERROR_NO_DEVICE", "LIBUSB_ERROR_PIPE",
-                                   "LIBUSB_ERROR_IO", "LIBUSB_ERROR_OVERFLOW"};
+// The failures a transfer may end in, as the libusb transport reports them.
+struct TransferFailure {
+    UsbFailure failure;
+    const char* name;
+};
+const TransferFailure kTransferFailures[] = {{UsbFailure::Timeout, "LIBUSB_ERROR_TIMEOUT"},
+                                             {UsbFailure::NotConnected, "LIBUSB_ERROR_NO_DEVICE"},
+                                             {UsbFailure::TransferFailed, "LIBUSB_ERROR_PIPE"},
+                                             {UsbFailure::TransferFailed, "LIBUSB_ERROR_IO"},
+                                             {UsbFailure::TransferFailed, "LIBUSB_ERROR_OVERFLOW"}};
 
 class ScriptedHandle : public UsbDeviceHandle {
 public:
@@ -51,7 +59,7 @@ public:
     {
         const std::uint8_t how = script_.u8();
         if (how == 0xFF)
-            throw UsbError("LIBUSB_ERROR_IO", "configuration descriptor not readable");
+            throw UsbError(UsbFailure::TransferFailed, "LIBUSB_ERROR_IO", "configuration descriptor not readable");
         if (how < 0xC0)
             return UsbConfiguration{{UsbInterface{0, {UsbEndpoint{0x01}, UsbEndpoint{0x81}}}}};
         UsbConfiguration config;
@@ -90,10 +98,12 @@ public:
     UsbBytes bulkIn(int, int maxLength) override
     {
         if (script_.empty())
-            throw UsbError("LIBUSB_ERROR_TIMEOUT", "no answer");
+            throw UsbError(UsbFailure::Timeout, "LIBUSB_ERROR_TIMEOUT", "no answer");
         const std::uint8_t how = script_.u8();
-        if (how >= 0xFB)
-            throw UsbError(kErrorNames[how - 0xFB], "transfer failed");
+        if (how >= 0xFB) {
+            const TransferFailure& f = kTransferFailures[how - 0xFB];
+            throw UsbError(f.failure, f.name, "transfer failed");
+        }
         std::size_t length = static_cast<std::size_t>(maxLength);
         if (how >= 0xF0)
             length = script_.below(static_cast<std::size_t>(maxLength));
@@ -124,7 +134,7 @@ public:
     {
         const std::uint8_t how = script_.u8();
         if (how == 0xFF)
-            throw UsbError("LIBUSB_ERROR_ACCESS", "no permission");
+            throw UsbError(UsbFailure::NoPermission, "LIBUSB_ERROR_ACCESS", "no permission");
         if (how == 0xFE)
             return nullptr;
         ++log_.opened;
