@@ -11,6 +11,7 @@
 //   header its bytes hold; the parameters are exactly the bytes after it;
 // - the nibble-wise CRC is CRC-16/ARC (checked against a plain bitwise one)
 //   over exactly the bytes each check names, and never reads past the frame;
+// - the CRC check passes a frame only when both its CRCs are there and hold;
 // - a request frame built from a parsed header and data parses back to the
 //   same header and its CRCs check;
 // - the password reader refuses a frame too short to hold the password;
@@ -20,6 +21,7 @@
 
 #include "nfc/crc16_helper.h"
 #include "nfc/nfc_general_header.h"
+#include "nfc/nfc_headers.h"
 #include "nfc/nfc_memory_map.h"
 
 namespace {
@@ -84,12 +86,19 @@ void checkParsers(std::span<const std::uint8_t> frame)
 
 void checkCrcs(std::span<const std::uint8_t> frame, int payloadLenght)
 {
-    if (!Crc16Helper::checkCrc16(frame) || !Crc16Helper::checkCrc16(frame, payloadLenght))
-        fuzzFail("checkCrc16 answered false");
     if (!frame.empty() && Crc16Helper::calcCrc16(frame) != bitwiseCrc16Arc(frame))
         fuzzFail("calcCrc16 is not CRC-16/ARC");
 
+    // A frame passes the check only when both its CRCs are there and hold.
     const FrameCrcReport report = Crc16Helper::inspectFrame(frame, payloadLenght);
+    const bool sound = report.header && report.header->matches() && report.configuration &&
+                       report.configuration->matches();
+    if (Crc16Helper::checkCrc16(frame, payloadLenght) != sound)
+        fuzzFail(sound ? "checkCrc16 refused a frame whose CRCs hold"
+                       : "checkCrc16 passed a frame whose CRCs do not hold");
+    if (Crc16Helper::checkCrc16(frame) !=
+        Crc16Helper::checkCrc16(frame, NfcHeaders::shared().writecfgHeader.payloadLenght()))
+        fuzzFail("checkCrc16 without a length does not take the write header's");
     if (report.header.has_value() != (frame.size() >= 16))
         fuzzFail("header CRC compared on a frame of " + std::to_string(frame.size()) + " bytes");
     if (report.header && report.header->calculated != bitwiseCrc16Arc(frame.first(14)))
