@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace vek {
 
@@ -21,17 +22,25 @@ struct DeviceFileContext {
     std::shared_ptr<const CFG_versions> cfgVersions;
 };
 
+// A configuration file read for the screen: the LoadDevice buffer and the
+// file it came from.
+struct LoadedConfig {
+    ByteImage buffer;
+    std::string path;
+};
+
 class DeviceFileOperations {
 public:
     virtual ~DeviceFileOperations() = default;
 
     // True when a PDF was written (the machine then emits PdfCreated).
     virtual QCoro::Task<bool> makeDevicePdfConfig(MakeDevicePdfConfig event, DeviceFileContext context) = 0;
-    // Saves the description; no state follows.
-    virtual QCoro::Task<void> makeDeviceFileConfig(MakeDeviceFileConfig event, DeviceFileContext context) = 0;
+    // Saves the description; the file written, or nothing.
+    virtual QCoro::Task<std::optional<std::string>> makeDeviceFileConfig(MakeDeviceFileConfig event,
+                                                                         DeviceFileContext context) = 0;
     // The buffer for ConfigLoaded when a file was read, else nothing.
-    virtual QCoro::Task<std::optional<ByteImage>> loadDeviceFileConfig(LoadDeviceFileConfig event,
-                                                                       DeviceFileContext context) = 0;
+    virtual QCoro::Task<std::optional<LoadedConfig>> loadDeviceFileConfig(LoadDeviceFileConfig event,
+                                                                          DeviceFileContext context) = 0;
 };
 
 }  // namespace vek

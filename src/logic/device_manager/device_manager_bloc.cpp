@@ -226,11 +226,13 @@ QCoro::Task<void> DeviceManagerBloc::runFileOperation(DeviceManagerEvent event, 
         if (co_await operations->makeDevicePdfConfig(*pdf, tables))
             emitState(DeviceManagerStatePdfCreated{});
     } else if (const auto* save = event.as<MakeDeviceFileConfig>()) {
-        co_await operations->makeDeviceFileConfig(*save, tables);
+        // The screen learns whether its settings are in a file now.
+        std::optional<std::string> saved = co_await operations->makeDeviceFileConfig(*save, tables);
+        emitState(DeviceManagerStateConfigSaved{std::move(saved)});
     } else if (const auto* load = event.as<LoadDeviceFileConfig>()) {
-        std::optional<ByteImage> buffer = co_await operations->loadDeviceFileConfig(*load, tables);
-        if (buffer)
-            emitState(DeviceManagerStateConfigLoaded{std::move(*buffer)});
+        std::optional<LoadedConfig> loaded = co_await operations->loadDeviceFileConfig(*load, tables);
+        if (loaded)
+            emitState(DeviceManagerStateConfigLoaded{std::move(loaded->buffer), std::move(loaded->path)});
     }
 }
 

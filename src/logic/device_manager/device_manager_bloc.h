@@ -7,7 +7,8 @@
 // Every event begins with Idle and a reload of the plan and layout tables.
 // LoadDevice then gives Loading and one of Loaded, Error(-1), WrongDevice or
 // LoadFailed; LoadDeviceUSB gives Loading and one of Loaded, Error(-1) or
-// LoadFailed. Asset reads and decoding run on the worker pool.
+// LoadFailed; a save ends with ConfigSaved (the file, or nothing). Asset
+// reads and decoding run on the worker pool.
 
 #include "bloc/closable_bloc.h"
 #include "device_manager/device_file_operations.h"

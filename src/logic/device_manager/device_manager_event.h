@@ -41,21 +41,25 @@ struct LoadDeviceUSB {
     bool operator==(const LoadDeviceUSB&) const = default;
 };
 
-// Writes the one-page PDF of a catalogue record into `path` (a folder);
-// nothing when no folder was chosen. `description` is the settings shown,
-// reported below the title line; without it the page holds the title only.
+// Writes the one-page PDF of a catalogue record into `path` (a folder),
+// or into `file` when the user named the file itself; nothing when neither
+// was chosen. `description` is the settings shown, reported below the title
+// line; without it the page holds the title only.
 struct MakeDevicePdfConfig {
     std::shared_ptr<const VekDevice> device;
     std::optional<std::string> path;
     std::shared_ptr<const VekDeviceDsp> description;
+    std::optional<std::string> file;
 
     std::string text() const { return "MakeDevicePdfConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDevicePdfConfig&) const = default;
 };
 
-// Saves the shown description to a configuration file.
+// Saves the shown description to a configuration file: to `path` when it
+// is set (the file already open), else where the save dialog says.
 struct MakeDeviceFileConfig {
     std::shared_ptr<VekDeviceDsp> device;
+    std::optional<std::string> path;
 
     std::string text() const { return "MakeDeviceFileConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDeviceFileConfig&) const = default;

@@ -5,6 +5,7 @@
 #include "models/device_records.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vek {
@@ -57,11 +58,22 @@ struct DeviceManagerStatePdfCreated {
 
 // A configuration file was read; the screen answers with a LoadDevice that
 // carries `buffer` (16 stand-in header bytes, then the file's image).
+// `path` names the file.
 struct DeviceManagerStateConfigLoaded {
     ByteImage buffer;
+    std::string path;
 
     std::string text() const { return "DeviceManagerStateConfigLoaded"; }
     bool operator==(const DeviceManagerStateConfigLoaded&) const = default;
+};
+
+// A save ended: the file written, or nothing when the dialog was cancelled
+// or the file could not be written (the user was told why).
+struct DeviceManagerStateConfigSaved {
+    std::optional<std::string> path;
+
+    std::string text() const { return "DeviceManagerStateConfigSaved"; }
+    bool operator==(const DeviceManagerStateConfigSaved&) const = default;
 };
 
 // A load ended in a failure (a description or a table that cannot be read, an
@@ -78,7 +90,7 @@ struct DeviceManagerStateLoadFailed {
 struct DeviceManagerState
     : BlocValue<DeviceManagerStateIdle, DeviceManagerStateLoading, DeviceManagerStateLoaded, DeviceManagerStateError,
                 DeviceManagerStateWrongDevice, DeviceManagerStatePdfCreated, DeviceManagerStateConfigLoaded,
-                DeviceManagerStateLoadFailed> {
+                DeviceManagerStateLoadFailed, DeviceManagerStateConfigSaved> {
     using BlocValue::BlocValue;
 };
 

@@ -73,11 +73,12 @@ void ConfigFileOperations::tell(bool success, const std::string& heading, const 
         notify_(FileNotice{success, details.empty() ? heading : heading + "\n" + details});
 }
 
-QCoro::Task<void> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfig event, DeviceFileContext context)
+QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfig event,
+                                                                                     DeviceFileContext context)
 {
     if (!event.device) {
         logError("MakeDeviceFileConfig: no settings to save", kLogTag);
-        co_return;
+        co_return std::nullopt;
     }
     const std::string suggested = configFileName(event.device->name, today());
     ByteImage image;
@@ -87,17 +88,23 @@ QCoro::Task<void> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfi
     } catch (const std::exception& e) {
         logError(std::string("Nothing saved: ") + e.what(), kLogTag);
         tell(false, t().filenotsaved(), e.what());
-        co_return;
+        co_return std::nullopt;
     }
 
     std::optional<QString> path;
-    try {
-        QCoro::Task<std::optional<QString>> asking =
-            dialogs_->saveFile(QStringLiteral("Please select an output file:"), QString::fromStdString(suggested));
-        path = co_await asking;
-    } catch (const std::exception& e) {
-        logError(std::string("The save dialog failed: ") + e.what(), kLogTag);
-        tell(false, t().filenotsaved(), e.what());
+    std::optional<std::string> saved;
+    if (event.path && !event.path->empty()) {
+        // The file already open: saved again without asking.
+        path = QString::fromStdString(*event.path);
+    } else {
+        try {
+            QCoro::Task<std::optional<QString>> asking =
+                dialogs_->saveFile(QStringLiteral("Please select an output file:"), QString::fromStdString(suggested));
+            path = co_await asking;
+        } catch (const std::exception& e) {
+            logError(std::string("The save dialog failed: ") + e.what(), kLogTag);
+            tell(false, t().filenotsaved(), e.what());
+        }
     }
     if (path && !path->isEmpty()) {
         const std::string shown = QDir::toNativeSeparators(*path).toStdString();
@@ -111,14 +118,16 @@ QCoro::Task<void> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfi
             logInfo("result=" + shown, kLogTag);
             logSuccess("Saved " + shown, kLogTag);
             tell(true, t().config_saved(), shown);
+            saved = path->toStdString();
         }
     }
     if (!path || path->isEmpty())
         logInfo("Nothing saved: no file chosen (suggested " + suggested + ")", kLogTag);
+    co_return saved;
 }
 
-QCoro::Task<std::optional<ByteImage>> ConfigFileOperations::loadDeviceFileConfig(LoadDeviceFileConfig event,
-                                                                                 DeviceFileContext context)
+QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileConfig(LoadDeviceFileConfig event,
+                                                                                    DeviceFileContext context)
 {
     if (!event.device) {
         logError("LoadDeviceFileConfig: no model shown to load a configuration for", kLogTag);
@@ -159,7 +168,8 @@ QCoro::Task<std::optional<ByteImage>> ConfigFileOperations::loadDeviceFileConfig
             tell(false, t().notthismodel(), *why + ".");
             co_return std::nullopt;
         }
-        co_return withinLimits(std::move(buffer), layout, *event.device, *context.channelPlans);
+        co_return LoadedConfig{withinLimits(std::move(buffer), layout, *event.device, *context.channelPlans),
+                               path.toStdString()};
     } catch (const std::exception& e) {
         // The settings on screen stay as they are.
         logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
@@ -194,7 +204,8 @@ ByteImage ConfigFileOperations::withinLimits(ByteImage buffer, const cfg_version
 
 QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig event, DeviceFileContext context)
 {
-    if (!event.path || event.path->empty())
+    const bool toFile = event.file && !event.file->empty();
+    if (!toFile && (!event.path || event.path->empty()))
         co_return false;
     if (!event.device) {
         logError("MakeDevicePdfConfig: no model to report on", kLogTag);
@@ -217,8 +228,9 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         tell(false, t().filenotsaved(), e.what());
         co_return false;
     }
-    const QString folder = QString::fromStdString(*event.path);
-    const QString file = QDir(folder).filePath(QString::fromStdString(reportFileName(event.device->name)));
+    const QString file = toFile ? QString::fromStdString(*event.file)
+                                : QDir(QString::fromStdString(*event.path))
+                                      .filePath(QString::fromStdString(reportFileName(event.device->name)));
     QCoro::Task<std::optional<std::string>> writing = writeOnWorker(file, std::move(pdf));
     const std::optional<std::string> failure = co_await writing;
     if (failure) {
@@ -226,7 +238,7 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         tell(false, t().filenotsaved(), *failure);
         co_return false;
     }
-    logSuccess("DeviceManagerBloc: PDF saved into: " + *event.path, kLogTag);
+    logSuccess("DeviceManagerBloc: PDF saved into: " + (toFile ? *event.file : *event.path), kLogTag);
     logInfo("PDF file: " + QDir::toNativeSeparators(file).toStdString(), kLogTag);
     co_return true;
 }

@@ -43,9 +43,10 @@ public:
     void setToday(std::function<QDate()> today) { today_ = std::move(today); }
 
     QCoro::Task<bool> makeDevicePdfConfig(MakeDevicePdfConfig event, DeviceFileContext context) override;
-    QCoro::Task<void> makeDeviceFileConfig(MakeDeviceFileConfig event, DeviceFileContext context) override;
-    QCoro::Task<std::optional<ByteImage>> loadDeviceFileConfig(LoadDeviceFileConfig event,
-                                                               DeviceFileContext context) override;
+    QCoro::Task<std::optional<std::string>> makeDeviceFileConfig(MakeDeviceFileConfig event,
+                                                                 DeviceFileContext context) override;
+    QCoro::Task<std::optional<LoadedConfig>> loadDeviceFileConfig(LoadDeviceFileConfig event,
+                                                                  DeviceFileContext context) override;
 
 private:
     CalendarDate today() const;

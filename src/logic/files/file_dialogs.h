@@ -17,10 +17,13 @@ public:
     // Save-file dialog offering `suggestedName`; the chosen path, or nothing
     // when the user cancelled. Replacing an existing file is confirmed there.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) = 0;
-    // Open-file dialog for one file of any type; empty when cancelled.
+    // Open-file dialog for one configuration file; empty when cancelled.
     virtual QCoro::Task<QStringList> openFile(QString title) = 0;
     // Folder dialog; the chosen folder, or nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title) = 0;
+    // Save-file dialog for a PDF report offering `suggestedName`; the chosen
+    // path, or nothing when the user cancelled.
+    virtual QCoro::Task<std::optional<QString>> saveReport(QString title, QString suggestedName) = 0;
 };
 
 }  // namespace vek

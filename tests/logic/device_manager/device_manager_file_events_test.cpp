@@ -23,6 +23,7 @@ class ScriptedFileOperations : public DeviceFileOperations {
 public:
     bool pdfWritten = false;
     std::optional<ByteImage> fileRead;
+    std::optional<std::string> fileSaved;
     std::vector<std::string> calls;
     bool tablesGiven = true;
 
@@ -31,16 +32,19 @@ public:
         note("pdf " + event.path.value_or("-"), context);
         co_return pdfWritten;
     }
-    QCoro::Task<void> makeDeviceFileConfig(MakeDeviceFileConfig event, DeviceFileContext context) override
+    QCoro::Task<std::optional<std::string>> makeDeviceFileConfig(MakeDeviceFileConfig event,
+                                                                 DeviceFileContext context) override
     {
         note("save " + event.device->name, context);
-        co_return;
+        co_return fileSaved;
     }
-    QCoro::Task<std::optional<ByteImage>> loadDeviceFileConfig(LoadDeviceFileConfig event,
-                                                               DeviceFileContext context) override
+    QCoro::Task<std::optional<LoadedConfig>> loadDeviceFileConfig(LoadDeviceFileConfig event,
+                                                                  DeviceFileContext context) override
     {
         note("load " + event.device->name, context);
-        co_return fileRead;
+        if (!fileRead)
+            co_return std::nullopt;
+        co_return LoadedConfig{*fileRead, "/tmp/site.txt"};
     }
 
 private:
@@ -69,12 +73,15 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         bool pdfWritten;
         std::optional<ByteImage> fileRead;
         std::vector<std::string> expected;
+        std::optional<std::string> fileSaved = std::nullopt;
     };
     const auto record = std::make_shared<VekDevice>("X/Y", 40, VekDeviceType::DSPUSB);
     const std::vector<Case> cases = {
         {MakeDevicePdfConfig{record, "/tmp/out"}, true, {}, {kIdle, "DeviceManagerStatePdfCreated"}},
         {MakeDevicePdfConfig{record, std::nullopt}, false, {}, {kIdle}},
-        {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle}},
+        // A save always ends by telling whether the settings are in a file.
+        {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, "DeviceManagerStateConfigSaved"}},
+        {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, "DeviceManagerStateConfigSaved"}, "/tmp/a.txt"},
         {LoadDeviceFileConfig{shownDescription()}, false, ByteImage{1, 2, 3}, {kIdle, "DeviceManagerStateConfigLoaded"}},
         {LoadDeviceFileConfig{shownDescription()}, false, std::nullopt, {kIdle}},
     };
@@ -83,6 +90,7 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         auto operations = std::make_shared<ScriptedFileOperations>();
         operations->pdfWritten = c.pdfWritten;
         operations->fileRead = c.fileRead;
+        operations->fileSaved = c.fileSaved;
         auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), &VekUsbDefaults());
         bloc->setFileOperations(operations);
         StateRecorder recorder(*bloc);
@@ -95,7 +103,10 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         EXPECT_TRUE(operations->tablesGiven);
         if (const auto* loaded = recorder.states.back().as<DeviceManagerStateConfigLoaded>()) {
             EXPECT_EQ(loaded->buffer, *c.fileRead);
+            EXPECT_EQ(loaded->path, "/tmp/site.txt");
         }
+        if (const auto* saved = recorder.states.back().as<DeviceManagerStateConfigSaved>())
+            EXPECT_EQ(saved->path, c.fileSaved);
     }
 }
 

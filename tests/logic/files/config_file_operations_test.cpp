@@ -116,6 +116,23 @@ protected:
         return recorder.texts();
     }
 
+    // The file the last save says it wrote; nothing when it wrote none.
+    std::optional<std::string> savedPath() const
+    {
+        if (recorder.states.empty())
+            return std::nullopt;
+        const auto* saved = recorder.states.back().as<DeviceManagerStateConfigSaved>();
+        return saved ? saved->path : std::nullopt;
+    }
+    // A save that ended without a file: ConfigSaved with no path (after an
+    // Idle, unless the machine was idle already).
+    bool savedNothing(const std::vector<std::string>& states) const
+    {
+        const std::vector<std::string> fromBusy{"DeviceManagerStateIdle", "DeviceManagerStateConfigSaved"};
+        const std::vector<std::string> fromIdle{"DeviceManagerStateConfigSaved"};
+        return (states == fromBusy || states == fromIdle) && !savedPath();
+    }
+
     // LOAD with the open dialog answering `path`: the buffer handed back.
     std::optional<ByteImage> loadFile(const QString& path)
     {
@@ -134,7 +151,9 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
 {
     const QString path = dir.filePath(QStringLiteral("saved.txt"));
     dialogs->saveAnswer = path;
-    EXPECT_EQ(statesOf(MakeDeviceFileConfig{shown}), std::vector<std::string>{"DeviceManagerStateIdle"});
+    EXPECT_EQ(statesOf(MakeDeviceFileConfig{shown}),
+              (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStateConfigSaved"}));
+    EXPECT_EQ(savedPath(), path.toStdString());
 
     ASSERT_EQ(dialogs->suggestedNames, std::vector<QString>{QStringLiteral("VX-11 USB_20250105.txt")});
     ASSERT_EQ(dialogs->saveTitles.size(), 1u);
@@ -280,7 +299,7 @@ TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilen
     dialogs->openAnswer.clear();
     EXPECT_TRUE(onlyIdle(statesOf(LoadDeviceFileConfig{shown})));
     dialogs->saveAnswer.reset();
-    EXPECT_TRUE(onlyIdle(statesOf(MakeDeviceFileConfig{shown})));
+    EXPECT_TRUE(savedNothing(statesOf(MakeDeviceFileConfig{shown})));
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(log.contains("You choose: null"));
 }
@@ -289,7 +308,7 @@ TEST_F(ConfigFileOperationsTest, DialogsThatFailAreToldAndLoadNothing)
 {
     dialogs->failure = "no file dialog on this system";
     dialogs->saveAnswer = dir.filePath(QStringLiteral("never.txt"));
-    EXPECT_TRUE(onlyIdle(statesOf(MakeDeviceFileConfig{shown})));
+    EXPECT_TRUE(savedNothing(statesOf(MakeDeviceFileConfig{shown})));
     EXPECT_TRUE(onlyIdle(statesOf(LoadDeviceFileConfig{shown})));
 
     ASSERT_EQ(notices.size(), 2u);
@@ -306,13 +325,33 @@ TEST_F(ConfigFileOperationsTest, AFailedSaveIsToldAndKeepsThePreviousFile)
     writeFileAtomically(path, QByteArray("previous"));
     // The save goes into a folder that does not exist: nothing can be written.
     dialogs->saveAnswer = dir.filePath(QStringLiteral("gone/new.txt"));
-    statesOf(MakeDeviceFileConfig{shown});
+    EXPECT_TRUE(savedNothing(statesOf(MakeDeviceFileConfig{shown})));
 
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_FALSE(notices[0].success);
     EXPECT_EQ(notices[0].message.rfind("FILE NOT SAVED!\n", 0), 0u) << notices[0].message;
     EXPECT_TRUE(log.contains("Nothing saved"));
     EXPECT_EQ(contentOf(path), QByteArray("previous"));
+}
+
+TEST_F(ConfigFileOperationsTest, SavingTheOpenFileAgainAsksNothing)
+{
+    const QString path = dir.filePath(QStringLiteral("open.txt"));
+    statesOf(MakeDeviceFileConfig{shown, path.toStdString()});
+
+    EXPECT_TRUE(dialogs->saveTitles.empty()) << "no dialog for the file already open";
+    EXPECT_EQ(savedPath(), path.toStdString());
+    EXPECT_EQ(contentOf(path).size(), 577);
+}
+
+TEST_F(ConfigFileOperationsTest, AReportGoesIntoTheFileTheUserNamed)
+{
+    auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
+    const QString file = dir.filePath(QStringLiteral("site report.pdf"));
+    EXPECT_EQ(statesOf(MakeDevicePdfConfig{record, std::nullopt, shown, file.toStdString()}),
+              (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStatePdfCreated"}));
+    EXPECT_EQ(contentOf(file), QByteArray("%PDF-stand-in"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("XY.pdf"))));
 }
 
 TEST_F(ConfigFileOperationsTest, PdfGoesIntoTheChosenFolderUnderTheRecordName)

@@ -15,6 +15,7 @@ public:
     std::optional<QString> saveAnswer;
     QStringList openAnswer;
     std::optional<QString> folderAnswer;
+    std::optional<QString> reportAnswer;
     // When set, every dialog fails with this reason instead of answering.
     std::optional<std::string> failure;
 
@@ -22,6 +23,7 @@ public:
     std::vector<QString> suggestedNames;
     int openCount = 0;
     int folderCount = 0;
+    std::vector<QString> reportNames;
 
     QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override
     {
@@ -41,6 +43,13 @@ public:
         ++folderCount;
         failIfAsked();
         co_return folderAnswer;
+    }
+
+    QCoro::Task<std::optional<QString>> saveReport(QString, QString suggestedName) override
+    {
+        reportNames.push_back(suggestedName);
+        failIfAsked();
+        co_return reportAnswer;
     }
 
 private:
