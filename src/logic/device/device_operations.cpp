@@ -3,6 +3,8 @@
 #include "device/device_identity.h"
 #include "device/device_pin.h"
 #include "device/write_preparation.h"
+#include "device/write_preview.h"
+#include "files/config_backup.h"
 #include "log/debug_console.h"
 #include "usb/vek_usb_cmd.h"
 
@@ -300,11 +302,40 @@ QCoro::Task<DeviceOpResult> DeviceOperations::writeDescription(DeviceTarget targ
     }
     if (logEnabled(LogLevel::Debug))  // image dumps: the --verbose trail
         logDebug("I would like to write the following buffer:\n " + imageText(image, target.layout), kLogTag);
-    QCoro::Task<DeviceOpResult> writing = write(std::move(target), std::move(image));
+    // The description is the model as the preview reads both images with.
+    auto base = std::make_shared<const VekDeviceDsp>(detachedCopy(description));
+    QCoro::Task<DeviceOpResult> writing = writeImage(std::move(target), std::move(image), {}, std::move(base));
     co_return co_await writing;
 }
 
 QCoro::Task<DeviceOpResult> DeviceOperations::write(DeviceTarget target, ByteImage image, WriteOptions options)
+{
+    std::shared_ptr<const VekDeviceDsp> base = target.model;
+    QCoro::Task<DeviceOpResult> writing = writeImage(std::move(target), std::move(image), options, std::move(base));
+    co_return co_await writing;
+}
+
+QCoro::Task<bool> DeviceOperations::confirmWrite(const DeviceTarget& target, const ByteImage& device,
+                                                 const ByteImage& image,
+                                                 const std::shared_ptr<const VekDeviceDsp>& base)
+{
+    WritePreview preview;
+    if (base)
+        preview = previewWrite(device, image, *base, target.layout, target.plans);
+    else
+        preview.unavailable = "no description of " + target.modelName + " to read the settings with";
+    logInfo("[WRITE] preview: " + std::to_string(preview.changes.size()) + " settings change" +
+                (preview.nothingChanges() ? " (nothing changes)" : ""),
+            kLogTag);
+    QPointer<DeviceOperations> self(this);
+    setState(DeviceOpState::AwaitingUser);
+    QCoro::Task<bool> asking = prompts_->confirmWrite(std::move(preview));
+    const bool confirmed = co_await asking;
+    co_return self && confirmed;
+}
+
+QCoro::Task<DeviceOpResult> DeviceOperations::writeImage(DeviceTarget target, ByteImage image, WriteOptions options,
+                                                         std::shared_ptr<const VekDeviceDsp> base)
 {
     if (auto refused = refuseToStart(target, "WRITE"))
         co_return *refused;
@@ -341,6 +372,16 @@ QCoro::Task<DeviceOpResult> DeviceOperations::write(DeviceTarget target, ByteIma
     } else {
         // Settings change; the device's identity and passwords stay its own.
         keepDeviceIdentity(image, device.image, target.layout);
+    }
+
+    // Nothing is kept or written before the user has seen what changes.
+    QCoro::Task<bool> confirming = confirmWrite(target, device.image, image, base);
+    const bool confirmed = co_await confirming;
+    if (!self)
+        co_return failure(DeviceOpError::Cancelled, "the operation was closed");
+    if (!confirmed) {
+        logWarning("[WRITE] not confirmed: nothing written", kLogTag);
+        co_return failure(DeviceOpError::Cancelled, "the write was not confirmed");
     }
 
     QCoro::Task<DeviceOpResult> backingUp = keepBackup(target, device.image);

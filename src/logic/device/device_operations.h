@@ -2,9 +2,10 @@
 // The device operations with a USB amplifier, one road for the application
 // and vekcfg:
 //   read       - read the device's image and open it with its PIN;
-//   write      - read the device (PIN), keep its image as a backup, write the
-//                new image with the device's identity kept (or, verbatim,
-//                the image as given with only the passwords kept);
+//   write      - read the device (PIN), show what the write changes and let
+//                the user decide, keep the device's image as a backup, write
+//                the new image with the device's identity kept (or,
+//                verbatim, the image as given with only the passwords kept);
 //   change PIN - read the device (PIN), ask the new PIN twice, keep a
 //                backup, write the device's own image with the new PIN.
 // One operation runs at a time. Each ends with a typed result: nothing is
@@ -32,7 +33,8 @@ class ConfigBackup;
 // backups and messages) and the layout of its images. With the model's own
 // description and the channel plans, a write also refuses an image whose
 // values lie outside the model's limits (an image from a file; settings
-// encoded from a description are checked by the encoder).
+// encoded from a description are checked by the encoder). The channel plans
+// also let a write tell what it changes, setting by setting.
 struct DeviceTarget {
     int modelId = 0;
     std::string modelName;
@@ -104,6 +106,13 @@ private:
     QCoro::Task<DeviceOpResult> readOpened(const DeviceTarget& target);
     QCoro::Task<DeviceOpResult> exchangeRead(const DeviceTarget& target);
     QCoro::Task<DeviceOpResult> exchangeWrite(const DeviceTarget& target, ByteImage image);
+    // `base` describes the model for the write preview (null: the target's model).
+    QCoro::Task<DeviceOpResult> writeImage(DeviceTarget target, ByteImage image, WriteOptions options,
+                                           std::shared_ptr<const VekDeviceDsp> base);
+    // Shows what writing `image` over `device` changes; true when the user
+    // wants it written.
+    QCoro::Task<bool> confirmWrite(const DeviceTarget& target, const ByteImage& device, const ByteImage& image,
+                                   const std::shared_ptr<const VekDeviceDsp>& base);
     QCoro::Task<DeviceOpResult> openWithPin(const DeviceTarget& target, ByteImage image);
     QCoro::Task<DeviceOpResult> keepBackup(const DeviceTarget& target, const ByteImage& device);
     std::optional<DeviceOpResult> refuseToStart(const DeviceTarget& target, const char* what);

@@ -1,6 +1,9 @@
 #pragma once
 // What a device operation asks of the user. The application answers with
-// its dialogs, vekcfg with its command line, tests with scripted answers.
+// its dialogs, vekcfg with its command line (it writes what it was told to,
+// without a preview), tests with scripted answers.
+
+#include "device/write_preview.h"
 
 #include <QCoro/QCoroTask>
 
@@ -24,6 +27,10 @@ public:
     // The device's settings could not be kept as a backup (`reason` says
     // why): true when the user wants to write anyway.
     virtual QCoro::Task<bool> askWriteWithoutBackup(std::string reason) = 0;
+    // Before anything is written: what the write changes, from the settings
+    // the device holds (read in the same exchange) to the settings about to
+    // be written. True to write; false leaves the device as it is.
+    virtual QCoro::Task<bool> confirmWrite(WritePreview preview) = 0;
 };
 
 }  // namespace vek

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace vek::ui {
+namespace vek {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::string decimalText(double value)
     return text;
 }
 
-}  // namespace vek::ui
+}  // namespace vek

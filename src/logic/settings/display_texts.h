@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace vek::ui {
+namespace vek {
 
 // ---- inputs ----
 // ONOFF: "OFF" at max, "ON" at min, "?" between; ATTEN: "-" + (floor + value)
@@ -46,4 +46,4 @@ std::string releaseText(int release);
 // "184.0", 177.5 -> "177.5".
 std::string decimalText(double value);
 
-}  // namespace vek::ui
+}  // namespace vek

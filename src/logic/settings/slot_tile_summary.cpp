@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace vek::ui {
+namespace vek {
 
 namespace {
 
@@ -114,4 +114,4 @@ SlotTileSummary slotTileSummary(const Slot& slot, const VekDeviceDsp& device, co
     return s;
 }
 
-}  // namespace vek::ui
+}  // namespace vek

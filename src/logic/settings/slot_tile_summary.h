@@ -10,10 +10,9 @@
 #include <vector>
 
 namespace vek {
-class VekDeviceDsp;
-}
 
-namespace vek::ui {
+class VekDeviceDsp;
+
 
 struct SlotTileSummary {
     bool enabled = false;
@@ -37,4 +36,4 @@ struct SlotTileSummary {
 SlotTileSummary slotTileSummary(const Slot& slot, const VekDeviceDsp& device, const Plan& plan,
                                 const std::vector<LookUpTableElement>& table);
 
-}  // namespace vek::ui
+}  // namespace vek

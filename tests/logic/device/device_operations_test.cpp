@@ -33,9 +33,12 @@ public:
     std::deque<std::optional<int>> pins;
     // The answer to "write without a backup?".
     bool writeWithoutBackup = false;
+    // The answer to the write preview.
+    bool confirmWrites = true;
 
     std::vector<PinRequest> pinRequests;
     int backupQuestions = 0;
+    std::vector<WritePreview> previews;
 
     QCoro::Task<std::optional<int>> askPin(PinRequest request) override
     {
@@ -51,6 +54,11 @@ public:
     {
         ++backupQuestions;
         co_return writeWithoutBackup;
+    }
+    QCoro::Task<bool> confirmWrite(WritePreview preview) override
+    {
+        previews.push_back(std::move(preview));
+        co_return confirmWrites;
     }
 };
 
@@ -279,6 +287,8 @@ TEST(DeviceOperations, ReadThenWriteWithoutEditsLeavesTheImageUnchanged)
         ASSERT_TRUE(written.ok()) << deviceOpErrorName(written.error) << ": " << written.detail;
         EXPECT_EQ(rig.amplifier(model)->imagesStored(), 1);
         EXPECT_EQ(rig.imageOf(model), before);
+        ASSERT_EQ(rig.prompts->previews.size(), 1u);
+        EXPECT_TRUE(rig.prompts->previews.front().nothingChanges()) << "the preview said so";
     }
 }
 
@@ -322,6 +332,46 @@ TEST(DeviceOperations, WriteChangesSettingsAndKeepsTheUnitsIdentity)
     EXPECT_EQ(layout.getUserPsw(after), 123);
     EXPECT_EQ(layout.getGblPsw(after), 0);
     EXPECT_EQ(layout.getSerial(after), 1000 + kProtected);
+}
+
+TEST(DeviceOperations, TheWritePreviewListsTheSettingsTheDeviceLosesAndNoIdentity)
+{
+    OperationsRig rig;
+    rig.prompts->pins = {123};
+    const ByteImage before = rig.imageOf(kProtected);
+
+    ASSERT_TRUE(rig.write(kProtected, rig.foreignSettings(kProtected)).ok());
+
+    // Serial number, releases, barcode and passwords of the file are not
+    // written, so they are not listed: only the VHF attenuation is.
+    ASSERT_EQ(rig.prompts->previews.size(), 1u);
+    const WritePreview& preview = rig.prompts->previews.front();
+    ASSERT_TRUE(preview.listed()) << preview.unavailable;
+    ASSERT_EQ(preview.changes.size(), 1u);
+    const SettingChange& change = preview.changes.front();
+    EXPECT_EQ(change.section, "Output OUT");
+    EXPECT_EQ(change.setting, "VHF ATT");
+    const int held = before[static_cast<std::size_t>(rig.layoutOf(kProtected).output.attenvhf)];
+    EXPECT_EQ(change.before, "-" + std::to_string(held) + "dB");
+    EXPECT_EQ(change.after, "-" + std::to_string(held ^ 0x03) + "dB");
+}
+
+TEST(DeviceOperations, AWriteWhosePreviewIsDeclinedWritesNothingAndKeepsNoBackup)
+{
+    OperationsRig rig;
+    rig.prompts->pins = {123};
+    rig.prompts->confirmWrites = false;
+    const ByteImage before = rig.imageOf(kProtected);
+
+    const DeviceOpResult result = rig.write(kProtected, rig.foreignSettings(kProtected));
+
+    EXPECT_EQ(result.error, DeviceOpError::Cancelled);
+    EXPECT_EQ(rig.amplifier(kProtected)->imagesStored(), 0);
+    EXPECT_EQ(rig.imageOf(kProtected), before);
+    EXPECT_FALSE(QDir(rig.backupDir.filePath(QStringLiteral("backups"))).exists() &&
+                 !QDir(rig.backupDir.filePath(QStringLiteral("backups"))).isEmpty())
+        << "no backup before the user said yes";
+    EXPECT_EQ(rig.prompts->previews.size(), 1u);
 }
 
 TEST(DeviceOperations, AWrongOrMissingPinWritesNothing)

@@ -61,6 +61,7 @@ public:
         ++backupQuestions;
         co_return writeWithoutBackup;
     }
+    QCoro::Task<bool> confirmWrite(WritePreview) override { co_return true; }
 };
 
 // Short waits for the tests; the answer time still leaves a slow machine

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vek::ui {
+namespace vek {
 namespace {
 
 struct InputAttCase {
@@ -85,4 +85,4 @@ TEST(SettingsDisplayTexts, FrequenciesAlwaysCarryADecimalPoint)
 }
 
 }  // namespace
-}  // namespace vek::ui
+}  // namespace vek
