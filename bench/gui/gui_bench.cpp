@@ -31,6 +31,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -140,7 +142,8 @@ int runChild(const QString& mode, int argc, char** argv)
     LocaleSettings::setLocale(AppLocale::en);
     setFlavorDefaults(VekUsbDefaults());
     logSuccess(t().hello("main VEK USB"), "main VEK USB");
-    AppRuntime runtime(AppOptions{true});
+    QTemporaryDir settingsDir;
+    AppRuntime runtime(AppOptions{true, settingsDir.filePath(QStringLiteral("bench.ini"))});
     if (mode == QLatin1String("app")) {
         FirstPaint watcher([](QObject* o) { return qobject_cast<DeviceCard*>(o) != nullptr; });
         app.installEventFilter(&watcher);
@@ -255,7 +258,8 @@ double longestStallMs(const std::function<void(QEventLoop&)>& run, const std::fu
 // One READ or WRITE against a slow amplifier.
 void UiStall(benchmark::State& state, bool write)
 {
-    AppRuntime runtime(AppOptions{true});
+    QTemporaryDir settingsDir;
+    AppRuntime runtime(AppOptions{true, settingsDir.filePath(QStringLiteral("bench.ini"))});
     bool started = false;
     QCoro::Task<void> starting = startApplication(runtime);
     starting.then([&] { started = true; });

@@ -3,7 +3,9 @@
 #include "bloc/custom_bloc_observer.h"
 #include "bloc/worker_task.h"
 #include "log/debug_console.h"
+#include "i18n/locale_settings.h"
 #include "shell/app_routes.h"
+#include "shell/app_settings.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
 #include "shell/qt_resource_asset_store.h"
@@ -33,6 +35,11 @@ AppRuntime::AppRuntime(const AppOptions& options)
     services_.assets = std::make_shared<QtResourceAssetStore>();
     services_.flavor = &FlavorDefaults();
     services_.simulation = options.simulate;
+    services_.settings = options.settingsFile.isEmpty() ? AppSettings::forUser()
+                                                        : std::make_shared<AppSettings>(options.settingsFile);
+    // The language the user chose last time, over the system's.
+    if (const std::optional<AppLocale> language = services_.settings->language())
+        LocaleSettings::setLocale(*language);
     if (options.simulate) {
         bus_ = std::make_shared<sim::SimulatedUsbBus>();
         transport_ = bus_;
@@ -103,6 +110,9 @@ MainWindow* AppRuntime::showWindow()
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         Theme(*services_.flavor).apply(*app);
     window_ = std::make_unique<MainWindow>(services_, *routes_);
+    const QByteArray geometry = services_.settings ? services_.settings->windowGeometry() : QByteArray();
+    if (!geometry.isEmpty())
+        window_->restoreGeometry(geometry);
     RouteArgs home;
     home.title = QStringLiteral("Home");
     home.customValues = services_.flavor;

@@ -7,6 +7,7 @@
 #include "shell/app_services.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ class RouteGenerator;
 
 struct AppOptions {
     bool simulate = false;
+    // Where the window's geometry, the language and the last folders are
+    // remembered: the user's settings when empty, else this file (the
+    // screenshot tour keeps the user's settings out of its pictures).
+    QString settingsFile;
 };
 
 class AppRuntime {
@@ -40,7 +45,8 @@ public:
     QCoro::Task<void> initializeUsb();
 
     // Installs the state-machine observer and the theme, builds the window
-    // with the catalogue as its only page, and shows it.
+    // with the catalogue as its only page, gives it the size it had last
+    // time, and shows it.
     MainWindow* showWindow();
 
     AppServices& services() { return services_; }

@@ -20,7 +20,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QMenu>
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -109,6 +111,17 @@ QImage capture(MainWindow& window)
     QImage image = window.grab().toImage();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Open menus are popups of their own, drawn where they stand.
+    QList<QMenu*> menus;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            menus << menu;
+    std::sort(menus.begin(), menus.end(), [](QMenu* a, QMenu* b) { return a->x() < b->x(); });
+    for (QMenu* menu : menus) {
+        const QPoint at = menu->geometry().topLeft() - window.geometry().topLeft();
+        painter.fillRect(QRect(at + QPoint(2, 3), menu->size()), QColor(0, 0, 0, 40));
+        painter.drawPixmap(at, menu->grab());
+    }
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(top);
         if (!dialog || !dialog->isVisible())
@@ -138,7 +151,10 @@ int runTour(const QString& outputDir)
         std::fprintf(stderr, "screenshot-tour: cannot create %s\n", qPrintable(outputDir));
         return 2;
     }
-    AppRuntime runtime(AppOptions{true});
+    // Settings of its own: the user's window size, language and folders stay
+    // out of the pictures, and the tour leaves them as they were.
+    QTemporaryDir settingsDir;
+    AppRuntime runtime(AppOptions{true, settingsDir.filePath(QStringLiteral("tour.ini"))});
     bool started = false;
     QCoro::Task<void> initializing = runtime.initializeUsb();
     initializing.then([&] { started = true; });

@@ -110,4 +110,16 @@ std::optional<int> addFilterTo(const Input& input, VekDeviceDsp& device)
     return slot.id;
 }
 
+void applyInputEdit(Input& input, const InputEditResult& result, std::optional<bool> dabBefore,
+                    VekDeviceDsp& device, const Plan& plan)
+{
+    if (result.bank.size() == device.slots.size())
+        device.slots = result.bank;
+    else
+        logError("Input editor: its filter bank has " + std::to_string(result.bank.size()) + " filters, the device " +
+                     std::to_string(device.slots.size()) + ": filters left as they were",
+                 kTag);
+    applyInputSetup(input, result.input, dabBefore, device, plan);
+}
+
 }  // namespace vek

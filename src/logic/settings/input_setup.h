@@ -1,12 +1,13 @@
 #pragma once
 // What the input editor does to the description: confirming copies the
-// edited values into the input, and the input's DAB switch decides the fate
-// of the filters reserved for DAB; "Add Filter" takes a free filter of the
-// bank at once.
+// edited values and the editor's filter bank into the description, and the
+// input's DAB switch decides the fate of the filters reserved for DAB; "Add
+// Filter" takes a free filter of the bank it is given (the editor's own).
 
 #include "models/device_records.h"
 
 #include <optional>
+#include <vector>
 
 namespace vek {
 
@@ -26,6 +27,19 @@ std::optional<bool> dabSwitchBefore(const Input& input);
 // copied values.
 void applyInputSetup(Input& input, const Input& result, std::optional<bool> dabBefore, VekDeviceDsp& device,
                      const Plan& plan);
+
+// What the input editor hands back on CONFIRM: the edited input and the
+// filter bank as the editor left it (the filters it added or changed are
+// part of its pending edits, like every other value on its screen).
+struct InputEditResult {
+    Input input;
+    std::vector<Slot> bank;
+};
+
+// CONFIRM of the input editor: the editor's filter bank replaces the
+// description's, then applyInputSetup applies the input's values.
+void applyInputEdit(Input& input, const InputEditResult& result, std::optional<bool> dabBefore,
+                    VekDeviceDsp& device, const Plan& plan);
 
 // Whether some filter of the bank is not in use.
 bool hasFreeSlot(const VekDeviceDsp& device);

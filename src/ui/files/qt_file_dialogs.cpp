@@ -1,5 +1,6 @@
 #include "files/qt_file_dialogs.h"
 
+#include "i18n/locale_settings.h"
 #include "widgets/dialog_awaiter.h"
 
 #include <QDir>
@@ -10,36 +11,68 @@
 
 namespace vek::ui {
 
-QtFileDialogs::QtFileDialogs(QWidget* parent, QString backupFolder)
-    : parent_(parent), backupFolder_(std::move(backupFolder))
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+QtFileDialogs::QtFileDialogs(QWidget* parent, QString backupFolder, std::shared_ptr<AppSettings> settings)
+    : parent_(parent), backupFolder_(std::move(backupFolder)), settings_(std::move(settings))
 {
 }
 
-QString QtFileDialogs::startFolder() const
+QStringList QtFileDialogs::configurationFilters()
 {
-    if (!lastFolder_.isEmpty() && QDir(lastFolder_).exists())
-        return lastFolder_;
+    return {q(t().config_files()) + QStringLiteral(" (*.txt *.bin)"), q(t().all_files()) + QStringLiteral(" (*)")};
+}
+
+QStringList QtFileDialogs::reportFilters()
+{
+    return {q(t().pdf_files()) + QStringLiteral(" (*.pdf)"), q(t().all_files()) + QStringLiteral(" (*)")};
+}
+
+QString QtFileDialogs::startFolder(Folder kind) const
+{
+    QString last = kind == Folder::Reports ? lastReportFolder_ : lastConfigFolder_;
+    if (last.isEmpty() && settings_)
+        last = settings_->folder(kind);
+    if (!last.isEmpty() && QDir(last).exists())
+        return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-QFileDialog* QtFileDialogs::makeDialog(const QString& title) const
+void QtFileDialogs::remember(Folder kind, const QString& folder)
 {
-    auto* dialog = new QFileDialog(parent_ ? parent_->window() : nullptr, title, startFolder());
+    (kind == Folder::Reports ? lastReportFolder_ : lastConfigFolder_) = folder;
+    if (settings_)
+        settings_->setFolder(kind, folder);
+}
+
+QFileDialog* QtFileDialogs::makeDialog(const QString& title, Folder kind) const
+{
+    auto* dialog = new QFileDialog(parent_ ? parent_->window() : nullptr, title, startFolder(kind));
     dialog->setWindowModality(Qt::WindowModal);
     QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath()),
                        QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))};
     if (!backupFolder_.isEmpty() && QDir(backupFolder_).exists())
         places << QUrl::fromLocalFile(backupFolder_);
     dialog->setSidebarUrls(places);
+    dialog->setNameFilters(kind == Folder::Reports ? reportFilters() : configurationFilters());
     return dialog;
 }
 
-QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QString suggestedName)
+QCoro::Task<std::optional<QString>> QtFileDialogs::askSavePath(QString title, QString suggestedName, Folder kind)
 {
-    QPointer<QFileDialog> dialog = makeDialog(title);
+    QPointer<QFileDialog> dialog = makeDialog(title, kind);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // A name typed without its ending gets the one of the kind.
+    dialog->setDefaultSuffix(kind == Folder::Reports ? QStringLiteral("pdf") : QStringLiteral("txt"));
     dialog->selectFile(suggestedName);
     dialog->open();
     const int result = co_await awaitDialogFinished(dialog);
@@ -50,13 +83,23 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QStri
         dialog->deleteLater();
     }
     if (chosen)
-        lastFolder_ = QFileInfo(*chosen).absolutePath();
+        remember(kind, QFileInfo(*chosen).absolutePath());
     co_return chosen;
+}
+
+QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QString suggestedName)
+{
+    co_return co_await askSavePath(title, suggestedName, Folder::Configurations);
+}
+
+QCoro::Task<std::optional<QString>> QtFileDialogs::saveReport(QString title, QString suggestedName)
+{
+    co_return co_await askSavePath(title, suggestedName, Folder::Reports);
 }
 
 QCoro::Task<QStringList> QtFileDialogs::openFile(QString title)
 {
-    QPointer<QFileDialog> dialog = makeDialog(title);
+    QPointer<QFileDialog> dialog = makeDialog(title, Folder::Configurations);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->open();
@@ -68,13 +111,13 @@ QCoro::Task<QStringList> QtFileDialogs::openFile(QString title)
         dialog->deleteLater();
     }
     if (!chosen.isEmpty())
-        lastFolder_ = QFileInfo(chosen.front()).absolutePath();
+        remember(Folder::Configurations, QFileInfo(chosen.front()).absolutePath());
     co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::chooseFolder(QString title)
 {
-    QPointer<QFileDialog> dialog = makeDialog(title);
+    QPointer<QFileDialog> dialog = makeDialog(title, Folder::Reports);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
@@ -87,7 +130,7 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::chooseFolder(QString title)
         dialog->deleteLater();
     }
     if (chosen)
-        lastFolder_ = *chosen;
+        remember(Folder::Reports, *chosen);
     co_return chosen;
 }
 

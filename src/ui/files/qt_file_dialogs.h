@@ -1,14 +1,21 @@
 #pragma once
 // The file dialogs of the window: Qt's file dialogs (the desktop's own where
 // the platform offers them), opened window-modal and awaited without a
-// nested event loop. They start in the folder used last (the documents
+// nested event loop. Configuration files are offered first ("*.txt", the
+// name SAVE suggests, and "*.bin", the images vekcfg writes), reports as
+// PDF. They start in the folder used last for that kind of file (kept
+// between runs when the application's settings are given; the documents
 // folder at first) and offer the backups folder in their side bar, so that
 // a backup is as easy to load as any configuration file.
 
 #include "files/file_dialogs.h"
 
+#include "shell/app_settings.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QFileDialog;
 
@@ -16,19 +23,29 @@ namespace vek::ui {
 
 class QtFileDialogs : public FileDialogs {
 public:
-    QtFileDialogs(QWidget* parent, QString backupFolder);
+    QtFileDialogs(QWidget* parent, QString backupFolder, std::shared_ptr<AppSettings> settings = nullptr);
 
     QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override;
     QCoro::Task<QStringList> openFile(QString title) override;
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> saveReport(QString title, QString suggestedName) override;
+
+    // The name filters of each kind of file, in the language in force.
+    static QStringList configurationFilters();
+    static QStringList reportFilters();
 
 private:
-    QFileDialog* makeDialog(const QString& title) const;
-    QString startFolder() const;
+    using Folder = AppSettings::Folder;
+    QFileDialog* makeDialog(const QString& title, Folder kind) const;
+    QString startFolder(Folder kind) const;
+    void remember(Folder kind, const QString& folder);
+    QCoro::Task<std::optional<QString>> askSavePath(QString title, QString suggestedName, Folder kind);
 
     QPointer<QWidget> parent_;
     QString backupFolder_;
-    QString lastFolder_;
+    std::shared_ptr<AppSettings> settings_;
+    QString lastConfigFolder_;
+    QString lastReportFolder_;
 };
 
 }  // namespace vek::ui

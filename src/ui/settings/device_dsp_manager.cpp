@@ -32,14 +32,15 @@ constexpr int kBatchMs = 3;
 DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::shared_ptr<const Channel_Plans> plans,
                                    std::shared_ptr<const CFG_versions> cfgversions, const CustomDefaults* customValues,
                                    std::shared_ptr<const SettingsEditors> editors, Navigator* navigator,
-                                   QWidget* parent)
+                                   std::shared_ptr<SettingsEditLog> editLog, QWidget* parent)
     : QWidget(parent),
       device_(std::move(device)),
       plans_(std::move(plans)),
       cfgversions_(std::move(cfgversions)),
       customValues_(customValues),
       editors_(std::move(editors)),
-      navigator_(navigator)
+      navigator_(navigator),
+      editLog_(std::move(editLog))
 {
     if (!device_ || !plans_)
         throw std::invalid_argument("DeviceDspManager needs a description and its channel plans");
@@ -90,6 +91,7 @@ SettingsContext DeviceDspManager::makeContext() const
     context.flavor = customValues_;
     context.navigator = navigator_;
     context.editors = editors_;
+    context.editLog = editLog_;
     context.refresh = [self = QPointer<DeviceDspManager>(const_cast<DeviceDspManager*>(this))] {
         if (self)
             self->refreshSlotsList();

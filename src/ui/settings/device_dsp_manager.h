@@ -40,7 +40,7 @@ public:
     DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::shared_ptr<const Channel_Plans> plans,
                      std::shared_ptr<const CFG_versions> cfgversions, const CustomDefaults* customValues,
                      std::shared_ptr<const SettingsEditors> editors = nullptr, Navigator* navigator = nullptr,
-                     QWidget* parent = nullptr);
+                     std::shared_ptr<SettingsEditLog> editLog = nullptr, QWidget* parent = nullptr);
 
     // Shows the description again (keeps the scroll position).
     void refreshSlotsList();
@@ -89,6 +89,7 @@ private:
     const CustomDefaults* customValues_;
     std::shared_ptr<const SettingsEditors> editors_;
     Navigator* navigator_;
+    std::shared_ptr<SettingsEditLog> editLog_;
 
     QScrollArea* area_;
     QWidget* content_ = nullptr;

@@ -1,5 +1,6 @@
 #include "settings/extras_dsp_widget.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/extras_setup.h"
 #include "shell/navigator.h"
@@ -53,12 +54,21 @@ QCoro::Task<void> ExtrasDspWidget::setup()
     Page* editor = context.editors->extras(extras, context);
     if (!editor)
         co_return;
+    // "AUTO" resets the bandwidth shifts at once, even when the editor is
+    // then left: both ways end in the edit log.
+    const auto before = context.editLog ? context.editLog->snapshot() : nullptr;
+    const std::string what = t().extras();
     const std::any result = co_await context.navigator->push(editor);
     const auto* edited = std::any_cast<ExtrasResult>(&result);
-    if (!edited)
+    if (!edited) {
+        if (context.editLog)
+            context.editLog->edited(before, what);
         co_return;
+    }
     applyExtrasSetup(extras, *edited, dabBefore, *context.device);
     extrasDabState().on = edited->dabOn;
+    if (context.editLog)
+        context.editLog->edited(before, what);
     // The DAB filters may have moved: the filter tiles must show them.
     if (context.refresh)
         context.refresh();

@@ -1,5 +1,6 @@
 #include "settings/input_dsp_widget.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/display_texts.h"
 #include "settings/input_setup.h"
@@ -57,11 +58,15 @@ QCoro::Task<void> InputDspWidget::setup()
     Page* editor = context.editors->input(input, context);
     if (!editor)
         co_return;
+    const auto before = context.editLog ? context.editLog->snapshot() : nullptr;
+    const std::string what = t().input() + " " + input.name;
     const std::any result = co_await context.navigator->push(editor);
-    if (const auto* edited = std::any_cast<Input>(&result))
-        applyInputSetup(input, *edited, dabBefore, *context.device, *context.plan);
+    if (const auto* edited = std::any_cast<InputEditResult>(&result))
+        applyInputEdit(input, *edited, dabBefore, *context.device, *context.plan);
     else
         logError("Input modifications canceled", kTag);
+    if (context.editLog)
+        context.editLog->edited(before, what);
     if (context.refresh)
         context.refresh();
 }

@@ -1,5 +1,6 @@
 #include "settings/output_dsp_widget.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/output_setup.h"
 #include "shell/navigator.h"
@@ -54,6 +55,8 @@ QCoro::Task<void> OutputDspWidget::setup()
     if (!editor)
         co_return;
     QPointer<OutputDspWidget> self(this);
+    const auto before = context.editLog ? context.editLog->snapshot() : nullptr;
+    const std::string what = t().output() + " " + output.name;
     const std::any result = co_await context.navigator->push(editor);
     const auto* edited = std::any_cast<Output>(&result);
     if (!edited) {
@@ -61,6 +64,8 @@ QCoro::Task<void> OutputDspWidget::setup()
         co_return;
     }
     applyOutputSetup(output, *edited);
+    if (context.editLog)
+        context.editLog->edited(before, what);
     if (self)
         self->rebuild();
 }

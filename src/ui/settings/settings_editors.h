@@ -22,6 +22,19 @@ class Navigator;
 class Page;
 struct SettingsEditors;
 
+// Records the edits made through the tiles' editors, for undo: a tile takes
+// a snapshot of the description before it opens its editor and hands it back
+// once the editor has closed and its result is applied (or dropped).
+class SettingsEditLog {
+public:
+    virtual ~SettingsEditLog() = default;
+    // The description as it is now, sharing nothing with it.
+    virtual std::shared_ptr<const VekDeviceDsp> snapshot() const = 0;
+    // The editor named `what` ("Filter 3") closed: one edit when the
+    // description now differs from `before`, nothing otherwise.
+    virtual void edited(std::shared_ptr<const VekDeviceDsp> before, const std::string& what) = 0;
+};
+
 // What the settings list hands to every tile at each build.
 struct SettingsContext {
     // The loaded description, edited in place.
@@ -38,6 +51,8 @@ struct SettingsContext {
     std::function<void()> refresh;
     // The editors the tiles open; null or empty factories: taps only log.
     std::shared_ptr<const SettingsEditors> editors;
+    // Where edits are recorded for undo; null: not recorded.
+    std::shared_ptr<SettingsEditLog> editLog;
 };
 
 struct SettingsEditors {

@@ -1,5 +1,6 @@
 #include "settings/slot_dsp_widget.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/slot_setup.h"
 #include "settings/tile_icons.h"
@@ -149,13 +150,21 @@ QCoro::Task<void> SlotDspWidget::setup()
     Page* editor = context.editors->slot(slot, context);
     if (!editor)
         co_return;
+    // The shift values change the bank at once, so a cancelled editor may
+    // have changed something too: both ways end in the edit log.
+    const auto before = context.editLog ? context.editLog->snapshot() : nullptr;
+    const std::string what = t().slot() + " " + std::to_string(slot.id + 1);
     const std::any result = co_await context.navigator->push(editor);
     const auto* edited = std::any_cast<Slot>(&result);
     if (!edited) {
         logError("Slot modifications canceled", kTag);
+        if (context.editLog)
+            context.editLog->edited(before, what);
         co_return;
     }
     applySlotSetup(slot, *edited, *context.device);
+    if (context.editLog)
+        context.editLog->edited(before, what);
     if (context.refresh)
         context.refresh();
 }

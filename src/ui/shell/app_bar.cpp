@@ -1,5 +1,6 @@
 #include "shell/app_bar.h"
 
+#include "i18n/locale_settings.h"
 #include "shell/page.h"
 #include "shell/theme.h"
 #include "widgets/icons.h"
@@ -20,7 +21,6 @@ QToolButton* barButton(const QIcon& icon, const QString& toolTip, QWidget* paren
     button->setIcon(icon);
     button->setIconSize(QSize(26, 26));
     button->setToolTip(toolTip);
-    button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -30,8 +30,8 @@ QToolButton* barButton(const QIcon& icon, const QString& toolTip, QWidget* paren
 
 AppBar::AppBar(const Theme& theme, QWidget* parent)
     : QWidget(parent),
-      back_(barButton(icons::icon("back", theme.onPrimary()), tr("Back"), this)),
-      menu_(barButton(icons::icon("menu", theme.onPrimary()), tr("Menu"), this)),
+      back_(barButton(icons::icon("back", theme.onPrimary()), QString(), this)),
+      menu_(barButton(icons::icon("menu", theme.onPrimary()), QString(), this)),
       title_(new QLabel(this)),
       balance_(new QWidget(this)),
       layout_(new QHBoxLayout(this))
@@ -52,6 +52,16 @@ AppBar::AppBar(const Theme& theme, QWidget* parent)
 
     connect(back_, &QToolButton::clicked, this, &AppBar::backRequested);
     connect(menu_, &QToolButton::clicked, this, &AppBar::menuRequested);
+    retranslate();
+}
+
+void AppBar::retranslate()
+{
+    // The names say what the buttons are, the tooltips what they do.
+    back_->setAccessibleName(QStringLiteral("Back"));
+    back_->setToolTip(QString::fromStdString(t().tip_back()));
+    menu_->setAccessibleName(QStringLiteral("Menu"));
+    menu_->setToolTip(QString::fromStdString(t().tip_menu()));
 }
 
 void AppBar::showPage(Page* page, bool canGoBack)

@@ -26,6 +26,8 @@ public:
     void showPage(Page* page, bool canGoBack);
     // Draws the current page's title and widgets again.
     void refresh();
+    // The buttons' tooltips in the language in force.
+    void retranslate();
 
     QString title() const;
     bool titleCentred() const;

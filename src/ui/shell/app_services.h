@@ -20,6 +20,7 @@ class UsbPresence;
 
 namespace vek::ui {
 
+class AppSettings;
 class Navigator;
 
 struct AppServices {
@@ -40,6 +41,9 @@ struct AppServices {
     const CustomDefaults* flavor = &FlavorDefaults();
     // Running on the simulated USB bus with virtual amplifiers.
     bool simulation = false;
+    // What is remembered between runs (geometry, language, folders); null:
+    // nothing is.
+    std::shared_ptr<AppSettings> settings;
     // The main window (parent of dialogs and toasts) and its navigation stack.
     QWidget* window = nullptr;
     Navigator* navigator = nullptr;

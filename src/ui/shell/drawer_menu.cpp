@@ -124,7 +124,6 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
     mail_->setIconSize(QSize(30, 30));
     mail_->setAutoRaise(true);
     mail_->setCursor(Qt::PointingHandCursor);
-    mail_->setToolTip(qs(flavor_->supportEmail));
     mail_->setAccessibleName(QStringLiteral("E-mail ") + qs(flavor_->supportEmail));
     connect(mail_, &QToolButton::clicked, this, &DrawerMenu::launchEmail);
     mailRow->addWidget(mail_);
@@ -173,7 +172,7 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
     layout->addLayout(languageRow);
 
     if (services.simulation) {
-        simulation_ = new QLabel(QStringLiteral("Simulation: virtual amplifiers"), this);
+        simulation_ = new QLabel(this);
         simulation_->setObjectName(QStringLiteral("simulationLine"));
         simulation_->setContentsMargins(20, 4, 16, 4);
         simulation_->setStyleSheet(QStringLiteral("color: #E65100; font-weight: 600;"));
@@ -219,6 +218,17 @@ void DrawerMenu::retranslate()
     // "..." until the application's version is known.
     const QString release = QCoreApplication::applicationVersion();
     version_->setText(qs(t().version(release.isEmpty() ? "..." : release.toStdString())));
+    // "Home" is the one entry every flavor has; its label follows the language.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].route == QLatin1String("devices_browser")) {
+            entries_[i].label = qs(t().home());
+            entryButtons_[i]->setText(entries_[i].label);
+            entryButtons_[i]->setAccessibleName(entries_[i].label);
+        }
+    }
+    mail_->setToolTip(qs(t().tip_mail()) + QStringLiteral("\n") + qs(flavor_->supportEmail));
+    if (simulation_)
+        simulation_->setText(qs(t().simulation_line()));
 }
 
 void DrawerMenu::launchEmail()

@@ -1,33 +1,56 @@
 #include "shell/main_window.h"
 
 #include "shell/app_bar.h"
+#include "shell/app_menu_bar.h"
 #include "shell/app_services.h"
+#include "shell/app_settings.h"
 #include "shell/drawer_menu.h"
 #include "shell/navigator.h"
 #include "shell/page.h"
 #include "shell/route_generator.h"
 #include "shell/side_drawer.h"
 
+#include "log/debug_console.h"
 #include "widgets/dialogs.h"
+#include "widgets/icons.h"
 
 #include <QCloseEvent>
+#include <algorithm>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QMetaObject>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vek::ui {
+
+namespace {
+
+constexpr const char* kLogTag = "main_window";
+const QString kHomeRoute = QStringLiteral("devices_browser");
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
       theme_(*services.flavor),
       appBar_(new AppBar(theme_)),
+      menus_(new AppMenuBar(this)),
       stack_(new QStackedWidget)
 {
-    setWindowTitle(QString::fromStdString(services.flavor->appTitle));
-    setMinimumSize(1024, 600);
+    setWindowTitle(q(services.flavor->appTitle));
+    // Small laptop screens and projectors: every page scrolls rather than cuts.
+    setMinimumSize(800, 600);
     resize(1180, 760);
+    setMenuBar(menus_);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralArea"));
@@ -48,17 +71,25 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
 
     connect(navigator_, &Navigator::currentPageChanged, this, &MainWindow::onCurrentPageChanged);
     connect(appBar_, &AppBar::menuRequested, this, &MainWindow::openDrawer);
-    connect(appBar_, &AppBar::backRequested, this, [this]() { navigator_->pop(); });
+    connect(appBar_, &AppBar::backRequested, this, [this]() { goBack(); });
     connect(drawer_, &SideDrawer::closed, this, [this]() {
         if (Page* page = navigator_->current())
             page->setFocus();
     });
 
+    connect(menus_, &AppMenuBar::quitRequested, this, &QWidget::close);
+    connect(menus_, &AppMenuBar::languageChosen, this, [](AppLocale locale) {
+        if (locale != LocaleSettings::currentLocale())
+            LocaleSettings::setLocale(locale);
+    });
+    connect(menus_, &AppMenuBar::supportMailRequested, this, &MainWindow::writeSupportEmail);
+    connect(menus_, &AppMenuBar::aboutRequested, this, &MainWindow::showAbout);
+
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::onEscape);
 
-    // The language may change from the drawer or from anywhere else: every
-    // page shows its texts again, keeping its data.
+    // The language may change from the drawer, the menu or anywhere else:
+    // every page shows its texts again, keeping its data.
     localeListener_ = LocaleSettings::addListener([this](AppLocale) {
         QMetaObject::invokeMethod(this, &MainWindow::onLocaleChanged, Qt::AutoConnection);
     });
@@ -74,31 +105,115 @@ DrawerMenu* MainWindow::drawerMenu() const
     return drawerMenu_;
 }
 
+// ---------------------------------------------------------------- closing
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (closeConfirmed_ || !navigator_->anyPageBusy()) {
-        QMainWindow::closeEvent(event);
+    if (!busyCloseConfirmed_ && navigator_->anyPageBusy()) {
+        event->ignore();
+        if (!closeQuestionOpen_)
+            askToClose();
         return;
     }
-    event->ignore();
-    if (!closeQuestionOpen_)
-        askToClose();
+    if (!closeConfirmed_) {
+        for (Page* page : navigator_->pages()) {
+            if (page->hasUnsavedChanges()) {
+                event->ignore();
+                if (!settling_)
+                    settleBeforeClose();
+                return;
+            }
+        }
+    }
+    if (services_.settings)
+        services_.settings->setWindowGeometry(saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 QCoro::Task<void> MainWindow::askToClose()
 {
     QPointer<MainWindow> self(this);
     closeQuestionOpen_ = true;
-    const bool yes = co_await showYesNoAlert(this, QString::fromStdString(services_.flavor->appTitle),
-                                             QString::fromStdString(t().closeduringexchange()),
-                                             QString::fromStdString(t().yes()), QString::fromStdString(t().no()),
-                                             QIcon());
+    const bool yes = co_await showYesNoAlert(this, q(services_.flavor->appTitle), q(t().closeduringexchange()),
+                                             q(t().yes()), q(t().no()), QIcon());
     if (!self)
         co_return;
     closeQuestionOpen_ = false;
     if (yes) {
-        closeConfirmed_ = true;
+        busyCloseConfirmed_ = true;
         close();
+    }
+}
+
+QCoro::Task<void> MainWindow::settleBeforeClose()
+{
+    QPointer<MainWindow> self(this);
+    settling_ = true;
+    // The pages nearest the user first.
+    QList<Page*> pages = navigator_->pages();
+    std::reverse(pages.begin(), pages.end());
+    for (Page* page : pages) {
+        QPointer<Page> guard(page);
+        if (!page->hasUnsavedChanges())
+            continue;
+        const bool go = co_await page->settleUnsavedChanges();
+        if (!self)
+            co_return;
+        if (!go) {
+            settling_ = false;
+            busyCloseConfirmed_ = false;
+            co_return;
+        }
+    }
+    settling_ = false;
+    closeConfirmed_ = true;
+    close();
+}
+
+// ---------------------------------------------------------------- leaving pages
+
+QCoro::Task<bool> MainWindow::leaveCurrentPage()
+{
+    QPointer<MainWindow> self(this);
+    QPointer<Page> page = navigator_->current();
+    if (!page || navigator_->depth() < 2 || settling_)
+        co_return false;
+    if (!page->canLeave())
+        co_return false;
+    if (page->hasUnsavedChanges()) {
+        settling_ = true;
+        const bool go = co_await page->settleUnsavedChanges();
+        if (!self)
+            co_return false;
+        settling_ = false;
+        if (!go || !page || navigator_->current() != page)
+            co_return false;
+    }
+    const int depth = navigator_->depth();
+    navigator_->pop();
+    co_return navigator_->depth() < depth;
+}
+
+QCoro::Task<void> MainWindow::goBack()
+{
+    co_await leaveCurrentPage();
+}
+
+QCoro::Task<void> MainWindow::goHome()
+{
+    QPointer<MainWindow> self(this);
+    while (navigator_->depth() > 1) {
+        const bool left = co_await leaveCurrentPage();
+        if (!self || !left)
+            co_return;
+    }
+    // The first page is the catalogue; a build that started elsewhere gets it.
+    Page* root = navigator_->current();
+    if (root && root->objectName() != QLatin1String("devicesBrowser")) {
+        RouteArgs home;
+        home.title = QStringLiteral("Home");
+        home.customValues = services_.flavor;
+        navigator_->replaceNamed(kHomeRoute, home);
     }
 }
 
@@ -113,7 +228,12 @@ void MainWindow::openDrawer()
     auto* menu = DrawerMenuGenerator::generateDrawer(args, services_);
     connect(menu, &DrawerMenu::routeRequested, this, [this](const QString& route, const RouteArgs& next) {
         closeDrawer();
-        navigator_->pushNamed(route, next);
+        // Home is the first page: going there takes the pages above away
+        // instead of stacking a second catalogue.
+        if (route == kHomeRoute)
+            goHome();
+        else
+            navigator_->pushNamed(route, next);
     });
     drawerMenu_ = menu;
     drawer_->open(menu);
@@ -124,9 +244,35 @@ void MainWindow::closeDrawer()
     drawer_->close();
 }
 
+// ---------------------------------------------------------------- page in view
+
 void MainWindow::onCurrentPageChanged(Page* page)
 {
     appBar_->showPage(page, navigator_->depth() > 1);
+    if (page) {
+        connect(page, &Page::commandsChanged, this, &MainWindow::updateTitle, Qt::UniqueConnection);
+        connect(page, &Page::commandsChanged, menus_, &AppMenuBar::refresh, Qt::UniqueConnection);
+    }
+    menus_->setPage(page);
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    const QString app = q(services_.flavor->appTitle);
+    // The settings shown are those of the highest page that has some (an
+    // editor open on a device page still belongs to that page).
+    QList<Page*> pages = navigator_->pages();
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+        const QString document = (*it)->documentTitle();
+        if (document.isEmpty())
+            continue;
+        setWindowTitle(document + QStringLiteral("[*] — ") + app);
+        setWindowModified((*it)->hasUnsavedChanges());
+        return;
+    }
+    setWindowTitle(app);
+    setWindowModified(false);
 }
 
 void MainWindow::onEscape()
@@ -139,7 +285,7 @@ void MainWindow::onEscape()
     if (page && page->handleEscape())
         return;
     if (navigator_->depth() > 1)
-        navigator_->pop();
+        goBack();
 }
 
 void MainWindow::onLocaleChanged()
@@ -148,6 +294,36 @@ void MainWindow::onLocaleChanged()
     if (drawerMenu_)
         drawerMenu_->retranslate();
     appBar_->refresh();
+    appBar_->retranslate();
+    menus_->retranslate();
+    if (services_.settings)
+        services_.settings->setLanguage(LocaleSettings::currentLocale());
+    updateTitle();
+}
+
+// ---------------------------------------------------------------- help
+
+void MainWindow::writeSupportEmail()
+{
+    const QString address = q(services_.flavor->supportEmail);
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    if (QDesktopServices::openUrl(url))
+        return;
+    const QString message = QStringLiteral("Could not mail to ") + address;
+    logError(message.toStdString(), kLogTag);
+    showStatusToast(this, message, QColor(0xF4, 0x43, 0x36));
+}
+
+void MainWindow::showAbout()
+{
+    const QString release = QCoreApplication::applicationVersion();
+    const QString text = q(services_.flavor->appTitle) + QStringLiteral("\n") +
+                         q(t().version(release.isEmpty() ? "..." : release.toStdString())) +
+                         QStringLiteral("\n\n") + q(t().about_text()) + QStringLiteral("\n\n") +
+                         q(services_.flavor->supportEmail);
+    showAlert(this, text, q(t().close()), icons::icon(QStringLiteral("usb"), theme_.primary()));
 }
 
 }  // namespace vek::ui

@@ -110,6 +110,15 @@ Page* Navigator::current() const
     return entries_.empty() ? nullptr : entries_.back().page.data();
 }
 
+QList<Page*> Navigator::pages() const
+{
+    QList<Page*> all;
+    for (const Entry& entry : entries_)
+        if (entry.page)
+            all << entry.page.data();
+    return all;
+}
+
 int Navigator::depth() const
 {
     return static_cast<int>(entries_.size());

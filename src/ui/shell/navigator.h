@@ -44,6 +44,8 @@ public:
 
     Page* current() const;
     int depth() const;
+    // Every page on the stack, the first at the front.
+    QList<Page*> pages() const;
     // Asks every page on the stack to show its texts again.
     void retranslateAll();
 

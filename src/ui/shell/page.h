@@ -7,6 +7,7 @@
 
 #include "shell/route_args.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,23 @@
 namespace vek::ui {
 
 class Navigator;
+
+// What the window's menus ask of the page in view. The menu bar offers
+// every command; the page says which ones apply now and runs them.
+enum class PageCommand {
+    OpenConfiguration,
+    Save,
+    SaveAs,
+    ExportReport,
+    Undo,
+    Redo,
+    Read,
+    Write,
+    ChangePin,
+    RestoreDefaults,
+    CompareWithDevice,
+    Manual,
+};
 
 class Page : public QWidget {
     Q_OBJECT
@@ -42,6 +60,25 @@ public:
     // Asked before the back arrow, Escape or the drawer take the user away
     // from the page; a page that says no tells the user why.
     virtual bool canLeave() { return true; }
+
+    // ---- the window's menus ----
+    // Whether `command` applies to the page now (its menu item is enabled).
+    virtual bool canRun(PageCommand) const { return false; }
+    virtual void run(PageCommand) {}
+    // A more telling text for the menu item ("Undo Filter 3"); empty keeps
+    // the item's own.
+    virtual QString commandText(PageCommand) const { return {}; }
+
+    // ---- the settings the page shows, as the window title names them ----
+    // The model and the open file ("VX-11 USB — site.txt"); empty for a page
+    // that shows no settings.
+    virtual QString documentTitle() const { return {}; }
+    // Changed settings that are neither saved to a file nor written to the
+    // device.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Before unsaved changes would be dropped (the page left, the window
+    // closed): asks to save, discard or cancel. True when the page may go.
+    virtual QCoro::Task<bool> settleUnsavedChanges() { co_return true; }
 
     // The arguments of the route that built this page (set by the navigator
     // for named routes); the side drawer takes the flavor from them.
@@ -89,6 +126,9 @@ public:
 signals:
     // Title, drawer or trailing widget changed: the app bar draws itself again.
     void appBarChanged();
+    // Which commands apply, their texts, the document title or the unsaved
+    // mark changed: the menus and the window title follow.
+    void commandsChanged();
 
 private:
     Navigator* navigator_ = nullptr;

@@ -38,8 +38,8 @@ void Theme::apply(QApplication& app) const
     palette.setColor(QPalette::Highlight, primary_);
     palette.setColor(QPalette::HighlightedText, onPrimary_);
     palette.setColor(QPalette::Link, primary_);
-    palette.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
-    palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, colours::tooltipBackground);
+    palette.setColor(QPalette::ToolTipText, colours::tooltipText);
     palette.setColor(QPalette::Disabled, QPalette::Text, colours::textSecondary);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours::textSecondary);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::textSecondary);
@@ -83,9 +83,9 @@ QPushButton#textButton:hover { background: rgba(0,0,0,0.06); }
 QPushButton#textButton:focus { background: rgba(0,0,0,0.10); }
 
 QScrollArea { border: none; background: transparent; }
-QToolTip { border: none; padding: 4px 8px; }
+QToolTip { background-color: %4; color: %5; border: 1px solid #9E9E9E; padding: 4px 8px; }
 )")
-        .arg(primary, onPrimary, primaryDark);
+        .arg(primary, onPrimary, primaryDark, colours::tooltipBackground.name(), colours::tooltipText.name());
 }
 
 }  // namespace vek::ui

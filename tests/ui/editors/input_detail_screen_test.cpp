@@ -167,7 +167,9 @@ TEST(InputDetailScreen, ABandInputHasNoFilterListAndNoAddButton)
     auto* uhf = h.open<InputDetailScreen>(h.device->inputs[kUhf]);
     EXPECT_TRUE(uhf->filtersHeader()->isVisibleTo(uhf));
     EXPECT_EQ(uhf->filtersHeader()->text(), "Filters");
-    EXPECT_EQ(uhf->addButton()->toolTip(), "Add Filter");
+    // The tooltip says what the button does, beyond its name.
+    EXPECT_EQ(uhf->addButton()->accessibleName(), "Add Filter");
+    EXPECT_EQ(uhf->addButton()->toolTip(), "Add a filter to this input (kept when you CONFIRM)");
 }
 
 TEST(InputDetailScreen, AddFilterTakesTheFirstFreeFilterForThisInput)
@@ -179,12 +181,49 @@ TEST(InputDetailScreen, AddFilterTakesTheFirstFreeFilterForThisInput)
     editor->addButton()->click();
     testing::settle();
 
-    const Slot& added = h.device->slotBank()[2];
+    const Slot& added = editor->pendingDevice().slotBank()[2];
     EXPECT_TRUE(added.enable);
     EXPECT_EQ(added.inNum, kUhf);
     EXPECT_EQ(added.inIndex, 21);
     EXPECT_EQ(added.outIndex, 21);
     EXPECT_EQ(tileIds(*editor), (std::vector<int>{0, 2}));
+    EXPECT_FALSE(h.device->slotBank()[2].enable) << "a pending edit until CONFIRM";
+
+    editor->confirm();
+    testing::settle();
+    const auto* result = std::any_cast<InputEditResult>(&h.result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->bank[2].enable);
+    EXPECT_EQ(result->bank[2].inIndex, 21);
+}
+
+// "+" is one of the screen's edits: Escape and CLEAR take it back with the
+// others, the description never sees it.
+TEST(InputDetailScreen, AnAddedFilterGoesWithEscapeOrClearLikeEveryOtherEdit)
+{
+    {
+        EditorHarness h;
+        const Json before = h.device->toJson();
+        auto* editor = h.open<InputDetailScreen>(h.device->inputs[kUhf]);
+        editor->addFilter();
+        editor->attenuationSlider()->setValue(editor->attenuationSlider()->maximum());
+        h.back();
+        EXPECT_TRUE(h.closed);
+        EXPECT_FALSE(h.result.has_value());
+        EXPECT_EQ(h.device->toJson(), before);
+    }
+    {
+        EditorHarness h;
+        auto* editor = h.open<InputDetailScreen>(h.device->inputs[kUhf]);
+        editor->addFilter();
+        testing::settle();
+        ASSERT_EQ(tileIds(*editor), (std::vector<int>{0, 2}));
+        editor->clear();
+        testing::settle();
+        EXPECT_EQ(tileIds(*editor), (std::vector<int>{0}));
+        EXPECT_FALSE(editor->pendingDevice().slotBank()[2].enable);
+        EXPECT_TRUE(editor->addButton()->isEnabled());
+    }
 }
 
 TEST(InputDetailScreen, AddFilterFollowsTheLteChoiceOnScreen)
@@ -196,7 +235,7 @@ TEST(InputDetailScreen, AddFilterFollowsTheLteChoiceOnScreen)
 
     editor->addFilter();
 
-    EXPECT_EQ(h.device->slotBank()[2].inIndex, 36);
+    EXPECT_EQ(editor->pendingDevice().slotBank()[2].inIndex, 36);
 }
 
 TEST(InputDetailScreen, AddFilterWithEveryFilterInUseChangesNothing)
@@ -228,7 +267,8 @@ TEST(InputDetailScreen, AFilterEditedFromTheListUpdatesTheList)
     testing::settle();
 
     EXPECT_EQ(h.navigator->current(), editor);
-    EXPECT_FALSE(h.device->slotBank()[0].enable);
+    EXPECT_FALSE(editor->pendingDevice().slotBank()[0].enable);
+    EXPECT_TRUE(h.device->slotBank()[0].enable) << "the input editor's CONFIRM decides";
     EXPECT_TRUE(editor->filterTiles().isEmpty());
     EXPECT_TRUE(editor->addButton()->isEnabled());
 }

@@ -91,15 +91,17 @@ TEST_F(MainWindowTest, IsTitledByTheFlavorAndFitsSmallScreens)
     EXPECT_EQ(services.navigator, window.navigator());
 }
 
-TEST_F(MainWindowTest, HomeInTheDrawerPushesASecondCatalogue)
+TEST_F(MainWindowTest, HomeInTheDrawerLeadsBackToTheCatalogueInsteadOfStackingOne)
 {
-    start("devices_browser");
+    Page* catalogue = start("devices_browser");
+    window.navigator()->pushNamed("form", RouteArgs{"Form", &flavor});
+    window.navigator()->pushNamed("form", RouteArgs{"Form", &flavor});
     window.openDrawer();
     ASSERT_NE(window.drawerMenu(), nullptr);
     window.drawerMenu()->entryButton(0)->click();
 
-    EXPECT_EQ(window.navigator()->depth(), 2);
-    EXPECT_EQ(window.navigator()->current()->objectName(), "devicesBrowser");
+    ASSERT_TRUE(testing::waitFor([&] { return window.navigator()->depth() == 1; }));
+    EXPECT_EQ(window.navigator()->current(), catalogue);
     EXPECT_EQ(window.appBar()->title(), "Home");
     EXPECT_FALSE(window.drawer()->isOpen());
 }

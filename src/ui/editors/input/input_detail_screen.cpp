@@ -7,6 +7,7 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/display_texts.h"
+#include "device/write_preview.h"
 #include "settings/input_setup.h"
 #include "settings/slot_dsp_widget.h"
 #include "widgets/round_button.h"
@@ -62,7 +63,11 @@ Page* InputDetailScreen::create(const Input& input, const SettingsContext& conte
 }
 
 InputDetailScreen::InputDetailScreen(const Input& input, SettingsContext context, QWidget* parent)
-    : DetailPage(parent), state_(input, *context.device), context_(std::move(context))
+    : DetailPage(parent),
+      state_(input, *context.device),
+      context_(std::move(context)),
+      pending_(std::make_shared<VekDeviceDsp>(detachedCopy(*context_.device))),
+      openingBank_(detachedCopy(*context_.device).slotBank())
 {
     setObjectName(QStringLiteral("inputDetailScreen"));
     buildRows();
@@ -205,7 +210,7 @@ void InputDetailScreen::retranslate()
     setTitle(qs(t().input() + " " + state_.working().name));
     buttons_->retranslate();
     filtersHeader_->setText(qs(t().slotsText()));
-    addButton_->setToolTip(qs(t().addslot()));
+    addButton_->setToolTip(qs(t().tip_addslot()));
     addButton_->setAccessibleName(qs(t().addslot()));
     refresh();
     rebuildFilters();
@@ -223,27 +228,31 @@ void InputDetailScreen::rebuildFilters()
     }
     tiles_.clear();
 
+    // The filters are edited in the screen's own bank; the description only
+    // takes it on CONFIRM, as one edit with the rest of the screen.
     SettingsContext tileContext = context_;
+    tileContext.device = pending_;
+    tileContext.editLog = nullptr;
     tileContext.refresh = [self = QPointer<InputDetailScreen>(this)] {
         if (!self)
             return;
         logInfo("Filters of input " + std::to_string(self->state_.working().id) + " changed", kLogTag);
-        self->context_.device->checkSlotsOverlap();
+        self->pending_->checkSlotsOverlap();
         self->rebuildFilters();
     };
-    for (Slot* slot : context_.device->getSlotsOfInput(state_.working())) {
+    for (Slot* slot : pending_->getSlotsOfInput(state_.working())) {
         auto* tile = new SlotDspWidget(*slot, tileContext, filtersHost_);
         filtersColumn_->addWidget(tile);
         tiles_.append(tile);
     }
-    const bool free = hasFreeSlot(*context_.device);
+    const bool free = hasFreeSlot(*pending_);
     addButton_->setEnabled(free);
     addButton_->setOpacity(free ? 1.0 : 0.4);
 }
 
 void InputDetailScreen::addFilter()
 {
-    const std::optional<int> added = addFilterTo(state_.working(), *context_.device);
+    const std::optional<int> added = addFilterTo(state_.working(), *pending_);
     if (!added)
         return;
     rebuildFilters();
@@ -261,13 +270,21 @@ void InputDetailScreen::addFilter()
 void InputDetailScreen::confirm()
 {
     logInfo("Input " + std::to_string(state_.working().id) + " confirmed", kLogTag);
-    closeWith(std::any(state_.working()));
+    closeWith(std::any(InputEditResult{state_.working(), pending_->slotBank()}));
 }
 
 void InputDetailScreen::clear()
 {
     state_.clear();
+    // Every edit of this screen goes, the filters added or changed included.
+    std::vector<Slot> bank = openingBank_;
+    for (Slot& slot : bank)
+        if (slot.flags)
+            slot.flags = std::make_shared<Flags>(*slot.flags);
+    pending_->slotBank() = std::move(bank);
+    pending_->checkSlotsOverlap();
     refresh();
+    rebuildFilters();
 }
 
 QStringList InputDetailScreen::rowTexts() const

@@ -2,12 +2,15 @@
 // The editor of one input, a full page: remote supply, attenuation or gain,
 // DAB switch, threshold and LTE filter of a working copy, CONFIRM and CLEAR,
 // and, for every input but BAND, the input's filters with a button that adds
-// one. CONFIRM closes the page with the edited copy (an Input in the
-// std::any); the back arrow and Escape close it with nothing. Filters added
-// or edited from here change the bank at once.
+// one. Filters added or edited from here change the editor's own copy of the
+// filter bank: they are pending edits like the others. CONFIRM closes the
+// page with the edited input and bank (an InputEditResult in the std::any);
+// CLEAR undoes every edit of the screen, filters included; the back arrow and
+// Escape close it with nothing, leaving the description as it was.
 
 #include "editors/common/detail_page.h"
 #include "settings/input_editor_state.h"
+#include "settings/input_setup.h"
 #include "settings/settings_editors.h"
 
 #include <QList>
@@ -37,6 +40,9 @@ public:
     InputDetailScreen(const Input& input, SettingsContext context, QWidget* parent = nullptr);
 
     const InputEditorState& state() const { return state_; }
+    // The description as this editor has it: the device's, with the filter
+    // bank's pending edits.
+    const VekDeviceDsp& pendingDevice() const { return *pending_; }
 
     void confirm() override;
     void clear();
@@ -71,6 +77,10 @@ private:
 
     InputEditorState state_;
     SettingsContext context_;
+    // A copy of the description whose filter bank the screen edits, and the
+    // bank as it was when the screen opened (for CLEAR).
+    std::shared_ptr<VekDeviceDsp> pending_;
+    std::vector<Slot> openingBank_;
 
     EditorCard* card_ = nullptr;
     QLabel* dcLabel_ = nullptr;

@@ -32,6 +32,29 @@ QString label(DeviceManagerBottomBar::Action action)
     return {};
 }
 
+// What the button does, beyond its label.
+QString purposeOf(DeviceManagerBottomBar::Action action)
+{
+    using Action = DeviceManagerBottomBar::Action;
+    switch (action) {
+    case Action::Load:
+        return QString::fromStdString(t().tip_load());
+    case Action::Save:
+        return QString::fromStdString(t().tip_save());
+    case Action::Pdf:
+        return QString::fromStdString(t().tip_pdf());
+    case Action::Password:
+        return QString::fromStdString(t().tip_psw());
+    case Action::Reset:
+        return QString::fromStdString(t().tip_reset());
+    case Action::Read:
+        return QString::fromStdString(t().tip_read());
+    case Action::Write:
+        return QString::fromStdString(t().tip_write());
+    }
+    return {};
+}
+
 const char* buttonName(DeviceManagerBottomBar::Action action)
 {
     using Action = DeviceManagerBottomBar::Action;
@@ -129,7 +152,7 @@ void DeviceManagerBottomBar::retranslate()
 {
     for (auto& [action, button] : buttons_) {
         button->setText(label(action));
-        button->setToolTip(label(action));
+        button->setToolTip(purposeOf(action));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "screens/device_manager/device_manager_prompts.h"
 
 #include "i18n/locale_settings.h"
+#include "screens/device_manager/write_preview_dialog.h"
+#include "widgets/dialog_awaiter.h"
 #include "widgets/dialogs.h"
 
 #include <QDesktopServices>
@@ -53,6 +55,36 @@ public:
     void showSnackBar(const QString& message) override { showStatusToast(message, QColor(0x32, 0x32, 0x32)); }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    QCoro::Task<bool> confirmWrite(const WritePreview& preview) override
+    {
+        if (!anchor_)
+            co_return false;
+        QPointer<WritePreviewDialog> dialog =
+            new WritePreviewDialog(anchor_->window(), preview, WritePreviewDialog::Purpose::ConfirmWrite);
+        dialog->open();
+        QCoro::Task<int> finished = awaitDialogFinished(dialog);
+        const int result = co_await finished;
+        if (dialog)
+            dialog->deleteLater();
+        co_return result == QDialog::Accepted;
+    }
+
+    void showComparison(const WritePreview& preview) override
+    {
+        if (!anchor_)
+            return;
+        auto* dialog = new WritePreviewDialog(anchor_->window(), preview, WritePreviewDialog::Purpose::Compare);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    }
+
+    QCoro::Task<UnsavedAnswer> askUnsavedChanges() override
+    {
+        if (!anchor_)
+            co_return UnsavedAnswer::Cancel;
+        co_return co_await askAboutUnsavedChanges(anchor_->window());
+    }
 
 private:
     QPointer<QWidget> anchor_;

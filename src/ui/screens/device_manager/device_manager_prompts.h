@@ -1,9 +1,13 @@
 #pragma once
 // Everything the device manager asks of the user or shows outside its own
-// widgets: the PIN entry, yes/no questions, alerts, toasts, the snack bar
-// and the system's URL handler. The screen and its USB flows talk to this
+// widgets: the PIN entry, yes/no questions, the write preview, the question
+// about unsaved changes, alerts, toasts, the snack bar and the system's URL
+// handler. The screen and its USB flows talk to this
 // interface; the window implementation opens the shared dialogs, tests put
 // scripted answers in their place.
+
+#include "device/write_preview.h"
+#include "widgets/unsaved_changes_dialog.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -35,6 +39,14 @@ public:
     virtual void showSnackBar(const QString& message) = 0;
     // Hands a link to the system; false when it could not be opened.
     virtual bool openUrl(const QUrl& url) = 0;
+    // What a WRITE is about to change on the device; true to write, false
+    // (CANCEL, Escape, closing) leaves the device as it is.
+    virtual QCoro::Task<bool> confirmWrite(const WritePreview& preview) = 0;
+    // The settings on screen against those of the last READ; returns at once.
+    virtual void showComparison(const WritePreview& preview) = 0;
+    // Save, discard or keep (cancel) the changes that are neither saved nor
+    // written, before they would be dropped.
+    virtual QCoro::Task<UnsavedAnswer> askUnsavedChanges() = 0;
 };
 
 // The prompts of the application window: the shared dialogs of

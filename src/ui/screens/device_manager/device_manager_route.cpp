@@ -22,6 +22,7 @@ void registerDeviceManagerRoute(RouteGenerator& routes)
         deps.usb = UsbLink::over(services.usb);
         deps.navigator = services.navigator;
         deps.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
+        deps.settings = services.settings;
         auto* screen = new DeviceManagerScreen(args, std::move(deps));
         // Attach and detach redraw the presence mark while the screen lives.
         if (services.presence)

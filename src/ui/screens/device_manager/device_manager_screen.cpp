@@ -1,7 +1,9 @@
 #include "screens/device_manager/device_manager_screen.h"
 
 #include "config_report_pdf.h"
+#include "device/device_identity.h"
 #include "device/device_operation_messages.h"
+#include "device/write_preview.h"
 #include "device_manager/device_manager_bloc.h"
 #include "files/config_backup.h"
 #include "files/config_file_operations.h"
@@ -19,6 +21,8 @@
 #include "shell/navigator.h"
 #include "widgets/icons.h"
 
+#include <QCoro/QCoroSignal>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
@@ -112,7 +116,8 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
     connect(operations_, &DeviceOperations::exchangeFinished, progress_, &UsbProgressPanel::finish);
 
     if (!deps_.fileDialogs)
-        deps_.fileDialogs = std::make_shared<QtFileDialogs>(this, deps_.backup ? deps_.backup->folder() : QString());
+        deps_.fileDialogs =
+            std::make_shared<QtFileDialogs>(this, deps_.backup ? deps_.backup->folder() : QString(), deps_.settings);
     bloc_->setFileOperations(std::make_shared<ConfigFileOperations>(
         deps_.fileDialogs, &renderConfigReportPdf,
         [self = QPointer<DeviceManagerScreen>(this)](const FileNotice& notice) {
@@ -121,6 +126,15 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
                                                      notice.success ? QColor(0x4C, 0xAF, 0x50) : kRed);
         }));
     operations_->setBackup(deps_.backup);
+
+    history_ = std::make_shared<SettingsHistory>(
+        [self = QPointer<DeviceManagerScreen>(this)]() -> VekDeviceDsp* { return self ? self->shown_.get() : nullptr; },
+        [self = QPointer<DeviceManagerScreen>(this)] {
+            if (self)
+                self->showAgain();
+        });
+    connect(&history_->stack(), &QUndoStack::indexChanged, this, [this] { updateActions(); });
+    connect(&history_->stack(), &QUndoStack::cleanChanged, this, [this] { updateActions(); });
 
     bloc_->listen(this, [this](const DeviceManagerState& state) { onState(state); });
     bloc_->add(LoadDevice{args_.device->deviceId, {}, machineArgs()});
@@ -163,18 +177,32 @@ void DeviceManagerScreen::listen(const DeviceManagerState& state)
         // The buffer holds the device's passwords: only its size goes to the log.
         logInfo("Config buffer is: " + std::to_string(config->buffer.size()) + " bytes", kLogTag);
         const int deviceId = shown_ ? shown_->deviceId : args_.device->deviceId;
+        replacing_ = Replacing::File;
+        loadingFile_ = q(config->path);
         bloc_->add(LoadDevice{deviceId, config->buffer, machineArgs()});
+    } else if (const auto* saved = state.as<DeviceManagerStateConfigSaved>()) {
+        saving_ = false;
+        if (saved->path) {
+            // What the file holds is what is on screen.
+            openFile_ = q(*saved->path);
+            history_->markClean();
+        }
+        updateActions();
+        emit saveEnded(saved->path.has_value());
     } else if (const auto* failed = state.as<DeviceManagerStateLoadFailed>()) {
         // The settings on screen stay as they were.
         successPending_ = false;
+        replacing_ = Replacing::Nothing;
         deps_.prompts->showStatusToast(q(failed->message), kRed);
     } else if (state.is<DeviceManagerStateLoaded>() && successPending_) {
         // What the device holds is on screen now.
         successPending_ = false;
         deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
     }
-    if (state.is<DeviceManagerStateError>() || state.is<DeviceManagerStateWrongDevice>())
+    if (state.is<DeviceManagerStateError>() || state.is<DeviceManagerStateWrongDevice>()) {
         successPending_ = false;
+        replacing_ = Replacing::Nothing;
+    }
     logInfo("[LISTENER][DeviceManagerBloc] end", kLogTag);
 }
 
@@ -211,6 +239,11 @@ void DeviceManagerScreen::showMessage(std::string (*text)())
 
 void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
 {
+    // What was shown before a RESET, LOAD or READ, for undo.
+    const Replacing replacing = std::exchange(replacing_, Replacing::Nothing);
+    std::shared_ptr<const VekDeviceDsp> before;
+    if (shown_ && replacing != Replacing::Nothing && replacing != Replacing::DeviceWritten)
+        before = history_->snapshot();
     shown_ = loaded.device;
     plans_ = loaded.channelPlans;
     layouts_ = loaded.cfgVersions;
@@ -226,18 +259,53 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
         // again when the description's shape differs).
         settingsList_->showDescription(shown_, plans_, layouts_);
         body_->setCurrentWidget(settingsList_);
-        return;
+    } else {
+        auto* list = new DeviceDspManager(shown_, plans_, layouts_, &flavor_, deps_.editors,
+                                          deps_.navigator ? deps_.navigator : navigator(), history_, body_);
+        body_->addWidget(list);
+        body_->setCurrentWidget(list);
+        settingsList_ = list;
+        // ... and every edit of it.
+        connect(list, &DeviceDspManager::refreshed, this, [this] {
+            if (chartPage_)
+                chartPage_->refresh();
+        });
     }
-    auto* list = new DeviceDspManager(shown_, plans_, layouts_, &flavor_, deps_.editors,
-                                      deps_.navigator ? deps_.navigator : navigator(), body_);
-    body_->addWidget(list);
-    body_->setCurrentWidget(list);
-    settingsList_ = list;
-    // ... and every edit of it.
-    connect(list, &DeviceDspManager::refreshed, this, [this] {
-        if (chartPage_)
-            chartPage_->refresh();
-    });
+
+    switch (replacing) {
+    case Replacing::Nothing:
+        // A model opened afresh: nothing to undo, nothing unsaved.
+        history_->reset();
+        break;
+    case Replacing::Defaults:
+        history_->edited(before, t().reset());
+        break;
+    case Replacing::File:
+        history_->edited(before, t().load());
+        openFile_ = loadingFile_;
+        history_->markClean();
+        break;
+    case Replacing::DeviceRead:
+        history_->edited(before, t().read());
+        // The settings are the device's now, no longer a file's.
+        openFile_.clear();
+        deviceImage_ = arrivingImage_;
+        history_->markClean();
+        break;
+    case Replacing::DeviceWritten:
+        deviceImage_ = arrivingImage_;
+        history_->markClean();
+        break;
+    }
+    loadingFile_.clear();
+    arrivingImage_.clear();
+}
+
+void DeviceManagerScreen::showAgain()
+{
+    if (settingsList_)
+        settingsList_->refreshSlotsList();
+    updateActions();
 }
 
 QString DeviceManagerScreen::bodyMessage() const
@@ -257,6 +325,7 @@ void DeviceManagerScreen::updateActions()
     titleRow_->chartButton()->setEnabled(shown_ && plans_);
     if (settingsList_)
         settingsList_->setEnabled(!exchanging);
+    emit commandsChanged();
 }
 
 bool DeviceManagerScreen::busy() const
@@ -309,9 +378,33 @@ void DeviceManagerScreen::notAvailable(const char* what)
 
 void DeviceManagerScreen::saveConfig()
 {
-    if (shown_ && !operations_->running())
-        bloc_->add(MakeDeviceFileConfig{shown_});
+    saveAs();
     logInfo("_selectFolderForSaveConfig -> DONE", kLogTag);
+}
+
+QCoro::Task<bool> DeviceManagerScreen::save()
+{
+    std::optional<QString> path;
+    if (!openFile_.isEmpty())
+        path = openFile_;
+    co_return co_await saveTo(path);
+}
+
+QCoro::Task<bool> DeviceManagerScreen::saveAs()
+{
+    co_return co_await saveTo(std::nullopt);
+}
+
+QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
+{
+    if (!shown_ || operations_->running() || saving_)
+        co_return false;
+    QPointer<DeviceManagerScreen> self(this);
+    saving_ = true;
+    updateActions();
+    bloc_->add(MakeDeviceFileConfig{shown_, path ? std::optional<std::string>(path->toStdString()) : std::nullopt});
+    const bool saved = co_await qCoro(this, &DeviceManagerScreen::saveEnded);
+    co_return self && saved;
 }
 
 void DeviceManagerScreen::loadConfig()
@@ -324,6 +417,154 @@ void DeviceManagerScreen::loadConfig()
     if (shown_)
         bloc_->add(LoadDeviceFileConfig{shown_});
     logInfo("_selectFileForLoadConfig -> DONE", kLogTag);
+}
+
+QCoro::Task<void> DeviceManagerScreen::exportReport()
+{
+    if (!shown_)
+        co_return;
+    QPointer<DeviceManagerScreen> self(this);
+    const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
+    std::optional<QString> file;
+    try {
+        QCoro::Task<std::optional<QString>> asking = dialogs->saveReport(
+            q(t().export_report()), q(reportFileName(args_.device->name)));
+        file = co_await asking;
+    } catch (const std::exception& e) {
+        logError(std::string("Export report -> the dialog failed: ") + e.what(), kLogTag);
+        if (self)
+            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()), kRed);
+    }
+    if (!self || !file || file->isEmpty())
+        co_return;
+    MakeDevicePdfConfig event{args_.device, std::nullopt, shown_};
+    event.file = file->toStdString();
+    bloc_->add(std::move(event));
+}
+
+void DeviceManagerScreen::compareWithDevice()
+{
+    if (!shown_ || deviceImage_.empty() || !layouts_ || !plans_ || plans_->plans.empty())
+        return;
+    const cfg_version& layout = layouts_->getVersionFromName(shown_->cfgversion);
+    ByteImage onScreen;
+    try {
+        onScreen = shown_->fromDeviceToBuffer(layout, plans_->getPlan(shown_->extras.plans.value));
+    } catch (const std::exception& e) {
+        logError(std::string("Compare with device: the settings cannot be encoded: ") + e.what(), kLogTag);
+        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), kRed);
+        return;
+    }
+    // As a WRITE would send them: the device keeps its identity.
+    keepDeviceIdentity(onScreen, deviceImage_, layout);
+    deps_.prompts->showComparison(previewWrite(deviceImage_, onScreen, *shown_, layout, plans_));
+}
+
+void DeviceManagerScreen::undo()
+{
+    if (canRun(PageCommand::Undo))
+        history_->undo();
+}
+
+void DeviceManagerScreen::redo()
+{
+    if (canRun(PageCommand::Redo))
+        history_->redo();
+}
+
+// ---------------------------------------------------------------- menus
+
+bool DeviceManagerScreen::canRun(PageCommand command) const
+{
+    const bool exchanging = operations_->running() || successPending_;
+    const bool idle = shown_ && !exchanging && !questionOpen_ && !saving_;
+    const auto offered = [this](Action action) {
+        const QToolButton* button = bottomBar_->button(action);
+        return button != nullptr;
+    };
+    switch (command) {
+    case PageCommand::OpenConfiguration:
+    case PageCommand::Save:
+    case PageCommand::SaveAs:
+    case PageCommand::ExportReport:
+    case PageCommand::RestoreDefaults:
+        return idle;
+    case PageCommand::Undo:
+        return idle && history_->stack().canUndo();
+    case PageCommand::Redo:
+        return idle && history_->stack().canRedo();
+    case PageCommand::Read:
+        return idle && offered(Action::Read);
+    case PageCommand::Write:
+        return idle && offered(Action::Write);
+    case PageCommand::ChangePin:
+        return idle && offered(Action::Password);
+    case PageCommand::CompareWithDevice:
+        return idle && !deviceImage_.empty();
+    case PageCommand::Manual:
+        return true;
+    }
+    return false;
+}
+
+void DeviceManagerScreen::run(PageCommand command)
+{
+    switch (command) {
+    case PageCommand::OpenConfiguration: loadConfig(); break;
+    case PageCommand::Save: save(); break;
+    case PageCommand::SaveAs: saveAs(); break;
+    case PageCommand::ExportReport: exportReport(); break;
+    case PageCommand::Undo: undo(); break;
+    case PageCommand::Redo: redo(); break;
+    case PageCommand::Read: read(); break;
+    case PageCommand::Write: write(); break;
+    case PageCommand::ChangePin: changePassword(); break;
+    case PageCommand::RestoreDefaults: reset(); break;
+    case PageCommand::CompareWithDevice: compareWithDevice(); break;
+    case PageCommand::Manual: openManual(); break;
+    }
+}
+
+QString DeviceManagerScreen::commandText(PageCommand command) const
+{
+    const QUndoStack& stack = history_->stack();
+    if (command == PageCommand::Undo && stack.canUndo())
+        return q(t().undo()) + QStringLiteral(" ") + stack.undoText();
+    if (command == PageCommand::Redo && stack.canRedo())
+        return q(t().redo()) + QStringLiteral(" ") + stack.redoText();
+    return {};
+}
+
+QString DeviceManagerScreen::documentTitle() const
+{
+    const QString model = q(args_.device->name);
+    return openFile_.isEmpty() ? model : model + QStringLiteral(" — ") + QFileInfo(openFile_).fileName();
+}
+
+bool DeviceManagerScreen::hasUnsavedChanges() const
+{
+    return history_->modified();
+}
+
+QCoro::Task<bool> DeviceManagerScreen::settleUnsavedChanges()
+{
+    if (!hasUnsavedChanges())
+        co_return true;
+    QPointer<DeviceManagerScreen> self(this);
+    const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
+    const UnsavedAnswer answer = co_await prompts->askUnsavedChanges();
+    if (!self)
+        co_return false;
+    switch (answer) {
+    case UnsavedAnswer::Save:
+        co_return co_await save();
+    case UnsavedAnswer::Discard:
+        logWarning("Unsaved changes discarded by the user", kLogTag);
+        co_return true;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    co_return false;
 }
 
 QCoro::Task<void> DeviceManagerScreen::makePdf()
@@ -353,7 +594,10 @@ std::optional<DeviceTarget> DeviceManagerScreen::deviceTarget() const
 {
     if (!shown_ || !layouts_ || layouts_->versions.empty() || !plans_ || plans_->plans.empty())
         return std::nullopt;
-    return DeviceTarget{args_.device->deviceId, args_.device->name, layouts_->getVersionFromName(shown_->cfgversion)};
+    // The channel plans let a write tell what it changes; the limits are the
+    // encoder's business for settings from the screen.
+    return DeviceTarget{args_.device->deviceId, args_.device->name, layouts_->getVersionFromName(shown_->cfgversion),
+                        nullptr, plans_};
 }
 
 void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads)
@@ -394,8 +638,11 @@ QCoro::Task<void> DeviceManagerScreen::read()
     const DeviceOpResult result = co_await reading;
     if (!self)
         co_return;
-    if (result.ok())
+    if (result.ok()) {
+        replacing_ = Replacing::DeviceRead;
+        arrivingImage_ = result.image;
         bloc_->add(LoadDeviceUSB{deviceId, result.image});
+    }
     tell(result, DeviceOpKind::Read, true);
 }
 
@@ -423,8 +670,11 @@ QCoro::Task<void> DeviceManagerScreen::write()
         co_return;
     // The screen then shows what was written; on failure the edits stay. The
     // device confirmed the write: that is told at once, whatever the reload.
-    if (result.ok())
+    if (result.ok()) {
+        replacing_ = Replacing::DeviceWritten;
+        arrivingImage_ = result.image;
         bloc_->add(LoadDeviceUSB{shown->deviceId, result.image});
+    }
     tell(result, DeviceOpKind::Write, false);
 }
 
@@ -470,8 +720,10 @@ QCoro::Task<void> DeviceManagerScreen::reset()
     questionOpen_ = false;
     updateActions();
     logInfo(std::string("Result is: ") + (yes ? "true" : "false"), kLogTag);
-    if (yes && shown_)
+    if (yes && shown_) {
+        replacing_ = Replacing::Defaults;
         bloc_->add(LoadDevice{shown_->deviceId, {}, machineArgs()});
+    }
 }
 
 void DeviceManagerScreen::openManual()

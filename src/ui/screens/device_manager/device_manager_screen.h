@@ -2,13 +2,20 @@
 // The device manager: one amplifier model on screen. It owns the model's
 // state machine (DeviceManagerBloc), shows the loaded description as the
 // settings list, and offers LOAD, SAVE, PDF, PSW, RESET, READ and WRITE in
-// its bottom bar. READ, WRITE and PSW of USB models run the device
-// operations of the logic layer and show their progress and outcome; other
-// models go over NFC through the NFC actions, when a build has them. While an
-// operation runs, the settings, LOAD and SAVE wait and the page cannot be left.
+// its bottom bar and in the window's menus (with Save to the open file,
+// Export report, Undo, Redo and Compare with device). READ, WRITE and PSW of
+// USB models run the device operations of the logic layer and show their
+// progress and outcome; other models go over NFC through the NFC actions,
+// when a build has them. While an operation runs, the settings, LOAD and
+// SAVE wait and the page cannot be left.
+//
+// Every edit (an editor's CONFIRM, RESET, LOAD, READ) can be undone; LOAD,
+// READ, SAVE and WRITE mark the settings as saved. Changes that are neither
+// saved nor written are asked about before they would be lost.
 
 #include "device/device_operations.h"
 #include "screens/device_manager/device_manager_bottom_bar.h"
+#include "screens/device_manager/settings_history.h"
 #include "shell/page.h"
 #include "usb/usb_link.h"
 #include "shell/route_args.h"
@@ -33,6 +40,7 @@ struct DeviceManagerStateLoaded;
 
 namespace vek::ui {
 
+class AppSettings;
 class ChannelChartPage;
 class DeviceDspManager;
 class DeviceManagerPrompts;
@@ -67,6 +75,9 @@ struct DeviceManagerDeps {
     // Where WRITE and PSW keep the device's settings (without its passwords)
     // before overwriting them; null: no backup is kept.
     std::shared_ptr<const ConfigBackup> backup;
+    // Where the window's file dialogs remember their folders; null: they
+    // remember them for this run only.
+    std::shared_ptr<AppSettings> settings;
 };
 
 class DeviceManagerScreen : public Page {
@@ -94,6 +105,16 @@ public:
     ChannelChartPage* showChannelChart();
     ChannelChartPage* channelChartPage() const;
     void trigger(Action action);
+    // Saves to the open file, or asks where as saveAs does when there is
+    // none; true once the settings are in the file.
+    QCoro::Task<bool> save();
+    QCoro::Task<bool> saveAs();
+    // The report of the settings shown, into a PDF file the user names.
+    QCoro::Task<void> exportReport();
+    // The settings on screen against the device's as last read or written.
+    void compareWithDevice();
+    void undo();
+    void redo();
 
     // The bus changed: the presence mark is drawn again.
     void refreshPresence();
@@ -112,15 +133,39 @@ public:
     UsbProgressPanel* progressPanel() const { return progress_; }
     bool nfcButtonVisible() const { return nfcButtonVisible_; }
 
+    SettingsHistory& history() const { return *history_; }
+    // The configuration file the settings were loaded from or saved to last;
+    // empty when there is none (or after a READ).
+    QString openFile() const { return openFile_; }
+    // The device's image as last read or written; empty before.
+    const ByteImage& deviceImage() const { return deviceImage_; }
+
     // An exchange with the device is running.
     bool busy() const override;
     // Not while an exchange runs (the user is told to wait).
     bool canLeave() override;
 
+    bool canRun(PageCommand command) const override;
+    void run(PageCommand command) override;
+    QString commandText(PageCommand command) const override;
+    QString documentTitle() const override;
+    bool hasUnsavedChanges() const override;
+    QCoro::Task<bool> settleUnsavedChanges() override;
+
+signals:
+    // A save ended; `saved` tells whether the settings are in a file now.
+    void saveEnded(bool saved);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the next Loaded state brings in place of the settings shown.
+    enum class Replacing { Nothing, Defaults, File, DeviceRead, DeviceWritten };
+
+    QCoro::Task<bool> saveTo(std::optional<QString> path);
+    // An undo or redo changed the settings in place: show them again.
+    void showAgain();
     void onState(const DeviceManagerState& state);
     void listen(const DeviceManagerState& state);
     void build(const DeviceManagerState& state);
@@ -143,6 +188,15 @@ private:
     DeviceOperations* operations_;
     // A READ succeeded: "OP FINISHED" is shown once the image is decoded and shown.
     bool successPending_ = false;
+    std::shared_ptr<SettingsHistory> history_;
+    Replacing replacing_ = Replacing::Nothing;
+    // The file a LOAD reads, and the image a READ or WRITE brings, until the
+    // Loaded state shows them.
+    QString loadingFile_;
+    ByteImage arrivingImage_;
+    ByteImage deviceImage_;
+    QString openFile_;
+    bool saving_ = false;
 
     // From the last Loaded state.
     std::shared_ptr<VekDeviceDsp> shown_;

@@ -1,5 +1,7 @@
 #include "screens/device_manager/device_manager_title_row.h"
 
+#include "i18n/locale_settings.h"
+
 #include "settings/tile_icons.h"
 #include "widgets/icons.h"
 
@@ -46,9 +48,12 @@ DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* 
     manual_->setIconSize(QSize(kManualSize, kManualSize));
     manual_->setAutoRaise(true);
     manual_->setCursor(Qt::PointingHandCursor);
-    manual_->setToolTip(QStringLiteral("Manual"));
+    manual_->setAccessibleName(QStringLiteral("Manual"));
+    manual_->setToolTip(QString::fromStdString(t().tip_manual()));
+    manual_->setFocusPolicy(Qt::TabFocus);
     manual_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                          "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 6px; }"));
+                                          "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 6px; }"
+                                          "QToolButton:focus { background: rgba(255, 255, 255, 70); border-radius: 6px; }"));
     row->addWidget(manual_);
     connect(manual_, &QToolButton::clicked, this, &DeviceManagerTitleRow::manualRequested);
 }
@@ -62,7 +67,7 @@ void DeviceManagerTitleRow::setPresence(std::optional<bool> attached)
     }
     mark_->setPixmap(*attached ? shippedIcon(QStringLiteral("check-circle"), kMarkSize, kAttached)
                                : shippedIcon(QStringLiteral("cancel-circle"), kMarkSize, kNotAttached));
-    mark_->setToolTip(*attached ? QStringLiteral("Connected") : QStringLiteral("Not connected"));
+    mark_->setToolTip(QString::fromStdString(*attached ? t().tip_connected() : t().tip_notconnected()));
     mark_->setAccessibleName(*attached ? QStringLiteral("attached") : QStringLiteral("not attached"));
     mark_->show();
 }

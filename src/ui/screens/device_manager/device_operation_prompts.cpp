@@ -40,4 +40,10 @@ QCoro::Task<bool> DeviceOperationPrompts::askWriteWithoutBackup(std::string reas
                                          icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
 }
 
+QCoro::Task<bool> DeviceOperationPrompts::confirmWrite(WritePreview preview)
+{
+    std::shared_ptr<DeviceManagerPrompts> prompts = prompts_;
+    co_return co_await prompts->confirmWrite(preview);
+}
+
 }  // namespace vek::ui

@@ -1,7 +1,7 @@
 #pragma once
 // The device operations' questions asked through the device manager's
-// prompts: the PIN entry with the message of each request, and the yes/no
-// question when no backup could be kept.
+// prompts: the PIN entry with the message of each request, the write
+// preview, and the yes/no question when no backup could be kept.
 
 #include "device/device_prompts.h"
 
@@ -17,6 +17,7 @@ public:
 
     QCoro::Task<std::optional<int>> askPin(PinRequest request) override;
     QCoro::Task<bool> askWriteWithoutBackup(std::string reason) override;
+    QCoro::Task<bool> confirmWrite(WritePreview preview) override;
 
 private:
     std::shared_ptr<DeviceManagerPrompts> prompts_;

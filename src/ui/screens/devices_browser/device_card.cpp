@@ -1,5 +1,6 @@
 #include "screens/devices_browser/device_card.h"
 
+#include "i18n/locale_settings.h"
 #include "shell/theme.h"
 #include "widgets/icons.h"
 
@@ -44,13 +45,14 @@ DeviceCard::DeviceCard(std::shared_ptr<VekDevice> device, bool attached, const Q
     QString state;
     if (mark_ == Mark::Attached) {
         trailing_ = icons::icon("check-circle", colours::attached);
-        state = tr("connected");
+        state = QString::fromStdString(t().tip_connected());
     } else if (mark_ == Mark::Detached) {
         trailing_ = icons::icon("cancel-circle", colours::detached);
-        state = tr("not connected");
+        state = QString::fromStdString(t().tip_notconnected());
     }
     setAccessibleName(state.isEmpty() ? name : name + QStringLiteral(", ") + state);
-    setToolTip(state.isEmpty() ? name : state);
+    const QString opens = QString::fromStdString(t().tip_opendevice());
+    setToolTip(state.isEmpty() ? opens : opens + QStringLiteral("\n") + state);
 }
 
 QSize DeviceCard::sizeHint() const

@@ -1,6 +1,7 @@
 #include "screens/devices_browser/devices_browser_screen.h"
 
 #include "devices_browser/devices_browser_bloc.h"
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "screens/devices_browser/device_card.h"
 #include "shell/app_services.h"
@@ -49,7 +50,7 @@ DevicesBrowserScreen::DevicesBrowserScreen(const RouteArgs& args, AppServices& s
     if (args_.customValues == nullptr)
         args_.customValues = services_.flavor;
     setObjectName(QStringLiteral("devicesBrowser"));
-    setTitle(args_.title);
+    setTitle(args_.title == QLatin1String("Home") ? QString::fromStdString(t().home()) : args_.title);
     setRouteArgs(args_);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -143,7 +144,7 @@ void DevicesBrowserScreen::rebuild()
         if (contains(category.name, "NO NFC"))
             continue;
         logInfo("_genTabItem -> Add " + category.name + " category", kLogTag);
-        tabs_->addTab(buildModelList(category), QString::fromStdString(category.name));
+        tabs_->addTab(buildModelList(category), categoryTitle(category.name));
     }
     if (selected >= 0 && selected < tabs_->count())
         tabs_->setCurrentIndex(selected);
@@ -201,16 +202,38 @@ std::vector<DeviceCard*> DevicesBrowserScreen::cards() const
     return all;
 }
 
+QString DevicesBrowserScreen::categoryTitle(const std::string& name)
+{
+    // Product lines ("USB", "NFC DSP", "KOVR") keep their names.
+    if (name == "Filters")
+        return QString::fromStdString(t().slotsText());
+    return QString::fromStdString(name);
+}
+
+void DevicesBrowserScreen::retranslate()
+{
+    if (args_.title == QLatin1String("Home"))
+        setTitle(QString::fromStdString(t().home()));
+    if (catalogue_)
+        rebuild();
+}
+
 void DevicesBrowserScreen::openDevice(const std::shared_ptr<VekDevice>& device)
 {
-    logInfo("_genTabViewItem -> Touched a device -> go to device_manager with " + device->name, kLogTag);
-    if (navigator() == nullptr)
+    // A second click, or a click while another page is on top, opens nothing more.
+    if (navigator() == nullptr || navigator()->current() != this)
         return;
     RouteArgs next;
     next.title = QString::fromStdString(device->name);
     next.customValues = args_.customValues;
     next.device = device;
-    navigator()->replaceNamed(QStringLiteral("device_manager"), next);
+    if (device->type == VekDeviceType::Filter) {
+        logInfo("_genTabViewItem -> Touched a device -> go to model_info with " + device->name, kLogTag);
+        navigator()->pushNamed(QStringLiteral("model_info"), next);
+        return;
+    }
+    logInfo("_genTabViewItem -> Touched a device -> go to device_manager with " + device->name, kLogTag);
+    navigator()->pushNamed(QStringLiteral("device_manager"), next);
 }
 
 }  // namespace vek::ui

@@ -1,8 +1,10 @@
 #pragma once
 // The home screen: one tab per category of the flavor's device catalogue,
 // each with the category's models as cards. USB-programmed models carry a
-// mark that follows plugging and unplugging; touching a model replaces this
-// screen by the device manager for it.
+// mark that follows plugging and unplugging; touching a model opens the
+// device manager for it on top of the catalogue (a model with nothing to
+// configure over USB gets its catalogue page instead), so that the
+// catalogue stays the first page and back leads to it.
 
 #include "shell/page.h"
 
@@ -45,6 +47,11 @@ public:
     // Rebuilds the tab lists: registers the USB models again and redraws
     // their marks. Called when a device is plugged or unplugged.
     void rebuild();
+    void retranslate() override;
+
+    // The tab text of a catalogue category: the category's name, in the
+    // language in force where it is a word of the translation table.
+    static QString categoryTitle(const std::string& name);
 
 private:
     void onState(const DevicesBrowserState& state);

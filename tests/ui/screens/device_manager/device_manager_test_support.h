@@ -36,12 +36,19 @@ public:
     // Answers to the yes/no questions; none left: NO.
     std::deque<bool> answers;
     bool openSucceeds = true;
+    // Answers to the write previews; none left: WRITE.
+    std::deque<bool> writeAnswers;
+    // Answers to "unsaved changes"; none left: CANCEL.
+    std::deque<UnsavedAnswer> unsavedAnswers;
 
     std::vector<QString> passwordMessages;
     std::vector<QString> questions;
     std::vector<Toast> toasts;
     std::vector<QString> alerts;
     std::vector<QUrl> opened;
+    std::vector<WritePreview> previews;
+    std::vector<WritePreview> comparisons;
+    int unsavedQuestions = 0;
 
     QCoro::Task<std::optional<int>> askPassword(const QString& message) override
     {
@@ -74,6 +81,28 @@ public:
     {
         opened.push_back(url);
         return openSucceeds;
+    }
+
+    QCoro::Task<bool> confirmWrite(const WritePreview& preview) override
+    {
+        previews.push_back(preview);
+        bool answer = true;
+        if (!writeAnswers.empty()) {
+            answer = writeAnswers.front();
+            writeAnswers.pop_front();
+        }
+        co_return answer;
+    }
+    void showComparison(const WritePreview& preview) override { comparisons.push_back(preview); }
+    QCoro::Task<UnsavedAnswer> askUnsavedChanges() override
+    {
+        ++unsavedQuestions;
+        UnsavedAnswer answer = UnsavedAnswer::Cancel;
+        if (!unsavedAnswers.empty()) {
+            answer = unsavedAnswers.front();
+            unsavedAnswers.pop_front();
+        }
+        co_return answer;
     }
 
     QString lastToast() const { return toasts.empty() ? QString() : toasts.back().message; }
@@ -129,6 +158,8 @@ struct DeviceManagerRig {
     std::unique_ptr<DeviceManagerScreen> screen;
     // Where the settings editors are pushed; the screen's own when null.
     Navigator* navigator = nullptr;
+    // SAVE, LOAD and PDF ask these; the window's file dialogs when null.
+    std::shared_ptr<FileDialogs> fileDialogs;
 
     // An amplifier holding the model's defaults with this identity.
     void plug(const sim::VirtualAmplifierIdentity& identity = {})
@@ -158,6 +189,7 @@ struct DeviceManagerRig {
         deps.usb = usbLink ? *usbLink : UsbLink::over(usb);
         deps.prompts = prompts;
         deps.navigator = navigator;
+        deps.fileDialogs = fileDialogs;
         screen = std::make_unique<DeviceManagerScreen>(args, deps);
         screen->resize(1024, 600);
         screen->show();

@@ -127,10 +127,12 @@ TEST_F(DevicesBrowserTest, MarksFollowPluggingAndUnpluggingWithoutUserAction)
     EXPECT_EQ(marks(browser)["VX-12 USB"], Mark::Attached);
 }
 
-TEST_F(DevicesBrowserTest, TouchingAModelReplacesTheBrowserByItsDeviceManager)
+TEST_F(DevicesBrowserTest, TouchingAModelOpensItsDeviceManagerOnceAboveTheBrowser)
 {
+    int opens = 0;
     RouteArgs opened;
     routes.registerRoute("device_manager", [&](const RouteArgs& args, AppServices&) -> Page* {
+        ++opens;
         opened = args;
         return new Page;
     });
@@ -141,13 +143,22 @@ TEST_F(DevicesBrowserTest, TouchingAModelReplacesTheBrowserByItsDeviceManager)
 
     LogCapture log;
     emit card->activated(card->device());
-    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(navigator->depth(), 2);
     ASSERT_NE(opened.device, nullptr);
     EXPECT_EQ(opened.device->deviceId, 102);
     EXPECT_EQ(opened.customValues, &flavor);
     EXPECT_TRUE(log.contains("_genTabViewItem -> Touched a device -> go to device_manager with VX-12 USB"));
+
+    // A second click (a double click, a key held) opens no second page.
+    emit card->activated(card->device());
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(navigator->depth(), 2);
+
+    // Back leads to the catalogue, still there.
+    navigator->pop();
     testing::settle();
-    EXPECT_TRUE(alive.isNull());
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(navigator->current(), browser);
 }
 
 TEST_F(DevicesBrowserTest, WithoutUsbAccessNoModelIsAttached)

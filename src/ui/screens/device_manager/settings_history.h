@@ -1,0 +1,53 @@
+#pragma once
+// The undo history of the settings on a device page: every editor's CONFIRM
+// (and whatever else its editor changed), RESET, LOAD and READ is one step
+// that undo and redo take back and bring again, restoring the description
+// exactly as it was. LOAD, READ, SAVE and WRITE mark the clean state: the
+// settings then equal what a file or the device holds, and the page has
+// nothing unsaved until the next edit (or an undo past that point).
+
+#include "settings/settings_editors.h"
+
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vek::ui {
+
+class SettingsHistory : public SettingsEditLog {
+public:
+    // `current` is the description on screen (it may be replaced by a new
+    // object, READ and LOAD do that); `showAgain` shows it again after undo
+    // or redo changed its values in place.
+    SettingsHistory(std::function<VekDeviceDsp*()> current, std::function<void()> showAgain);
+    ~SettingsHistory() override;
+
+    QUndoStack& stack() { return stack_; }
+    const QUndoStack& stack() const { return stack_; }
+
+    std::shared_ptr<const VekDeviceDsp> snapshot() const override;
+    void edited(std::shared_ptr<const VekDeviceDsp> before, const std::string& what) override;
+
+    // The description on screen is what a file or the device holds now.
+    // The steps on either side of this point are brought to it, so that
+    // undoing and redoing come back to exactly these settings.
+    void markClean();
+    // Forgets every step: the description on screen is the starting point.
+    void reset();
+    bool modified() const { return !stack_.isClean(); }
+
+    void undo() { stack_.undo(); }
+    void redo() { stack_.redo(); }
+
+private:
+    class Step;
+    void restore(const VekDeviceDsp& snapshot);
+
+    std::function<VekDeviceDsp*()> current_;
+    std::function<void()> showAgain_;
+    QUndoStack stack_;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The list of what differs between the settings a device holds and other
+// settings: before a WRITE (the device read in the same exchange against the
+// settings about to be written, WRITE or CANCEL), and on demand after a READ
+// ("Compare with device", against the settings on screen, CLOSE only). One
+// row per setting, with both values in the installer's words; "Nothing
+// changes" when nothing does.
+
+#include "device/write_preview.h"
+#include "widgets/card_dialog.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace vek::ui {
+
+class WritePreviewDialog : public CardDialog {
+    Q_OBJECT
+public:
+    enum class Purpose { ConfirmWrite, Compare };
+
+    WritePreviewDialog(QWidget* parent, const WritePreview& preview, Purpose purpose);
+
+    // The table of changes (hidden when nothing changes).
+    QTableWidget* table() const { return table_; }
+    // The rows as shown: section, setting, before, after.
+    QStringList rowTexts(int row) const;
+    // "Nothing changes", or why the list is missing, or the note on other
+    // stored values; empty when the table says it all.
+    QString note() const;
+    // WRITE (accepts) when confirming a write; null when comparing.
+    QPushButton* writeButton() const { return write_; }
+    // CANCEL (rejects) or CLOSE.
+    QPushButton* closeButton() const { return close_; }
+
+private:
+    QTableWidget* table_;
+    QLabel* note_;
+    QPushButton* write_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+}  // namespace vek::ui

@@ -1,0 +1,47 @@
+#pragma once
+// What the application remembers between runs: the window's geometry, the
+// language chosen and the folders last used for configuration files and for
+// reports. Kept with QSettings in the user's configuration folder (a file of
+// its own for tests and the screenshot tour). Never a PIN, a password or a
+// device's settings.
+
+#include "i18n/app_locale.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace vek::ui {
+
+class AppSettings {
+public:
+    enum class Folder { Configurations, Reports };
+
+    // The user's settings of this application (organisation and application
+    // name of the QCoreApplication).
+    static std::shared_ptr<AppSettings> forUser();
+    // Settings kept in `iniFile`.
+    explicit AppSettings(const QString& iniFile);
+    ~AppSettings();
+
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
+
+    // Nothing until the user chose a language.
+    std::optional<AppLocale> language() const;
+    void setLanguage(AppLocale locale);
+
+    // Empty until a dialog was used for that kind of file.
+    QString folder(Folder kind) const;
+    void setFolder(Folder kind, const QString& folder);
+
+private:
+    AppSettings();
+    std::unique_ptr<QSettings> store_;
+};
+
+}  // namespace vek::ui
