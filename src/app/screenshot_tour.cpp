@@ -58,13 +58,20 @@ bool TourContext::waitUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
+void TourContext::clearToasts()
+{
+    for (StatusToast* toast : window.findChildren<StatusToast*>()) delete toast;
+}
+
 void TourContext::home()
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
             dialog->reject();
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            menu->hide();
     }
-    for (StatusToast* toast : window.findChildren<StatusToast*>()) delete toast;
+    clearToasts();
     window.closeDrawer();
     // A page refuses to be left while its device exchange runs: give the
     // exchange of the previous step time to end.

@@ -35,6 +35,8 @@ struct TourContext {
 
     // Back to a single catalogue page with nothing open over it.
     void home();
+    // Takes the toasts away (they would cover a picture of something else).
+    void clearToasts();
     // From home, the device manager of a USB model, with its settings list
     // shown; the window first takes `windowSize` when one is given.
     DeviceManagerScreen* openModel(int model, const QString& name, QSize windowSize = {});

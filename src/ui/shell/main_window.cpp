@@ -167,7 +167,9 @@ QCoro::Task<void> MainWindow::settleBeforeClose()
     }
     settling_ = false;
     closeConfirmed_ = true;
-    close();
+    // Queued: when no question was needed this still runs inside the close
+    // event that started it, and a nested close() would be ignored.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- leaving pages

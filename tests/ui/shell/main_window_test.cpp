@@ -3,6 +3,7 @@
 
 #include "i18n/locale_settings.h"
 #include "shell/app_bar.h"
+#include "shell/app_menu_bar.h"
 #include "shell/drawer_menu.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
@@ -11,6 +12,7 @@
 #include "ui_test_support.h"
 #include "widgets/yes_no_dialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace vek::ui {
 namespace {
@@ -55,6 +60,38 @@ public:
     int leaveAsked = 0;
 };
 
+// A page that shows settings: it names them, may hold unsaved changes,
+// offers a few commands and answers the unsaved-changes question as told.
+class DocumentPage : public Page {
+public:
+    QString documentTitle() const override { return QStringLiteral("VX-11 USB — site.txt"); }
+    bool hasUnsavedChanges() const override { return unsaved; }
+    QCoro::Task<bool> settleUnsavedChanges() override
+    {
+        ++settleAsked;
+        if (settleAnswer)
+            unsaved = false;
+        co_return settleAnswer;
+    }
+    bool canRun(PageCommand command) const override { return offered.count(command) > 0; }
+    void run(PageCommand command) override { ran.push_back(command); }
+    QString commandText(PageCommand command) const override
+    {
+        return command == PageCommand::Undo ? QStringLiteral("Undo Filter 3") : QString();
+    }
+    void change(bool nowUnsaved)
+    {
+        unsaved = nowUnsaved;
+        emit commandsChanged();
+    }
+
+    bool unsaved = false;
+    bool settleAnswer = false;
+    int settleAsked = 0;
+    std::set<PageCommand> offered{PageCommand::Save, PageCommand::Undo, PageCommand::Read};
+    std::vector<PageCommand> ran;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
@@ -63,6 +100,7 @@ protected:
         services.assets = testing::fixtureAssets();
         services.flavor = &flavor;
         routes.registerRoute("form", [](const RouteArgs&, AppServices&) -> Page* { return new FormPage; });
+        routes.registerRoute("document", [](const RouteArgs&, AppServices&) -> Page* { return new DocumentPage; });
         routes.registerRoute("exchange", [](const RouteArgs&, AppServices&) -> Page* { return new ExchangingPage; });
     }
     ~MainWindowTest() override { LocaleSettings::setLocale(AppLocale::en); }
@@ -104,6 +142,85 @@ TEST_F(MainWindowTest, HomeInTheDrawerLeadsBackToTheCatalogueInsteadOfStackingOn
     EXPECT_EQ(window.navigator()->current(), catalogue);
     EXPECT_EQ(window.appBar()->title(), "Home");
     EXPECT_FALSE(window.drawer()->isOpen());
+}
+
+TEST_F(MainWindowTest, TheTitleNamesTheSettingsShownAndFollowsTheUnsavedMark)
+{
+    start("devices_browser");
+    EXPECT_EQ(window.windowTitle(), "VEK USB");
+    auto* page = static_cast<DocumentPage*>(window.navigator()->pushNamed("document", RouteArgs{"VX-11 USB", &flavor}));
+    EXPECT_EQ(window.windowTitle(), "VX-11 USB — site.txt[*] — VEK USB");
+    EXPECT_FALSE(window.isWindowModified());
+
+    page->change(true);
+    EXPECT_TRUE(window.isWindowModified());
+    page->change(false);
+    EXPECT_FALSE(window.isWindowModified());
+
+    // An editor opened above the page keeps the page's name in the title.
+    window.navigator()->pushNamed("form", RouteArgs{"Form", &flavor});
+    page->change(true);
+    EXPECT_TRUE(window.windowTitle().startsWith("VX-11 USB — site.txt"));
+    EXPECT_TRUE(window.isWindowModified());
+}
+
+TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
+{
+    start("devices_browser");
+    AppMenuBar* menus = window.menus();
+    const PageCommand all[] = {PageCommand::OpenConfiguration, PageCommand::Save,       PageCommand::SaveAs,
+                               PageCommand::ExportReport,      PageCommand::Undo,       PageCommand::Redo,
+                               PageCommand::Read,              PageCommand::Write,      PageCommand::ChangePin,
+                               PageCommand::RestoreDefaults,   PageCommand::CompareWithDevice};
+    for (PageCommand command : all) {
+        ASSERT_NE(menus->action(command), nullptr);
+        EXPECT_FALSE(menus->action(command)->isEnabled()) << "the catalogue has no settings";
+    }
+    EXPECT_EQ(menus->action(PageCommand::Save)->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(menus->action(PageCommand::OpenConfiguration)->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(menus->action(PageCommand::Undo)->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(menus->action(PageCommand::Redo)->shortcut(), QKeySequence(QKeySequence::Redo));
+    EXPECT_EQ(menus->action(PageCommand::Read)->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(menus->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+
+    auto* page = static_cast<DocumentPage*>(window.navigator()->pushNamed("document", RouteArgs{"VX-11 USB", &flavor}));
+    for (PageCommand command : all)
+        EXPECT_EQ(menus->action(command)->isEnabled(), page->offered.count(command) > 0);
+    EXPECT_EQ(menus->action(PageCommand::Undo)->text(), "Undo Filter 3");
+
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Open));  // not offered: nothing runs
+    EXPECT_EQ(page->ran, (std::vector<PageCommand>{PageCommand::Save, PageCommand::Read}));
+
+    // The page stops offering a command: its item follows once told.
+    page->offered.erase(PageCommand::Read);
+    page->change(false);
+    EXPECT_FALSE(menus->action(PageCommand::Read)->isEnabled());
+}
+
+TEST_F(MainWindowTest, ClosingOrGoingBackWithUnsavedChangesAsksFirst)
+{
+    start("devices_browser");
+    auto* page = static_cast<DocumentPage*>(window.navigator()->pushNamed("document", RouteArgs{"VX-11 USB", &flavor}));
+    page->change(true);
+
+    // Cancel keeps the window and the page.
+    page->settleAnswer = false;
+    EXPECT_FALSE(window.close());
+    testing::settle();
+    EXPECT_EQ(page->settleAsked, 1);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    testing::settle();
+    EXPECT_EQ(page->settleAsked, 2);
+    EXPECT_EQ(window.navigator()->current(), page);
+
+    // Saved or discarded: the window closes.
+    page->settleAnswer = true;
+    window.close();
+    ASSERT_TRUE(testing::waitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(page->settleAsked, 3);
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheDrawerFirstThenGoesBack)

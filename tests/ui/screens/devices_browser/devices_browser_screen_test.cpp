@@ -161,6 +161,25 @@ TEST_F(DevicesBrowserTest, TouchingAModelOpensItsDeviceManagerOnceAboveTheBrowse
     EXPECT_EQ(navigator->current(), browser);
 }
 
+TEST_F(DevicesBrowserTest, AModelWithNothingToConfigureOverUsbOpensItsCataloguePage)
+{
+    QString route;
+    const auto record = [&route](const QString& name) {
+        return [&route, name](const RouteArgs&, AppServices&) -> Page* {
+            route = name;
+            return new Page;
+        };
+    };
+    routes.registerRoute("device_manager", record("device_manager"));
+    routes.registerRoute("model_info", record("model_info"));
+    DevicesBrowserScreen* browser = openBrowser();
+    DeviceCard* card = browser->cards().at(0);
+
+    emit card->activated(std::make_shared<VekDevice>("VX-F40", 1010, VekDeviceType::Filter));
+    EXPECT_EQ(route, "model_info");
+    EXPECT_EQ(navigator->depth(), 2);
+}
+
 TEST_F(DevicesBrowserTest, WithoutUsbAccessNoModelIsAttached)
 {
     // USB initialisation never ran: no snapshot, nothing followed.
