@@ -16,6 +16,9 @@ struct AppMenuBar::CommandItem {
     QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
     int key = 0;
     bool separatorBefore = false;
+    // A key the page itself answers (shown beside the text, not bound here,
+    // so that it never competes with the page's own shortcut).
+    const char* pageKey = nullptr;
 };
 
 namespace {
@@ -39,6 +42,7 @@ const char* commandName(PageCommand command)
     case PageCommand::ChangePin: return "changePinAction";
     case PageCommand::RestoreDefaults: return "restoreDefaultsAction";
     case PageCommand::CompareWithDevice: return "compareAction";
+    case PageCommand::ChannelChart: return "channelChartAction";
     case PageCommand::Manual: return "manualAction";
     }
     return "action";
@@ -66,6 +70,10 @@ const AppMenuBar::CommandItem kDeviceItems[] = {
     {PageCommand::ChangePin, &Translations::change_pin},
     {PageCommand::RestoreDefaults, &Translations::restore_defaults},
     {PageCommand::CompareWithDevice, &Translations::comparewithdevice, QKeySequence::UnknownKey, 0, true},
+};
+
+const AppMenuBar::CommandItem kViewItems[] = {
+    {PageCommand::ChannelChart, &Translations::channelchart, QKeySequence::UnknownKey, 0, true, "Ctrl+K"},
 };
 
 const AppMenuBar::CommandItem kHelpItems[] = {
@@ -105,6 +113,7 @@ AppMenuBar::AppMenuBar(QWidget* parent) : QMenuBar(parent)
         connect(choice, &QAction::triggered, this, [this, locale = locale] { emit languageChosen(locale); });
         languages_[locale] = choice;
     }
+    addCommands(view, std::begin(kViewItems), std::end(kViewItems));
 
     QMenu* help = addMenuNamed("helpMenu");
     addCommands(help, std::begin(kHelpItems), std::end(kHelpItems));
@@ -179,13 +188,17 @@ void AppMenuBar::refresh()
         for (const CommandItem* item = first; item != last; ++item) {
             QAction* action = commands_.at(item->command);
             const QString special = page_ ? page_->commandText(item->command) : QString();
-            action->setText(special.isEmpty() ? itemText(*item) : special);
+            QString text = special.isEmpty() ? itemText(*item) : special;
+            if (item->pageKey)
+                text += QStringLiteral("\t") + QKeySequence(QString::fromLatin1(item->pageKey)).toString(QKeySequence::NativeText);
+            action->setText(text);
             action->setEnabled(page_ && page_->canRun(item->command));
         }
     };
     apply(std::begin(kFileItems), std::end(kFileItems));
     apply(std::begin(kEditItems), std::end(kEditItems));
     apply(std::begin(kDeviceItems), std::end(kDeviceItems));
+    apply(std::begin(kViewItems), std::end(kViewItems));
     apply(std::begin(kHelpItems), std::end(kHelpItems));
     if (QAction* current = languageAction(LocaleSettings::currentLocale()))
         current->setChecked(true);

@@ -171,7 +171,8 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
     const PageCommand all[] = {PageCommand::OpenConfiguration, PageCommand::Save,       PageCommand::SaveAs,
                                PageCommand::ExportReport,      PageCommand::Undo,       PageCommand::Redo,
                                PageCommand::Read,              PageCommand::Write,      PageCommand::ChangePin,
-                               PageCommand::RestoreDefaults,   PageCommand::CompareWithDevice};
+                               PageCommand::RestoreDefaults,   PageCommand::CompareWithDevice,
+                               PageCommand::ChannelChart};
     for (PageCommand command : all) {
         ASSERT_NE(menus->action(command), nullptr);
         EXPECT_FALSE(menus->action(command)->isEnabled()) << "the catalogue has no settings";
@@ -182,6 +183,10 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
     EXPECT_EQ(menus->action(PageCommand::Redo)->shortcut(), QKeySequence(QKeySequence::Redo));
     EXPECT_EQ(menus->action(PageCommand::Read)->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(menus->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+    // The chart's Ctrl+K belongs to the device page: shown in the menu, never
+    // bound twice (two bindings of one key would leave both silent).
+    EXPECT_TRUE(menus->action(PageCommand::ChannelChart)->shortcut().isEmpty());
+    EXPECT_TRUE(menus->action(PageCommand::ChannelChart)->text().endsWith(QStringLiteral("\tCtrl+K")));
 
     auto* page = static_cast<DocumentPage*>(window.navigator()->pushNamed("document", RouteArgs{"VX-11 USB", &flavor}));
     for (PageCommand command : all)

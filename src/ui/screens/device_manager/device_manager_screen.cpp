@@ -144,6 +144,9 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
 
 DeviceManagerScreen::~DeviceManagerScreen()
 {
+    // The tiles share the history and may outlive this page's own members
+    // while the widgets are torn down: the page stops listening first.
+    QObject::disconnect(&history_->stack(), nullptr, this, nullptr);
     bloc_->close();
 }
 
@@ -501,6 +504,8 @@ bool DeviceManagerScreen::canRun(PageCommand command) const
         return idle && offered(Action::Password);
     case PageCommand::CompareWithDevice:
         return idle && !deviceImage_.empty();
+    case PageCommand::ChannelChart:
+        return shown_ && plans_;
     case PageCommand::Manual:
         return true;
     }
@@ -521,6 +526,7 @@ void DeviceManagerScreen::run(PageCommand command)
     case PageCommand::ChangePin: changePassword(); break;
     case PageCommand::RestoreDefaults: reset(); break;
     case PageCommand::CompareWithDevice: compareWithDevice(); break;
+    case PageCommand::ChannelChart: showChannelChart(); break;
     case PageCommand::Manual: openManual(); break;
     }
 }

@@ -50,6 +50,9 @@ SettingsHistory::~SettingsHistory()
     // The steps must not reach a page that is going away.
     current_ = [] { return nullptr; };
     showAgain_ = nullptr;
+    // Clearing the stack on the way out announces a new index: nobody
+    // listening may be told (the page's widgets can be half gone by now).
+    stack_.blockSignals(true);
 }
 
 std::shared_ptr<const VekDeviceDsp> SettingsHistory::snapshot() const

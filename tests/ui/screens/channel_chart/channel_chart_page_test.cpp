@@ -159,6 +159,19 @@ TEST_F(ChannelChartPageTest, TheChartFollowsANewDescription)
     EXPECT_EQ(rig.screen->channelChartPage(), page);
 }
 
+TEST_F(ChannelChartPageTest, ViewMenuItemOpensTheChartOnceFromTheDevicePage)
+{
+    ASSERT_TRUE(rig.screen->canRun(PageCommand::ChannelChart));
+    rig.screen->run(PageCommand::ChannelChart);
+    settle();
+    ChannelChartPage* page = rig.screen->channelChartPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(navigator.current(), page);
+    rig.screen->run(PageCommand::ChannelChart);  // already open: the same page
+    settle();
+    EXPECT_EQ(rig.screen->channelChartPage(), page);
+}
+
 TEST_F(ChannelChartPageTest, CtrlKOpensTheChartFromTheDevicePage)
 {
     rig.screen->activateWindow();
