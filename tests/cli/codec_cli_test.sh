@@ -87,6 +87,8 @@ round_trip)
     expect_status 0
     expect_out "E08 (198.5 MHz) -> E08 (198.5 MHz)"
     expect_out "E35 (586 MHz) -> E35 (586 MHz)"
+    # The encoder's section headings are not errors: not on stderr by default.
+    ! grep -qE '\] (CORE|INPUTS|OUTPUT|EXTRAS|CSS)$' "$work/err" || fail "section headings on stderr: $(head -c 200 "$work/err")"
     ;;
 usb_read_length)
     # A USB read carries 640 bytes; the image is the first 577.

@@ -60,7 +60,8 @@ LogLevel levelOf(LogKind kind)
     case LogKind::Error: return LogLevel::Error;
     case LogKind::Info:
     case LogKind::Success:
-    case LogKind::NewLib: return LogLevel::Info;
+    case LogKind::NewLib:
+    case LogKind::Section: return LogLevel::Info;
     }
     return LogLevel::Info;
 }
@@ -73,7 +74,8 @@ int colourOf(LogKind kind)
     case LogKind::Success: return 34;
     case LogKind::NewLib: return 36;
     case LogKind::Warning: return 33;
-    case LogKind::Error: return 31;
+    case LogKind::Error:
+    case LogKind::Section: return 31;
     }
     return 30;
 }
@@ -141,6 +143,7 @@ void logInfo(const std::string& message, const std::string& tag) { emit(LogKind:
 void logWarning(const std::string& message, const std::string& tag) { emit(LogKind::Warning, message, tag); }
 void logError(const std::string& message, const std::string& tag) { emit(LogKind::Error, message, tag); }
 void logNewLib(const std::string& message, const std::string& tag) { emit(LogKind::NewLib, message, tag); }
+void logSection(const std::string& message, const std::string& tag) { emit(LogKind::Section, message, tag); }
 
 LogCapture::LogCapture() : previousLevel_(logLevel())
 {

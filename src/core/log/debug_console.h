@@ -20,7 +20,11 @@
 namespace vek {
 
 // What wrote a record: one kind per log function.
-enum class LogKind { Debug, Info, Success, NewLib, Warning, Error };
+// A section line is a heading between the groups of a long trail (the
+// encoder's "CORE", "INPUTS", ...): red like an error so it stands out on
+// the console, but information, so that a tool showing only warnings and
+// errors does not report it as one.
+enum class LogKind { Debug, Info, Success, NewLib, Section, Warning, Error };
 
 // Which records are written: a record passes when its level is at least the
 // log level. Success and new-library lines are information.
@@ -28,7 +32,8 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 LogLevel levelOf(LogKind kind);
 // The SGR colour of a kind: success 34 (blue), information 30 (black),
-// warning 33 (yellow), error 31 (red), new library 36 (cyan), debug 90 (grey).
+// warning 33 (yellow), error 31 (red), new library 36 (cyan), debug 90 (grey),
+// section 31 (red).
 int colourOf(LogKind kind);
 
 struct LogRecord {
@@ -69,6 +74,7 @@ void logInfo(const std::string& message, const std::string& tag);     // black
 void logWarning(const std::string& message, const std::string& tag);  // yellow
 void logError(const std::string& message, const std::string& tag);    // red
 void logNewLib(const std::string& message, const std::string& tag);   // cyan
+void logSection(const std::string& message, const std::string& tag);  // red heading, information
 
 // Captures every record written while it lives, whatever the log level
 // (tests and tools).

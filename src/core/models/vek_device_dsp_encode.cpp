@@ -49,22 +49,22 @@ public:
     ByteImage run()
     {
         img_.put(layout_.start, 121, "start");
-        logError("CORE", kTag);
+        logSection("CORE", kTag);
         identity();
         barcode();
-        logError("INPUTS", kTag);
+        logSection("INPUTS", kTag);
         inputGroup();
-        logError("BI/FM", kTag);
+        logSection("BI/FM", kTag);
         namedBlock("FM", &layout_.bifm, "no fm");
-        logError("AUX", kTag);
+        logSection("AUX", kTag);
         namedBlock("AUX", layout_.aux ? &*layout_.aux : nullptr, "no aux");
-        logError("DAB", kTag);
+        logSection("DAB", kTag);
         namedBlock("DAB", layout_.dab ? &*layout_.dab : nullptr, "no dab");
-        logError("OUTPUT", kTag);
+        logSection("OUTPUT", kTag);
         outputs();
-        logError("EXTRAS", kTag);
+        logSection("EXTRAS", kTag);
         extras();
-        logError("CSS", kTag);
+        logSection("CSS", kTag);
         slots();
         img_.put(layout_.end, 121, "end");
         // A version 5 device takes every filter as fed by a VHF/UHF first input.

@@ -14,7 +14,8 @@ TEST(DebugConsole, EachKindWritesTheExactLineForm)
     };
     const Case cases[] = {{logSuccess, LogKind::Success, "34"}, {logInfo, LogKind::Info, "30"},
                           {logWarning, LogKind::Warning, "33"}, {logError, LogKind::Error, "31"},
-                          {logNewLib, LogKind::NewLib, "36"},   {logDebug, LogKind::Debug, "90"}};
+                          {logNewLib, LogKind::NewLib, "36"},   {logDebug, LogKind::Debug, "90"},
+                          {logSection, LogKind::Section, "31"}};
     for (const auto& c : cases) {
         LogCapture cap;
         c.fn("hello", "unit");
@@ -61,8 +62,10 @@ TEST(DebugConsole, RecordsBelowTheLevelAreNotWritten)
         std::vector<std::string> written;
     };
     const Case cases[] = {
-        {LogLevel::Debug, {"d", "i", "s", "n", "w", "e"}},
-        {LogLevel::Info, {"i", "s", "n", "w", "e"}},
+        // A section heading is red but information: hidden where only
+        // warnings and errors are shown.
+        {LogLevel::Debug, {"d", "i", "s", "n", "h", "w", "e"}},
+        {LogLevel::Info, {"i", "s", "n", "h", "w", "e"}},
         {LogLevel::Warning, {"w", "e"}},
         {LogLevel::Error, {"e"}},
     };
@@ -76,6 +79,7 @@ TEST(DebugConsole, RecordsBelowTheLevelAreNotWritten)
         logInfo("i", "t");
         logSuccess("s", "t");
         logNewLib("n", "t");
+        logSection("h", "t");
         logWarning("w", "t");
         logError("e", "t");
         setLogSink(previous);
