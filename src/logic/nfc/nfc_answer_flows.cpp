@@ -29,19 +29,8 @@ std::optional<std::string> ndefText(const NfcTag& tag)
 
 QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
 {
-    QCoro::Task<NfcAvailability> asking = availability(context);
-    const NfcAvailability available = co_await asking;
-    if (op->finished())
-        co_return;
-    if (!available.available) {
-        op->finish(NfcState_NotAvailable{available.message});
-        co_return;
-    }
-    op->show(NfcState_SearchNfc{});
-    if (!openSession(*op, t().reading()))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSessionIfAvailable(op, context, NfcState_SearchNfc{}, t().reading());
+    if (!co_await starting)
         co_return;
     logSuccess("Tag discovered!", kNfcLogTag);
     logDebug(op->session().tag().value_or(NfcTag{}).data.dump(), kNfcLogTag);
@@ -106,10 +95,8 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
 QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFlowContext context, NfcBytes data)
 {
     logInfo("NfcBloc-> Start Nfc WriteACK Session for real", kNfcLogTag);
-    if (!openSession(*op, t().waiting_device_ack(), t().exceptionwr()))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSession(op, t().waiting_device_ack(), t().exceptionwr());
+    if (!co_await starting)
         co_return;
     op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
         raw->fail(NfcFailure::answerTimeout, "the device did not acknowledge the request in time",
@@ -143,10 +130,8 @@ QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFl
 QCoro::Task<void> readValue(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
 {
     logInfo("NfcBloc-> Start Nfc ReadValue Session for real", kNfcLogTag);
-    if (!openSession(*op, std::nullopt))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSession(op, std::nullopt);
+    if (!co_await starting)
         co_return;
     QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(kValueSize);
     const NfcTagSession::ReadResult values = co_await reading;
@@ -162,19 +147,8 @@ QCoro::Task<void> readValue(std::shared_ptr<NfcOperation> op, NfcFlowContext con
 
 QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
 {
-    QCoro::Task<NfcAvailability> asking = availability(context);
-    const NfcAvailability available = co_await asking;
-    if (op->finished())
-        co_return;
-    if (!available.available) {
-        op->finish(NfcState_NotAvailable{available.message});
-        co_return;
-    }
-    op->show(NfcState_TestNfc{});
-    if (!openSession(*op, t().reading()))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSessionIfAvailable(op, context, NfcState_TestNfc{}, t().reading());
+    if (!co_await starting)
         co_return;
     const NfcTag tag = op->session().tag().value_or(NfcTag{});
     logSuccess("Tag discovered!", kNfcLogTag);

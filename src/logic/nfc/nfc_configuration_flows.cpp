@@ -93,10 +93,8 @@ QCoro::Task<void> readConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCon
     const std::optional<NfcModel> model = co_await loading;
     if (!model || op->finished())
         co_return;
-    if (!openSession(*op, request.forPassword ? t().writing() : t().reading()))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSession(op, request.forPassword ? t().writing() : t().reading());
+    if (!co_await starting)
         co_return;
     if (relay)
         logInfo("READ from KOVR [Header 16 bytes][Payload " + std::to_string(model->payloadLenght()) + " bytes]",
@@ -150,10 +148,8 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         co_return;
     }
 
-    if (!openSession(*op, t().writing()))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSession(op, t().writing());
+    if (!co_await starting)
         co_return;
 
     // The unit as it is now: its identity is kept and its configuration
@@ -284,10 +280,8 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
         co_return;
     }
 
-    if (!openSession(*op, t().pswwriting(), "Exception while NFC psw writing"))
-        co_return;
-    QCoro::Task<bool> waiting = awaitTag(op);
-    if (!co_await waiting)
+    QCoro::Task<bool> starting = startSession(op, t().pswwriting(), "Exception while NFC psw writing");
+    if (!co_await starting)
         co_return;
     // The password goes only to the unit that was read (and opened) for it.
     QCoro::Task<std::optional<NfcBytes>> reading =

@@ -121,6 +121,31 @@ QCoro::Task<bool> awaitTag(std::shared_ptr<NfcOperation> op)
     co_return true;
 }
 
+QCoro::Task<bool> startSession(std::shared_ptr<NfcOperation> op, std::optional<std::string> alert,
+                               std::string refusedMessage)
+{
+    if (!openSession(*op, std::move(alert), std::move(refusedMessage)))
+        co_return false;
+    QCoro::Task<bool> waiting = awaitTag(op);
+    co_return co_await waiting;
+}
+
+QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                          NfcState waiting, std::optional<std::string> alert)
+{
+    QCoro::Task<NfcAvailability> asking = availability(context);
+    const NfcAvailability available = co_await asking;
+    if (op->finished())
+        co_return false;
+    if (!available.available) {
+        op->finish(NfcState_NotAvailable{available.message});
+        co_return false;
+    }
+    op->show(std::move(waiting));
+    QCoro::Task<bool> starting = startSession(op, std::move(alert));
+    co_return co_await starting;
+}
+
 void failTagOperation(NfcOperation& op, const std::optional<NfcError>& error, NfcFailure fallback, std::string message)
 {
     const std::string detail = error ? error->message : std::string("the tag did not answer");

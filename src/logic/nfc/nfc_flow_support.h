@@ -59,6 +59,18 @@ bool openSession(NfcOperation& op, std::optional<std::string> alert, std::string
 // reported an error (the operation then failed with that error's own words).
 QCoro::Task<bool> awaitTag(std::shared_ptr<NfcOperation> op);
 
+// Opens the operation's session (openSession) and waits for the tag
+// (awaitTag): true with the tag on the reader, false after the operation
+// ended.
+QCoro::Task<bool> startSession(std::shared_ptr<NfcOperation> op, std::optional<std::string> alert,
+                               std::string refusedMessage = {});
+
+// The same for an operation that first asks whether NFC can be used: when it
+// cannot, the operation ends with NfcState_NotAvailable and the reason;
+// otherwise `waiting` is shown while the tag is awaited.
+QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                          NfcState waiting, std::optional<std::string> alert);
+
 // Ends the operation after a tag read or write failed: a tag taken away, a
 // tag or reader that stopped answering keep their own words; any other
 // error is `fallback` (with `message` in place of its words when given).
