@@ -4,45 +4,8 @@
 # usage: catalogue_cli_test.sh VEKCFG CASE SOURCE_DIR
 set -u
 
-vekcfg=$1
-case_name=$2
-source_dir=$3
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    echo "--- stdout" >&2
-    cat "$work/out" >&2 2>/dev/null
-    echo "--- stderr (last lines)" >&2
-    tail -n 5 "$work/err" >&2 2>/dev/null
-    exit 1
-}
-
-# Runs vekcfg with the source tree's assets (or those given with --assets).
-run() {
-    "$vekcfg" --assets "${assets:-$source_dir}" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-}
-
-expect_status() {
-    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-}
-
-expect_out_line() {
-    grep -qxF -- "$1" "$work/out" || fail "no output line: $1"
-}
-
-# Bad input: exit 2 and a last stderr line "vekcfg: ..." that names the problem.
-expect_refusal() {
-    expect_status 2
-    [ ! -s "$work/out" ] || fail "a refused command printed results"
-    local last
-    last=$(tail -n 1 "$work/err")
-    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
-    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+cli_test_setup "$@"
 
 # A copy of the shipped assets that a case may break.
 copy_assets() {

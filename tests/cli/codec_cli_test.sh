@@ -3,59 +3,11 @@
 # usage: codec_cli_test.sh VEKCFG CASE SOURCE_DIR
 set -u
 
-vekcfg=$1
-case_name=$2
-source_dir=$3
+source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+cli_test_setup "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    echo "--- stdout (first lines)" >&2
-    head -n 30 "$work/out" >&2 2>/dev/null
-    echo "--- stderr (last lines)" >&2
-    tail -n 5 "$work/err" >&2 2>/dev/null
-    exit 1
-}
-
-run() {
-    "$vekcfg" --assets "$source_dir" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-}
-
-expect_status() {
-    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-}
-
-expect_out() {
-    grep -qF -- "$1" "$work/out" || fail "output does not contain: $1"
-}
-
-expect_refusal() {
-    expect_status 2
-    local last
-    last=$(tail -n 1 "$work/err")
-    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
-    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
-}
-
-# Byte value (decimal) at a position of a file.
-byte_at() {
-    od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '
-}
-
-# Writes bytes given as octal escapes at a position of a file.
-poke() {
-    printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
-}
-
-# The image of model 101 as shipped (version 5 layout: user password at
-# 22-23, global password at 18-19, first filter's channel bytes from 130).
-make_image() {
-    "$vekcfg" --assets "$source_dir" show "$1" --json >"$work/desc.json" 2>/dev/null || fail "show --json failed"
-    "$vekcfg" --assets "$source_dir" encode "$1" "$work/desc.json" -o "$2" >/dev/null 2>&1 || fail "encode failed"
-}
+# Images of model 101 use the version 5 layout: user password at 22-23,
+# global password at 18-19, first filter's channel bytes from 130.
 
 # Changes a JSON file with a Python statement on its object d.
 edit_json() {

@@ -8,66 +8,12 @@
 # usage: nfc_cli_test.sh VEKCFG CASE SOURCE_DIR
 set -u
 
-vekcfg=$1
-case_name=$2
-source_dir=$3
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+cli_test_setup "$@"
+vekcfg_options=(--flavor nfc)
 cd "$work" || exit 1
 export XDG_DATA_HOME="$work/data"
 backups="$XDG_DATA_HOME/VEK/vekusb/backups"
-
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    echo "--- stdout" >&2
-    cat "$work/out" >&2 2>/dev/null
-    echo "--- stderr (last lines)" >&2
-    tail -n 5 "$work/err" >&2 2>/dev/null
-    exit 1
-}
-
-run() {
-    "$vekcfg" --assets "$source_dir" --flavor nfc "$@" >"$work/out" 2>"$work/err"
-    status=$?
-}
-
-expect_status() {
-    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-}
-
-# Refused (bad input: exit 2) or failed (the device or the exchange: exit 1):
-# nothing on stdout, last stderr line "vekcfg: ..." naming the problem.
-expect_refusal() {
-    expect_status 2
-    expect_error_line "$1"
-}
-expect_failure() {
-    expect_status 1
-    expect_error_line "$1"
-}
-expect_error_line() {
-    [ ! -s "$work/out" ] || fail "a refused command printed results"
-    local last
-    last=$(tail -n 1 "$work/err")
-    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
-    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
-}
-
-size_of() { wc -c <"$1" | tr -d ' '; }
-
-# Sets two bytes (low byte first) of an image file at an offset.
-put_word() {
-    local file=$1 offset=$2 value=$3
-    printf "\\x$(printf %02x $((value & 255)))\\x$(printf %02x $((value >> 8)))" |
-        dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
-put_byte() {
-    printf "\\x$(printf %02x "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
-}
-word_at() {
-    od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '
-}
 
 # The simulated 40 with its image in sim.img, user PIN 123 and global
 # password 987.

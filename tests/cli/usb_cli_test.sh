@@ -6,60 +6,11 @@
 # usage: usb_cli_test.sh VEKCFG CASE SOURCE_DIR
 set -u
 
-vekcfg=$1
-case_name=$2
-source_dir=$3
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/cli_test_lib.sh"
+cli_test_setup "$@"
 cd "$work" || exit 1
 export XDG_DATA_HOME="$work/data"
 backups="$XDG_DATA_HOME/VEK/vekusb/backups"
-
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    echo "--- stdout" >&2
-    cat "$work/out" >&2 2>/dev/null
-    echo "--- stderr (last lines)" >&2
-    tail -n 5 "$work/err" >&2 2>/dev/null
-    exit 1
-}
-
-run() {
-    "$vekcfg" --assets "$source_dir" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-}
-
-expect_status() {
-    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-}
-
-# Refused (bad input: exit 2) or failed (the device or the exchange: exit 1):
-# nothing on stdout, last stderr line "vekcfg: ..." naming the problem.
-expect_refusal() {
-    expect_status 2
-    expect_error_line "$1"
-}
-expect_failure() {
-    expect_status 1
-    expect_error_line "$1"
-}
-expect_error_line() {
-    [ ! -s "$work/out" ] || fail "a refused command printed results"
-    local last
-    last=$(tail -n 1 "$work/err")
-    [[ "$last" == "vekcfg: "* ]] || fail "last stderr line is not the error: $last"
-    [[ "$last" == *"$1"* ]] || fail "error line does not mention '$1': $last"
-}
-
-size_of() { wc -c <"$1" | tr -d ' '; }
-
-# Sets two bytes (low byte first) of an image file at an offset.
-put_word() {
-    local file=$1 offset=$2 value=$3
-    printf "\\x$(printf %02x $((value & 255)))\\x$(printf %02x $((value >> 8)))" |
-        dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
 
 # The simulated 101 (user PIN 123, bytes 22-23) with its image stored in
 # sim.img and global password 987 (bytes 18-19).
@@ -68,11 +19,6 @@ protected_device() {
     expect_status 0
     put_word sim.img 18 987
     cp sim.img before.img
-}
-
-# The 16-bit word (low byte first) at an offset of a file.
-word_at() {
-    od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '
 }
 
 tab=$'\t'
