@@ -43,6 +43,9 @@ public:
 // The error name of a read packet shorter than 64 bytes before the image is
 // complete: the bytes after it are shifted, so the image is not usable.
 inline constexpr const char* kUsbShortPacket = "SHORT_PACKET";
+// The error name of a write's acknowledgment shorter than a whole packet: the
+// device did not confirm what it was sent.
+inline constexpr const char* kUsbShortAcknowledgment = "SHORT_ACKNOWLEDGMENT";
 
 // What an exchange brought back. `data` is what exchangeData returns;
 // `complete` is false when any transfer failed; `failure`, `errorName` and

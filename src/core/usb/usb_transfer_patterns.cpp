@@ -59,6 +59,23 @@ std::optional<UsbError> UsbTransferPatterns::sendOut(const UsbBytes& packet)
     return std::nullopt;
 }
 
+std::optional<UsbError> UsbTransferPatterns::receiveAcknowledgment(const std::string& what, UsbBytes& ack)
+{
+    ack.clear();
+    try {
+        ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
+    } catch (const UsbError& e) {
+        return UsbError(e.failure(), e.errorName(), "the device did not acknowledge " + what);
+    }
+    // The device answers with whole packets; anything shorter is a
+    // truncated or garbled answer, not a confirmation.
+    if (ack.size() != kUsbPacketSize)
+        return UsbError(UsbFailure::ShortPacket, kUsbShortAcknowledgment,
+                        "the acknowledgment of " + what + " came with " + std::to_string(ack.size()) + " of " +
+                            std::to_string(kUsbPacketSize) + " bytes");
+    return std::nullopt;
+}
+
 void UsbTransferPatterns::report(const char* step, int packet, int packetCount) const
 {
     if (progress_)
@@ -163,16 +180,17 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
     logInfo("data length=" + std::to_string(data.size()) + " packets=" + std::to_string(n) +
                 " command=" + formatUsbBytes(cmd.command),
             kTag);
-    try {
-        const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
-        logInfo("[ACK] received: " + formatUsbBytes(ack), kTag);
-    } catch (const UsbError& e) {
-        logError("[ERRORE txrx command]: no acknowledgment: " + e.errorName(), kTag);
-        noteFailure(outcome, e, "the device did not acknowledge the write command");
+    UsbBytes ack;
+    if (auto failed = receiveAcknowledgment("the write command", ack)) {
+        logError("[ERRORE txrx command]: no acknowledgment: " + failed->errorName() + ": " + failed->what(), kTag);
+        noteFailure(outcome, *failed, failed->what());
         return outcome;
     }
+    logInfo("[ACK] received: " + formatUsbBytes(ack), kTag);
 
-    int failedTransfers = 0;
+    // The first failure ends the write: the device keeps an image only once
+    // its tenth chunk is in, so an image that did not go over whole is never
+    // completed (a lost chunk would otherwise shift every later one).
     for (int i = 0; i < n; ++i) {
         report(usb_step::kWritePacket, i, n);
         const std::size_t offset = static_cast<std::size_t>(i) * kUsbPacketSize;
@@ -180,38 +198,26 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
         if (auto failed = sendOut(chunk)) {
             logError(indexed("[ERRORE txrx #", i) + ": chunk not sent: " + failed->errorName(), kTag);
             noteFailure(outcome, *failed, "chunk " + std::to_string(i) + " was not sent");
-            ++failedTransfers;
-        } else {
-            if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
-                logDebug(indexed("[TX#", i) + " " + secrets_.formatImageBytes(chunk, offset), kTag);
+            return outcome;
         }
-        // The device answers every chunk; keep in step with it whatever happened.
-        try {
-            const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
-            if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
-                logDebug(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
-        } catch (const UsbError& e) {
-            logError(indexed("[ERRORE txrx #", i) + ": " + e.errorName(), kTag);
-            noteFailure(outcome, e, "chunk " + std::to_string(i) + " was not acknowledged");
-            ++failedTransfers;
+        if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+            logDebug(indexed("[TX#", i) + " " + secrets_.formatImageBytes(chunk, offset), kTag);
+        if (auto failed = receiveAcknowledgment("chunk " + std::to_string(i), ack)) {
+            logError(indexed("[ERRORE txrx #", i) + ": " + failed->errorName() + ": " + failed->what(), kTag);
+            noteFailure(outcome, *failed, failed->what());
+            return outcome;
         }
+        if (logEnabled(LogLevel::Debug))  // packet dumps: the --verbose trail
+            logDebug(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
     }
 
     report(usb_step::kFinalAck);
-    try {
-        const UsbBytes ack = handle_.bulkIn(inEndpoint_, kUsbPacketSize);
-        logInfo("[FINAL ACK] " + formatUsbBytes(ack), kTag);
-    } catch (const UsbError& e) {
-        logError("[FINAL ACK] not received: " + e.errorName(), kTag);
-        noteFailure(outcome, e, "the device did not confirm the write");
+    if (auto failed = receiveAcknowledgment("the written image", ack)) {
+        logError("[FINAL ACK] " + failed->errorName() + ": " + failed->what(), kTag);
+        noteFailure(outcome, *failed, failed->what());
         return outcome;
     }
-    if (failedTransfers > 0) {
-        logError("[" + cmd.name + "] " + std::to_string(failedTransfers) +
-                     " transfer(s) failed: the device may not hold the image sent",
-                 kTag);
-        return outcome;  // the first failure is noted
-    }
+    logInfo("[FINAL ACK] " + formatUsbBytes(ack), kTag);
     outcome.data = {1};
     outcome.complete = true;
     return outcome;

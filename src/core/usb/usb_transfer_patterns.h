@@ -4,7 +4,9 @@
 //   read  - command OUT; ten times: packet IN, the same bytes echoed OUT;
 //           final acknowledgment IN.
 //   write - command OUT, acknowledgment IN; ten times: 64-byte chunk OUT,
-//           acknowledgment IN; final acknowledgment IN.
+//           acknowledgment IN; final acknowledgment IN. Every acknowledgment
+//           must come as a whole packet; the first transfer that fails ends
+//           the write.
 //   get info - command OUT, one IN of up to an image's length.
 
 #include "usb/usb_exchange_types.h"
@@ -33,6 +35,10 @@ private:
 
     // One OUT packet; the failure when it was not sent whole.
     std::optional<UsbError> sendOut(const UsbBytes& packet);
+    // One acknowledgment IN of a write into `ack` (`what` names what it
+    // confirms); the failure when it did not come, or came shorter than a
+    // whole packet.
+    std::optional<UsbError> receiveAcknowledgment(const std::string& what, UsbBytes& ack);
     void report(const char* step, int packet = -1, int packetCount = 0) const;
 
     UsbDeviceHandle& handle_;

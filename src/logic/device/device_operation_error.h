@@ -15,6 +15,7 @@ enum class DeviceOpError {
     Busy,           // another exchange with a device is running
     Timeout,        // the device stopped answering
     TransferFailed, // a transfer failed, or the device did not confirm a write
+    BadAcknowledgment,  // the device's acknowledgment of a write came short or garbled
     NothingReceived,  // the device answered the read with nothing
     ShortImage,     // the device sent less than a whole image
     WrongPin,       // the PIN typed opens neither password of the device

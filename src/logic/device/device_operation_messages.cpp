@@ -13,6 +13,7 @@ std::string deviceOperationMessage(DeviceOpError error, DeviceOpKind operation, 
     case DeviceOpError::Busy: return texts.devicebusy();
     case DeviceOpError::Timeout: return exception + "\n" + texts.timeout();
     case DeviceOpError::TransferFailed: return exception;
+    case DeviceOpError::BadAcknowledgment: return exception + "\n" + texts.errorwaitingack();
     case DeviceOpError::NothingReceived: return texts.errorunknown();
     case DeviceOpError::ShortImage: return texts.wrongdatasize();
     case DeviceOpError::WrongPin: return texts.password_wrong();

@@ -22,14 +22,17 @@ DeviceOpResult failure(DeviceOpError error, std::string detail)
     return result;
 }
 
-DeviceOpError errorOf(UsbFailure failure)
+// A short packet spoils a read's image; on a write it can only be an
+// acknowledgment, which then confirms nothing.
+DeviceOpError errorOf(UsbFailure failure, DeviceOpKind operation)
 {
     switch (failure) {
     case UsbFailure::NotConnected: return DeviceOpError::NotConnected;
     case UsbFailure::NoPermission: return DeviceOpError::NoPermission;
     case UsbFailure::Busy: return DeviceOpError::Busy;
     case UsbFailure::Timeout: return DeviceOpError::Timeout;
-    case UsbFailure::ShortPacket: return DeviceOpError::ShortImage;
+    case UsbFailure::ShortPacket:
+        return operation == DeviceOpKind::Read ? DeviceOpError::ShortImage : DeviceOpError::BadAcknowledgment;
     case UsbFailure::TransferFailed:
     case UsbFailure::None: break;
     }
@@ -37,14 +40,15 @@ DeviceOpError errorOf(UsbFailure failure)
 }
 
 // Why an exchange did not go through, or nothing when it did.
-std::optional<DeviceOpResult> exchangeFailure(const UsbExchangeResult& result)
+std::optional<DeviceOpResult> exchangeFailure(const UsbExchangeResult& result, DeviceOpKind operation)
 {
     if (result.succeeded())
         return std::nullopt;
     if (!result.ran())
-        return failure(errorOf(result.failure), result.error);
+        return failure(errorOf(result.failure, operation), result.error);
     const UsbExchangeOutcome& outcome = result.outcome;
-    return failure(errorOf(outcome.failure), outcome.error.empty() ? "the device did not confirm" : outcome.error);
+    return failure(errorOf(outcome.failure, operation),
+                   outcome.error.empty() ? "the device did not confirm" : outcome.error);
 }
 
 std::string imageText(const ByteImage& image, const cfg_version& layout)
@@ -64,6 +68,7 @@ const char* deviceOpErrorName(DeviceOpError error)
     case DeviceOpError::Busy: return "Busy";
     case DeviceOpError::Timeout: return "Timeout";
     case DeviceOpError::TransferFailed: return "TransferFailed";
+    case DeviceOpError::BadAcknowledgment: return "BadAcknowledgment";
     case DeviceOpError::NothingReceived: return "NothingReceived";
     case DeviceOpError::ShortImage: return "ShortImage";
     case DeviceOpError::WrongPin: return "WrongPin";
@@ -161,7 +166,7 @@ QCoro::Task<DeviceOpResult> DeviceOperations::exchangeRead(const DeviceTarget& t
     if (!self)
         co_return failure(DeviceOpError::Cancelled, "the operation was closed");
     emit exchangeFinished();
-    if (auto failed = exchangeFailure(result)) {
+    if (auto failed = exchangeFailure(result, DeviceOpKind::Read)) {
         logError(std::string("[USB READ] ") + deviceOpErrorName(failed->error) + ": " + failed->detail, kLogTag);
         co_return *failed;
     }
@@ -197,7 +202,7 @@ QCoro::Task<DeviceOpResult> DeviceOperations::exchangeWrite(const DeviceTarget& 
     if (!self)
         co_return failure(DeviceOpError::Cancelled, "the operation was closed");
     emit exchangeFinished();
-    if (auto failed = exchangeFailure(result)) {
+    if (auto failed = exchangeFailure(result, DeviceOpKind::Write)) {
         logError(std::string("[USB WRITE] ") + deviceOpErrorName(failed->error) + ": " + failed->detail, kLogTag);
         failed->detail += "; the device may not hold the image";
         co_return *failed;

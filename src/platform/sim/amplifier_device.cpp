@@ -197,9 +197,12 @@ void AmplifierDevice::advanceAfterIn()
         if (packet_ < kPacketCount) {
             phase_ = Phase::WriteAwaitChunk;
         } else {
-            // All ten chunks are in: the device stores the image before confirming.
-            image_.assign(pending_.begin(), pending_.begin() + kImageSize);
-            ++imagesStored_;
+            // All ten chunks are in: the device stores the image before
+            // confirming, unless it is one that never completes a write.
+            if (!(faults_.missingFinalAck && faultsActive())) {
+                image_.assign(pending_.begin(), pending_.begin() + kImageSize);
+                ++imagesStored_;
+            }
             phase_ = Phase::WriteSendFinalAck;
         }
         break;

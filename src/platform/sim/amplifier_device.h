@@ -35,7 +35,10 @@ struct AmplifierFaults {
     // This IN transfer delivers only `shortPacketLength` bytes.
     std::optional<int> shortPacketAtTransfer;
     int shortPacketLength = 32;
-    // The device never sends the final acknowledgment of a read or write.
+    // The device never sends the final acknowledgment of a read or write,
+    // and never completes a write: the image sent is not stored. (A write
+    // stored whose confirmation is lost on the way is a time-out at the
+    // final acknowledgment's transfer.)
     bool missingFinalAck = false;
     // The device is pulled out just before this transfer.
     std::optional<int> unplugAtTransfer;

@@ -125,16 +125,26 @@ TEST(VekUsbExchange, ReadFailuresAfterThePacketsReachTheCallerAsErrorsAfterRelea
     }
 }
 
-TEST(VekUsbExchange, AnyFailedTransferOfAWriteMakesItFail)
+// The first transfer of a write that fails ends it: the device never gets a
+// tenth chunk after a lost or unconfirmed one, so it keeps its image.
+TEST(VekUsbExchange, AnyFailedTransferOfAWriteEndsItAndTheDeviceKeepsItsImage)
 {
     struct Case {
         const char* what;
         AmplifierFaults faults;
-        int outTransfers;  // OUT transfers the host still made
+        int outTransfers;  // OUT transfers the host made
+        UsbFailure failure;
+        bool stored;  // the device stored the image all the same
     };
     auto timeoutAt = [](int transfer) {
         AmplifierFaults f;
         f.timeoutAtTransfer = transfer;
+        return f;
+    };
+    auto shortAt = [](int transfer, int length) {
+        AmplifierFaults f;
+        f.shortPacketAtTransfer = transfer;
+        f.shortPacketLength = length;
         return f;
     };
     AmplifierFaults missingAck;
@@ -142,23 +152,45 @@ TEST(VekUsbExchange, AnyFailedTransferOfAWriteMakesItFail)
     AmplifierFaults unplugged;
     unplugged.unplugAtTransfer = writeChunkOut(5);
     const Case cases[] = {
-        {"command acknowledgment lost", timeoutAt(1), 1},
-        {"acknowledgment of chunk 4 lost", timeoutAt(writeChunkAck(4)), 11},
-        {"chunk 7 not taken", timeoutAt(writeChunkOut(7)), 11},
-        {"final acknowledgment missing", missingAck, 11},
-        {"device pulled out at chunk 5", unplugged, 11},
+        {"command acknowledgment lost", timeoutAt(1), 1, UsbFailure::Timeout, false},
+        {"acknowledgment of chunk 4 lost", timeoutAt(writeChunkAck(4)), 6, UsbFailure::Timeout, false},
+        {"chunk 7 not taken", timeoutAt(writeChunkOut(7)), 9, UsbFailure::Timeout, false},
+        {"device pulled out at chunk 5", unplugged, 7, UsbFailure::NotConnected, false},
+        {"final acknowledgment missing", missingAck, 11, UsbFailure::Timeout, false},
+        {"final acknowledgment lost after the device stored the image", timeoutAt(22), 11, UsbFailure::Timeout,
+         true},
+        {"command acknowledgment of 32 bytes", shortAt(1, 32), 1, UsbFailure::ShortPacket, false},
+        {"empty command acknowledgment", shortAt(1, 0), 1, UsbFailure::ShortPacket, false},
+        {"acknowledgment of chunk 3 of one byte", shortAt(writeChunkAck(3), 1), 5, UsbFailure::ShortPacket, false},
+        {"final acknowledgment of 63 bytes", shortAt(22, 63), 11, UsbFailure::ShortPacket, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SimulatedLink link;
+        const UsbBytes before = link.amplifier->image();
         link.amplifier->setFaults(c.faults);
         const UsbExchangeOutcome out = link.usb.exchange(link.model, usbCmdWriteCfg(), UsbBytes(577, 0x11));
         EXPECT_EQ(out.data, UsbBytes{0});
         EXPECT_FALSE(out.complete);
+        EXPECT_EQ(out.failure, c.failure);
         EXPECT_FALSE(out.errorName.empty());
+        EXPECT_FALSE(out.error.empty());
         EXPECT_EQ(countTransfers(link.amplifier->transfers(), false), c.outTransfers);
+        EXPECT_EQ(link.amplifier->image(), c.stored ? UsbBytes(577, 0x11) : before);
         EXPECT_TRUE(link.everythingReleased());
     }
+}
+
+TEST(VekUsbExchange, AShortWriteAcknowledgmentIsNamedInTheFailure)
+{
+    SimulatedLink link;
+    AmplifierFaults faults;
+    faults.shortPacketAtTransfer = 1;
+    faults.shortPacketLength = 32;
+    link.amplifier->setFaults(faults);
+    const UsbExchangeOutcome out = link.usb.exchange(link.model, usbCmdWriteCfg(), UsbBytes(577, 0x11));
+    EXPECT_EQ(out.errorName, kUsbShortAcknowledgment);
+    EXPECT_EQ(out.error, "the acknowledgment of the write command came with 32 of 64 bytes");
 }
 
 TEST(VekUsbExchange, WriteSendsNothingForAnImageTheDeviceCannotTake)
