@@ -9,6 +9,7 @@
 #include "models/vek_device_dsp.h"
 #include "nfc/pcsc_lite_system.h"
 #include "nfc/pcsc_tag_service.h"
+#include "sim/simulated_nfc_faults.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/virtual_nfc_amplifier_factory.h"
 
@@ -57,23 +58,6 @@ private:
     std::atomic<bool> frameWritten_{false};
 };
 
-// What --sim-fault makes misbehave.
-struct SimulatedFaults {
-    bool absent = false;
-    bool noReader = false;
-    bool noService = false;
-    sim::NfcDeviceFaults device;
-    sim::NfcTagFaults tag;
-
-    // Faults of the reader or the service alone, which need no device.
-    bool readerOnly() const
-    {
-        return !absent && !device.noAnswer && !device.refuseRequests && !device.badCrc && !device.releasesZero &&
-               !device.reportedModelId && !device.configurationDelay && !tag.refuseFromCommand && !tag.removedAtCommand &&
-               !tag.silentAtCommand;
-    }
-};
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,41 +101,6 @@ int otherNfcModel(const VekDeviceCategoryList& catalogue, int modelId)
     return modelId + 1;
 }
 
-
-SimulatedFaults simulatedFaults(const std::string& fault, const VekDeviceCategoryList& catalogue, int modelId,
-                                int removalCommand, std::chrono::milliseconds answerTimeout)
-{
-    SimulatedFaults faults;
-    if (fault.empty())
-        return faults;
-    if (fault == "absent")
-        faults.absent = true;
-    else if (fault == "no-reader")
-        faults.noReader = true;
-    else if (fault == "no-service")
-        faults.noService = true;
-    else if (fault == "no-answer")
-        faults.device.noAnswer = true;
-    else if (fault == "refuse")
-        faults.device.refuseRequests = true;
-    else if (fault == "bad-crc")
-        faults.device.badCrc = true;
-    else if (fault == "releases-zero")
-        faults.device.releasesZero = true;
-    else if (fault == "wrong-model")
-        faults.device.reportedModelId = otherNfcModel(catalogue, modelId);
-    else if (fault == "slow")
-        faults.device.configurationDelay = answerTimeout + std::chrono::seconds(2);
-    else if (fault == "refused-command")
-        faults.tag.refuseFromCommand = 1;
-    else if (fault == "removed")
-        faults.tag.removedAtCommand = removalCommand;
-    else
-        throw UsageError("unknown --sim-fault " + fault +
-                         " (absent, no-reader, no-service, no-answer, refuse, bad-crc, releases-zero, wrong-model, "
-                         "slow, refused-command, removed)");
-    return faults;
-}
 
 // The simulated amplifiers answer within half a second; the machine reads
 // their answer as soon as it is there.
@@ -198,21 +147,28 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
     if (simulate) {
         readers_ = std::make_shared<sim::SimulatedNfcReaders>();
         pcsc = std::make_shared<PcscTagService>(readers_);
-        const std::string fault = args.option("--sim-fault").value_or("");
-        SimulatedFaults faults;
-        if (modelId) {
-            const auto catalogue = VekDeviceCategoryList::getFromJsonAsset(ctx.assets, ctx.flavor.assetDevicesList);
-            faults = simulatedFaults(fault, catalogue, *modelId, removalCommand, timings.answerTimeout);
-            presentSimulatedDevice(*modelId, faults);
-        } else {
-            faults = simulatedFaults(fault, {}, 0, removalCommand, timings.answerTimeout);
-            if (!faults.readerOnly())
-                throw UsageError("--sim-fault " + fault + " needs a model id");
+        const std::optional<std::string> fault = args.option("--sim-fault");
+        std::optional<sim::NfcFaultKind> kind;
+        if (fault) {
+            kind = sim::nfcFaultNamed(*fault);
+            if (!kind)
+                throw UsageError("unknown --sim-fault " + *fault + " (" + sim::nfcFaultNameList() + ")");
         }
-        if (faults.noReader)
-            readers_->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
-        if (faults.noService)
-            readers_->setServiceRunning(false);
+        sim::NfcFaultSetting faults;
+        if (modelId) {
+            if (kind) {
+                const auto catalogue =
+                    VekDeviceCategoryList::getFromJsonAsset(ctx.assets, ctx.flavor.assetDevicesList);
+                faults = sim::nfcFaultSetting(*kind, otherNfcModel(catalogue, *modelId), removalCommand,
+                                              timings.answerTimeout);
+            }
+            presentSimulatedDevice(*modelId, faults);
+        } else if (kind) {
+            faults = sim::nfcFaultSetting(*kind, 0, removalCommand, timings.answerTimeout);
+            if (!faults.readerOnly())
+                throw UsageError("--sim-fault " + *fault + " needs a model id");
+        }
+        sim::applyToReaders(faults, *readers_);
     } else {
         pcsc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
     }
@@ -231,7 +187,7 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
     bloc_ = std::make_shared<NfcBloc>(std::move(setup));
 }
 
-void NfcCliSession::presentSimulatedDevice(int modelId, const SimulatedFaults& faults)
+void NfcCliSession::presentSimulatedDevice(int modelId, const sim::NfcFaultSetting& faults)
 {
     const NfcCliModel model = nfcModel(modelId);
     try {

@@ -24,12 +24,12 @@
 namespace vek::sim {
 class NfcAmplifierDevice;
 class SimulatedNfcReaders;
+struct NfcFaultSetting;
 }  // namespace vek::sim
 
 namespace vek::cli {
 
 class WatchedTagService;
-struct SimulatedFaults;
 
 // A model of the flavor's catalogue that is configured over NFC.
 struct NfcCliModel {
@@ -69,7 +69,7 @@ public:
     void saveSimulatedImage() const;
 
 private:
-    void presentSimulatedDevice(int modelId, const SimulatedFaults& faults);
+    void presentSimulatedDevice(int modelId, const sim::NfcFaultSetting& faults);
 
     CliContext& ctx_;
     std::shared_ptr<const AssetStore> assets_;

@@ -8,6 +8,7 @@
 #include "log/debug_console.h"
 #include "models/vek_device.h"
 #include "sim/simulated_usb_bus.h"
+#include "sim/simulated_usb_faults.h"
 #include "sim/virtual_amplifier_factory.h"
 #include "usb/libusb_transport.h"
 #include "usb/usb_link.h"
@@ -55,30 +56,6 @@ VekDeviceCategoryList loadCatalogue(const CliContext& ctx)
     } catch (const std::exception& e) {
         throw UsageError("cannot read the " + ctx.flavor.appFlavor + " catalogue: " + e.what());
     }
-}
-
-// --sim-fault: how the simulated amplifier addressed by the command misbehaves.
-void applySimulatedFault(sim::SimulatedUsbBus& bus, sim::AmplifierDevice& amplifier, const std::string& fault,
-                         int fromExchange)
-{
-    sim::AmplifierFaults faults;
-    faults.fromExchange = fromExchange;
-    if (fault.empty() || fault == "absent")
-        return;
-    if (fault == "no-permission")
-        bus.setOpenError(UsbFailure::NoPermission);
-    else if (fault == "timeout")
-        faults.timeoutAtTransfer = 5;  // the third packet of a read, the second chunk's acknowledgment of a write
-    else if (fault == "short")
-        faults.shortPacketAtTransfer = 1;
-    else if (fault == "unplugged")
-        faults.unplugAtTransfer = 3;
-    else if (fault == "no-final-ack")
-        faults.missingFinalAck = true;
-    else
-        throw UsageError("unknown --sim-fault " + fault +
-                         " (absent, no-permission, timeout, short, unplugged, no-final-ack)");
-    amplifier.setFaults(faults);
 }
 
 }  // namespace
@@ -158,7 +135,12 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
         std::optional<ByteImage> startImage;
         if (simImagePath_ && modelId && fs::exists(*simImagePath_))
             startImage = readImageFile(*simImagePath_);
-        const std::string fault = args.option("--sim-fault").value_or("");
+        std::optional<sim::UsbFaultKind> faultKind;
+        if (const auto fault = args.option("--sim-fault")) {
+            faultKind = sim::usbFaultNamed(*fault);
+            if (!faultKind)
+                throw UsageError("unknown --sim-fault " + *fault + " (" + sim::usbFaultNameList() + ")");
+        }
         for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(ctx.assets, ctx.flavor)) {
             const bool addressed = modelId && amplifier->productId() == *modelId;
             if (addressed && startImage) {
@@ -168,11 +150,9 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
                     throw UsageError("--sim-image " + *simImagePath_ + ": " + e.what());
                 }
             }
-            if (addressed && fault == "absent")
-                continue;
-            if (addressed)
-                applySimulatedFault(*simBus_, *amplifier, fault, faultFromExchange);
             simBus_->plug(amplifier);
+            if (addressed && faultKind)
+                sim::applyUsbFault(*simBus_, *amplifier, *faultKind, faultFromExchange);
         }
         transport = simBus_;
     } else {

@@ -133,6 +133,15 @@ void NfcAmplifierDevice::poll()
     actIfDueLocked(clock_());
 }
 
+void NfcAmplifierDevice::restart()
+{
+    std::lock_guard lock(mutex_);
+    requestPending_ = false;
+    writtenFromStart_ = 0;
+    const NfcBytes frame = configurationFrameLocked(kDirectionAtRest);
+    std::copy(frame.begin(), frame.end(), memory_.begin());
+}
+
 void NfcAmplifierDevice::noteWriteLocked(std::size_t offset, std::size_t length,
                                          std::chrono::steady_clock::time_point now)
 {

@@ -85,6 +85,9 @@ public:
 
     // Lets the device act on what is due now without a reader access.
     void poll();
+    // The device is powered up again: a request it has not acted on is
+    // dropped and its memory shows its configuration frame at rest.
+    void restart();
 
     NfcBytes image() const;
     NfcBytes memory() const;  // without acting on anything
