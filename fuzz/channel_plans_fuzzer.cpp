@@ -10,35 +10,20 @@
 // without running out of memory or overflowing, and the codec either works
 // with it or refuses with CodecError.
 
-#include "fuzz_support.h"
+#include "table_fuzzing.h"
 
 namespace {
 
 using namespace vek;
 using namespace vek::fuzz;
 
-class OneAsset : public AssetStore {
-public:
-    explicit OneAsset(std::string text) : text_(std::move(text)) {}
-    std::optional<std::string> readText(const std::string& path) const override
-    {
-        if (path != Channel_Plans::kAssetPath)
-            return std::nullopt;
-        return text_;
-    }
-
-private:
-    std::string text_;
-};
-
-void exercise(const Plan& plan, const std::shared_ptr<const Channel_Plans>& table, std::size_t choice)
+void exercise(const Plan& plan, const std::shared_ptr<const Channel_Plans>& table, const ShippedModel& model)
 {
     const std::vector<LookUpTableElement> channels = plan.buildLookUpTable();
     for (const LookUpTableElement& e : channels)
         (void)Slot::getFrequencyMHz(plan, InputType::VHFUHF, e.index);
     (void)plan.getLteIndex("4G");
 
-    const ShippedModel& model = ShippedTables::get().model(choice);
     VekDeviceDsp device = ownCopy(model.description);
     device.setChannelPlans(table);
     ByteImage image;
@@ -64,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     ShippedTables::get();
     FuzzInput in(data, size);
-    const OneAsset asset(in.restAsText());
+    const OneAsset asset(Channel_Plans::kAssetPath, in.restAsText());
     std::shared_ptr<Channel_Plans> table;
     try {
         table = std::make_shared<Channel_Plans>(Channel_Plans::getFromJsonAsset(asset));
@@ -74,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     (void)table->toJson().dump();
-    // Each plan is tried with one shipped model; the input's length picks
-    // which, so that the corpus covers them all.
+    // Each plan is tried with one shipped model.
     for (std::size_t i = 0; i < table->plans.size(); ++i)
-        exercise(table->plans[i], table, size + i);
+        exercise(table->plans[i], table, *pickShippedModel(size, i));
     return 0;
 }

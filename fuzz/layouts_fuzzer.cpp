@@ -13,7 +13,7 @@
 // a CodecError (or a ConfigFileError) naming it, never a read or a write
 // past the image.
 
-#include "fuzz_support.h"
+#include "table_fuzzing.h"
 
 #include "files/config_file.h"
 #include "models/image_access.h"
@@ -23,20 +23,6 @@ namespace {
 
 using namespace vek;
 using namespace vek::fuzz;
-
-class OneAsset : public AssetStore {
-public:
-    explicit OneAsset(std::string text) : text_(std::move(text)) {}
-    std::optional<std::string> readText(const std::string& path) const override
-    {
-        if (path != CFG_versions::kAssetPath)
-            return std::nullopt;
-        return text_;
-    }
-
-private:
-    std::string text_;
-};
 
 void readers(const cfg_version& layout, const VekDeviceDsp& device, const ByteImage& image)
 {
@@ -66,21 +52,12 @@ void decode(const ShippedModel& model, const cfg_version& layout, const ByteImag
     }
 }
 
-// One shipped model of the layout's generation, chosen by `choice`; null
-// when no shipped model uses that generation.
-const ShippedModel* modelFor(const cfg_version& layout, std::size_t choice)
-{
-    std::vector<const ShippedModel*> same;
-    for (const ShippedModel& model : ShippedTables::get().models)
-        if (cfgGeneration(*model.layout) == cfgGeneration(layout))
-            same.push_back(&model);
-    return same.empty() ? nullptr : same[choice % same.size()];
-}
-
-void exercise(const cfg_version& layout, const ByteImage& filler, std::size_t choice)
+// Tried with `chosen`, a shipped model of the layout's generation (null when
+// no shipped model uses it).
+void exercise(const cfg_version& layout, const ByteImage& filler, const ShippedModel* chosen)
 {
     const ShippedTables& tables = ShippedTables::get();
-    if (const ShippedModel* chosen = modelFor(layout, choice)) {
+    if (chosen) {
         const ShippedModel& model = *chosen;
         VekDeviceDsp device = ownCopy(model.description);
         device.setChannelPlans(tables.plans);
@@ -108,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = in.restAsText();
     CFG_versions table;
     try {
-        table = CFG_versions::getFromJsonAsset(OneAsset(text));
+        table = CFG_versions::getFromJsonAsset(OneAsset(CFG_versions::kAssetPath, text));
     } catch (const AssetError&) {
         return 0;
     } catch (const JsonSchemaError&) {
@@ -116,9 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)table.toJson().dump();
     const ByteImage filler(text.begin(), text.end());
-    // Each layout is tried with one model of its generation; the input's
-    // length picks which, so that the corpus covers them all.
-    for (std::size_t i = 0; i < table.versions.size(); ++i)
-        exercise(table.versions[i], filler, text.size() + i);
+    // Each layout is tried with one shipped model of its generation.
+    for (std::size_t i = 0; i < table.versions.size(); ++i) {
+        const cfg_version& layout = table.versions[i];
+        const ShippedModel* chosen = pickShippedModel(text.size(), i, [&](const ShippedModel& model) {
+            return cfgGeneration(*model.layout) == cfgGeneration(layout);
+        });
+        exercise(layout, filler, chosen);
+    }
     return 0;
 }
