@@ -156,6 +156,25 @@ write_unconfirmed)
     run nfc write 40 image.bin --simulate --sim-image sim.img --sim-fault removed
     expect_failure "TAKEN AWAY"
     ;;
+write_every_fault)
+    # Each way the device, its tag or the reader misbehaves during a write:
+    # exit 1, the failure in its own words, the device's image as it was.
+    run nfc read 40 -o sim.img --simulate
+    cp sim.img before.img
+    cp sim.img image.bin
+    put_byte image.bin 96 12
+    for case_fault in "absent:no device was put on the reader within 1 s" "no-reader:NFC NOT AVAILABLE" \
+        "no-service:NFC NOT AVAILABLE" "no-answer:may not hold" "refuse:may not hold" "bad-crc:CRC" \
+        "releases-zero:release 0" "wrong-model:wrong device on the reader" "slow:may not hold" \
+        "refused-command:63 00" "removed:TAKEN AWAY"; do
+        run nfc write 40 image.bin --simulate --sim-image sim.img --wait 1 --sim-fault "${case_fault%%:*}"
+        expect_failure "${case_fault#*:}"
+        cmp -s sim.img before.img || fail "${case_fault%%:*}: the device's image changed"
+    done
+    run nfc write 40 image.bin --simulate --sim-image sim.img
+    expect_status 0
+    cmp -s sim.img image.bin || fail "the write after the faults did not go through"
+    ;;
 write_foreign_image)
     run nfc read 70 -o other.bin --simulate
     run nfc write 40 other.bin --simulate --sim-image sim.img

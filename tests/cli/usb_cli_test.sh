@@ -167,6 +167,24 @@ write_unconfirmed)
         expect_failure "may not hold the image"
     done
     ;;
+write_every_fault)
+    # Each way the simulated amplifier misbehaves during a write: exit 1,
+    # the failure in its own words, the device's image as it was.
+    run read 102 -o sim.img --simulate
+    cp sim.img before.img
+    cp sim.img image.bin
+    put_byte image.bin 106 3  # the VHF attenuation
+    for case_fault in "absent:not connected" "no-permission:udevadm" "timeout:time-out" \
+        "short:Error waiting ACK (the acknowledgment of the write command came with 32 of 64 bytes" \
+        "unplugged:not connected" "no-final-ack:may not hold the image"; do
+        run write 102 image.bin --simulate --sim-image sim.img --sim-fault "${case_fault%%:*}"
+        expect_failure "${case_fault#*:}"
+        cmp -s sim.img before.img || fail "${case_fault%%:*}: the device's image changed"
+    done
+    run write 102 image.bin --simulate --sim-image sim.img
+    expect_status 0
+    cmp -s sim.img image.bin || fail "the write after the faults did not go through"
+    ;;
 write_short_image)
     head -c 300 /dev/zero >short.bin
     run write 101 short.bin --simulate
