@@ -229,7 +229,8 @@ TEST(ProductionProgrammer, DismissedWaitStopsTheSessionSoALaterUnitGetsNothing)
     rig.programmer->cancel();
     ASSERT_TRUE(runEventLoopUntil([&] { return !rig.results.empty(); }));
     EXPECT_EQ(rig.results.back().exchange.outcome, ExchangeOutcome::cancelled);
-    EXPECT_FALSE(rig.service->sessionOpen());
+    // The service winds the session down on its own thread.
+    EXPECT_TRUE(runEventLoopUntil([&] { return !rig.service->sessionOpen(); }));
 
     const ByteImage before = rig.image();
     rig.present();
