@@ -28,7 +28,8 @@ void QtFactoryPrompts::showWaiting(const WaitingRequest& request, std::function<
     layout->addWidget(panel);
     // Escape, the panel's cancel button and the window's close button all
     // reject the dialog: the wait is given up.
-    QObject::connect(dialog, &QDialog::rejected, dialog, [onDismissed = std::move(onDismissed)] {
+    QObject::connect(dialog, &QDialog::rejected, dialog, [this, onDismissed = std::move(onDismissed)] {
+        dialog_ = nullptr;
         if (onDismissed)
             onDismissed();
     });

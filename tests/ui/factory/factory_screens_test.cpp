@@ -247,6 +247,28 @@ TEST(ExtraValuesScreen, RowsBoundTheirValuesAndHideThePasswords)
     EXPECT_EQ(barcode->text(), "BF1000420524-X1012V");
 }
 
+TEST(QtFactoryPrompts, DismissingTheDialogGivesUpAndClosingItDoesNot)
+{
+    QWidget parent;
+    QtFactoryPrompts prompts(&parent);
+    int dismissed = 0;
+    WaitingRequest request{QStringLiteral("LEAN ON DEVICE TOP"), QStringLiteral("AVVICINATI"), Qt::green, Qt::white,
+                           QString::fromStdString(DummyDefaults().assetNfcDsp)};
+    prompts.showWaiting(request, [&] { ++dismissed; });
+    ASSERT_TRUE(prompts.waiting());
+    ASSERT_TRUE(prompts.dialog());
+    prompts.dialog()->reject();  // Escape, the cancel button, the close button
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(prompts.waiting());
+
+    prompts.showWaiting(request, [&] { ++dismissed; });
+    ASSERT_TRUE(prompts.waiting());
+    prompts.closeWaiting();  // the result came: not a dismissal
+    vek::ui::testing::settle();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(prompts.waiting());
+}
+
 TEST(FactoryWindow, DrawerListsTheScreens)
 {
     FactoryScreensRig rig;
