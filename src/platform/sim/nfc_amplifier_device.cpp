@@ -19,7 +19,13 @@ constexpr std::size_t kHeaderCrc = 14;
 constexpr int kCommandReadConfiguration = 100;
 constexpr int kCommandWriteConfiguration = 101;
 constexpr int kCommandIdentify = 103;
+constexpr int kCommandSetSerial = 102;
+constexpr int kCommandSetBarcode = 104;
 constexpr int kCommandUserPassword = 105;
+constexpr int kCommandUpgrade = 106;
+constexpr int kCommandTemperature = 107;
+constexpr int kCommandFactoryTest = 111;
+constexpr int kCommandSerialAndBarcode = 114;
 constexpr int kIdentifyValue = 48;
 
 // Image bytes every layout keeps in the same place.
@@ -150,13 +156,29 @@ void NfcAmplifierDevice::noteWriteLocked(std::size_t offset, std::size_t length,
     else if (offset <= writtenFromStart_)
         writtenFromStart_ = std::max(writtenFromStart_, offset + length);
     const bool request = writtenFromStart_ >= kHeaderSize && memory_[kDirectionByte] == kDirectionRequest &&
-                         headerSound(memory_) &&
-                         writtenFromStart_ >= kHeaderSize + static_cast<std::size_t>(payloadLenghtOf(memory_)) &&
-                         kHeaderSize + static_cast<std::size_t>(payloadLenghtOf(memory_)) <= memorySize_;
+                         headerSound(memory_) && writtenFromStart_ >= kHeaderSize + requestLengthLocked() &&
+                         kHeaderSize + requestLengthLocked() <= memorySize_;
     // A write inside the request (re)starts its delay.
-    if (request && offset < kHeaderSize + static_cast<std::size_t>(payloadLenghtOf(memory_)))
+    if (request && offset < kHeaderSize + requestLengthLocked())
         completedAt_ = now;
     requestPending_ = request;
+}
+
+// The payload a request carries as the device reads it: the declared length,
+// except for the special commands whose declared length is not what follows
+// the header (temperature request and factory-test enable declare 2 and carry
+// a byte and its CRC; an upgrade step declares 252 and carries 251).
+std::size_t NfcAmplifierDevice::requestLengthLocked() const
+{
+    const auto declared = static_cast<std::size_t>(payloadLenghtOf(memory_));
+    if (memory_[kIdByte] != kSpecialCommandDeviceId)
+        return declared;
+    switch (memory_[kCommandByte]) {
+    case kCommandTemperature:
+    case kCommandFactoryTest: return 3;
+    case kCommandUpgrade: return 251;
+    default: return declared;
+    }
 }
 
 std::chrono::milliseconds NfcAmplifierDevice::configurationDelayLocked() const
@@ -205,7 +227,8 @@ void NfcAmplifierDevice::handleRequestLocked()
     }
     if (addressee == kSpecialCommandDeviceId) {
         std::optional<NfcBytes> data;
-        if (payloadLenght > 0 && !(data = payloadData(memory_, payloadLenght))) {
+        const int spoken = static_cast<int>(requestLengthLocked());
+        if (spoken > 0 && !(data = payloadData(memory_, spoken))) {
             ++requestsIgnored_;
             return;
         }
@@ -219,6 +242,8 @@ void NfcAmplifierDevice::handleRequestLocked()
             // The answer carries the new password in bytes 0..1.
             memory_[0] = (*data)[0];
             memory_[1] = (*data)[1];
+        } else if (data) {
+            storeProductionValuesLocked(command, *data);
         }
         answerHeaderLocked(kDirectionAnswer);
         return;
@@ -246,6 +271,79 @@ void NfcAmplifierDevice::handleRequestLocked()
     const NfcBytes frame = configurationFrameLocked(kDirectionAnswer);
     std::copy(frame.begin(), frame.end(), memory_.begin());
     ++requestsAnswered_;
+}
+
+void NfcAmplifierDevice::storeProductionValuesLocked(int command, const NfcBytes& data)
+{
+    const auto putLittleEndian = [this](const std::vector<std::size_t>& places, int value) {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (places[i] < image_.size())
+                image_[places[i]] = i < 2 ? static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF) : 0;
+    };
+    const auto putBarcode = [this](std::span<const std::uint8_t> text) {
+        if (!identityPlaces_ || identityPlaces_->barcodeBytes == 0)
+            return;
+        for (std::size_t i = 0; i < identityPlaces_->barcodeBytes; ++i) {
+            const std::size_t at = identityPlaces_->barcodeStart + i;
+            if (at < image_.size())
+                image_[at] = i < text.size() && i + 1 < identityPlaces_->barcodeBytes ? text[i] : 0;
+        }
+    };
+    switch (command) {
+    case kCommandSerialAndBarcode:
+    case kCommandSetSerial:
+        if (data.size() < 4 || !identityPlaces_)
+            break;
+        putLittleEndian(identityPlaces_->serial, data[0] | data[1] << 8);
+        putLittleEndian(identityPlaces_->globalPassword, data[2] | data[3] << 8);
+        if (command == kCommandSerialAndBarcode) {
+            const auto text = std::span(data).subspan(4);
+            const auto end = std::find(text.begin(), text.end(), 0);
+            putBarcode(text.first(static_cast<std::size_t>(end - text.begin())));
+        }
+        break;
+    case kCommandSetBarcode: {
+        const auto end = std::find(data.begin(), data.end(), 0);
+        putBarcode(std::span(data).first(static_cast<std::size_t>(end - data.begin())));
+        break;
+    }
+    case kCommandTemperature:
+        memory_[kHeaderSize] = static_cast<std::uint8_t>(temperatureNow_);
+        memory_[kHeaderSize + 1] = static_cast<std::uint8_t>(temperatureHighest_);
+        break;
+    case kCommandFactoryTest: factoryTestEnabled_ = true; break;
+    case kCommandUpgrade:
+        if (data.size() >= 4)
+            upgradeBlocks_.push_back(static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                                                static_cast<std::uint32_t>(data[3]) << 24));
+        break;
+    default: break;
+    }
+}
+
+void NfcAmplifierDevice::setIdentityPlaces(NfcIdentityPlaces places)
+{
+    std::lock_guard lock(mutex_);
+    identityPlaces_ = std::move(places);
+}
+
+void NfcAmplifierDevice::setTemperature(int now, int highest)
+{
+    std::lock_guard lock(mutex_);
+    temperatureNow_ = now;
+    temperatureHighest_ = highest;
+}
+
+bool NfcAmplifierDevice::factoryTestEnabled() const
+{
+    std::lock_guard lock(mutex_);
+    return factoryTestEnabled_;
+}
+
+std::vector<std::uint32_t> NfcAmplifierDevice::upgradeBlocks() const
+{
+    std::lock_guard lock(mutex_);
+    return upgradeBlocks_;
 }
 
 NfcBytes NfcAmplifierDevice::configurationFrameLocked(std::uint8_t direction) const

@@ -20,6 +20,15 @@
 //   100 read configuration    answers with its configuration frame
 //   105 user password         (device id 252) stores the password and answers
 //                             with bytes 0..1 = the password, direction 170
+//   114 serial and barcode,   (device id 252) store the serial number, the
+//   102 serial, 104 barcode   global password and the barcode in the image
+//                             (at the places of the device's layout, when
+//                             known) and answer, direction 170
+//   107 temperature           (device id 252) answers with the present and
+//                             the highest temperature in payload bytes 0, 1
+//                             (frame bytes 16, 17), direction 170
+//   111 factory test, 106     (device id 252) noted and acknowledged
+//   upgrade block
 //   103 identify, value 48    relay programmer only: answers a header whose
 //                             byte 1 is the id of the amplifier it serves
 //   other special commands    (device id 252) acknowledged, direction 170
@@ -38,10 +47,20 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace vek::sim {
 
 using NfcClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// Where the device keeps its identity in its image (from its layout): the
+// production commands store serial number, global password and barcode there.
+struct NfcIdentityPlaces {
+    std::vector<std::size_t> serial;          // little-endian
+    std::vector<std::size_t> globalPassword;  // little-endian
+    std::size_t barcodeStart = 0;
+    std::size_t barcodeBytes = 0;  // 0: the layout has no barcode
+};
 
 // Faults of the amplifier behind the tag memory.
 struct NfcDeviceFaults {
@@ -83,6 +102,14 @@ public:
     NfcBytes readMemory(std::size_t offset, std::size_t length);
     void writeMemory(std::size_t offset, std::span<const std::uint8_t> data);
 
+    // The places of serial number, global password and barcode in the image.
+    void setIdentityPlaces(NfcIdentityPlaces places);
+    // What its sensor reads, in whole degrees Celsius.
+    void setTemperature(int now, int highest);
+    bool factoryTestEnabled() const;
+    // Addresses of the upgrade blocks received, in order.
+    std::vector<std::uint32_t> upgradeBlocks() const;
+
     // Lets the device act on what is due now without a reader access.
     void poll();
     // The device is powered up again: a request it has not acted on is
@@ -107,6 +134,8 @@ private:
     void handleRequestLocked();
     NfcBytes configurationFrameLocked(std::uint8_t direction) const;
     void answerHeaderLocked(std::uint8_t direction);
+    void storeProductionValuesLocked(int command, const NfcBytes& data);
+    std::size_t requestLengthLocked() const;
     std::chrono::milliseconds configurationDelayLocked() const;
 
     const int modelId_;
@@ -119,6 +148,11 @@ private:
     NfcBytes memory_;
     NfcDeviceFaults faults_;
     std::optional<int> servedModelId_;
+    std::optional<NfcIdentityPlaces> identityPlaces_;
+    int temperatureNow_ = 35;
+    int temperatureHighest_ = 41;
+    bool factoryTestEnabled_ = false;
+    std::vector<std::uint32_t> upgradeBlocks_;
     // Bytes written from 0 without a gap since the header was last written:
     // a request is complete when this covers its header and payload.
     std::size_t writtenFromStart_ = 0;

@@ -8,9 +8,23 @@
 #include "sim/virtual_amplifier_factory.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+namespace vek {
+struct cfg_version;
+}
+
 namespace vek::sim {
+
+// Where a unit of this layout keeps serial number, global password and
+// barcode.
+NfcIdentityPlaces identityPlacesOf(const cfg_version& layout);
+
+// The places for model `modelId` from its description's layout; nothing
+// when the description or its layout cannot be read.
+std::optional<NfcIdentityPlaces> identityPlacesOfModel(const AssetStore& assets, const CustomDefaults& flavor,
+                                                       int modelId);
 
 // An NFC amplifier of model `modelId`, for the flavor's customer number. A
 // relay-programmer model (type DSPKOVR) acts as one, naming itself in its

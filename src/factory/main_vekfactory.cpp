@@ -1,0 +1,201 @@
+// vekfactory: the factory tool. Production staff program serial number,
+// global password and barcode into each unit at the end of production, send
+// single special values and read the unit's temperature, over NFC.
+//
+//   vekfactory                       the window, on the PC/SC reader
+//   vekfactory --simulate            on a simulated reader holding a virtual
+//                                    NFC amplifier (--sim-model, --sim-image)
+//   vekfactory --program-unit ...    programs one unit without a window and
+//                                    exits: 0 confirmed, 1 not, 2 bad input
+
+#include "factory/factory_window.h"
+#include "factory_runtime.h"
+#include "log/debug_console.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+using vek::factory::FactoryOptions;
+using vek::factory::FactoryRuntime;
+
+void printUsage(std::FILE* to)
+{
+    std::fputs(
+        "usage: vekfactory [--simulate [--sim-model ID] [--sim-image FILE] [--sim-fault KIND]]\n"
+        "                  [--data-dir DIR] [--password-rule standard|keyed] [--password-key FILE]\n"
+        "                  [--program-unit [--counter N] [--tester C] [--bench N] [--customer C]\n"
+        "                   [--product CC] [--hw N] [--fw N] [--wait SECONDS]] [--verbose]\n"
+        "  --simulate       a simulated NFC reader holding a virtual amplifier of model ID (40)\n"
+        "  --sim-image      the amplifier's image file: read at start when it exists, and\n"
+        "                   written with every change a unit confirmed\n"
+        "  --sim-fault      no-answer, refuse or removed\n"
+        "  --data-dir       where the production log is kept (default: the user's data folder)\n"
+        "  --password-rule  the global password rule (the setting's, standard by default)\n"
+        "  --password-key   the key file of the keyed rule\n"
+        "  --program-unit   program one unit (serial, global password, barcode) without a\n"
+        "                   window; the counter defaults to the next one of the production log\n"
+        "  --version        print the version\n",
+        to);
+}
+
+struct Arguments {
+    FactoryOptions options;
+    bool programUnit = false;
+    std::optional<int> counter;
+    vek::ProductionChoice choice;
+    int waitSeconds = 30;
+};
+
+int intValue(const QString& text, const char* what, int min, int max)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < min || value > max)
+        throw std::invalid_argument(std::string(what) + " must be " + std::to_string(min) + ".." +
+                                    std::to_string(max) + ", not " + text.toStdString());
+    return value;
+}
+
+Arguments parse(const QStringList& arguments)
+{
+    Arguments out;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const auto value = [&]() -> QString {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument(a.toStdString() + " needs a value");
+            return arguments[++i];
+        };
+        if (a == QLatin1String("--simulate"))
+            out.options.simulate = true;
+        else if (a == QLatin1String("--sim-image"))
+            out.options.simImage = value();
+        else if (a == QLatin1String("--sim-model"))
+            out.options.simModel = intValue(value(), "--sim-model", 0, 255);
+        else if (a == QLatin1String("--sim-fault"))
+            out.options.simFault = value();
+        else if (a == QLatin1String("--data-dir"))
+            out.options.dataFolder = value();
+        else if (a == QLatin1String("--password-rule"))
+            out.options.passwordRule = value();
+        else if (a == QLatin1String("--password-key"))
+            out.options.passwordKeyFile = value();
+        else if (a == QLatin1String("--program-unit"))
+            out.programUnit = true;
+        else if (a == QLatin1String("--counter"))
+            out.counter = intValue(value(), "--counter", 0, 65535);
+        else if (a == QLatin1String("--tester"))
+            out.choice.tester = value().toStdString();
+        else if (a == QLatin1String("--bench"))
+            out.choice.bench = value().toStdString();
+        else if (a == QLatin1String("--customer"))
+            out.choice.customer = value().toStdString();
+        else if (a == QLatin1String("--product"))
+            out.choice.product = value().toStdString();
+        else if (a == QLatin1String("--hw"))
+            out.choice.hw = intValue(value(), "--hw", 10, 99);
+        else if (a == QLatin1String("--fw"))
+            out.choice.fw = intValue(value(), "--fw", 10, 99);
+        else if (a == QLatin1String("--wait"))
+            out.waitSeconds = intValue(value(), "--wait", 1, 3600);
+        else if (a == QLatin1String("--verbose") || a == QLatin1String("-v"))
+            vek::setLogLevel(vek::LogLevel::Debug);
+        else
+            throw std::invalid_argument("unknown argument '" + a.toStdString() + "' (try --help)");
+    }
+    return out;
+}
+
+// Programs the unit on the reader once; the exit status tells the result.
+int programUnit(FactoryRuntime& runtime, const Arguments& args)
+{
+    vek::ProductionProgrammer& programmer = runtime.programmer();
+    vek::ProductionChoice choice = args.choice;
+    choice.counter = args.counter.value_or(programmer.counter().value());
+    programmer.setChoice(choice);
+    std::optional<vek::ProductionResult> result;
+    QEventLoop loop;
+    QObject::connect(&programmer, &vek::ProductionProgrammer::finished, &loop,
+                     [&](const vek::ProductionResult& r) {
+                         result = r;
+                         loop.quit();
+                     });
+    if (const auto refused = programmer.sendSerialAndBarcode(vek::todayLocal())) {
+        std::fprintf(stderr, "vekfactory: %s\n", refused->c_str());
+        return 2;
+    }
+    QTimer::singleShot(std::chrono::seconds(args.waitSeconds), &loop, [&] { programmer.cancel(); });
+    loop.exec();
+    if (!result->confirmed()) {
+        std::fprintf(stderr, "vekfactory: serial %05d not programmed: %s\n", result->serial,
+                     result->exchange.message.c_str());
+        return 1;
+    }
+    std::printf("serial %05d, barcode %s: confirmed by the unit\n", result->serial, result->barcode.c_str());
+    std::printf("next serial %05d\n", programmer.counter().value());
+    if (!result->logError.empty()) {
+        std::fprintf(stderr, "vekfactory: %s\n", result->logError.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--version") {
+            std::printf("vekfactory %s\n", VEK_VERSION);
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            printUsage(stdout);
+            return 0;
+        }
+        headless = headless || argument == "--program-unit";
+    }
+    // One unit without a window needs no display.
+    std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("vekfactory"));
+    QCoreApplication::setOrganizationName(QStringLiteral("VEK"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
+
+    Arguments args;
+    try {
+        args = parse(QCoreApplication::arguments().mid(1));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vekfactory: %s\n", e.what());
+        return 2;
+    }
+    std::unique_ptr<FactoryRuntime> runtime;
+    try {
+        runtime = std::make_unique<FactoryRuntime>(args.options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vekfactory: %s\n", e.what());
+        return 2;
+    }
+    if (args.programUnit)
+        return programUnit(*runtime, args);
+
+    vek::ui::FactoryWindowParts parts;
+    parts.programmer = &runtime->programmer();
+    parts.extraValues = &runtime->extraValues();
+    parts.factoryTest = &runtime->factoryTest();
+    parts.rule = runtime->rule();
+    parts.flavor = &runtime->flavor();
+    parts.simulation = runtime->simulation();
+    vek::ui::FactoryWindow window(parts);
+    window.show();
+    return QCoreApplication::exec();
+}

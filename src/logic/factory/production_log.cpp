@@ -1,0 +1,172 @@
+#include "factory/production_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vek {
+namespace {
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += "\"\"";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The fields of one CSV line; nothing when a quote is left open.
+std::optional<std::vector<std::string>> csvFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    return fields;
+}
+
+}  // namespace
+
+ProductionLog::ProductionLog(QString folder) : folder_(std::move(folder)) {}
+
+QString ProductionLog::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString ProductionLog::path() const
+{
+    return QDir(folder_).filePath(QString::fromLatin1(kFileName));
+}
+
+std::string ProductionLog::csvLine(const ProductionLogEntry& entry)
+{
+    return entry.time.toUTC().toString(Qt::ISODate).toStdString() + "," + std::to_string(entry.serial) + "," +
+           csvField(entry.barcode) + "," + csvField(entry.result);
+}
+
+std::optional<ProductionLogEntry> ProductionLog::parseLine(const std::string& line)
+{
+    const auto fields = csvFields(line);
+    if (!fields || fields->size() != 4)
+        return std::nullopt;
+    ProductionLogEntry entry;
+    entry.time = QDateTime::fromString(QString::fromStdString((*fields)[0]), Qt::ISODate);
+    if (!entry.time.isValid())
+        return std::nullopt;
+    bool ok = false;
+    entry.serial = QString::fromStdString((*fields)[1]).toInt(&ok);
+    if (!ok || entry.serial < 0 || entry.serial > 65535)
+        return std::nullopt;
+    entry.barcode = (*fields)[2];
+    entry.result = (*fields)[3];
+    return entry;
+}
+
+std::vector<ProductionLogEntry> ProductionLog::entries() const
+{
+    skipped_ = 0;
+    std::vector<ProductionLogEntry> out;
+    QFile file(path());
+    if (!file.exists())
+        return out;
+    if (!file.open(QIODevice::ReadOnly))
+        throw ProductionLogError("the production log " + path().toStdString() +
+                                 " cannot be read: " + file.errorString().toStdString());
+    bool first = true;
+    while (!file.atEnd()) {
+        std::string line = file.readLine().toStdString();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (first && line == kHeader) {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (line.empty())
+            continue;
+        if (auto entry = parseLine(line))
+            out.push_back(std::move(*entry));
+        else
+            ++skipped_;
+    }
+    return out;
+}
+
+void ProductionLog::append(const ProductionLogEntry& entry)
+{
+    const auto failed = [this](const QString& why) {
+        return ProductionLogError("the production log " + path().toStdString() + " cannot be written: " +
+                                  why.toStdString());
+    };
+    if (!QDir().mkpath(folder_))
+        throw failed(QStringLiteral("the folder cannot be created"));
+    QByteArray content;
+    QFile current(path());
+    if (current.exists()) {
+        if (!current.open(QIODevice::ReadOnly))
+            throw failed(current.errorString());
+        content = current.readAll();
+        current.close();
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            content += '\n';
+    } else {
+        content = QByteArray(kHeader) + '\n';
+    }
+    content += QByteArray::fromStdString(csvLine(entry)) + '\n';
+    QSaveFile out(path());
+    if (!out.open(QIODevice::WriteOnly))
+        throw failed(out.errorString());
+    if (out.write(content) != content.size()) {
+        out.cancelWriting();
+        throw failed(out.errorString());
+    }
+    if (!out.commit())
+        throw failed(out.errorString());
+}
+
+std::optional<int> ProductionLog::lastConfirmedSerial() const
+{
+    std::optional<int> highest;
+    for (const auto& entry : entries())
+        if (entry.confirmed() && (!highest || entry.serial > *highest))
+            highest = entry.serial;
+    return highest;
+}
+
+std::optional<ProductionLogEntry> ProductionLog::confirmedEntryOf(int serial) const
+{
+    for (const auto& entry : entries())
+        if (entry.confirmed() && entry.serial == serial)
+            return entry;
+    return std::nullopt;
+}
+
+}  // namespace vek

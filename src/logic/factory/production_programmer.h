@@ -1,0 +1,96 @@
+#pragma once
+// Programming units at the end of production: serial number, global
+// password and barcode in one NFC special command, and the factory-test
+// enable. The serial and the barcode are taken when the tester presses the
+// button; the unit must confirm the write (its answer read back from the
+// tag) before the counter moves on, and the counter stops at 65535.
+//
+// Every unit a frame reached is appended to the production log, confirmed
+// or not; the counter resumes after a restart from the highest serial a
+// unit confirmed, and a serial a unit already confirmed is never sent again.
+// The global password comes from the rule in force and is never logged.
+
+#include "factory/global_password_rule.h"
+#include "factory/production_barcode.h"
+#include "factory/production_counter.h"
+#include "factory/production_log.h"
+#include "factory/special_command_exchange.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vek {
+
+struct ProductionSetup {
+    std::shared_ptr<NfcTagService> service;
+    int customerId = 0;
+    std::shared_ptr<const GlobalPasswordRule> rule;
+    QString logFolder;
+    ExchangeTimings timings;
+};
+
+struct ProductionResult {
+    enum class Action { serialAndBarcode, factoryTest };
+    Action action = Action::serialAndBarcode;
+    ExchangeResult exchange;
+    int serial = 0;       // the serial sent (serial and barcode)
+    std::string barcode;  // the barcode sent
+    // The counter is spent: the unit took 65535, no serial is left.
+    bool counterSpent = false;
+    // Why the production log could not be written, when it could not.
+    std::string logError;
+
+    bool confirmed() const { return exchange.confirmed(); }
+};
+
+class ProductionProgrammer : public QObject {
+    Q_OBJECT
+public:
+    // The counter starts one past the highest serial confirmed in the log
+    // (1 on an empty log). Throws ProductionLogError when the log exists but
+    // cannot be read: production must not start without knowing the serials
+    // given.
+    explicit ProductionProgrammer(ProductionSetup setup, QObject* parent = nullptr);
+
+    ProductionChoice choice() const;  // counter included
+    void setChoice(const ProductionChoice& choice);
+    ProductionCounter& counter() { return counter_; }
+    const ProductionCounter& counter() const { return counter_; }
+
+    // The barcode the next unit gets today, or why it cannot be composed.
+    std::string barcodeFor(const CalendarDate& date) const;
+
+    // Sends serial (the counter now), global password and barcode (of
+    // `date`) to the next unit presented. Refused, with the reason and
+    // nothing sent, while an exchange runs, when the barcode cannot be
+    // composed or when a unit already confirmed this serial.
+    std::optional<std::string> sendSerialAndBarcode(const CalendarDate& date);
+    std::optional<std::string> sendFactoryTestEnable();
+
+    // Gives up the wait for a unit (a dismissed dialog).
+    void cancel();
+    bool busy() const { return exchange_.running(); }
+
+    const ProductionLog& log() const { return log_; }
+    const GlobalPasswordRule& rule() const { return *setup_.rule; }
+
+Q_SIGNALS:
+    void finished(vek::ProductionResult result);
+
+private:
+    void onExchangeFinished(const ExchangeResult& exchange);
+
+    ProductionSetup setup_;
+    ProductionLog log_;
+    ProductionChoice choice_;
+    ProductionCounter counter_;
+    SpecialCommandExchange exchange_;
+    std::optional<ProductionResult> pending_;
+};
+
+}  // namespace vek
+
+Q_DECLARE_METATYPE(vek::ProductionResult)

@@ -1,0 +1,216 @@
+#include "factory/special_command_exchange.h"
+
+#include "log/debug_console.h"
+#include "nfc/crc16_helper.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace vek {
+namespace {
+
+constexpr const char* kTag = "factory_nfc";
+constexpr std::size_t kHeaderSize = NfcGeneralHeader::kSize;
+constexpr std::uint8_t kDirectionRequest = 2;
+constexpr std::uint8_t kDirectionAtRest = 1;
+constexpr std::uint8_t kDirectionAnswer = 0xAA;
+constexpr std::uint8_t kDirectionRefused = 0xBB;
+
+bool headerSound(const NfcBytes& answer)
+{
+    if (answer.size() < kHeaderSize)
+        return false;
+    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(answer).first(14), CrcLogging::Silent);
+    return (answer[14] | answer[15] << 8) == crc;
+}
+
+std::string errorText(const std::optional<NfcError>& error, const std::string& fallback)
+{
+    return error ? error->message : fallback;
+}
+
+}  // namespace
+
+// What the service's thread and this object's thread share: the receiver,
+// cleared when the object goes, and the cancel flag.
+struct SpecialCommandExchange::Shared {
+    std::mutex mutex;
+    SpecialCommandExchange* receiver = nullptr;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> frameWritten{false};
+    bool delivered = false;
+
+    void post(ExchangeResult result)
+    {
+        std::lock_guard lock(mutex);
+        if (!receiver || delivered || cancelled)
+            return;
+        delivered = true;
+        SpecialCommandExchange* target = receiver;
+        QMetaObject::invokeMethod(
+            target, [target, result = std::move(result)] { target->deliver(result); }, Qt::QueuedConnection);
+    }
+};
+
+SpecialCommandExchange::SpecialCommandExchange(std::shared_ptr<NfcTagService> service, ExchangeTimings timings,
+                                               QObject* parent)
+    : QObject(parent), service_(std::move(service)), timings_(timings)
+{
+    qRegisterMetaType<vek::ExchangeResult>();
+}
+
+SpecialCommandExchange::~SpecialCommandExchange()
+{
+    if (shared_) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->receiver = nullptr;
+        shared_->cancelled = true;
+    }
+    if (running_)
+        service_->stopSession();
+}
+
+std::string SpecialCommandExchange::outcomeText(ExchangeOutcome outcome)
+{
+    switch (outcome) {
+    case ExchangeOutcome::confirmed: return "the unit confirmed";
+    case ExchangeOutcome::refused: return "the unit refused the request (not addressed to it)";
+    case ExchangeOutcome::noAnswer: return "the unit did not answer";
+    case ExchangeOutcome::strangeAnswer: return "the unit's answer does not confirm the request";
+    case ExchangeOutcome::writeFailed: return "the request could not be written to the unit";
+    case ExchangeOutcome::readFailed: return "the unit's answer could not be read";
+    case ExchangeOutcome::sessionFailed: return "the NFC session failed";
+    case ExchangeOutcome::cancelled: return "cancelled";
+    }
+    return "unknown";
+}
+
+void SpecialCommandExchange::deliver(ExchangeResult result)
+{
+    running_ = false;
+    Q_EMIT finished(std::move(result));
+}
+
+bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string alertMessage)
+{
+    if (running_)
+        return false;
+    if (shared_) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->receiver = nullptr;
+    }
+    shared_ = std::make_shared<Shared>();
+    shared_->receiver = this;
+    running_ = true;
+    auto shared = shared_;
+    auto service = service_;
+    const ExchangeTimings timings = timings_;
+
+    auto onDiscovered = [shared, service, timings, steps = std::move(steps)](const NfcTag&) {
+        ExchangeResult result;
+        for (const ExchangeStep& step : steps) {
+            if (shared->cancelled)
+                return;
+            shared->frameWritten = true;
+            if (!service->writeNfcRaw(step.frame.bytes)) {
+                result.outcome = ExchangeOutcome::writeFailed;
+                result.message = outcomeText(result.outcome) + ": " + errorText(service->lastError(), "write failed");
+                break;
+            }
+            result.frameWritten = true;
+            // The unit answers in place of the request: wait until the
+            // request's direction byte changes, within the answer time.
+            const auto deadline = std::chrono::steady_clock::now() + timings.answerTimeout;
+            NfcBytes answer;
+            bool answered = false;
+            for (;;) {
+                answer = service->readNfcRaw(std::max(step.answerBytes, kHeaderSize));
+                if (answer.empty()) {
+                    result.outcome = ExchangeOutcome::readFailed;
+                    result.message =
+                        outcomeText(result.outcome) + ": " + errorText(service->lastError(), "read failed");
+                    break;
+                }
+                if (answer[5] != kDirectionRequest) {
+                    answered = true;
+                    break;
+                }
+                if (shared->cancelled || std::chrono::steady_clock::now() >= deadline)
+                    break;
+                std::this_thread::sleep_for(timings.pollInterval);
+            }
+            if (result.outcome == ExchangeOutcome::readFailed)
+                break;
+            result.answer = answer;
+            if (!answered) {
+                result.outcome = ExchangeOutcome::noAnswer;
+                result.message = outcomeText(result.outcome) + " within " +
+                                 std::to_string(timings.answerTimeout.count()) + " ms";
+                break;
+            }
+            const bool sound = headerSound(answer);
+            if (sound && answer[5] == kDirectionRefused) {
+                result.outcome = ExchangeOutcome::refused;
+                result.message = outcomeText(result.outcome);
+                break;
+            }
+            if (!sound || answer[3] != step.frame.command ||
+                (answer[5] != kDirectionAnswer && answer[5] != kDirectionAtRest)) {
+                result.outcome = ExchangeOutcome::strangeAnswer;
+                result.message = outcomeText(result.outcome);
+                break;
+            }
+            ++result.stepsConfirmed;
+        }
+        if (result.stepsConfirmed == static_cast<int>(steps.size())) {
+            result.outcome = ExchangeOutcome::confirmed;
+            result.message = outcomeText(result.outcome);
+        }
+        service->stopSession();
+        shared->post(std::move(result));
+    };
+    auto onError = [shared](const NfcError& error) {
+        ExchangeResult result;
+        result.outcome = ExchangeOutcome::sessionFailed;
+        result.message = outcomeText(result.outcome) + ": " + error.message;
+        shared->post(std::move(result));
+    };
+    try {
+        service_->startSession(std::move(onDiscovered), std::move(alertMessage), std::move(onError));
+    } catch (const NfcServiceError& e) {
+        logError(std::string("ERRORE: ") + e.what(), kTag);
+        ExchangeResult result;
+        result.outcome = ExchangeOutcome::sessionFailed;
+        result.message = outcomeText(result.outcome) + ": " + e.what();
+        shared_->post(std::move(result));
+    }
+    return true;
+}
+
+void SpecialCommandExchange::cancel()
+{
+    if (!running_ || !shared_)
+        return;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->delivered)
+            return;
+        shared_->cancelled = true;
+        shared_->delivered = true;
+    }
+    service_->stopSession();
+    ExchangeResult result;
+    result.outcome = ExchangeOutcome::cancelled;
+    result.message = outcomeText(result.outcome);
+    // A write under way when the wait was given up may have reached the unit.
+    result.frameWritten = shared_->frameWritten;
+    QPointer<SpecialCommandExchange> self(this);
+    QMetaObject::invokeMethod(
+        this, [self, result] { if (self) self->deliver(result); }, Qt::QueuedConnection);
+}
+
+}  // namespace vek

@@ -1,0 +1,92 @@
+#include "factory/special_value_sender.h"
+
+#include "log/debug_console.h"
+
+#include <cstdio>
+
+namespace vek {
+namespace {
+
+constexpr const char* kTag = "GeneralValueWidget";
+constexpr const char* kAlert = "Writing setting";
+constexpr int kTemperatureCommand = 107;
+constexpr std::size_t kTemperatureAnswer = 18;
+
+std::string hexAddress(std::uint32_t address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", address);
+    return text;
+}
+
+}  // namespace
+
+SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, int customerId,
+                                       ExchangeTimings timings, QObject* parent)
+    : QObject(parent), customerId_(customerId), exchange_(std::move(service), timings)
+{
+    qRegisterMetaType<vek::SpecialValueResult>();
+    connect(&exchange_, &SpecialCommandExchange::finished, this, [this](const ExchangeResult& exchange) {
+        if (!pending_)
+            return;
+        SpecialValueResult result;
+        result.kind = *pending_;
+        pending_.reset();
+        result.exchange = exchange;
+        if (result.kind == SpecialValue::Temperature && exchange.confirmed())
+            result.temperature = temperatureOf(exchange.answer);
+        if (result.kind == SpecialValue::Upgrade)
+            for (int step = 0; step < FactoryFrames::kUpgradeSteps; ++step)
+                logError("STEP " + std::to_string(step) +
+                             (step < exchange.stepsConfirmed ? " done" : " not confirmed: " + exchange.message),
+                         kTag);
+        Q_EMIT finished(result);
+    });
+}
+
+std::optional<TemperatureReading> SpecialValueSender::temperatureOf(const NfcBytes& answer)
+{
+    if (answer.size() < kTemperatureAnswer || answer[3] != kTemperatureCommand ||
+        (answer[5] != 0xAA && answer[5] != 1))
+        return std::nullopt;
+    return TemperatureReading{answer[16], answer[17]};
+}
+
+std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long number, const std::string& text,
+                                                    int globalPassword)
+{
+    if (busy())
+        return "another value is being sent";
+    logInfo("Entering General Value management", kTag);
+    const FactoryFrames frames(customerId_);
+    std::vector<ExchangeStep> steps;
+    try {
+        if (kind == SpecialValue::Upgrade) {
+            logInfo("It's an UPGRADE session", kTag);
+            for (int step = 0; step < FactoryFrames::kUpgradeSteps; ++step) {
+                const FactoryFrame frame = frames.upgradeStep(step);
+                logError("STEP " + std::to_string(step) + " with " + std::to_string(FactoryFrames::kUpgradeBlock) +
+                             " bytes from address 0x" + hexAddress(FactoryFrames::upgradeStepAddress(step)),
+                         kTag);
+                logDebug("all: " + frame.loggable(), kTag);
+                steps.push_back({frame});
+            }
+        } else {
+            const FactoryFrame frame = frames.specialValue(kind, number, text, globalPassword);
+            logDebug("all: " + frame.loggable(), kTag);
+            steps.push_back({frame, kind == SpecialValue::Temperature ? kTemperatureAnswer : 16});
+        }
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    pending_ = kind;
+    exchange_.start(std::move(steps), kAlert);
+    return std::nullopt;
+}
+
+void SpecialValueSender::cancel()
+{
+    exchange_.cancel();
+}
+
+}  // namespace vek

@@ -1,0 +1,119 @@
+#include "factory/extra_values_screen.h"
+
+#include "factory/factory_prompts.h"
+#include "factory/production_barcode.h"
+#include "factory/special_value_row.h"
+#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
+#include "log/debug_console.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+namespace {
+
+constexpr const char* kTag = "_CollaudoDspExtraValuesState";
+
+}  // namespace
+
+ExtraValuesScreen::ExtraValuesScreen(SpecialValueSender& sender, FactoryPrompts& prompts,
+                                     std::shared_ptr<const GlobalPasswordRule> rule, const CustomDefaults& flavor,
+                                     QWidget* parent)
+    : QWidget(parent), sender_(sender), prompts_(prompts), rule_(std::move(rule)), flavor_(flavor)
+{
+    setObjectName(QStringLiteral("extraValuesScreen"));
+    auto* outer = new QVBoxLayout(this);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    outer->addWidget(status_);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setSpacing(4);
+    for (const SpecialValueRow& row : specialValueRows(globalPassword_)) {
+        auto* widget = new SpecialValueRowWidget(row, body);
+        if (row.kind == SpecialValue::Barcode)
+            widget->setText(ProductionBarcode::compose(ProductionChoice{}, todayLocal()));
+        if (row.kind == SpecialValue::Serial)
+            connect(widget, &SpecialValueRowWidget::submitted, this, [this](long long serial) {
+                globalPassword_ = rule_->passwordFor(static_cast<int>(serial));
+                if (auto* gbl = this->row(SpecialValue::GlobalPassword))
+                    gbl->setNumber(globalPassword_);
+            });
+        connect(widget, &SpecialValueRowWidget::actionRequested, this, [this, widget] { act(widget); });
+        column->addWidget(widget);
+        rows_.push_back(widget);
+    }
+    column->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    connect(&sender_, &SpecialValueSender::finished, this, &ExtraValuesScreen::onFinished);
+}
+
+SpecialValueRowWidget* ExtraValuesScreen::row(SpecialValue kind) const
+{
+    for (auto* widget : rows_)
+        if (widget->row().kind == kind)
+            return widget;
+    return nullptr;
+}
+
+QString ExtraValuesScreen::temperatureText(const TemperatureReading& reading)
+{
+    return QStringLiteral("[MAX: %1°C][NOW: %2°C]").arg(reading.highest).arg(reading.now);
+}
+
+void ExtraValuesScreen::act(SpecialValueRowWidget* widget)
+{
+    // A value typed but not yet entered is taken as it stands.
+    if (widget->input() && !widget->input()->text().isEmpty())
+        widget->submit();
+    const SpecialValueRow& row = widget->row();
+    logInfo("[_selectAction] I'm going to set " + row.header, kTag);
+    if (const auto refused = sender_.send(row.kind, widget->number(), widget->text(), globalPassword_)) {
+        status_->setText(QString::fromStdString(row.header + ": " + *refused));
+        status_->setStyleSheet(QStringLiteral("color: #C62828;"));
+        return;
+    }
+    const bool temperature = row.kind == SpecialValue::Temperature;
+    WaitingRequest request;
+    request.title = QString::fromStdString(t().stayclosetodevice());
+    request.message = temperature ? QStringLiteral("Waiting data from device") : QStringLiteral("Writing setting");
+    request.background = temperature ? QColor(Qt::white) : QColor(0x21, 0x96, 0xF3);
+    request.textColour = temperature ? QColor(Qt::black) : QColor(Qt::white);
+    request.imageAsset = QString::fromStdString(flavor_.assetNfcDsp);
+    prompts_.showWaiting(request, [this] { sender_.cancel(); });
+    setEnabled(false);
+}
+
+void ExtraValuesScreen::onFinished(const SpecialValueResult& result)
+{
+    prompts_.closeWaiting();
+    setEnabled(true);
+    SpecialValueRowWidget* widget = row(result.kind);
+    const QString name = widget ? QString::fromStdString(widget->row().header) : QString();
+    if (result.kind == SpecialValue::Temperature && result.temperature && widget)
+        widget->setMessage(temperatureText(*result.temperature));
+    QString text;
+    if (result.confirmed() && result.temperature)
+        text = QStringLiteral("%1: the unit answered %2.").arg(name, temperatureText(*result.temperature));
+    else if (result.confirmed())
+        text = QStringLiteral("%1: the unit confirmed.").arg(name);
+    else if (result.exchange.outcome == ExchangeOutcome::cancelled)
+        text = QStringLiteral("%1: cancelled.").arg(name);
+    else
+        text = QStringLiteral("%1: %2.").arg(name, QString::fromStdString(result.exchange.message));
+    if (result.kind == SpecialValue::Upgrade)
+        text += QStringLiteral(" Upgrade steps confirmed: %1 of %2.")
+                    .arg(result.exchange.stepsConfirmed)
+                    .arg(FactoryFrames::kUpgradeSteps);
+    status_->setText(text);
+    status_->setStyleSheet(result.confirmed() ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #C62828;"));
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,43 @@
+#include "factory/factory_graphics_screen.h"
+
+#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
+#include "widgets/general_alert.h"
+#include "widgets/wait_alert.h"
+
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+FactoryGraphicsScreen::FactoryGraphicsScreen(const CustomDefaults& flavor, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("factoryGraphicsScreen"));
+    setWidgetResizable(true);
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setSpacing(10);
+    const QString title = QString::fromStdString(t().stayclosetodevice());
+    const QColor orange(0xFF, 0x98, 0x00);
+    const QColor green(0x4C, 0xAF, 0x50);
+    struct Element {
+        const char* message;
+        QColor background;
+        QColor text;
+        std::string picture;
+    };
+    const Element elements[] = {
+        {"STAY CLOSER", orange, Qt::black, flavor.assetNfcDsp},
+        {"DON'T MOVE", green, Qt::white, flavor.assetHandOverDsp},
+        {"STAY CLOSER", orange, Qt::black, flavor.assetNfcMsp},
+        {"DON'T MOVE", green, Qt::white, flavor.assetHandOverMsp},
+    };
+    // The cancel buttons have no session to stop here.
+    for (const Element& e : elements)
+        column->addWidget(new WaitAlert(title, QString::fromLatin1(e.message), false, e.background, e.text,
+                                        QString::fromStdString(e.picture), {}, body));
+    column->addWidget(new GeneralAlert(QString::fromStdString(t().opresult()), body));
+    column->addStretch(1);
+    setWidget(body);
+}
+
+}  // namespace vek::ui

@@ -1,0 +1,56 @@
+#include "factory/factory_prompts.h"
+
+#include "widgets/wait_alert.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+
+QtFactoryPrompts::QtFactoryPrompts(QWidget* parent) : parent_(parent) {}
+
+QtFactoryPrompts::~QtFactoryPrompts()
+{
+    closeWaiting();
+}
+
+void QtFactoryPrompts::showWaiting(const WaitingRequest& request, std::function<void()> onDismissed)
+{
+    closeWaiting();
+    auto* dialog = new QDialog(parent_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(request.title);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new WaitAlert(request.title, request.message, true, request.background, request.textColour,
+                                request.imageAsset, [dialog] { dialog->reject(); }, dialog);
+    layout->addWidget(panel);
+    // Escape, the panel's cancel button and the window's close button all
+    // reject the dialog: the wait is given up.
+    QObject::connect(dialog, &QDialog::rejected, dialog, [this, onDismissed = std::move(onDismissed)] {
+        dialog_ = nullptr;
+        if (onDismissed)
+            onDismissed();
+    });
+    dialog_ = dialog;
+    dialog->open();
+}
+
+void QtFactoryPrompts::closeWaiting()
+{
+    if (!dialog_)
+        return;
+    QDialog* dialog = dialog_;
+    dialog_ = nullptr;
+    // Closed by the program: not a dismissal.
+    QObject::disconnect(dialog, nullptr, nullptr, nullptr);
+    dialog->close();
+}
+
+bool QtFactoryPrompts::waiting() const
+{
+    return dialog_ != nullptr;
+}
+
+}  // namespace vek::ui

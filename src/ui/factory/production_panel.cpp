@@ -1,0 +1,272 @@
+#include "factory/production_panel.h"
+
+#include "factory/factory_prompts.h"
+#include "factory/production_lists.h"
+#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
+#include "log/debug_console.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vek::ui {
+namespace {
+
+const QColor kGreen(0x4C, 0xAF, 0x50);
+
+QComboBox* listBox(const std::vector<ProductionListEntry>& entries, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    for (const auto& entry : entries) box->addItem(entry.label, entry.value);
+    return box;
+}
+
+QSpinBox* numberBox(int min, int max, int value, QWidget* parent)
+{
+    auto* box = new QSpinBox(parent);
+    box->setRange(min, max);
+    box->setValue(value);
+    return box;
+}
+
+QFrame* divider(int thickness, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(thickness);
+    line->setStyleSheet(QStringLiteral("background: black;"));
+    return line;
+}
+
+QString counterText(int counter)
+{
+    return QString::fromStdString(ProductionBarcode::counterText(counter));
+}
+
+}  // namespace
+
+ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompts& prompts,
+                                 const CustomDefaults& flavor, std::function<CalendarDate()> today, QWidget* parent)
+    : QWidget(parent), programmer_(programmer), prompts_(prompts), flavor_(flavor), today_(std::move(today))
+{
+    setObjectName(QStringLiteral("productionPanel"));
+    auto* outer = new QHBoxLayout(this);
+    auto* strip = new QFrame(this);
+    strip->setFixedWidth(8);
+    strip->setStyleSheet(QStringLiteral("background: %1;").arg(kGreen.name()));
+    outer->addWidget(strip);
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column, 1);
+
+    const ProductionChoice initial = programmer_.choice();
+    auto* form = new QFormLayout;
+    tester_ = listBox(productionTesters(), this);
+    bench_ = listBox(productionBenches(), this);
+    customer_ = listBox(productionCustomers(), this);
+    product_ = listBox(productionProducts(), this);
+    form->addRow(QStringLiteral("COLLAUDATORE: "), tester_);
+    form->addRow(QStringLiteral("BANCO: "), bench_);
+    form->addRow(QStringLiteral("CLIENTE: "), customer_);
+    form->addRow(QStringLiteral("PRODOTTO: "), product_);
+    hw_ = numberBox(10, 99, initial.hw, this);
+    fw_ = numberBox(10, 99, initial.fw, this);
+    form->addRow(QStringLiteral("HW: "), hw_);
+    form->addRow(QStringLiteral("FW: "), fw_);
+    column->addLayout(form);
+    column->addWidget(divider(4, this));
+
+    auto* serialRow = new QHBoxLayout;
+    serialRow->addWidget(new QLabel(QStringLiteral("SERIALE :"), this));
+    counter_ = numberBox(0, ProductionCounter::kMax, initial.counter, this);
+    counter_->setAccessibleName(QStringLiteral("SERIALE"));
+    serialRow->addWidget(counter_, 1);
+    column->addLayout(serialRow);
+
+    auto* stepGrid = new QGridLayout;
+    const std::vector<std::vector<int>> rows = {{1, -1}, {10000, 1000, 100, 10}, {-10000, -1000, -100, -10}};
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
+            const int delta = rows[r][c];
+            auto* button = new QPushButton((delta > 0 ? QStringLiteral("+") : QString()) + QString::number(delta), this);
+            if (r == 0) {
+                QFont big = button->font();
+                big.setPointSize(big.pointSize() + 6);
+                button->setFont(big);
+                stepGrid->addWidget(button, r, c * 2, 1, 2);
+            } else {
+                stepGrid->addWidget(button, r, c);
+            }
+            connect(button, &QPushButton::clicked, this, [this, delta] {
+                programmer_.counter().set(counter_->value());
+                programmer_.counter().step(delta);
+                counter_->setValue(programmer_.counter().value());
+            });
+            steps_.emplace_back(delta, button);
+        }
+    column->addLayout(stepGrid);
+    column->addWidget(divider(1, this));
+    column->addWidget(new QLabel(QStringLiteral("BARCODE:"), this));
+    barcode_ = new QLabel(this);
+    barcode_->setObjectName(QStringLiteral("barcode"));
+    QFont big = barcode_->font();
+    big.setPointSize(24);
+    barcode_->setFont(big);
+    barcode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(barcode_);
+    password_ = new QLabel(QStringLiteral("GBL_PSW: ***"), this);
+    column->addWidget(password_);
+    column->addWidget(divider(1, this));
+
+    auto* buttons = new QHBoxLayout;
+    send_ = new QPushButton(QStringLiteral("INVIA SERIE&&BC"), this);
+    factoryTest_ = new QPushButton(QStringLiteral("GO COLLAUDO"), this);
+    buttons->addWidget(send_);
+    buttons->addWidget(factoryTest_);
+    column->addLayout(buttons);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    column->addWidget(status_);
+    column->addStretch(1);
+
+    const auto choose = [this](QComboBox* box, const char* line) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box, line] {
+            logInfo(std::string(line) + box->currentData().toString().toStdString(), kLogTag);
+            applyChoice();
+        });
+    };
+    choose(tester_, "COLLAUDATORE = ");
+    choose(bench_, "BANCO = ");
+    choose(customer_, "BRAND = ");
+    choose(product_, "PRODOTTO = ");
+    for (QSpinBox* box : {hw_, fw_, counter_})
+        connect(box, &QSpinBox::valueChanged, this, &ProductionPanel::applyChoice);
+    connect(send_, &QPushButton::clicked, this, &ProductionPanel::sendSerial);
+    connect(factoryTest_, &QPushButton::clicked, this, &ProductionPanel::sendFactoryTest);
+    connect(&programmer_, &ProductionProgrammer::finished, this, &ProductionPanel::onFinished);
+    applyChoice();
+}
+
+QPushButton* ProductionPanel::stepButton(int delta) const
+{
+    for (const auto& [d, button] : steps_)
+        if (d == delta)
+            return button;
+    return nullptr;
+}
+
+void ProductionPanel::applyChoice()
+{
+    ProductionChoice choice;
+    choice.tester = tester_->currentData().toString().toStdString();
+    choice.bench = bench_->currentData().toString().toStdString();
+    choice.customer = customer_->currentData().toString().toStdString();
+    choice.product = product_->currentData().toString().toStdString();
+    choice.hw = hw_->value();
+    choice.fw = fw_->value();
+    choice.counter = counter_->value();
+    programmer_.setChoice(choice);
+    refresh();
+}
+
+void ProductionPanel::refresh()
+{
+    try {
+        const std::string barcode = programmer_.barcodeFor(today_());
+        barcode_->setText(QString::fromStdString(barcode));
+        logDebug("<BUILD2> barcode = " + barcode + " serial = " + counterText(counter_->value()).toStdString(),
+                 kLogTag);
+    } catch (const BarcodeError& e) {
+        barcode_->setText(QStringLiteral("?"));
+        showStatus(QString::fromStdString(e.what()), false);
+    }
+    for (const auto& [delta, button] : steps_) button->setEnabled(!programmer_.busy() && programmer_.counter().stepApplies(delta));
+}
+
+void ProductionPanel::setLocked(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{tester_, bench_, customer_, product_, hw_, fw_, counter_, send_,
+                                                       factoryTest_})
+        w->setEnabled(!locked);
+    for (const auto& [delta, button] : steps_) button->setEnabled(!locked && programmer_.counter().stepApplies(delta));
+}
+
+void ProductionPanel::showStatus(const QString& text, bool ok)
+{
+    status_->setText(text);
+    status_->setStyleSheet(ok ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #C62828;"));
+}
+
+void ProductionPanel::waitForUnit()
+{
+    setLocked(true);
+    WaitingRequest request;
+    request.title = QString::fromStdString(t().stayclosetodevice());
+    request.message = QStringLiteral("AVVICINATI");
+    request.background = kGreen;
+    request.textColour = Qt::white;
+    request.imageAsset = QString::fromStdString(flavor_.assetNfcDsp);
+    prompts_.showWaiting(request, [this] { programmer_.cancel(); });
+}
+
+void ProductionPanel::sendSerial()
+{
+    applyChoice();
+    if (const auto refused = programmer_.sendSerialAndBarcode(today_())) {
+        showStatus(QString::fromStdString(*refused), false);
+        return;
+    }
+    showStatus(QStringLiteral("Waiting for a unit: serial %1, barcode %2")
+                   .arg(counterText(programmer_.counter().value()), barcode_->text()),
+               true);
+    waitForUnit();
+}
+
+void ProductionPanel::sendFactoryTest()
+{
+    if (const auto refused = programmer_.sendFactoryTestEnable()) {
+        showStatus(QString::fromStdString(*refused), false);
+        return;
+    }
+    showStatus(QStringLiteral("Waiting for a unit: factory test"), true);
+    waitForUnit();
+}
+
+void ProductionPanel::onFinished(const ProductionResult& result)
+{
+    prompts_.closeWaiting();
+    setLocked(false);
+    QString text;
+    const QString reason = QString::fromStdString(result.exchange.message);
+    if (result.action == ProductionResult::Action::serialAndBarcode) {
+        const QString serial = counterText(result.serial);
+        if (result.confirmed()) {
+            text = QStringLiteral("Unit programmed: serial %1, barcode %2.").arg(serial, QString::fromStdString(result.barcode));
+            if (result.counterSpent)
+                text += QStringLiteral(" The counter is at 65535: no serial is left.");
+        } else if (result.exchange.outcome == ExchangeOutcome::cancelled && !result.exchange.frameWritten) {
+            text = QStringLiteral("Cancelled: nothing was sent. The counter stays at %1.").arg(serial);
+        } else {
+            text = QStringLiteral("Not programmed: %1. The counter stays at %2.").arg(reason, serial);
+            if (result.exchange.frameWritten)
+                text += QStringLiteral(" The unit may hold serial %1: check it before programming it again.").arg(serial);
+        }
+        if (!result.logError.empty())
+            text += QStringLiteral(" Production log: %1").arg(QString::fromStdString(result.logError));
+        const QSignalBlocker block(counter_);
+        counter_->setValue(programmer_.counter().value());
+    } else {
+        text = result.confirmed() ? QStringLiteral("Factory test enabled on the unit.")
+                                  : QStringLiteral("Factory test not enabled: %1.").arg(reason);
+    }
+    showStatus(text, result.confirmed() && result.logError.empty());
+    applyChoice();
+}
+
+}  // namespace vek::ui

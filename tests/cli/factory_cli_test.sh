@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Checks of vekfactory's one-unit mode (--program-unit) against a virtual NFC
+# amplifier on a simulated reader: what it programs is what vekcfg then reads
+# from the same simulated unit (the shared --sim-image file).
+# usage: factory_cli_test.sh VEKFACTORY VEKCFG CASE SOURCE_DIR
+set -u
+
+vekfactory=$1
+vekcfg=$2
+case_name=$3
+source_dir=$4
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"
+log_dir="$work/production"
+
+fail() {
+    echo "FAIL [$case_name]: $*" >&2
+    echo "--- stdout" >&2
+    cat "$work/out" >&2 2>/dev/null
+    echo "--- stderr (last lines)" >&2
+    tail -n 8 "$work/err" >&2 2>/dev/null
+    exit 1
+}
+
+factory() {
+    "$vekfactory" --simulate --data-dir "$log_dir" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+vekcfg() {
+    "$vekcfg" --assets "$source_dir" --flavor nfc "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+expect_status() {
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# The barcode of today's ISO week for the given fields.
+barcode_of() {
+    local counter=$1
+    printf "BF1%05d%s-X1012V" "$counter" "$(date +%V%g)"
+}
+
+case "$case_name" in
+programmed_unit_read_by_vekcfg)
+    factory --sim-image unit.img --program-unit --counter 42 --fw 12
+    expect_status 0
+    grep -qF "serial 00042, barcode $(barcode_of 42): confirmed by the unit" out || fail "no confirmation"
+    grep -qF "next serial 00043" out || fail "the counter did not move on"
+    [ -s unit.img ] || fail "the simulated unit's image was not stored"
+    vekcfg nfc read 40 -o read.bin --simulate --sim-image unit.img
+    expect_status 0
+    vekcfg show 40 read.bin
+    expect_status 0
+    grep -qF "serial 42," out || fail "vekcfg does not see the serial"
+    grep -qF "barcode \"$(barcode_of 42)" out || fail "vekcfg does not see the barcode"
+    # The log holds the unit, and never its password.
+    grep -qE "^[0-9T:-]+Z,42,$(barcode_of 42),confirmed$" "$log_dir/production-log.csv" ||
+        fail "the production log does not hold the unit"
+    ;;
+counter_resumes)
+    factory --sim-image unit.img --program-unit --counter 100 --fw 12
+    expect_status 0
+    # No counter given: the next one after the highest confirmed.
+    factory --sim-image unit.img --program-unit --fw 12
+    expect_status 0
+    grep -qF "serial 00101," out || fail "the counter did not resume after the last confirmed serial"
+    # A serial a unit already holds is refused.
+    factory --sim-image unit.img --program-unit --counter 100 --fw 12
+    expect_status 2
+    grep -qF "serial 00100 was already given" err || fail "a serial was given twice"
+    ;;
+unconfirmed_keeps_counter)
+    for fault in no-answer refuse removed; do
+        rm -f unit.img
+        factory --sim-image unit.img --sim-fault "$fault" --program-unit --counter 7 --fw 12
+        expect_status 1
+        grep -qF "serial 00007 not programmed" err || fail "$fault: the failure is not told"
+        if [ -e unit.img ]; then
+            vekcfg nfc read 40 -o read.bin --simulate --sim-image unit.img
+            vekcfg show 40 read.bin
+            ! grep -qF "serial 7," out || fail "$fault: the unit took the serial anyway"
+        fi
+    done
+    factory --sim-image unit.img --program-unit --fw 12
+    expect_status 0
+    grep -qF "serial 00001," out || fail "an unconfirmed serial moved the counter"
+    ;;
+bad_arguments)
+    factory --program-unit --counter 70000
+    expect_status 2
+    factory --sim-fault bogus --program-unit
+    expect_status 2
+    grep -qF "unknown --sim-fault bogus" err || fail "an unknown fault is not refused"
+    "$vekfactory" --sim-image x.img --program-unit >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    grep -qF "need --simulate" err || fail "--sim-image without --simulate is not refused"
+    factory --program-unit --password-rule keyed
+    expect_status 2
+    grep -qF "no key file" err || fail "the keyed rule without a key is not refused"
+    "$vekfactory" --version >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    grep -qE "^vekfactory [0-9]" out || fail "no version"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+exit 0

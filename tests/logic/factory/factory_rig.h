@@ -1,0 +1,83 @@
+#pragma once
+// The factory operations against a simulated NFC amplifier on a simulated
+// reader, with the production log in a folder of the test's own.
+
+#include "../logic_test_support.h"
+
+#include "assets/asset_store.h"
+#include "factory/special_command_exchange.h"
+#include "flavor/custom_defaults.h"
+#include "layouts/cfg_versions.h"
+#include "log/debug_console.h"
+#include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
+#include "nfc/pcsc_tag_service.h"
+#include "sim/simulated_nfc_readers.h"
+#include "sim/virtual_nfc_amplifier_factory.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+namespace vek::testing {
+
+// Runs the event loop for a while (to give a stale session every chance to act).
+inline void spinFor(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline ExchangeTimings factoryTestTimings()
+{
+    ExchangeTimings timings;
+    // Long enough for a loaded machine; a unit that does not answer is
+    // waited for this long.
+    timings.answerTimeout = std::chrono::milliseconds(400);
+    timings.pollInterval = std::chrono::milliseconds(10);
+    return timings;
+}
+
+struct FactoryRig {
+    static constexpr int kModel = 40;
+
+    std::shared_ptr<const AssetStore> assets =
+        std::make_shared<DirectoryAssetStore>(std::filesystem::path(VEK_SOURCE_DIR));
+    CustomDefaults flavor = DummyDefaults();
+    std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
+    std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
+    std::shared_ptr<sim::NfcAmplifierDevice> device = sim::makeVirtualNfcAmplifier(*assets, flavor, kModel);
+    std::shared_ptr<sim::EmulatedNfcTag> tag = sim::makeTagFor(device);
+    QTemporaryDir dataDir;
+
+    ~FactoryRig() { readers->takeAway(); }
+
+    void present() { readers->present(tag); }
+
+    cfg_version layout() const
+    {
+        const auto description = VekDevice::getFromJsonAsset(*assets, VekDevice::descriptionPath(kModel), flavor);
+        const CFG_versions layouts = CFG_versions::getFromJsonAsset(*assets);
+        return layouts.getVersionFromName(description->cfgversion);
+    }
+    ByteImage image() const
+    {
+        const auto bytes = device->image();
+        return ByteImage(bytes.begin(), bytes.end());
+    }
+    std::string barcodeInImage() const
+    {
+        const cfg_version l = layout();
+        const ByteImage img = image();
+        std::string text;
+        for (int i = 0; i < l.barcode->nbytes && img[l.barcode->start + i] != 0; ++i)
+            text += static_cast<char>(img[l.barcode->start + i]);
+        return text;
+    }
+};
+
+}  // namespace vek::testing

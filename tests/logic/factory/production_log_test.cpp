@@ -1,0 +1,93 @@
+#include "factory/production_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+
+namespace {
+
+ProductionLogEntry entry(int serial, const std::string& barcode, const std::string& result)
+{
+    return {QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5), Qt::UTC), serial, barcode, result};
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TEST(ProductionLog, LinesRoundTripThroughTheCsvForm)
+{
+    const auto e = entry(42, "BF1000425026-X1012V", "not confirmed: the unit did not answer, twice \"really\"");
+    const std::string line = ProductionLog::csvLine(e);
+    EXPECT_EQ(line.rfind("2026-12-15T14:30:05Z,42,BF1000425026-X1012V,\"", 0), 0u) << line;
+    const auto back = ProductionLog::parseLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->serial, 42);
+    EXPECT_EQ(back->barcode, e.barcode);
+    EXPECT_EQ(back->result, e.result);
+    EXPECT_EQ(back->time, e.time);
+}
+
+TEST(ProductionLog, RefusesLinesItCannotTrust)
+{
+    for (const char* line : {"", "2026-12-15T14:30:05Z,42,BF", "yesterday,42,BF,confirmed",
+                             "2026-12-15T14:30:05Z,70000,BF,confirmed", "2026-12-15T14:30:05Z,4x,BF,confirmed",
+                             "2026-12-15T14:30:05Z,42,\"BF,confirmed"})
+        EXPECT_FALSE(ProductionLog::parseLine(line)) << line;
+}
+
+TEST(ProductionLog, AppendsKeepEveryLineBeforeThem)
+{
+    QTemporaryDir dir;
+    ProductionLog log(dir.filePath(QStringLiteral("new/folder")));
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_FALSE(log.lastConfirmedSerial());
+    log.append(entry(7, "A", ProductionLogEntry::kConfirmed));
+    log.append(entry(9, "B", "not confirmed: refused"));
+    log.append(entry(8, "C", ProductionLogEntry::kConfirmed));
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].result, "not confirmed: refused");
+    // The highest confirmed, not the last line nor an unconfirmed one.
+    EXPECT_EQ(log.lastConfirmedSerial(), 8);
+    EXPECT_TRUE(log.confirmedEntryOf(7));
+    EXPECT_FALSE(log.confirmedEntryOf(9));
+}
+
+TEST(ProductionLog, DamagedLinesAreSkippedButKept)
+{
+    QTemporaryDir dir;
+    ProductionLog log(dir.path());
+    writeFile(log.path(), "time,serial,barcode,result\n2026-12-15T14:30:05Z,41,A,confirmed\ngarbage line\n"
+                          "2026-12-15T14:31:05Z,42,B,confirmed");  // no final line break
+    EXPECT_EQ(log.entries().size(), 2u);
+    EXPECT_EQ(log.skippedLines(), 1);
+    log.append(entry(43, "C", ProductionLogEntry::kConfirmed));
+    QFile file(log.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains("garbage line\n2026-12-15T14:31:05Z,42,B,confirmed\n2026-12-15T14:30:05Z,43,C,"))
+        << content.toStdString();
+    EXPECT_EQ(log.lastConfirmedSerial(), 43);
+}
+
+TEST(ProductionLog, AFailedAppendLeavesNoTemporaryFileAndTheLogWhole)
+{
+    QTemporaryDir dir;
+    ProductionLog log(dir.path());
+    log.append(entry(1, "A", ProductionLogEntry::kConfirmed));
+    // The folder is taken away and replaced by a file: nothing can be written.
+    ProductionLog blocked(dir.filePath(QStringLiteral("production-log.csv/inner")));
+    EXPECT_THROW(blocked.append(entry(2, "B", ProductionLogEntry::kConfirmed)), ProductionLogError);
+    EXPECT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("production-log.csv")});
+}
+
+}  // namespace

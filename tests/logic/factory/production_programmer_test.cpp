@@ -1,0 +1,289 @@
+#include "factory_rig.h"
+
+#include "factory/production_programmer.h"
+
+#include "../nfc/nfc_test_rig.h"
+
+#include <QDir>
+#include <set>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::testing;
+
+namespace {
+
+const CalendarDate kDate{2024, 1, 31};
+
+struct ProgrammerRig : FactoryRig {
+    std::unique_ptr<ProductionProgrammer> programmer;
+    std::vector<ProductionResult> results;
+
+    ProgrammerRig() { restart(); }
+
+    void restart()
+    {
+        ProductionSetup setup;
+        setup.service = service;
+        setup.customerId = flavor.customerId;
+        setup.rule = std::make_shared<StandardGlobalPasswordRule>();
+        setup.logFolder = dataDir.filePath(QStringLiteral("factory"));
+        setup.timings = factoryTestTimings();
+        programmer = std::make_unique<ProductionProgrammer>(setup);
+        QObject::connect(programmer.get(), &ProductionProgrammer::finished,
+                         [this](const ProductionResult& r) { results.push_back(r); });
+    }
+
+    // Presses "send" with the counter at `serial` and runs until the result.
+    const ProductionResult& program(int serial)
+    {
+        ProductionChoice choice = programmer->choice();
+        choice.counter = serial;
+        choice.fw = 12;
+        programmer->setChoice(choice);
+        const std::size_t before = results.size();
+        const auto refused = programmer->sendSerialAndBarcode(kDate);
+        EXPECT_FALSE(refused) << *refused;
+        EXPECT_TRUE(runEventLoopUntil([&] { return results.size() > before; }));
+        return results.back();
+    }
+
+    QByteArray logFile() const
+    {
+        QFile file(programmer->log().path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST(ProductionProgrammer, ConfirmedUnitHoldsSerialPasswordAndBarcodeAndTheCounterMovesOn)
+{
+    ProgrammerRig rig;
+    rig.present();
+    LogCapture log;
+    const ProductionResult& result = rig.program(42);
+    ASSERT_TRUE(result.confirmed()) << result.exchange.message;
+    EXPECT_EQ(result.barcode, "BF1000420524-X1012V");
+
+    const cfg_version layout = rig.layout();
+    EXPECT_EQ(layout.getSerial(rig.image()), 42);
+    EXPECT_EQ(layout.getGblPsw(rig.image()), StandardGlobalPasswordRule().passwordFor(42));
+    EXPECT_EQ(rig.barcodeInImage(), "BF1000420524-X1012V");
+    EXPECT_EQ(rig.programmer->counter().value(), 43);
+
+    const auto entries = rig.programmer->log().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].serial, 42);
+    EXPECT_TRUE(entries[0].confirmed());
+    EXPECT_TRUE(log.has(LogKind::Info, "ZorbelWidget", "Actual NFC: serial=00042, barcode=BF1000420524-X1012V"));
+    EXPECT_TRUE(log.has(LogKind::Info, "ZorbelWidget", "New NFC: serial=00043, barcode=BF1000420524-X1012V"));
+}
+
+TEST(ProductionProgrammer, NoPasswordInTheLogNorInTheProductionLog)
+{
+    ProgrammerRig rig;
+    rig.present();
+    LogCapture log;
+    const int serial = 300;
+    const int password = StandardGlobalPasswordRule().passwordFor(serial);
+    ASSERT_TRUE(rig.program(serial).confirmed());
+    EXPECT_TRUE(logHoldsNoPassword(log.messages(), password)) << log.messages();
+    const QList<QByteArray> lines = rig.logFile().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "time,serial,barcode,result");
+    const QList<QByteArray> fields = lines[1].split(',');
+    ASSERT_EQ(fields.size(), 4);
+    for (const auto& field : fields) EXPECT_NE(field, QByteArray::number(password));
+}
+
+struct FaultCase {
+    const char* name;
+    sim::NfcDeviceFaults device;
+    sim::NfcTagFaults tag;
+    ExchangeOutcome outcome;
+    bool onRecord;  // the frame reached the unit: the attempt is logged
+};
+
+class ProductionFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ProductionFaults, CounterDoesNotAdvanceWithoutTheUnitsConfirmation)
+{
+    const FaultCase c = GetParam();
+    ProgrammerRig rig;
+    rig.device->setFaults(c.device);
+    rig.tag->setFaults(c.tag);
+    rig.present();
+    const int serialBefore = rig.layout().getSerial(rig.image());
+    const ProductionResult& result = rig.program(42);
+    EXPECT_FALSE(result.confirmed());
+    EXPECT_EQ(result.exchange.outcome, c.outcome) << result.exchange.message;
+    EXPECT_EQ(rig.programmer->counter().value(), 42);
+    EXPECT_EQ(rig.layout().getSerial(rig.image()), serialBefore);
+    const auto entries = rig.programmer->log().entries();
+    ASSERT_EQ(entries.size(), c.onRecord ? 1u : 0u);
+    if (c.onRecord) {
+        EXPECT_FALSE(entries[0].confirmed());
+        EXPECT_NE(entries[0].result.find("not confirmed"), std::string::npos);
+    }
+    // After a restart the counter is where it was: nothing was confirmed.
+    rig.restart();
+    EXPECT_EQ(rig.programmer->counter().value(), 1);
+}
+
+sim::NfcDeviceFaults noAnswer()
+{
+    sim::NfcDeviceFaults f;
+    f.noAnswer = true;
+    return f;
+}
+sim::NfcDeviceFaults refusing()
+{
+    sim::NfcDeviceFaults f;
+    f.refuseRequests = true;
+    return f;
+}
+sim::NfcTagFaults removedAt(int command)
+{
+    sim::NfcTagFaults f;
+    f.removedAtCommand = command;
+    return f;
+}
+sim::NfcTagFaults refusedFrom(int command)
+{
+    sim::NfcTagFaults f;
+    f.refuseFromCommand = command;
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedFaults, ProductionFaults,
+    ::testing::Values(FaultCase{"no_answer", noAnswer(), {}, ExchangeOutcome::noAnswer, true},
+                      FaultCase{"refusal", refusing(), {}, ExchangeOutcome::refused, true},
+                      FaultCase{"removed_while_writing", {}, removedAt(3), ExchangeOutcome::writeFailed, false},
+                      FaultCase{"refused_command", {}, refusedFrom(2), ExchangeOutcome::writeFailed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProductionProgrammer, TagTakenAwayAtAnyCommandNeverAdvancesWithoutTheUnitHoldingTheSerial)
+{
+    // The tag leaves at each command in turn: while the frame is written,
+    // while the answer is read, or after all was done.
+    std::set<ExchangeOutcome> seen;
+    for (int command = 1; command <= 20; ++command) {
+        ProgrammerRig rig;
+        rig.tag->setFaults(removedAt(command));
+        rig.present();
+        const ProductionResult& result = rig.program(42);
+        seen.insert(result.exchange.outcome);
+        if (result.confirmed()) {
+            EXPECT_EQ(rig.layout().getSerial(rig.image()), 42) << "removed at " << command;
+            EXPECT_EQ(rig.programmer->counter().value(), 43);
+        } else {
+            EXPECT_EQ(rig.programmer->counter().value(), 42) << "removed at " << command;
+        }
+    }
+    EXPECT_TRUE(seen.count(ExchangeOutcome::writeFailed));
+    EXPECT_TRUE(seen.count(ExchangeOutcome::readFailed));
+    EXPECT_TRUE(seen.count(ExchangeOutcome::confirmed));
+}
+
+TEST(ProductionProgrammer, CounterResumesAfterRestartAndNeverGivesASerialTwice)
+{
+    ProgrammerRig rig;
+    rig.present();
+    ASSERT_TRUE(rig.program(41).confirmed());
+    ASSERT_TRUE(rig.program(42).confirmed());
+    rig.restart();
+    EXPECT_EQ(rig.programmer->counter().value(), 43);
+
+    ProductionChoice choice = rig.programmer->choice();
+    choice.counter = 41;
+    rig.programmer->setChoice(choice);
+    const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("serial 00041 was already given"), std::string::npos) << *refused;
+    EXPECT_FALSE(rig.programmer->busy());
+}
+
+TEST(ProductionProgrammer, CounterStopsAtTheTop)
+{
+    ProgrammerRig rig;
+    rig.present();
+    const ProductionResult& result = rig.program(65535);
+    ASSERT_TRUE(result.confirmed());
+    EXPECT_TRUE(result.counterSpent);
+    EXPECT_EQ(rig.programmer->counter().value(), 65535);
+    // The next press is refused: 65535 is taken and nothing follows it.
+    EXPECT_TRUE(rig.programmer->sendSerialAndBarcode(kDate));
+}
+
+TEST(ProductionProgrammer, DismissedWaitStopsTheSessionSoALaterUnitGetsNothing)
+{
+    ProgrammerRig rig;
+    ProductionChoice choice = rig.programmer->choice();
+    choice.counter = 42;
+    rig.programmer->setChoice(choice);
+    ASSERT_FALSE(rig.programmer->sendSerialAndBarcode(kDate));
+    ASSERT_TRUE(rig.programmer->busy());
+    rig.programmer->cancel();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !rig.results.empty(); }));
+    EXPECT_EQ(rig.results.back().exchange.outcome, ExchangeOutcome::cancelled);
+    // The service winds the session down on its own thread.
+    EXPECT_TRUE(runEventLoopUntil([&] { return !rig.service->sessionOpen(); }));
+
+    const ByteImage before = rig.image();
+    rig.present();
+    // Give a stale session every chance to act.
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(rig.image(), before);
+    EXPECT_EQ(rig.device->requestsAnswered(), 0);
+    EXPECT_EQ(rig.programmer->counter().value(), 42);
+    EXPECT_TRUE(rig.programmer->log().entries().empty());
+}
+
+TEST(ProductionProgrammer, LogThatCannotBeReadStopsProduction)
+{
+    ProgrammerRig rig;
+    rig.present();
+    // Something that is not a file stands where the log should be: which
+    // serials were given is unknown, so none is sent.
+    ASSERT_TRUE(QDir().mkpath(rig.programmer->log().path()));
+    ProductionChoice choice = rig.programmer->choice();
+    choice.counter = 42;
+    rig.programmer->setChoice(choice);
+    const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("cannot be read"), std::string::npos) << *refused;
+    EXPECT_EQ(rig.device->requestsAnswered(), 0);
+}
+
+TEST(ProductionProgrammer, LogThatCannotBeWrittenIsToldPlainly)
+{
+    ProgrammerRig rig;
+    rig.present();
+    // A file stands where the log's folder should be.
+    const QString folder = rig.dataDir.filePath(QStringLiteral("factory"));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+    const ProductionResult& result = rig.program(42);
+    EXPECT_TRUE(result.confirmed());
+    EXPECT_NE(result.logError.find("cannot be written"), std::string::npos) << result.logError;
+    EXPECT_TRUE(QFileInfo(folder).isFile());
+}
+
+TEST(ProductionProgrammer, FactoryTestEnableIsConfirmedByTheUnit)
+{
+    ProgrammerRig rig;
+    rig.present();
+    ASSERT_FALSE(rig.programmer->sendFactoryTestEnable());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !rig.results.empty(); }));
+    EXPECT_TRUE(rig.results.back().confirmed()) << rig.results.back().exchange.message;
+    EXPECT_TRUE(rig.device->factoryTestEnabled());
+    EXPECT_TRUE(rig.programmer->log().entries().empty());
+}
+
+}  // namespace

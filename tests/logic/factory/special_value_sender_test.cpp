@@ -1,0 +1,210 @@
+#include "factory_rig.h"
+
+#include "factory/factory_settings.h"
+#include "factory/keyed_global_password_rule.h"
+#include "factory/special_value_sender.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::testing;
+
+namespace {
+
+struct SenderRig : FactoryRig {
+    SpecialValueSender sender{service, flavor.customerId, factoryTestTimings()};
+    std::vector<SpecialValueResult> results;
+
+    SenderRig()
+    {
+        QObject::connect(&sender, &SpecialValueSender::finished,
+                         [this](const SpecialValueResult& r) { results.push_back(r); });
+    }
+
+    const SpecialValueResult& send(SpecialValue kind, long long number = 0, const std::string& text = {})
+    {
+        const std::size_t before = results.size();
+        const auto refused = sender.send(kind, number, text, 500);
+        EXPECT_FALSE(refused) << *refused;
+        EXPECT_TRUE(runEventLoopUntil([&] { return results.size() > before; }));
+        return results.back();
+    }
+};
+
+struct RowCase {
+    SpecialValue kind;
+    long long number;
+    std::string text;
+};
+
+class EveryRowReachesTheUnit : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(EveryRowReachesTheUnit, AndIsConfirmed)
+{
+    const RowCase c = GetParam();
+    SenderRig rig;
+    rig.present();
+    const SpecialValueResult& result = rig.send(c.kind, c.number, c.text);
+    EXPECT_TRUE(result.confirmed()) << result.exchange.message;
+    EXPECT_EQ(rig.device->requestsIgnored(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EveryRowReachesTheUnit,
+    ::testing::Values(RowCase{SpecialValue::FactoryTest, 1, ""}, RowCase{SpecialValue::Serial, 1234, ""},
+                      RowCase{SpecialValue::Barcode, 0, "BF1000420524-X1012V"},
+                      RowCase{SpecialValue::UserPassword, 123, ""}, RowCase{SpecialValue::PreAttenuator, 10, ""},
+                      RowCase{SpecialValue::Temperature, 0, ""}, RowCase{SpecialValue::PwmInterstage, 1020, ""},
+                      RowCase{SpecialValue::PwmBi, 5, ""}, RowCase{SpecialValue::LegacyIn1, 1, ""},
+                      RowCase{SpecialValue::LegacyIn2, 1, ""}, RowCase{SpecialValue::LegacyIn3, 0, ""},
+                      RowCase{SpecialValue::LegacyIn4, 1, ""}, RowCase{SpecialValue::MaxUbAgc, 123456, ""},
+                      RowCase{SpecialValue::Upgrade, 1, ""}));
+
+TEST(SpecialValueSender, TemperatureComesFromTheUnitsAnswer)
+{
+    SenderRig rig;
+    rig.device->setTemperature(35, 41);
+    rig.present();
+    const SpecialValueResult& result = rig.send(SpecialValue::Temperature);
+    ASSERT_TRUE(result.temperature);
+    EXPECT_EQ(result.temperature->now, 35);
+    EXPECT_EQ(result.temperature->highest, 41);
+}
+
+TEST(SpecialValueSender, NoTemperatureWithoutARealAnswer)
+{
+    for (bool refuse : {true, false}) {
+        SenderRig rig;
+        sim::NfcDeviceFaults faults;
+        faults.refuseRequests = refuse;
+        faults.noAnswer = !refuse;
+        rig.device->setFaults(faults);
+        rig.present();
+        const SpecialValueResult& result = rig.send(SpecialValue::Temperature);
+        EXPECT_FALSE(result.confirmed());
+        EXPECT_FALSE(result.temperature) << "refuse " << refuse;
+    }
+    // An answer to another command, or a request still waiting, is no reading.
+    NfcBytes answer(18, 0);
+    answer[3] = 107;
+    answer[5] = 2;
+    EXPECT_FALSE(SpecialValueSender::temperatureOf(answer));
+    answer[5] = 0xAA;
+    answer[3] = 111;
+    EXPECT_FALSE(SpecialValueSender::temperatureOf(answer));
+    answer[3] = 107;
+    answer[16] = 35;
+    answer[17] = 41;
+    ASSERT_TRUE(SpecialValueSender::temperatureOf(answer));
+    EXPECT_FALSE(SpecialValueSender::temperatureOf(NfcBytes(answer.begin(), answer.begin() + 17)));
+}
+
+TEST(SpecialValueSender, UpgradeStepsRunInOrderAndReportTheirResult)
+{
+    SenderRig rig;
+    rig.present();
+    LogCapture log;
+    const SpecialValueResult& result = rig.send(SpecialValue::Upgrade, 1);
+    ASSERT_TRUE(result.confirmed());
+    EXPECT_EQ(result.exchange.stepsConfirmed, 2);
+    EXPECT_EQ(rig.device->upgradeBlocks(), (std::vector<std::uint32_t>{0x38000, 0x380F0}));
+    EXPECT_TRUE(log.has(LogKind::Error, "GeneralValueWidget", "STEP 0 done"));
+    EXPECT_TRUE(log.has(LogKind::Error, "GeneralValueWidget", "STEP 1 done"));
+}
+
+TEST(SpecialValueSender, UpgradeStopsAtAStepTheUnitDidNotConfirm)
+{
+    SenderRig rig;
+    sim::NfcDeviceFaults faults;
+    faults.refuseRequests = true;
+    rig.device->setFaults(faults);
+    rig.present();
+    const SpecialValueResult& result = rig.send(SpecialValue::Upgrade, 1);
+    EXPECT_FALSE(result.confirmed());
+    EXPECT_EQ(result.exchange.stepsConfirmed, 0);
+    EXPECT_EQ(result.exchange.outcome, ExchangeOutcome::refused);
+    EXPECT_TRUE(rig.device->upgradeBlocks().empty());
+}
+
+TEST(SpecialValueSender, RowsThatCannotBeSentAreRefusedBeforeTheUnit)
+{
+    SenderRig rig;
+    EXPECT_TRUE(rig.sender.send(SpecialValue::Barcode, 0, "SHORT", 500));
+    EXPECT_TRUE(rig.sender.send(SpecialValue::GlobalPassword, 5, "", 500));
+    EXPECT_FALSE(rig.sender.busy());
+    EXPECT_FALSE(rig.service->sessionOpen());
+}
+
+TEST(SpecialValueSender, UserPasswordNeverReachesTheLog)
+{
+    SenderRig rig;
+    rig.present();
+    LogCapture log;
+    ASSERT_TRUE(rig.send(SpecialValue::UserPassword, 731).confirmed());
+    EXPECT_EQ(log.messages().find("731"), std::string::npos) << log.messages();
+    EXPECT_EQ(log.messages().find("219, 2"), std::string::npos) << log.messages();
+}
+
+TEST(KeyedGlobalPasswordRule, KeyDecidesThePasswordWithinItsRange)
+{
+    const KeyedGlobalPasswordRule a(QByteArray("factory key number one 0123456789"));
+    const KeyedGlobalPasswordRule b(QByteArray("factory key number two 0123456789"));
+    int differences = 0;
+    for (int serial = 0; serial < 2000; ++serial) {
+        const int pa = a.passwordFor(serial);
+        ASSERT_GE(pa, 1);
+        ASSERT_LE(pa, 999);
+        EXPECT_EQ(pa, a.passwordFor(serial));
+        differences += pa != b.passwordFor(serial);
+    }
+    EXPECT_GT(differences, 1900);
+    EXPECT_EQ(a.passwordFor(65536 + 5), a.passwordFor(5));
+    EXPECT_THROW(KeyedGlobalPasswordRule(QByteArray("short")), PasswordKeyError);
+}
+
+TEST(FactorySettings, RuleChoiceWithItsKeyFile)
+{
+    QTemporaryDir dir;
+    const QString keyPath = dir.filePath(QStringLiteral("factory.key"));
+    const QByteArray secret("s3cret-s3cret-s3cret-s3cret");
+    {
+        QFile key(keyPath);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(secret + "\n");
+    }
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    // The default keeps the rule of the units in the field.
+    EXPECT_EQ(PasswordRuleChoice::load(settings).makeRule()->name(), "standard");
+
+    PasswordRuleChoice keyed;
+    keyed.rule = QStringLiteral("keyed");
+    keyed.keyFile = keyPath;
+    keyed.save(settings);
+    const auto rule = PasswordRuleChoice::load(settings).makeRule();
+    EXPECT_EQ(rule->name(), "keyed");
+    EXPECT_EQ(rule->passwordFor(42), KeyedGlobalPasswordRule(secret).passwordFor(42));
+
+    // A missing or unfit key stops production; the message names the file,
+    // never the key.
+    keyed.keyFile = dir.filePath(QStringLiteral("missing.key"));
+    EXPECT_THROW(keyed.makeRule(), PasswordKeyError);
+    {
+        QFile key(keyPath);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write("tooshort");
+    }
+    keyed.keyFile = keyPath;
+    try {
+        keyed.makeRule();
+        FAIL() << "a short key was taken";
+    } catch (const PasswordKeyError& e) {
+        EXPECT_EQ(std::string(e.what()).find("tooshort"), std::string::npos);
+    }
+    keyed.rule = QStringLiteral("whatever");
+    EXPECT_THROW(keyed.makeRule(), std::invalid_argument);
+}
+
+}  // namespace

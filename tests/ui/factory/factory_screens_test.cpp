@@ -1,0 +1,294 @@
+#include "../ui_test_support.h"
+
+#include "factory/extra_values_screen.h"
+#include "factory/factory_prompts.h"
+#include "factory/factory_window.h"
+#include "factory/production_panel.h"
+#include "factory/special_value_row.h"
+#include "log/debug_console.h"
+#include "nfc/pcsc_tag_service.h"
+#include "sim/simulated_nfc_readers.h"
+#include "sim/virtual_nfc_amplifier_factory.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::ui;
+
+namespace {
+
+const CalendarDate kDate{2024, 1, 31};
+
+// The waiting dialog as a script: records what was shown, and the test
+// dismisses it as a tester would.
+class ScriptedFactoryPrompts : public FactoryPrompts {
+public:
+    std::vector<WaitingRequest> shown;
+    int closed = 0;
+
+    void showWaiting(const WaitingRequest& request, std::function<void()> onDismissed) override
+    {
+        shown.push_back(request);
+        dismiss_ = std::move(onDismissed);
+        open_ = true;
+    }
+    void closeWaiting() override
+    {
+        if (open_)
+            ++closed;
+        open_ = false;
+        dismiss_ = {};
+    }
+    bool waiting() const override { return open_; }
+
+    void dismiss()
+    {
+        ASSERT_TRUE(open_);
+        open_ = false;
+        auto dismiss = std::move(dismiss_);
+        dismiss();
+    }
+
+private:
+    bool open_ = false;
+    std::function<void()> dismiss_;
+};
+
+ExchangeTimings shortTimings()
+{
+    ExchangeTimings timings;
+    timings.answerTimeout = std::chrono::milliseconds(400);
+    timings.pollInterval = std::chrono::milliseconds(10);
+    return timings;
+}
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct FactoryScreensRig {
+    CustomDefaults flavor = DummyDefaults();
+    std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
+    std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
+    std::shared_ptr<sim::NfcAmplifierDevice> device =
+        sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), flavor, 40);
+    QTemporaryDir data;
+    std::shared_ptr<const GlobalPasswordRule> rule = std::make_shared<StandardGlobalPasswordRule>();
+    ProductionProgrammer programmer{
+        ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings()}};
+    SpecialValueSender sender{service, flavor.customerId, shortTimings()};
+    ScriptedFactoryPrompts prompts;
+
+    ~FactoryScreensRig() { readers->takeAway(); }
+    void present() { readers->present(sim::makeTagFor(device)); }
+};
+
+TEST(ProductionPanel, DismissedDialogStopsTheSessionSoALaterUnitGetsNothing)
+{
+    FactoryScreensRig rig;
+    ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+    panel.counterBox()->setValue(42);
+    panel.sendButton()->click();
+    ASSERT_TRUE(rig.prompts.waiting());
+    EXPECT_EQ(rig.prompts.shown.back().message, QStringLiteral("AVVICINATI"));
+    EXPECT_FALSE(panel.counterBox()->isEnabled());
+    rig.prompts.dismiss();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.programmer.busy(); }));
+    EXPECT_TRUE(vek::ui::testing::waitFor([&] { return !rig.service->sessionOpen(); }));
+    EXPECT_TRUE(panel.statusLabel()->text().startsWith(QStringLiteral("Cancelled: nothing was sent")))
+        << panel.statusLabel()->text().toStdString();
+
+    rig.present();
+    spin(300);
+    EXPECT_EQ(rig.device->requestsAnswered(), 0);
+    EXPECT_EQ(panel.counterBox()->value(), 42);
+    EXPECT_TRUE(panel.counterBox()->isEnabled());
+}
+
+TEST(ProductionPanel, ProgrammedUnitMovesTheCounterAndNeverShowsThePassword)
+{
+    FactoryScreensRig rig;
+    rig.present();
+    ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+    panel.fwBox()->setValue(12);
+    panel.counterBox()->setValue(42);
+    EXPECT_EQ(panel.barcodeLabel()->text(), QStringLiteral("BF1000420524-X1012V"));
+    EXPECT_EQ(panel.passwordLabel()->text(), QStringLiteral("GBL_PSW: ***"));
+    panel.sendButton()->click();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.programmer.busy(); }));
+    EXPECT_FALSE(rig.prompts.waiting());
+    EXPECT_EQ(rig.prompts.closed, 1);
+    EXPECT_EQ(panel.counterBox()->value(), 43);
+    EXPECT_TRUE(panel.statusLabel()->text().startsWith(
+        QStringLiteral("Unit programmed: serial 00042, barcode BF1000420524-X1012V")));
+    EXPECT_EQ(panel.barcodeLabel()->text(), QStringLiteral("BF1000430524-X1012V"));
+    // No text of the panel shows the unit's global password.
+    const QString password = QString::number(rig.rule->passwordFor(42));
+    for (const QLabel* label : panel.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(password)) << label->text().toStdString();
+}
+
+TEST(ProductionPanel, UnconfirmedWriteKeepsTheCounterAndSaysSo)
+{
+    FactoryScreensRig rig;
+    sim::NfcDeviceFaults faults;
+    faults.noAnswer = true;
+    rig.device->setFaults(faults);
+    rig.present();
+    ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+    panel.counterBox()->setValue(42);
+    panel.sendButton()->click();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.programmer.busy(); }));
+    EXPECT_EQ(panel.counterBox()->value(), 42);
+    EXPECT_TRUE(panel.statusLabel()->text().contains(QStringLiteral("the unit did not answer")));
+    EXPECT_TRUE(panel.statusLabel()->text().contains(QStringLiteral("may hold serial 00042")));
+}
+
+TEST(ProductionPanel, StepButtonsKeepTheirBounds)
+{
+    FactoryScreensRig rig;
+    ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+    panel.counterBox()->setValue(10);
+    EXPECT_FALSE(panel.stepButton(-10)->isEnabled());
+    panel.stepButton(-10)->click();
+    EXPECT_EQ(panel.counterBox()->value(), 10);
+    panel.stepButton(-1)->click();
+    EXPECT_EQ(panel.counterBox()->value(), 9);
+    panel.counterBox()->setValue(65435);
+    panel.stepButton(100)->click();
+    EXPECT_EQ(panel.counterBox()->value(), 65535);
+    EXPECT_FALSE(panel.stepButton(1)->isEnabled());
+    EXPECT_EQ(panel.counterBox()->maximum(), 65535);
+}
+
+TEST(ProductionPanel, ListsOfferTheirCodes)
+{
+    FactoryScreensRig rig;
+    ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+    EXPECT_EQ(panel.testerBox()->count(), 10);
+    EXPECT_EQ(panel.testerBox()->itemText(0), QStringLiteral("[X] GUEST"));
+    EXPECT_EQ(panel.benchBox()->count(), 7);
+    EXPECT_EQ(panel.productBox()->itemText(5), QStringLiteral("[BN] VX-PRG/60N"));
+    EXPECT_EQ(panel.customerBox()->count(), 6);
+    panel.productBox()->setCurrentIndex(1);
+    panel.benchBox()->setCurrentIndex(6);
+    EXPECT_TRUE(panel.barcodeLabel()->text().startsWith(QStringLiteral("BG7")));
+}
+
+TEST(ExtraValuesScreen, TemperatureReadShowsMaximumAndPresent)
+{
+    FactoryScreensRig rig;
+    rig.device->setTemperature(35, 41);
+    rig.present();
+    ExtraValuesScreen screen(rig.sender, rig.prompts, rig.rule, rig.flavor);
+    SpecialValueRowWidget* temp = screen.row(SpecialValue::Temperature);
+    ASSERT_TRUE(temp->readButton());
+    EXPECT_EQ(temp->messageLabel()->text(), QStringLiteral("LEGGI TEMPERATURA"));
+    temp->readButton()->click();
+    EXPECT_EQ(rig.prompts.shown.back().message, QStringLiteral("Waiting data from device"));
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.sender.busy(); }));
+    EXPECT_EQ(temp->messageLabel()->text(), QStringLiteral("[MAX: 41°C][NOW: 35°C]"));
+    EXPECT_FALSE(rig.prompts.waiting());
+}
+
+TEST(ExtraValuesScreen, DismissedWaitSendsNothing)
+{
+    FactoryScreensRig rig;
+    ExtraValuesScreen screen(rig.sender, rig.prompts, rig.rule, rig.flavor);
+    screen.row(SpecialValue::PreAttenuator)->sendButton()->click();
+    rig.prompts.dismiss();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.sender.busy(); }));
+    rig.present();
+    spin(300);
+    EXPECT_EQ(rig.device->requestsAnswered(), 0);
+    EXPECT_TRUE(screen.statusLabel()->text().contains(QStringLiteral("cancelled")));
+}
+
+TEST(ExtraValuesScreen, RowsBoundTheirValuesAndHideThePasswords)
+{
+    FactoryScreensRig rig;
+    ExtraValuesScreen screen(rig.sender, rig.prompts, rig.rule, rig.flavor);
+    ASSERT_EQ(screen.rows().size(), 15u);
+    SpecialValueRowWidget* preatt = screen.row(SpecialValue::PreAttenuator);
+    preatt->input()->setText(QStringLiteral("30"));
+    preatt->submit();
+    EXPECT_EQ(preatt->number(), 25);
+    EXPECT_TRUE(preatt->input()->text().isEmpty());
+
+    SpecialValueRowWidget* gbl = screen.row(SpecialValue::GlobalPassword);
+    EXPECT_FALSE(gbl->input());
+    EXPECT_FALSE(gbl->sendButton());
+    EXPECT_FALSE(gbl->readButton());
+    EXPECT_EQ(gbl->messageLabel()->text(), QStringLiteral("NON MODIFICABILE DA QUI!"));
+    EXPECT_EQ(gbl->valueLabel()->text(), QStringLiteral("***"));
+
+    SpecialValueRowWidget* serial = screen.row(SpecialValue::Serial);
+    serial->input()->setText(QStringLiteral("1234"));
+    serial->submit();
+    EXPECT_EQ(screen.globalPassword(), rig.rule->passwordFor(1234));
+    EXPECT_EQ(gbl->valueLabel()->text(), QStringLiteral("***"));
+
+    SpecialValueRowWidget* barcode = screen.row(SpecialValue::Barcode);
+    barcode->input()->setText(QStringLiteral("bf1000420524-x1012vxyz"));
+    barcode->submit();
+    EXPECT_EQ(barcode->text(), "BF1000420524-X1012V");
+}
+
+TEST(QtFactoryPrompts, DismissingTheDialogGivesUpAndClosingItDoesNot)
+{
+    QWidget parent;
+    QtFactoryPrompts prompts(&parent);
+    int dismissed = 0;
+    WaitingRequest request{QStringLiteral("LEAN ON DEVICE TOP"), QStringLiteral("AVVICINATI"), Qt::green, Qt::white,
+                           QString::fromStdString(DummyDefaults().assetNfcDsp)};
+    prompts.showWaiting(request, [&] { ++dismissed; });
+    ASSERT_TRUE(prompts.waiting());
+    ASSERT_TRUE(prompts.dialog());
+    prompts.dialog()->reject();  // Escape, the cancel button, the close button
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(prompts.waiting());
+
+    prompts.showWaiting(request, [&] { ++dismissed; });
+    ASSERT_TRUE(prompts.waiting());
+    prompts.closeWaiting();  // the result came: not a dismissal
+    vek::ui::testing::settle();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(prompts.waiting());
+}
+
+TEST(FactoryWindow, DrawerListsTheScreens)
+{
+    FactoryScreensRig rig;
+    FactoryWindowParts parts;
+    parts.programmer = &rig.programmer;
+    parts.extraValues = &rig.sender;
+    SpecialValueSender factoryTest(rig.service, rig.flavor.customerId, shortTimings());
+    parts.factoryTest = &factoryTest;
+    parts.rule = rig.rule;
+    parts.flavor = &rig.flavor;
+    parts.simulation = true;
+    FactoryWindow window(parts);
+    ASSERT_EQ(window.drawer()->count(), 4);
+    EXPECT_EQ(window.currentRoute(), QStringLiteral("production"));
+    EXPECT_TRUE(window.showRoute(QStringLiteral("dsp-collaudo-extravalues")));
+    EXPECT_EQ(window.titleLabel()->text(), QStringLiteral("Extra values"));
+    EXPECT_TRUE(window.showRoute(QStringLiteral("collaudo-graphics")));
+    EXPECT_TRUE(window.showRoute(QStringLiteral("dsp-collaudo")));
+    EXPECT_FALSE(window.showRoute(QStringLiteral("nowhere")));
+    EXPECT_EQ(window.currentRoute(), QStringLiteral("dsp-collaudo"));
+}
+
+}  // namespace
