@@ -43,6 +43,11 @@ for f in usr/bin/vekusb usr/bin/vekcfg usr/share/vekusb/assets/configs/channel_p
 done
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" >"$work/desktop.log" 2>&1 ||
     fail "the installed desktop entry does not validate"
+[ -e "$root/usr/share/applications/$app_id.nfc.desktop" ] || fail "the package lacks the NFC desktop entry"
+desktop-file-validate "$root/usr/share/applications/$app_id.nfc.desktop" >"$work/desktop-nfc.log" 2>&1 ||
+    fail "the installed NFC desktop entry does not validate"
+grep -qx "Exec=vekusb --flavor nfc" "$root/usr/share/applications/$app_id.nfc.desktop" ||
+    fail "the NFC desktop entry does not start the NFC flavor"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
     fail "the installed AppStream metadata does not validate"
 

@@ -3,6 +3,7 @@
 #include "bloc/custom_bloc_observer.h"
 #include "bloc/worker_task.h"
 #include "log/debug_console.h"
+#include "models/vek_device.h"
 #include "i18n/locale_settings.h"
 #include "shell/app_routes.h"
 #include "shell/app_settings.h"
@@ -23,6 +24,10 @@
 #include "usb/usb_utils.h"
 
 #include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
 
 namespace vek::ui {
 
@@ -71,19 +76,70 @@ void AppRuntime::plugVirtualAmplifiers()
 
 void AppRuntime::makeNfcService(bool simulate)
 {
+    std::shared_ptr<PcscTagService> service;
     if (!simulate) {
-        services_.nfc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
-        return;
+        service = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+    } else {
+        service = std::make_shared<PcscTagService>(makeSimulatedNfcReaders());
+        // The simulated amplifiers answer at once: no pause before their
+        // answer is read, and a short wait for it.
+        services_.nfcTimings.answerTimeout = std::chrono::milliseconds(3000);
+        services_.nfcTimings.configurationAckDelay = std::chrono::milliseconds(0);
+        services_.nfcTimings.answerPollInterval = std::chrono::milliseconds(50);
     }
+    // The reader the user chose last time, if it is there; else the first.
+    if (services_.settings)
+        service->setPreferredReader(services_.settings->nfcReader().toStdString());
+    services_.chooseNfcReader = [service, settings = services_.settings](const std::string& reader) {
+        service->setPreferredReader(reader);
+        if (settings)
+            settings->setNfcReader(QString::fromStdString(reader));
+    };
+    services_.nfc = service;
+}
+
+std::shared_ptr<sim::SimulatedNfcReaders> AppRuntime::makeSimulatedNfcReaders()
+{
+    // One simulated reader per virtual NFC amplifier (and the relay
+    // programmer), named after the model on it: choosing a reader puts that
+    // model under the application's NFC.
     nfcReaders_ = std::make_shared<sim::SimulatedNfcReaders>();
     nfcAmplifiers_ = sim::makeVirtualNfcAmplifiersForCatalogue(*services_.assets, *services_.flavor);
-    if (!nfcAmplifiers_.empty()) {
-        nfcReaders_->present(sim::makeTagFor(nfcAmplifiers_.front()));
-        logInfo("simulation: the NFC tag of model " + std::to_string(nfcAmplifiers_.front()->modelId()) +
-                    " is on the simulated reader",
+    std::map<int, std::string> names;
+    try {
+        const auto catalogue =
+            VekDeviceCategoryList::getFromJsonAsset(*services_.assets, services_.flavor->assetDevicesList);
+        for (const auto& category : catalogue.categories)
+            for (const auto& model : category.devices)
+                if (model)
+                    names[model->deviceId] = model->name;
+    } catch (const std::exception& e) {
+        logError(std::string("simulation: the catalogue cannot be read: ") + e.what(), kLogTag);
+    }
+    if (nfcAmplifiers_.empty())
+        return nfcReaders_;
+    nfcReaders_->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+    int index = 0;
+    for (const auto& amplifier : nfcAmplifiers_) {
+        if (amplifier->isRelayProgrammer()) {
+            // The relay programmer serves the first amplifier that has NFC of its own.
+            for (const auto& served : nfcAmplifiers_)
+                if (!served->isRelayProgrammer()) {
+                    amplifier->actAsRelayProgrammer(served->modelId());
+                    break;
+                }
+        }
+        const auto name = names.find(amplifier->modelId());
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", index++);
+        const std::string reader = std::string("VEK Simulated NFC Reader ") + number + " 00 (" +
+                                   (name != names.end() ? name->second : std::to_string(amplifier->modelId())) + ")";
+        nfcReaders_->plugReader(reader);
+        nfcReaders_->present(sim::makeTagFor(amplifier), reader);
+        logInfo("simulation: the NFC tag of model " + std::to_string(amplifier->modelId()) + " is on " + reader,
                 kLogTag);
     }
-    services_.nfc = std::make_shared<PcscTagService>(nfcReaders_);
+    return nfcReaders_;
 }
 
 QCoro::Task<void> AppRuntime::initializeUsb()

@@ -65,6 +65,7 @@ public:
 private:
     void plugVirtualAmplifiers();
     void makeNfcService(bool simulate);
+    std::shared_ptr<sim::SimulatedNfcReaders> makeSimulatedNfcReaders();
 
     AppServices services_;
     std::shared_ptr<sim::SimulatedUsbBus> bus_;

@@ -4,7 +4,9 @@
 // window with the catalogue.
 //
 //   vekusb              programs amplifiers on the USB bus (libusb)
-//   vekusb --simulate   runs on a simulated bus with virtual amplifiers
+//   vekusb --flavor nfc the NFC build: NFC amplifiers on a PC/SC reader
+//   vekusb --simulate   runs on a simulated bus and simulated NFC readers
+//                       with virtual amplifiers
 
 #include "app_runtime.h"
 #include "flavor/custom_defaults.h"
@@ -32,8 +34,9 @@ QCoro::Task<void> startUp(vek::ui::AppRuntime& runtime)
 void printUsage(std::FILE* to)
 {
     std::fputs(
-        "usage: vekusb [--simulate] [--verbose]\n"
-        "  --simulate  run on a simulated USB bus with virtual amplifiers\n"
+        "usage: vekusb [--flavor usb|nfc] [--simulate] [--verbose]\n"
+        "  --flavor    usb (the default): USB amplifiers; nfc: NFC amplifiers on a PC/SC reader\n"
+        "  --simulate  run on a simulated USB bus and simulated NFC readers with virtual amplifiers\n"
         "  --verbose   log the whole trail (asset and packet dumps) on the console\n"
         "  --version   print the version\n",
         to);
@@ -65,9 +68,29 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vek_electronics.vekusb"));
 
     vek::ui::AppOptions options;
+    bool nfcFlavor = false;
     const QStringList arguments = QApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--simulate")) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--flavor") || argument.startsWith(QLatin1String("--flavor="))) {
+            QString name = argument.section(QLatin1Char('='), 1);
+            if (argument == QLatin1String("--flavor")) {
+                if (i + 1 >= arguments.size()) {
+                    std::fputs("vekusb: --flavor needs a name (usb or nfc)\n", stderr);
+                    return 2;
+                }
+                name = arguments[++i];
+            }
+            // The NFC build's flavor record is called "dummy"; both names are taken.
+            if (name == QLatin1String("nfc") || name == QLatin1String("dummy")) {
+                nfcFlavor = true;
+            } else if (name == QLatin1String("usb") || name == QLatin1String("vekusb")) {
+                nfcFlavor = false;
+            } else {
+                std::fprintf(stderr, "vekusb: unknown flavor '%s' (usb or nfc)\n", qPrintable(name));
+                return 2;
+            }
+        } else if (argument == QLatin1String("--simulate")) {
             options.simulate = true;
         } else if (argument == QLatin1String("--verbose") || argument == QLatin1String("-v")) {
             vek::setLogLevel(vek::LogLevel::Debug);
@@ -84,10 +107,13 @@ int main(int argc, char** argv)
     const auto toolkitListener = vek::LocaleSettings::addListener([&toolkitTexts](vek::AppLocale locale) {
         QMetaObject::invokeMethod(&toolkitTexts, [&toolkitTexts, locale] { toolkitTexts.apply(locale); });
     });
-    vek::setFlavorDefaults(vek::VekUsbDefaults());
-    vek::logSuccess(vek::t().hello("main VEK USB"), "main VEK USB");
-    QApplication::setWindowIcon(
-        vek::ui::icons::icon(QStringLiteral("usb"), vek::ui::toQColor(vek::FlavorDefaults().colorPrimary)));
+    vek::setFlavorDefaults(nfcFlavor ? vek::DummyDefaults() : vek::VekUsbDefaults());
+    const std::string mainTag = "main " + vek::FlavorDefaults().appTitle;
+    vek::logSuccess(vek::t().hello(mainTag), mainTag);
+    if (nfcFlavor)
+        QGuiApplication::setDesktopFileName(QStringLiteral("example.vek_electronics.vekusb.nfc"));
+    QApplication::setWindowIcon(vek::ui::icons::icon(nfcFlavor ? QStringLiteral("nfc") : QStringLiteral("usb"),
+                                                     vek::ui::toQColor(vek::FlavorDefaults().colorPrimary)));
 
     vek::ui::AppRuntime runtime(options);
     QCoro::Task<void> starting = startUp(runtime);

@@ -4,6 +4,7 @@
 #include "log/debug_console.h"
 #include "nfc/nfc_frame_rules.h"
 #include "nfc/nfc_headers.h"
+#include "nfc/ndef_message.h"
 
 namespace vek::nfc_flow {
 
@@ -145,6 +146,9 @@ QCoro::Task<void> readValue(std::shared_ptr<NfcOperation> op, NfcFlowContext con
     op->finish(NfcState_ReadedTemp{values.bytes});
 }
 
+// Enough memory for the short texts a test tag carries.
+constexpr std::size_t kNdefReadSize = 128;
+
 QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
 {
     QCoro::Task<bool> starting = startSessionIfAvailable(op, context, NfcState_TestNfc{}, t().reading());
@@ -153,7 +157,17 @@ QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext conte
     const NfcTag tag = op->session().tag().value_or(NfcTag{});
     logSuccess("Tag discovered!", kNfcLogTag);
     logDebug(tag.data.dump(), kNfcLogTag);
-    const std::optional<std::string> text = ndefText(tag);
+    std::optional<std::string> text = ndefText(tag);
+    if (!text && (!tag.data.is_object() || tag.data.value("supported", true))) {
+        // A reader that does not hand the NDEF message over: read it from
+        // the tag's memory.
+        QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(kNdefReadSize);
+        const NfcTagSession::ReadResult memory = co_await reading;
+        if (op->finished())
+            co_return;
+        if (memory.ok())
+            text = firstNdefRecordPayload(memory.bytes);
+    }
     const std::string shown = text ? *text : std::string("Tag not readable\n Your device is ok anymore");
     logInfo("tag value=" + shown, kNfcLogTag);
     op->finish(NfcState_TestNfcOK{shown}, NfcStopMessage::success("OK"));

@@ -3,6 +3,7 @@
 #include "device/device_identity.h"
 #include "device/device_pin.h"
 #include "device/write_preparation.h"
+#include "device/write_preview.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_frame_rules.h"
@@ -172,6 +173,21 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         co_return;
     const ByteImage device = imageOf(*frame, *model);
     keepDeviceIdentity(image, device, model->target.layout);
+
+    // What the write changes on this unit, before anything is kept or sent.
+    if (context.prompts && model->target.model) {
+        const WritePreview preview =
+            previewWrite(device, image, *model->target.model, model->target.layout, model->target.plans);
+        QCoro::Task<bool> asking = context.prompts->confirmWrite(preview);
+        const bool confirmed = co_await asking;
+        if (op->finished())
+            co_return;
+        if (!confirmed) {
+            op->fail(NfcFailure::cancelled, "the write was declined after its preview: nothing written",
+                     NfcStopMessage::error(t().canceledbyuser()));
+            co_return;
+        }
+    }
 
     std::string backupPath;
     if (context.backup) {

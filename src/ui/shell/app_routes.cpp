@@ -2,6 +2,8 @@
 
 #include "screens/device_manager/device_manager_route.h"
 #include "screens/model_info/model_info_page.h"
+#include "screens/nfc_tests/test_kovr_screen.h"
+#include "screens/nfc_tests/test_nfc_screen.h"
 #include "shell/route_generator.h"
 
 namespace vek::ui {
@@ -12,6 +14,14 @@ void registerAppRoutes(RouteGenerator& routes)
     routes.registerRoute(QString::fromLatin1(ModelInfoPage::kRoute),
                          [](const RouteArgs& args, AppServices& services) -> Page* {
                              return new ModelInfoPage(args, services);
+                         });
+    routes.registerRoute(QString::fromLatin1(TestNfcScreen::kRoute),
+                         [](const RouteArgs& args, AppServices& services) -> Page* {
+                             return new TestNfcScreen(args, NfcTestPage::depsFrom(services));
+                         });
+    routes.registerRoute(QString::fromLatin1(TestKovrScreen::kRoute),
+                         [](const RouteArgs& args, AppServices& services) -> Page* {
+                             return new TestKovrScreen(args, NfcTestPage::depsFrom(services));
                          });
 }
 

@@ -5,8 +5,11 @@
 // keep a reference to it (no globals reached from everywhere).
 
 #include "flavor/custom_defaults.h"
+#include "nfc/nfc_operation.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QWidget;
 
@@ -37,6 +40,12 @@ struct AppServices {
     // The NFC tag service: a PC/SC reader, or simulated readers with virtual
     // NFC amplifiers in the simulation. Its calls block: use it from workers.
     std::shared_ptr<NfcTagService> nfc;
+    // Chooses the NFC reader by name (empty: the first one listed); null
+    // when the service offers no choice.
+    std::function<void(const std::string&)> chooseNfcReader;
+    // How long NFC operations wait for a device's answers (shorter for the
+    // simulated amplifiers, which answer at once).
+    NfcTimings nfcTimings;
     // The flavor in force (the same record as FlavorDefaults()).
     const CustomDefaults* flavor = &FlavorDefaults();
     // Running on the simulated USB bus with virtual amplifiers.

@@ -55,6 +55,16 @@ std::optional<AppLocale> AppSettings::language() const
     return std::nullopt;
 }
 
+QString AppSettings::nfcReader() const
+{
+    return store_->value(QStringLiteral("nfcReader")).toString();
+}
+
+void AppSettings::setNfcReader(const QString& reader)
+{
+    store_->setValue(QStringLiteral("nfcReader"), reader);
+}
+
 void AppSettings::setLanguage(AppLocale locale)
 {
     const std::string_view tag = languageTag(locale);

@@ -1,6 +1,6 @@
 #pragma once
 // What the application remembers between runs: the window's geometry, the
-// language chosen and the folders last used for configuration files and for
+// language chosen, the NFC reader and the folders last used for configuration files and for
 // reports. Kept with QSettings in the user's configuration folder (a file of
 // its own for tests and the screenshot tour). Never a PIN, a password or a
 // device's settings.
@@ -35,6 +35,9 @@ public:
     std::optional<AppLocale> language() const;
     void setLanguage(AppLocale locale);
 
+    // The NFC reader chosen last; empty: the first one listed.
+    QString nfcReader() const;
+    void setNfcReader(const QString& reader);
     // Empty until a dialog was used for that kind of file.
     QString folder(Folder kind) const;
     void setFolder(Folder kind, const QString& folder);

@@ -3,6 +3,8 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "shell/app_services.h"
+#include "shell/app_settings.h"
+#include "shell/nfc_reader_picker.h"
 #include "shell/text_scale.h"
 #include "shell/theme.h"
 #include "widgets/icons.h"
@@ -152,6 +154,13 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
     version_->setStyleSheet(QStringLiteral("color: #757575;"));
     layout->addWidget(version_);
 
+    // The NFC build: which reader the NFC operations use, or why there is none.
+    if (flavor_->enableNfc && services.nfc) {
+        nfcReaders_ = new NfcReaderPicker(services.nfc, services.chooseNfcReader,
+                                          services.settings ? services.settings->nfcReader() : QString(), this);
+        layout->addWidget(nfcReaders_);
+    }
+
     layout->addStretch(1);
 
     // The language of the whole application.
@@ -229,6 +238,8 @@ void DrawerMenu::retranslate()
     mail_->setToolTip(qs(t().tip_mail()) + QStringLiteral("\n") + qs(flavor_->supportEmail));
     if (simulation_)
         simulation_->setText(qs(t().simulation_line()));
+    if (nfcReaders_)
+        nfcReaders_->retranslate();
 }
 
 void DrawerMenu::launchEmail()

@@ -2,7 +2,8 @@
 // The contents of the side drawer: the flavor's logo on the primary colour,
 // the entries of the flavor (Home, and the NFC and relay tests where the
 // flavor has their animations), the support e-mail button, the version line,
-// the language choice and, on the simulated bus, a line saying so.
+// the language choice, the NFC reader where the flavor has NFC and, on the
+// simulated bus, a line saying so.
 
 #include "shell/route_args.h"
 
@@ -18,6 +19,7 @@ class QToolButton;
 namespace vek::ui {
 
 struct AppServices;
+class NfcReaderPicker;
 
 // One entry: a round badge with the icon and the label.
 struct DrawerEntry {
@@ -47,6 +49,8 @@ public:
     QToolButton* mailButton() const { return mail_; }
     // The line shown when running on the simulated bus; null otherwise.
     QLabel* simulationLine() const { return simulation_; }
+    // The NFC reader choice; null when the flavor has no NFC.
+    NfcReaderPicker* nfcReaders() const { return nfcReaders_; }
 
     // The texts of the current language.
     void retranslate();
@@ -70,6 +74,7 @@ private:
     QLabel* mailNote_ = nullptr;
     QComboBox* language_ = nullptr;
     QLabel* simulation_ = nullptr;
+    NfcReaderPicker* nfcReaders_ = nullptr;
 };
 
 // Builds the drawer (and logs it) for the page with `args`.

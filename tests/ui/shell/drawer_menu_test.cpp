@@ -1,7 +1,10 @@
 // The side drawer's contents: entries by flavor, where they lead, the
 // support e-mail, the version line and the simulation line.
 
+#include "nfc/pcsc_tag_service.h"
 #include "shell/drawer_menu.h"
+#include "shell/nfc_reader_picker.h"
+#include "sim/simulated_nfc_readers.h"
 #include "ui_test_support.h"
 
 #include <QComboBox>
@@ -111,6 +114,42 @@ TEST(DrawerMenu, SaysWhenRunningOnTheSimulatedBus)
     DrawerMenu simulated(RouteArgs{"Home", &VekUsbDefaults()}, services);
     ASSERT_NE(simulated.simulationLine(), nullptr);
     EXPECT_EQ(simulated.simulationLine()->text(), "Simulation: virtual amplifiers");
+}
+
+TEST(DrawerMenu, TheNfcBuildListsTheReadersAndRemembersTheChoice)
+{
+    auto readers = std::make_shared<sim::SimulatedNfcReaders>();
+    readers->plugReader("Second Reader 01 00");
+    AppServices services;
+    services.nfc = std::make_shared<PcscTagService>(readers);
+    std::vector<std::string> chosen;
+    services.chooseNfcReader = [&chosen](const std::string& reader) { chosen.push_back(reader); };
+
+    DrawerMenu usb(RouteArgs{"Home", &VekUsbDefaults()}, services);
+    EXPECT_EQ(usb.nfcReaders(), nullptr);
+
+    DrawerMenu nfc(RouteArgs{"Home", &DummyDefaults()}, services);
+    ASSERT_NE(nfc.nfcReaders(), nullptr);
+    ASSERT_TRUE(testing::waitFor([&] { return nfc.nfcReaders()->listed(); }));
+    QComboBox* box = nfc.nfcReaders()->readerBox();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0).toStdString(), sim::SimulatedNfcReaders::kDefaultReader);
+    EXPECT_TRUE(nfc.nfcReaders()->noReaderLine()->isHidden());
+    box->activated(1);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Second Reader 01 00"}));
+}
+
+TEST(DrawerMenu, TheNfcBuildSaysWhenNoReaderIsThere)
+{
+    auto readers = std::make_shared<sim::SimulatedNfcReaders>();
+    readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+    AppServices services;
+    services.nfc = std::make_shared<PcscTagService>(readers);
+    DrawerMenu nfc(RouteArgs{"Home", &DummyDefaults()}, services);
+    ASSERT_NE(nfc.nfcReaders(), nullptr);
+    ASSERT_TRUE(testing::waitFor([&] { return nfc.nfcReaders()->listed(); }));
+    EXPECT_FALSE(nfc.nfcReaders()->noReaderLine()->isHidden());
+    EXPECT_TRUE(nfc.nfcReaders()->noReaderLine()->text().contains("no NFC reader is connected"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "screens/device_manager/write_preview_dialog.h"
 #include "widgets/dialog_awaiter.h"
 #include "widgets/dialogs.h"
+#include "widgets/icons.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -68,6 +69,16 @@ public:
         if (dialog)
             dialog->deleteLater();
         co_return result == QDialog::Accepted;
+    }
+
+    QCoro::Task<bool> askGoToConnected(const QString& requested, const QString& connected) override
+    {
+        if (!anchor_)
+            co_return false;
+        const QIcon icon = icons::icon(QStringLiteral("cancel-circle"), QColor(0xF4, 0x43, 0x36));
+        QCoro::Task<std::optional<bool>> asking = showAlertWithOptions(anchor_->window(), requested, connected, icon);
+        const std::optional<bool> choice = co_await asking;
+        co_return choice.value_or(false);
     }
 
     void showComparison(const WritePreview& preview) override

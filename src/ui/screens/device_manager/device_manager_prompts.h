@@ -47,6 +47,9 @@ public:
     // Save, discard or keep (cancel) the changes that are neither saved nor
     // written, before they would be dropped.
     virtual QCoro::Task<UnsavedAnswer> askUnsavedChanges() = 0;
+    // Another model than the one asked for is on the NFC reader: true to
+    // open the connected model's page, false (CLOSE, Escape) to stay.
+    virtual QCoro::Task<bool> askGoToConnected(const QString& requested, const QString& connected) = 0;
 };
 
 // The prompts of the application window: the shared dialogs of

@@ -20,6 +20,8 @@ void registerDeviceManagerRoute(RouteGenerator& routes)
         deps.assets = services.assets;
         deps.flavor = services.flavor;
         deps.usb = UsbLink::over(services.usb);
+        deps.nfc = services.nfc;
+        deps.nfcTimings = services.nfcTimings;
         deps.navigator = services.navigator;
         deps.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
         deps.settings = services.settings;

@@ -19,7 +19,10 @@
 #include "settings/settings_editors.h"
 #include "settings/tile_icons.h"
 #include "shell/navigator.h"
+#include "widgets/action_button.h"
+#include "widgets/expandable_fab.h"
 #include "widgets/icons.h"
+#include "widgets/wait_alert.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -135,6 +138,8 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
         });
     connect(&history_->stack(), &QUndoStack::indexChanged, this, [this] { updateActions(); });
     connect(&history_->stack(), &QUndoStack::cleanChanged, this, [this] { updateActions(); });
+
+    makeNfcControls();
 
     bloc_->listen(this, [this](const DeviceManagerState& state) { onState(state); });
     bloc_->add(LoadDevice{args_.device->deviceId, {}, machineArgs()});
@@ -322,23 +327,34 @@ void DeviceManagerScreen::updateActions()
     // a description is shown. While an exchange runs, and until the image
     // read is shown, nothing may change the settings on screen: the result
     // replaces them (READ, WRITE).
-    const bool exchanging = operations_->running() || successPending_;
+    const bool exchanging = this->exchanging() || successPending_;
     bottomBar_->setDeviceActionsEnabled(shown_ && !exchanging && !questionOpen_);
     bottomBar_->setFileActionsEnabled(!exchanging);
     titleRow_->chartButton()->setEnabled(shown_ && plans_);
     if (settingsList_)
         settingsList_->setEnabled(!exchanging);
+    if (nfcFab_) {
+        nfcFab_->setVisible(nfcButtonVisible_ && shown_);
+        for (ActionButton* action : nfcFab_->actions())
+            action->setEnabled(shown_ && !exchanging && !questionOpen_);
+        nfcFab_->raise();
+    }
     emit commandsChanged();
+}
+
+bool DeviceManagerScreen::exchanging() const
+{
+    return operations_->running() || (nfcOps_ && nfcOps_->running());
 }
 
 bool DeviceManagerScreen::busy() const
 {
-    return operations_->running();
+    return exchanging();
 }
 
 bool DeviceManagerScreen::canLeave()
 {
-    if (!operations_->running())
+    if (!exchanging())
         return true;
     deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
     return false;
@@ -400,7 +416,7 @@ QCoro::Task<bool> DeviceManagerScreen::saveAs()
 
 QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
 {
-    if (!shown_ || operations_->running() || saving_)
+    if (!shown_ || exchanging() || saving_)
         co_return false;
     QPointer<DeviceManagerScreen> self(this);
     saving_ = true;
@@ -412,7 +428,7 @@ QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
 
 void DeviceManagerScreen::loadConfig()
 {
-    if (operations_->running()) {
+    if (exchanging()) {
         // The exchange's result would replace the loaded file: refused, and said so.
         deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
         return;
@@ -479,9 +495,11 @@ void DeviceManagerScreen::redo()
 
 bool DeviceManagerScreen::canRun(PageCommand command) const
 {
-    const bool exchanging = operations_->running() || successPending_;
-    const bool idle = shown_ && !exchanging && !questionOpen_ && !saving_;
+    const bool idle = shown_ && !exchanging() && !successPending_ && !questionOpen_ && !saving_;
     const auto offered = [this](Action action) {
+        // NFC models without READ and WRITE in the bar have them on the NFC button.
+        if (nfcFab_ && (action == Action::Read || action == Action::Write))
+            return true;
         const QToolButton* button = bottomBar_->button(action);
         return button != nullptr;
     };
@@ -629,8 +647,8 @@ QCoro::Task<void> DeviceManagerScreen::read()
     if (!shown_)
         co_return;
     if (!isUsbModel()) {
-        if (deps_.nfc)
-            deps_.nfc->read();
+        if (nfcOps_)
+            co_await nfcRead();
         else
             deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
         co_return;
@@ -657,8 +675,8 @@ QCoro::Task<void> DeviceManagerScreen::write()
     if (!shown_)
         co_return;
     if (!isUsbModel()) {
-        if (deps_.nfc)
-            deps_.nfc->write();
+        if (nfcOps_)
+            co_await nfcWrite();
         else
             deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
         co_return;
@@ -698,8 +716,8 @@ QCoro::Task<void> DeviceManagerScreen::changePassword()
     if (!yes || !shown_)
         co_return;
     if (!isUsbModel()) {
-        if (deps_.nfc)
-            deps_.nfc->changePassword();
+        if (nfcOps_)
+            co_await nfcChangePin();
         else
             deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
         co_return;
@@ -801,6 +819,7 @@ void DeviceManagerScreen::resizeEvent(QResizeEvent* event)
 {
     Page::resizeEvent(event);
     placeProgress();
+    placeNfcControls();
 }
 
 void DeviceManagerScreen::placeProgress()

@@ -5,15 +5,17 @@
 // its bottom bar and in the window's menus (with Save to the open file,
 // Export report, Undo, Redo and Compare with device). READ, WRITE and PSW of
 // USB models run the device operations of the logic layer and show their
-// progress and outcome; other models go over NFC through the NFC actions,
-// when a build has them. While an operation runs, the settings, LOAD and
-// SAVE wait and the page cannot be left.
+// progress and outcome; NFC models run the NFC operations of the logic layer
+// (the floating NFC button or READ and WRITE, as the flavor says) and show
+// the waiting panel while the device is awaited. While an operation runs,
+// the settings, LOAD and SAVE wait and the page cannot be left.
 //
 // Every edit (an editor's CONFIRM, RESET, LOAD, READ) can be undone; LOAD,
 // READ, SAVE and WRITE mark the settings as saved. Changes that are neither
 // saved nor written are asked about before they would be lost.
 
 #include "device/device_operations.h"
+#include "device_manager/nfc_device_operations.h"
 #include "screens/device_manager/device_manager_bottom_bar.h"
 #include "screens/device_manager/settings_history.h"
 #include "shell/page.h"
@@ -45,17 +47,10 @@ class ChannelChartPage;
 class DeviceDspManager;
 class DeviceManagerPrompts;
 class DeviceManagerTitleRow;
+class ExpandableFab;
 class UsbProgressPanel;
+class WaitAlert;
 struct SettingsEditors;
-
-// READ, WRITE and PSW of models that are not programmed over USB.
-class DeviceManagerNfcActions {
-public:
-    virtual ~DeviceManagerNfcActions() = default;
-    virtual void read() = 0;
-    virtual void write() = 0;
-    virtual void changePassword() = 0;
-};
 
 struct DeviceManagerDeps {
     std::shared_ptr<const AssetStore> assets;
@@ -66,8 +61,11 @@ struct DeviceManagerDeps {
     std::shared_ptr<DeviceManagerPrompts> prompts;
     // The editors of this build when null.
     std::shared_ptr<const SettingsEditors> editors;
-    // None: models not programmed over USB tell that NFC is not available.
-    std::shared_ptr<DeviceManagerNfcActions> nfc;
+    // The NFC tag service for models programmed over NFC; none: they tell
+    // that NFC is not available.
+    std::shared_ptr<NfcTagService> nfc;
+    // How long the NFC operations wait for the device's answers.
+    NfcTimings nfcTimings;
     // Where the settings editors are pushed; the page's own navigator when null.
     Navigator* navigator = nullptr;
     // SAVE, LOAD and PDF ask through these; the window's file dialogs when null.
@@ -132,6 +130,13 @@ public:
     DeviceManagerTitleRow* titleRow() const { return titleRow_; }
     UsbProgressPanel* progressPanel() const { return progress_; }
     bool nfcButtonVisible() const { return nfcButtonVisible_; }
+    // The floating NFC button (null when the flavor has none or the model
+    // is not programmed over NFC) and the panel shown while an NFC
+    // operation waits for the device (null when none waits).
+    ExpandableFab* nfcButton() const;
+    WaitAlert* nfcWaitingPanel() const;
+    // Null when the model is not programmed over NFC or there is no NFC service.
+    NfcDeviceOperations* nfcOperations() const { return nfcOps_; }
 
     SettingsHistory& history() const { return *history_; }
     // The configuration file the settings were loaded from or saved to last;
@@ -180,6 +185,18 @@ private:
     DeviceManagerArgs machineArgs() const;
     bool isUsbModel() const;
     void notAvailable(const char* what);
+    // ---- NFC ----
+    void makeNfcControls();
+    std::optional<NfcDeviceTarget> nfcTarget() const;
+    QCoro::Task<void> nfcRead();
+    QCoro::Task<void> nfcWrite();
+    QCoro::Task<void> nfcChangePin();
+    // Tells how an NFC operation ended; a wrong device offers its model.
+    QCoro::Task<void> tellNfc(NfcOpResult result);
+    void showNfcWaiting(const NfcWaitingPanel& panel);
+    void hideNfcWaiting();
+    void placeNfcControls();
+    bool exchanging() const;
 
     RouteArgs args_;
     DeviceManagerDeps deps_;
@@ -215,6 +232,9 @@ private:
     DeviceManagerTitleRow* titleRow_;
     UsbProgressPanel* progress_;
     QPointer<ChannelChartPage> chartPage_;
+    NfcDeviceOperations* nfcOps_ = nullptr;
+    QPointer<ExpandableFab> nfcFab_;
+    QPointer<WaitAlert> nfcPanel_;
 };
 
 }  // namespace vek::ui

@@ -105,6 +105,20 @@ public:
         co_return answer;
     }
 
+    // Answers to "go to the connected model?"; none left: CLOSE.
+    std::deque<bool> goToAnswers;
+    std::vector<std::pair<QString, QString>> wrongDevices;
+    QCoro::Task<bool> askGoToConnected(const QString& requested, const QString& connected) override
+    {
+        wrongDevices.emplace_back(requested, connected);
+        bool answer = false;
+        if (!goToAnswers.empty()) {
+            answer = goToAnswers.front();
+            goToAnswers.pop_front();
+        }
+        co_return answer;
+    }
+
     QString lastToast() const { return toasts.empty() ? QString() : toasts.back().message; }
     bool lastToastIsRed() const
     {

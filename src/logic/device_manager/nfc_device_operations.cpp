@@ -1,0 +1,467 @@
+#include "device_manager/nfc_device_operations.h"
+
+#include "assets/asset_store.h"
+#include "device/device_pin.h"
+#include "i18n/locale_settings.h"
+#include "log/debug_console.h"
+#include "models/vek_device_dsp.h"
+#include "nfc/nfc_frame_rules.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+#include <charconv>
+
+namespace vek {
+
+namespace {
+
+// States that tell what the machine waits for; every other state but Idle
+// ends an operation.
+bool isProgress(const NfcState& state)
+{
+    return state.is<NfcState_Idle>() || state.is<NfcState_OpInProgress>() || state.is<NfcState_TestNfc>() ||
+           state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() ||
+           state.is<NfcState_WaitReadedValue>();
+}
+
+// The relay programmer's address of the model's configuration, written as
+// hexadecimal text in the description ("3E000").
+std::optional<std::uint32_t> relayAddress(const VekDeviceDsp& shown)
+{
+    if (!shown.dsqCfgAddress || shown.dsqCfgAddress->empty())
+        return std::nullopt;
+    const std::string& text = *shown.dsqCfgAddress;
+    std::uint32_t address = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), address, 16);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return address;
+}
+
+NfcOpResult outcome(NfcOpOutcome kind, std::string message, std::string detail = {})
+{
+    NfcOpResult result;
+    result.outcome = kind;
+    result.message = std::move(message);
+    result.detail = std::move(detail);
+    return result;
+}
+
+// The image inside a configuration frame read from the device.
+ByteImage imageOfFrame(const NfcBytes& frame, const cfg_version& layout)
+{
+    const std::size_t start = nfc_frame::kHeaderSize;
+    if (frame.size() < start + layout.imageSize())
+        return {};
+    return ByteImage(frame.begin() + static_cast<std::ptrdiff_t>(start),
+                     frame.begin() + static_cast<std::ptrdiff_t>(start + layout.imageSize()));
+}
+
+}  // namespace
+
+NfcDeviceOperations::NfcDeviceOperations(NfcBlocSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup))
+{
+    bloc_ = std::make_shared<NfcBloc>(setup_);
+    bloc_->listen(this, [this](const NfcState& state) { onState(state); });
+    bloc_->add(NfcEvent_StartSession{});
+}
+
+NfcDeviceOperations::~NfcDeviceOperations()
+{
+    // An operation still running is abandoned and gives the tag back.
+    bloc_->close();
+}
+
+NfcWaitingPanel NfcDeviceOperations::waitingPanel(VekDeviceType type, const CustomDefaults& flavor,
+                                                  std::string message)
+{
+    NfcWaitingPanel panel;
+    panel.title = t().stayclosetodevice();
+    panel.message = std::move(message);
+    switch (type) {
+    case VekDeviceType::DSPNFC:
+        panel.picture = flavor.assetNfcDsp;
+        break;
+    case VekDeviceType::DSPKOVR:
+        panel.picture = flavor.assetNfcRelay;
+        break;
+    default:
+        panel.picture = flavor.assetNfcMsp;
+        break;
+    }
+    return panel;
+}
+
+void NfcDeviceOperations::setRunning(bool running)
+{
+    if (running_ == running)
+        return;
+    running_ = running;
+    emit runningChanged();
+}
+
+void NfcDeviceOperations::cancel()
+{
+    if (running_)
+        bloc_->add(NfcEvent_OpCanceledByUser{});
+}
+
+void NfcDeviceOperations::onState(const NfcState& state)
+{
+    logSuccess("[LISTENER][NfcBloc] _DeviceManagerScreenV2.BUILD state=" + state.text(), kLogTag);
+    if (const auto* absent = state.as<NfcState_NotAvailable>()) {
+        // Told when the machine starts, not as the end of an operation: an
+        // operation started meanwhile ends with its own result.
+        unavailable_ = absent->message;
+        logWarning("NFC not available: " + absent->message, kLogTag);
+        return;
+    }
+    if (const auto* progress = state.as<NfcState_OpInProgress>()) {
+        if (awaiting_)
+            emit waiting(waitingPanel(waitingType_, setup_.flavor, progress->message));
+        return;
+    }
+    if (isProgress(state) || !awaiting_)
+        return;
+    awaiting_ = false;
+    result_ = state;
+    emit waitingEnded();
+    emit resultArrived();
+}
+
+QCoro::Task<std::optional<NfcState>> NfcDeviceOperations::runToResult(NfcEvent event, NfcWaitingPanel panel)
+{
+    QPointer<NfcDeviceOperations> self(this);
+    result_.reset();
+    awaiting_ = true;
+    emit waiting(panel);
+    bloc_->add(std::move(event));
+    co_await qCoro(this, &NfcDeviceOperations::resultArrived);
+    if (!self)
+        co_return std::nullopt;
+    std::optional<NfcState> result = std::exchange(result_, std::nullopt);
+    // The machine goes back to idle so that the next request is accepted.
+    bloc_->add(NfcEvent_GoToIdle{});
+    co_return result;
+}
+
+std::shared_ptr<VekDevice> NfcDeviceOperations::catalogueRecord(int modelId) const
+{
+    try {
+        const auto catalogue = VekDeviceCategoryList::getFromJsonAsset(*setup_.assets, setup_.flavor.assetDevicesList);
+        for (const auto& category : catalogue.categories)
+            for (const auto& device : category.devices)
+                if (device && device->deviceId == modelId)
+                    return std::make_shared<VekDevice>(device->name, device->deviceId, device->type);
+    } catch (const std::exception& e) {
+        logError(std::string("The catalogue cannot be read: ") + e.what(), kLogTag);
+    }
+    return nullptr;
+}
+
+NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) const
+{
+    if (const auto* wrong = state.as<NfcState_WrongDevice>()) {
+        logInfo("Required: " + wrong->requiredName + " Read: " + wrong->readName + " (" +
+                    std::to_string(wrong->readId) + ")",
+                kLogTag);
+        NfcOpResult result = outcome(NfcOpOutcome::WrongDevice, t().device_read() + wrong->readName);
+        result.requiredName = wrong->requiredName;
+        result.readName = wrong->readName;
+        // The model found, as the catalogue lists it (its type decides how it is programmed).
+        result.switchTo = catalogueRecord(wrong->readId);
+        return result;
+    }
+    if (const auto* wrong = state.as<NfcState_WrongDeviceToKOVR>()) {
+        logInfo("Required: " + wrong->requiredName + " Read: " + wrong->readName + " (" +
+                    std::to_string(wrong->readId) + ") behind the relay programmer",
+                kLogTag);
+        NfcOpResult result = outcome(NfcOpOutcome::WrongDevice, t().device_read() + wrong->readName);
+        result.requiredName = wrong->requiredName;
+        result.readName = wrong->readName;
+        // The amplifier behind the relay programmer is programmed through it.
+        if (catalogueRecord(wrong->readId))
+            result.switchTo =
+                std::make_shared<VekDevice>("(KOVR) --> " + wrong->readName, wrong->readId, VekDeviceType::DSPKOVR);
+        return result;
+    }
+    if (const auto* absent = state.as<NfcState_NotAvailable>())
+        return outcome(NfcOpOutcome::NotAvailable, absent->message);
+    if (const auto* ko = state.as<NfcState_CommKO>()) {
+        switch (ko->failure) {
+        case NfcFailure::cancelled:
+        case NfcFailure::pinNotGiven:
+            return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), ko->detail);
+        case NfcFailure::noReader:
+            return outcome(NfcOpOutcome::NotAvailable, unavailable_.value_or(ko->message), ko->detail);
+        case NfcFailure::answerTimeout:
+        case NfcFailure::answerMissing:
+        case NfcFailure::notConfirmed:
+            // The frame went to the device; whether it took it is not known.
+            if (writing)
+                return outcome(NfcOpOutcome::NotConfirmed, t().nfc_notconfirmed(), ko->detail);
+            break;
+        default:
+            break;
+        }
+        if (isBadInput(ko->failure))
+            return outcome(NfcOpOutcome::Failed, ko->message, ko->detail);
+        return outcome(NfcOpOutcome::Failed, ko->message + " \n" + t().please_retry(), ko->detail);
+    }
+    if (state.is<NfcState_CRCerror>()) {
+        if (writing)
+            return outcome(NfcOpOutcome::NotConfirmed, t().nfc_notconfirmed(),
+                           "the device answered the write without confirming it");
+        return outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "a CRC does not hold");
+    }
+    if (state.is<NfcState_PreviousOpError>())
+        return outcome(NfcOpOutcome::Failed, t().generalerror() + "\n" + t().pleasereboot(),
+                       "the memory holds no configuration of the device");
+    if (state.is<NfcState_UnKwnownError>())
+        return outcome(NfcOpOutcome::Failed, t().errorunknown(), "the device reports release 0");
+    return outcome(NfcOpOutcome::Failed, t().errorunknown(), "the operation ended with " + state.text());
+}
+
+QCoro::Task<std::optional<NfcOpResult>> NfcDeviceOperations::checkPin(const NfcDeviceTarget& target,
+                                                                      const ByteImage& image)
+{
+    logInfo("Password check....", kLogTag);
+    const std::optional<DevicePasswords> passwords = devicePasswordsOf(target.layout, image);
+    if (!passwords)
+        co_return outcome(NfcOpOutcome::Failed, t().wrongimage(), "the passwords cannot be read from the image");
+    if (!passwords->isProtected())
+        co_return std::nullopt;
+    if (!setup_.prompts)
+        co_return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "no PIN can be asked");
+    QPointer<NfcDeviceOperations> self(this);
+    QCoro::Task<std::optional<int>> asking = setup_.prompts->askPin(PinRequest::Current);
+    const std::optional<int> pin = co_await asking;
+    if (!self || !pin)
+        co_return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "the PIN entry was left");
+    if (!passwords->opens(*pin)) {
+        logError("_checkPassword = false", kLogTag);
+        co_return outcome(NfcOpOutcome::Failed, t().password_wrong(), "the PIN opens neither password");
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
+{
+    if (running_ || !target.record || !target.shown)
+        co_return outcome(NfcOpOutcome::Ignored, {});
+    QPointer<NfcDeviceOperations> self(this);
+    const VekDeviceDsp& shown = *target.shown;
+    const VekDeviceType type = target.record->type;
+    const int size = static_cast<int>(target.layout.imageSize());
+    logInfo("_DeviceManagerScreenV2 -> clicked on READ (payload=" + std::to_string(size + 2) + " bytes)", kLogTag);
+    logInfo("> device name = " + target.record->name + ", cfgversion=" + shown.cfgversion, kLogTag);
+
+    NfcEvent event = NfcEvent_StartReadSession{};
+    if (shown.nfconboard && type == VekDeviceType::DSPKOVR) {
+        const std::optional<std::uint32_t> address = relayAddress(shown);
+        if (!address)
+            co_return outcome(NfcOpOutcome::Failed, t().nfc_noaddress(), "no hexadecimal dsqCfgAddress");
+        logInfo(">>>>>> KOVR READ (" + std::to_string(size) + " bytes from " + *shown.dsqCfgAddress + ") <<<<<<",
+                kLogTag);
+        event = NfcEvent_ReadThroughKOVR{shown.deviceId, shown.jumpNfcAck, size, *address};
+    } else if (shown.nfconboard) {
+        event = NfcEvent_ReadDirect{shown.deviceId, shown.jumpNfcAck, shown.newLib.support, shown.newLib.fwmin};
+    }
+    logInfo("FULL PROCEDURE->StartNfcReadSession (nfconboard=" + std::string(shown.nfconboard ? "true" : "false") +
+                ", type=" + toString(type) + ", version=" + shown.cfgversion + ")",
+            kLogTag);
+
+    setRunning(true);
+    waitingType_ = type;
+    QCoro::Task<std::optional<NfcState>> running =
+        runToResult(std::move(event), waitingPanel(type, setup_.flavor, t().readop()));
+    const std::optional<NfcState> state = co_await running;
+    if (!self)
+        co_return outcome(NfcOpOutcome::Cancelled, {});
+    NfcOpResult result;
+    if (!state) {
+        result = outcome(NfcOpOutcome::Cancelled, t().canceledbyuser());
+    } else if (const auto* read = state->as<NfcState_ReadedContent>()) {
+        logSuccess("NfcBloc <LISTENER> -> <NfcState_ReadedContent> (" + std::to_string(read->content.size()) +
+                       " bytes)",
+                   kLogTag);
+        ByteImage image = imageOfFrame(read->content, target.layout);
+        if (image.empty()) {
+            result = outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "short frame");
+        } else {
+            QCoro::Task<std::optional<NfcOpResult>> checking = checkPin(target, image);
+            std::optional<NfcOpResult> refused = co_await checking;
+            if (!self)
+                co_return outcome(NfcOpOutcome::Cancelled, {});
+            if (refused) {
+                result = std::move(*refused);
+            } else {
+                result.outcome = NfcOpOutcome::Done;
+                result.image = std::move(image);
+                if (type == VekDeviceType::DSPKOVR)
+                    relayReadModel_ = shown.deviceId;
+            }
+        }
+    } else {
+        result = failureOf(*state, false);
+    }
+    setRunning(false);
+    co_return result;
+}
+
+QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, ByteImage image)
+{
+    if (running_ || !target.record || !target.shown)
+        co_return outcome(NfcOpOutcome::Ignored, {});
+    QPointer<NfcDeviceOperations> self(this);
+    const VekDeviceDsp& shown = *target.shown;
+    const VekDeviceType type = target.record->type;
+    const int size = static_cast<int>(target.layout.imageSize());
+    logInfo("_DeviceManagerScreenV2 -> clicked on WRITE (payload=" + std::to_string(size + 2) + " bytes)", kLogTag);
+    logInfo("> device name = " + target.record->name + ", cfgversion=" + shown.cfgversion, kLogTag);
+    logInfo("FULL PROCEDURE->StartWriteSession of " + std::to_string(image.size()) + " bytes", kLogTag);
+
+    const NfcBytes data(image.begin(), image.end());
+    NfcEvent event = NfcEvent_StartWriteSession{data};
+    const bool relay = shown.nfconboard && type == VekDeviceType::DSPKOVR;
+    if (relay) {
+        const std::optional<std::uint32_t> address = relayAddress(shown);
+        if (!address)
+            co_return outcome(NfcOpOutcome::Failed, t().nfc_noaddress(), "no hexadecimal dsqCfgAddress");
+        // The relay programmer writes into the amplifier it serves: that
+        // amplifier must have been read through it on this page.
+        if (relayReadModel_ != shown.deviceId)
+            co_return outcome(NfcOpOutcome::Failed, t().nfc_relayreadfirst(),
+                              "no read through the relay programmer of this model on this page");
+        logInfo(">>>>>> KOVR WRITE (" + std::to_string(size) + " bytes from " + *shown.dsqCfgAddress + ") <<<<<<",
+                kLogTag);
+        event = NfcEvent_WriteThroughKOVR{shown.deviceId, shown.jumpNfcAck, size, *address, data};
+    } else if (shown.nfconboard) {
+        logNewLib("Writing: 1stLevelID=" + std::to_string(target.record->deviceId) +
+                      " deviceID=" + std::to_string(shown.deviceId) +
+                      " newlibSupport=" + (shown.newLib.support ? "true" : "false"),
+                  kLogTag);
+        event = NfcEvent_WriteDirect{shown.deviceId, data, shown.jumpNfcAck, shown.newLib.support,
+                                     shown.newLib.fwmin};
+    }
+
+    setRunning(true);
+    waitingType_ = type;
+    QCoro::Task<std::optional<NfcState>> running =
+        runToResult(std::move(event), waitingPanel(type, setup_.flavor, t().writeop()));
+    std::optional<NfcState> state = co_await running;
+    if (!self)
+        co_return outcome(NfcOpOutcome::Cancelled, {});
+    std::string backupPath;
+    if (state && state->is<NfcState_WrittenContentMaybe>()) {
+        // The request is with the relay programmer: the write is confirmed
+        // only by the device's acknowledgement, read in a session of its own.
+        backupPath = state->as<NfcState_WrittenContentMaybe>()->backupPath;
+        QCoro::Task<std::optional<NfcState>> acknowledging =
+            runToResult(NfcEvent_GoToWaitWrAck{data}, waitingPanel(type, setup_.flavor, t().waiting_device_ack()));
+        state = co_await acknowledging;
+        if (!self)
+            co_return outcome(NfcOpOutcome::Cancelled, {});
+        if (state && state->is<NfcState_CommKO>() &&
+            state->as<NfcState_CommKO>()->failure == NfcFailure::cancelled)
+            state = NfcState(NfcState_CommKO{NfcFailure::notConfirmed, t().nfc_notconfirmed(),
+                                             "the wait for the acknowledgement was cancelled"});
+    }
+    NfcOpResult result;
+    if (!state) {
+        result = outcome(NfcOpOutcome::Cancelled, t().canceledbyuser());
+    } else if (const auto* written = state->as<NfcState_WrittenContent>()) {
+        result.image = ByteImage(written->content.begin(), written->content.end());
+        result.backupPath = written->backupPath.empty() ? backupPath : written->backupPath;
+        if (shown.jumpNfcAck && !relay) {
+            // The model does not acknowledge writes: what it holds now is not known.
+            result.outcome = NfcOpOutcome::NotConfirmed;
+            result.message = t().nfc_notconfirmed();
+            result.detail = "the model does not acknowledge configuration writes";
+        } else {
+            result.outcome = NfcOpOutcome::Done;
+        }
+    } else {
+        result = failureOf(*state, true);
+    }
+    setRunning(false);
+    co_return result;
+}
+
+QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
+{
+    if (running_ || !target.record || !target.shown)
+        co_return outcome(NfcOpOutcome::Ignored, {});
+    QPointer<NfcDeviceOperations> self(this);
+    const VekDeviceDsp& shown = *target.shown;
+    const VekDeviceType type = target.record->type;
+    logInfo("Set writecfgHeader size to: " + std::to_string(target.layout.end), kLogTag);
+    logInfo("ID=" + std::to_string(shown.deviceId), kLogTag);
+
+    setRunning(true);
+    waitingType_ = type;
+    QCoro::Task<std::optional<NfcState>> reading = runToResult(NfcEvent_ReadForPsw{shown.deviceId, shown.jumpNfcAck},
+                                                               waitingPanel(type, setup_.flavor, t().readop()));
+    const std::optional<NfcState> state = co_await reading;
+    if (!self)
+        co_return outcome(NfcOpOutcome::Cancelled, {});
+    const auto finish = [this](NfcOpResult result) {
+        setRunning(false);
+        return result;
+    };
+    if (!state)
+        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser()));
+    const auto* unit = state->as<NfcState_ReadForPsw>();
+    if (!unit)
+        co_return finish(failureOf(*state, false));
+    const ByteImage image = imageOfFrame(unit->content, target.layout);
+    if (image.empty())
+        co_return finish(outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "short frame"));
+    QCoro::Task<std::optional<NfcOpResult>> checking = checkPin(target, image);
+    const std::optional<NfcOpResult> refused = co_await checking;
+    if (!self)
+        co_return outcome(NfcOpOutcome::Cancelled, {});
+    if (refused)
+        co_return finish(*refused);
+
+    // The new PIN, twice: a typing slip would lock the installer out.
+    std::optional<int> pin;
+    if (setup_.prompts) {
+        QCoro::Task<std::optional<int>> asking = setup_.prompts->askPin(PinRequest::New);
+        pin = co_await asking;
+        if (!self)
+            co_return outcome(NfcOpOutcome::Cancelled, {});
+    }
+    if (!pin)
+        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "no new PIN given: nothing sent"));
+    if (*pin < 0 || *pin > kMaxPin)
+        co_return finish(outcome(NfcOpOutcome::Failed, t().password_wrong(), "a PIN has three digits"));
+    QCoro::Task<std::optional<int>> again = setup_.prompts->askPin(PinRequest::NewAgain);
+    const std::optional<int> confirmation = co_await again;
+    if (!self)
+        co_return outcome(NfcOpOutcome::Cancelled, {});
+    if (!confirmation)
+        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "the new PIN was not confirmed"));
+    if (*confirmation != *pin)
+        co_return finish(outcome(NfcOpOutcome::Failed, t().password_mismatch(), "the two new PINs differ"));
+
+    QCoro::Task<std::optional<NfcState>> setting =
+        runToResult(NfcEvent_SetUserPsw{*pin, shown.jumpNfcAck, unit->content},
+                    waitingPanel(type, setup_.flavor, t().pswwriting()));
+    const std::optional<NfcState> done = co_await setting;
+    if (!self)
+        co_return outcome(NfcOpOutcome::Cancelled, {});
+    if (!done)
+        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser()));
+    if (!done->is<NfcState_OpDone>())
+        co_return finish(failureOf(*done, false));
+    logInfo("Operation is done!!", kLogTag);
+    NfcOpResult result;
+    result.outcome = NfcOpOutcome::Done;
+    result.pin = *pin;
+    co_return finish(std::move(result));
+}
+
+}  // namespace vek

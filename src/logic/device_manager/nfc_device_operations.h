@@ -1,0 +1,146 @@
+#pragma once
+// READ, WRITE and PIN change of an NFC model, as the device manager runs
+// them: on the page's own NFC session machine, directly over the
+// amplifier's NFC memory or through the relay programmer as the model's
+// catalogue entry and description say. Each operation is one coroutine from
+// the request to an outcome the screen only has to show:
+//
+//   - while the machine waits for the device, `waiting` names the panel to
+//     show (title, message, the hand picture of the model's type) and
+//     `waitingEnded` takes it away;
+//   - a READ asks the PIN of a protected device before its image is handed
+//     back; a wrong or missing PIN hands nothing back;
+//   - a WRITE keeps the unit's identity, shows what changes, backs the unit
+//     up first (all inside the machine) and is Done only once the device
+//     confirmed it; a write that went out without the device's confirmation
+//     is NotConfirmed, never Done. A write through the relay programmer
+//     needs a READ through it of the same model on this page first;
+//   - a PIN change reads the unit, asks its current PIN when it has one and
+//     the new PIN twice, and is Done (with the new PIN) only once the device
+//     confirmed it: nothing on screen changes before;
+//   - another model on the reader gives WrongDevice with the catalogue
+//     record to open instead (its type taken from the catalogue entry).
+//
+// One operation at a time: a request while one runs answers Ignored.
+
+#include "device/device_prompts.h"
+#include "layouts/cfg_versions.h"
+#include "models/vek_device.h"
+#include "nfc/nfc_bloc.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vek {
+
+class Channel_Plans;
+class VekDeviceDsp;
+
+// The panel shown while the machine waits for the device.
+struct NfcWaitingPanel {
+    std::string title;    // "LEAN ON DEVICE TOP"
+    std::string message;  // "READING device"
+    std::string picture;  // asset path of the picture for the model's type
+};
+
+enum class NfcOpOutcome {
+    Done,          // read, confirmed write, confirmed PIN change
+    NotConfirmed,  // the write went out; the device did not confirm it
+    Cancelled,     // the user cancelled or left a prompt: nothing changed
+    Failed,        // `message` says why: nothing changed
+    WrongDevice,   // another model is on the reader
+    NotAvailable,  // no NFC reader can be used (`message` says why)
+    Ignored,       // another operation is under way: nothing done
+};
+
+struct NfcOpResult {
+    NfcOpOutcome outcome = NfcOpOutcome::Failed;
+    // The user's words for anything but Done (translated).
+    std::string message;
+    // In plain words for the log (never a PIN).
+    std::string detail;
+    // READ: the device's image; WRITE: the image written (identity kept).
+    ByteImage image;
+    // WRITE: where the unit's configuration was kept before; empty: none.
+    std::string backupPath;
+    // PIN change: the PIN the device confirmed.
+    std::optional<int> pin;
+    // WrongDevice: the model asked for and the one on the reader, and the
+    // catalogue record that opens the latter (null: not in the catalogue).
+    std::string requiredName;
+    std::string readName;
+    std::shared_ptr<VekDevice> switchTo;
+
+    bool ok() const { return outcome == NfcOpOutcome::Done; }
+};
+
+// What an operation works on: the page's catalogue record (its type picks
+// the road and the picture) and the description shown with its layout.
+struct NfcDeviceTarget {
+    std::shared_ptr<const VekDevice> record;
+    std::shared_ptr<const VekDeviceDsp> shown;
+    cfg_version layout;
+    std::shared_ptr<const Channel_Plans> plans;
+};
+
+class NfcDeviceOperations : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kLogTag = "device_manager";
+
+    // `setup.prompts` also answers the PIN questions of READ and of the PIN
+    // change. The machine is started at once (it checks whether NFC can be
+    // used).
+    explicit NfcDeviceOperations(NfcBlocSetup setup, QObject* parent = nullptr);
+    ~NfcDeviceOperations() override;
+
+    NfcBloc& bloc() const { return *bloc_; }
+    bool running() const { return running_; }
+    // Why NFC cannot be used, as the machine said when it started; nothing
+    // when it can (or it has not answered yet).
+    const std::optional<std::string>& unavailable() const { return unavailable_; }
+
+    QCoro::Task<NfcOpResult> read(NfcDeviceTarget target);
+    // `image` is the settings on screen encoded with the target's layout.
+    QCoro::Task<NfcOpResult> write(NfcDeviceTarget target, ByteImage image);
+    QCoro::Task<NfcOpResult> changePin(NfcDeviceTarget target);
+    // The waiting panel's cancel button.
+    void cancel();
+
+    // The panel of a model type (the catalogue record's) with `message`.
+    static NfcWaitingPanel waitingPanel(VekDeviceType type, const CustomDefaults& flavor, std::string message);
+
+signals:
+    void waiting(const vek::NfcWaitingPanel& panel);
+    void waitingEnded();
+    void runningChanged();
+    // A result state reached the operation (internal: the coroutines wait for it).
+    void resultArrived();
+
+private:
+    QCoro::Task<std::optional<NfcState>> runToResult(NfcEvent event, NfcWaitingPanel panel);
+    void onState(const NfcState& state);
+    void setRunning(bool running);
+    // The result of a state that is not the one hoped for.
+    NfcOpResult failureOf(const NfcState& state, bool writing) const;
+    std::shared_ptr<VekDevice> catalogueRecord(int modelId) const;
+    // Asks the current PIN when `image` is protected: nothing when it opens
+    // the device (or there is none), else the result to hand back.
+    QCoro::Task<std::optional<NfcOpResult>> checkPin(const NfcDeviceTarget& target, const ByteImage& image);
+
+    NfcBlocSetup setup_;
+    std::shared_ptr<NfcBloc> bloc_;
+    bool running_ = false;
+    bool awaiting_ = false;
+    VekDeviceType waitingType_ = VekDeviceType::DSPNFC;
+    std::optional<NfcState> result_;
+    std::optional<std::string> unavailable_;
+    // The model last read through the relay programmer on this page.
+    std::optional<int> relayReadModel_;
+};
+
+}  // namespace vek

@@ -1,0 +1,369 @@
+// READ, WRITE and PIN change of NFC models in the device manager, against
+// virtual NFC amplifiers on a simulated reader, with the user's answers
+// scripted.
+
+#include "device_manager_test_support.h"
+
+#include "device/device_pin.h"
+#include "files/config_backup.h"
+#include "i18n/locale_settings.h"
+#include "nfc/pcsc_tag_service.h"
+#include "settings/device_dsp_manager.h"
+#include "shell/navigator.h"
+#include "sim/simulated_nfc_readers.h"
+#include "sim/virtual_nfc_amplifier_factory.h"
+#include "widgets/expandable_fab.h"
+#include "widgets/wait_alert.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#undef slots
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+NfcTimings quickTimings()
+{
+    NfcTimings timings;
+    timings.answerTimeout = std::chrono::milliseconds(3000);
+    timings.configurationAckDelay = std::chrono::milliseconds(0);
+    timings.answerPollInterval = std::chrono::milliseconds(20);
+    return timings;
+}
+
+// A page that stands for the screen a route opens: it keeps the route's arguments.
+class RoutedPage : public Page {
+public:
+    RoutedPage(QString name, RouteArgs args) : args(std::move(args)) { setObjectName(name); }
+    RouteArgs args;
+};
+
+// A device manager of an NFC model in the NFC build, in a navigation stack,
+// with a virtual NFC amplifier on a simulated reader.
+struct NfcManagerRig {
+    std::shared_ptr<const AssetStore> assets = sourceAssets();
+    std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
+    std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    QTemporaryDir backupDir;
+    std::shared_ptr<const ConfigBackup> backup =
+        std::make_shared<const ConfigBackup>(backupDir.filePath(QStringLiteral("backups")));
+    std::shared_ptr<sim::NfcAmplifierDevice> device;
+    CFG_versions layouts = CFG_versions::getFromJsonAsset(*assets);
+    Channel_Plans plans = Channel_Plans::getFromJsonAsset(*assets);
+    QStackedWidget stack;
+    Navigator navigator{&stack, [](const QString& name, const RouteArgs& args) -> Page* {
+                            return new RoutedPage(name, args);
+                        }};
+    QPointer<DeviceManagerScreen> screen;
+
+    ~NfcManagerRig()
+    {
+        readers->takeAway();
+        stack.hide();
+    }
+
+    // A virtual amplifier of `model` on the reader.
+    sim::NfcAmplifierDevice& present(int model, sim::VirtualAmplifierIdentity identity = {})
+    {
+        device = sim::makeVirtualNfcAmplifier(*assets, DummyDefaults(), model, identity);
+        readers->present(sim::makeTagFor(device));
+        return *device;
+    }
+
+    void open(int model, const std::string& name, VekDeviceType type = VekDeviceType::DSPNFC)
+    {
+        navigator.pushNamed(QStringLiteral("devices_browser"), {});
+        RouteArgs args;
+        args.customValues = &DummyDefaults();
+        args.device = std::make_shared<VekDevice>(name, model, type);
+        DeviceManagerDeps deps;
+        deps.assets = assets;
+        deps.flavor = &DummyDefaults();
+        deps.prompts = prompts;
+        deps.nfc = service;
+        deps.nfcTimings = quickTimings();
+        deps.backup = backup;
+        deps.navigator = &navigator;
+        screen = new DeviceManagerScreen(args, deps);
+        screen->setRouteArgs(args);
+        QCoro::Task<std::any> shown = navigator.push(screen);
+        Q_UNUSED(shown);
+        stack.resize(1024, 700);
+        stack.show();
+        ASSERT_TRUE(waitFor([this] { return !screen->bloc().isBusy() && screen->shownDescription(); }));
+    }
+
+    template <typename Flow>
+    void run(Flow flow)
+    {
+        QCoro::waitFor((screen.data()->*flow)());
+        waitFor([this] { return !screen || (!screen->bloc().isBusy() && !screen->busy()); });
+    }
+
+    ByteImage deviceImage() const
+    {
+        const NfcBytes image = device->image();
+        return ByteImage(image.begin(), image.end());
+    }
+    const cfg_version& layout() const
+    {
+        return layouts.getVersionFromName(screen->shownDescription()->cfgversion);
+    }
+    // The device's image decoded with the model's description.
+    std::shared_ptr<VekDeviceDsp> decodedDevice() const
+    {
+        auto d = VekDevice::getFromJsonAsset(*assets, VekDevice::descriptionPath(screen->shownDescription()->deviceId),
+                                             DummyDefaults());
+        auto shared = std::make_shared<const Channel_Plans>(plans);
+        d->setChannelPlans(shared);
+        const ByteImage image = deviceImage();
+        d->fromBufferToDevice(&image, layout(), shared->getPlan(0));
+        return d;
+    }
+    int backups() const
+    {
+        return static_cast<int>(QDir(backup->folder()).entryList(QDir::Files).size());
+    }
+};
+
+constexpr int kNfcModel = 40;  // "VX-40", layout "versione5"
+
+TEST(DeviceManagerNfcFlows, TheNfcBuildOffersTheNfcButtonInsteadOfReadAndWrite)
+{
+    NfcManagerRig rig;
+    rig.present(kNfcModel);
+    rig.open(kNfcModel, "VX-40");
+    ASSERT_TRUE(rig.screen->nfcButton());
+    EXPECT_TRUE(rig.screen->nfcButton()->isVisible());
+    EXPECT_EQ(rig.screen->nfcButton()->actions().size(), 2u);
+    EXPECT_FALSE(rig.screen->bottomBar()->button(DeviceManagerScreen::Action::Read));
+    EXPECT_FALSE(rig.screen->bottomBar()->button(DeviceManagerScreen::Action::Write));
+    EXPECT_TRUE(rig.screen->canRun(PageCommand::Read));
+}
+
+TEST(DeviceManagerNfcFlows, ReadOfAnUnprotectedDeviceShowsItsValuesWithoutAskingAPin)
+{
+    NfcManagerRig rig;
+    rig.present(kNfcModel, {.serial = 4242});
+    rig.open(kNfcModel, "VX-40");
+    EXPECT_NE(rig.screen->shownDescription()->info.serial, 4242);
+
+    rig.run(&DeviceManagerScreen::read);
+
+    EXPECT_TRUE(rig.prompts->passwordMessages.empty());
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+    EXPECT_EQ(rig.screen->shownDescription()->info.serial, 4242);
+    EXPECT_EQ(rig.screen->deviceImage(), rig.deviceImage());
+    EXPECT_FALSE(rig.screen->nfcWaitingPanel());
+    EXPECT_FALSE(rig.screen->busy());
+}
+
+TEST(DeviceManagerNfcFlows, ReadOfAProtectedDeviceLoadsOnlyWithItsUserOrGlobalPin)
+{
+    struct Case {
+        std::optional<int> typed;
+        bool loaded;
+    };
+    const Case cases[] = {{123, true}, {456, true}, {999, false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        NfcManagerRig rig;
+        rig.present(kNfcModel, {.serial = 4242, .userPassword = 123, .globalPassword = 456});
+        rig.open(kNfcModel, "VX-40");
+        rig.prompts->passwords = {c.typed};
+        rig.run(&DeviceManagerScreen::read);
+        EXPECT_EQ(rig.prompts->passwordMessages.size(), 1u);
+        EXPECT_EQ(rig.screen->shownDescription()->info.serial == 4242, c.loaded) << c.typed.value_or(-1);
+        if (c.loaded) {
+            EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+        } else if (c.typed) {
+            ASSERT_FALSE(rig.prompts->alerts.empty());
+            EXPECT_EQ(rig.prompts->alerts.back(), q(t().password_wrong()));
+        }
+        EXPECT_FALSE(rig.screen->busy());
+    }
+}
+
+TEST(DeviceManagerNfcFlows, WriteKeepsTheUnitsIdentityBacksItUpAndShowsThePreviewFirst)
+{
+    NfcManagerRig rig;
+    rig.present(kNfcModel, {.serial = 4242, .userPassword = 123, .globalPassword = 456});
+    rig.open(kNfcModel, "VX-40");
+    // The defaults on screen (another serial, no PIN) are written over the unit.
+    auto& shown = *rig.screen->shownDescription();
+    shown.outputs.at(0).att.value = shown.outputs.at(0).att.value == 3 ? 4 : 3;
+    const int attenuation = shown.outputs.at(0).att.value;
+    rig.prompts->passwords = {123};
+
+    rig.run(&DeviceManagerScreen::write);
+
+    EXPECT_EQ(rig.prompts->previews.size(), 1u);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+    EXPECT_EQ(rig.backups(), 1);
+    const auto after = rig.decodedDevice();
+    EXPECT_EQ(after->info.serial, 4242);
+    EXPECT_EQ(after->info.psw_usr, 123);
+    EXPECT_EQ(after->info.psw_gbl, 456);
+    EXPECT_EQ(after->outputs.at(0).att.value, attenuation);
+}
+
+TEST(DeviceManagerNfcFlows, AReadThenAWriteWithoutEditsLeavesTheDeviceUnchanged)
+{
+    NfcManagerRig rig;
+    rig.present(kNfcModel, {.serial = 4242});
+    rig.open(kNfcModel, "VX-40");
+    rig.run(&DeviceManagerScreen::read);
+    const ByteImage before = rig.deviceImage();
+    rig.run(&DeviceManagerScreen::write);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+    EXPECT_EQ(rig.deviceImage(), before);
+}
+
+TEST(DeviceManagerNfcFlows, ADeclinedPreviewWritesNothing)
+{
+    NfcManagerRig rig;
+    rig.present(kNfcModel, {.serial = 4242});
+    rig.open(kNfcModel, "VX-40");
+    const ByteImage before = rig.deviceImage();
+    rig.prompts->writeAnswers = {false};
+    rig.run(&DeviceManagerScreen::write);
+    EXPECT_EQ(rig.deviceImage(), before);
+    EXPECT_EQ(rig.backups(), 0);
+    EXPECT_NE(rig.prompts->lastToast(), q(t().opresult()));
+}
+
+TEST(DeviceManagerNfcFlows, AWriteTheDeviceDoesNotConfirmIsNeverToldAsDone)
+{
+    NfcManagerRig rig;
+    sim::NfcAmplifierDevice& device = rig.present(kNfcModel);
+    rig.open(kNfcModel, "VX-40");
+    sim::NfcDeviceFaults faults;
+    faults.noAnswer = true;
+    device.setFaults(faults);
+    rig.run(&DeviceManagerScreen::write);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().nfc_notconfirmed()));
+    for (const auto& toast : rig.prompts->toasts)
+        EXPECT_NE(toast.message, q(t().opresult()));
+    EXPECT_FALSE(rig.screen->busy());
+}
+
+TEST(DeviceManagerNfcFlows, PinChangeUpdatesDeviceAndScreenOnlyOnceConfirmed)
+{
+    {
+        NfcManagerRig rig;
+        rig.present(kNfcModel);
+        rig.open(kNfcModel, "VX-40");
+        rig.prompts->answers = {true};
+        rig.prompts->passwords = {321, 321};
+        rig.run(&DeviceManagerScreen::changePassword);
+        EXPECT_EQ(rig.prompts->lastToast(), q(t().pswwritten()));
+        EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 321);
+        EXPECT_EQ(devicePasswordsOf(rig.layout(), rig.deviceImage())->user, 321);
+    }
+    {
+        // Typed differently the second time: nothing is sent, nothing shown.
+        NfcManagerRig rig;
+        rig.present(kNfcModel);
+        rig.open(kNfcModel, "VX-40");
+        rig.prompts->answers = {true};
+        rig.prompts->passwords = {321, 322};
+        rig.run(&DeviceManagerScreen::changePassword);
+        EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 0);
+        EXPECT_EQ(devicePasswordsOf(rig.layout(), rig.deviceImage())->user, 0);
+    }
+    {
+        // The device never confirms: the screen keeps the old PIN.
+        NfcManagerRig rig;
+        sim::NfcAmplifierDevice& device = rig.present(kNfcModel);
+        rig.open(kNfcModel, "VX-40");
+        sim::NfcDeviceFaults faults;
+        faults.noAnswer = true;
+        device.setFaults(faults);
+        rig.prompts->answers = {true};
+        rig.prompts->passwords = {321, 321};
+        rig.run(&DeviceManagerScreen::changePassword);
+        EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 0);
+        EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    }
+}
+
+TEST(DeviceManagerNfcFlows, AWrongDeviceOffersItsModelAndOpensItByTheCatalogueType)
+{
+    NfcManagerRig rig;
+    rig.present(70);  // "VX-7Q/N", an MSP model
+    rig.open(4, "VX-4Q");
+    rig.prompts->goToAnswers = {true};
+    rig.run(&DeviceManagerScreen::read);
+    ASSERT_EQ(rig.prompts->wrongDevices.size(), 1u);
+    EXPECT_EQ(rig.prompts->wrongDevices[0].first, "VX-4Q");
+    EXPECT_EQ(rig.prompts->wrongDevices[0].second, "VX-7Q/N");
+    ASSERT_TRUE(waitFor([&] { return rig.navigator.current()->objectName() == "device_manager"; }));
+    auto* opened = dynamic_cast<RoutedPage*>(rig.navigator.current());
+    ASSERT_TRUE(opened && opened->args.device);
+    EXPECT_EQ(opened->args.device->deviceId, 70);
+    EXPECT_EQ(opened->args.device->name, "VX-7Q/N");
+    EXPECT_EQ(opened->args.device->type, VekDeviceType::MSPNFC);
+    EXPECT_EQ(opened->args.customValues, &DummyDefaults());
+}
+
+TEST(DeviceManagerNfcFlows, CancellingTheWaitLeavesThePageUsable)
+{
+    NfcManagerRig rig;
+    rig.open(kNfcModel, "VX-40");  // nothing on the reader
+    QCoro::Task<void> reading = rig.screen->read();
+    ASSERT_TRUE(waitFor([&] { return rig.screen->nfcWaitingPanel() != nullptr; }));
+    WaitAlert* panel = rig.screen->nfcWaitingPanel();
+    EXPECT_TRUE(rig.screen->busy());
+    EXPECT_FALSE(rig.screen->canLeave());
+    ASSERT_TRUE(panel->cancelButton());
+    panel->cancelButton()->click();
+    QCoro::waitFor(std::move(reading));
+    ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && !rig.screen->nfcWaitingPanel(); }));
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().canceledbyuser()));
+    // The next READ works once a device is there.
+    rig.present(kNfcModel, {.serial = 4242});
+    rig.run(&DeviceManagerScreen::read);
+    EXPECT_EQ(rig.screen->shownDescription()->info.serial, 4242);
+}
+
+TEST(DeviceManagerNfcFlows, ARelayWriteNeedsARelayReadOfTheModelFirst)
+{
+    NfcManagerRig rig;
+    sim::NfcAmplifierDevice& relay = rig.present(12);  // "VX-12K", the relay programmer
+    rig.open(12, "VX-12K", VekDeviceType::DSPKOVR);
+    const ByteImage before = rig.deviceImage();
+    rig.run(&DeviceManagerScreen::write);
+    ASSERT_FALSE(rig.prompts->alerts.empty());
+    EXPECT_EQ(rig.prompts->alerts.back(), q(t().nfc_relayreadfirst()));
+    EXPECT_EQ(rig.deviceImage(), before);
+    EXPECT_EQ(relay.requestsAnswered(), 0);
+
+    rig.run(&DeviceManagerScreen::read);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+}
+
+TEST(DeviceManagerNfcFlows, WithoutAReaderTheUserIsToldWhy)
+{
+    NfcManagerRig rig;
+    rig.readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+    rig.open(kNfcModel, "VX-40");
+    rig.run(&DeviceManagerScreen::read);
+    ASSERT_FALSE(rig.prompts->alerts.empty());
+    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_FALSE(rig.screen->busy());
+}
+
+}  // namespace
+}  // namespace vek::ui

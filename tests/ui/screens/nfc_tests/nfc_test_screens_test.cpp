@@ -1,0 +1,197 @@
+// The NFC test and the relay identification screens against virtual devices
+// on a simulated reader, with the result dialogs scripted.
+
+#include "i18n/locale_settings.h"
+#include "nfc/pcsc_tag_service.h"
+#include "screens/nfc_tests/test_kovr_screen.h"
+#include "screens/nfc_tests/test_nfc_screen.h"
+#include "shell/navigator.h"
+#include "sim/simulated_nfc_readers.h"
+#include "sim/virtual_nfc_amplifier_factory.h"
+#include "ui_test_support.h"
+#include "widgets/wait_alert.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#undef slots
+
+namespace vek::ui {
+namespace {
+
+using namespace vek::ui::testing;
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+class ScriptedTestPrompts : public NfcTestPrompts {
+public:
+    std::vector<NfcTestResult> shown;
+    std::deque<bool> goToAnswers;
+
+    QCoro::Task<bool> showResult(NfcTestResult result) override
+    {
+        shown.push_back(result);
+        bool answer = false;
+        if (!goToAnswers.empty()) {
+            answer = goToAnswers.front();
+            goToAnswers.pop_front();
+        }
+        co_return answer;
+    }
+};
+
+class RoutedPage : public Page {
+public:
+    RoutedPage(QString name, RouteArgs args) : args(std::move(args)) { setObjectName(name); }
+    RouteArgs args;
+};
+
+struct TestScreenRig {
+    std::shared_ptr<const AssetStore> assets = sourceAssets();
+    std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
+    std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
+    std::shared_ptr<ScriptedTestPrompts> prompts = std::make_shared<ScriptedTestPrompts>();
+    std::shared_ptr<sim::NfcAmplifierDevice> device;
+    QStackedWidget stack;
+    Navigator navigator{&stack, [](const QString& name, const RouteArgs& args) -> Page* {
+                            return new RoutedPage(name, args);
+                        }};
+
+    ~TestScreenRig() { readers->takeAway(); }
+
+    sim::NfcAmplifierDevice& present(int model)
+    {
+        device = sim::makeVirtualNfcAmplifier(*assets, DummyDefaults(), model);
+        readers->present(sim::makeTagFor(device));
+        return *device;
+    }
+
+    NfcTestDeps deps()
+    {
+        NfcTestDeps d;
+        d.service = service;
+        d.assets = assets;
+        d.timings.answerTimeout = std::chrono::milliseconds(3000);
+        d.timings.configurationAckDelay = std::chrono::milliseconds(0);
+        d.timings.answerPollInterval = std::chrono::milliseconds(20);
+        d.prompts = prompts;
+        return d;
+    }
+
+    template <typename Screen>
+    QPointer<Screen> open(const QString& title)
+    {
+        navigator.pushNamed(QStringLiteral("devices_browser"), {});
+        RouteArgs args;
+        args.title = title;
+        args.customValues = &DummyDefaults();
+        auto* screen = new Screen(args, deps());
+        screen->setRouteArgs(args);
+        QCoro::Task<std::any> shown = navigator.push(screen);
+        Q_UNUSED(shown);
+        stack.resize(900, 700);
+        stack.show();
+        return screen;
+    }
+
+    bool backOnTheCatalogue()
+    {
+        return waitFor([this] { return navigator.depth() == 1; });
+    }
+};
+
+TEST(NfcTestScreens, TheNfcTestReadsTheTagsTextDroppingItsLeadingStatusCharacter)
+{
+    TestScreenRig rig;
+    sim::NfcAmplifierDevice& tag = rig.present(40);
+    // An NDEF text record "hello" in English, as a sticker tag holds it.
+    const NfcBytes memory{0xE1, 0x40, 0x10, 0x00, 0x03, 0x0C, 0xD1, 0x01, 0x08, 'T', 0x02, 'e', 'n',
+                          'h',  'e',  'l',  'l',  'o',  0xFE};
+    tag.writeMemory(0, memory);
+    rig.open<TestNfcScreen>(QStringLiteral("NFC Test"));
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
+    EXPECT_EQ(rig.prompts->shown[0].title, "Test OK");
+    EXPECT_EQ(rig.prompts->shown[0].text, "enhello");
+    EXPECT_TRUE(rig.backOnTheCatalogue()) << "closing the result leaves the test";
+}
+
+TEST(NfcTestScreens, AnAmplifiersTagHasNoTextToShow)
+{
+    TestScreenRig rig;
+    rig.present(40);
+    rig.open<TestNfcScreen>(QStringLiteral("NFC Test"));
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
+    EXPECT_EQ(rig.prompts->shown[0].text, "Tag not readable\n Your device is ok anymore");
+}
+
+TEST(NfcTestScreens, WithoutAReaderBothScreensShowOnlyTheRedPanelWithoutCancel)
+{
+    for (int screenKind = 0; screenKind < 2; ++screenKind) {
+        TestScreenRig rig;
+        rig.readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+        NfcTestPage* page = nullptr;
+        if (screenKind == 0)
+            page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test")).data();
+        else
+            page = rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?")).data();
+        ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_NotAvailable>(); }));
+        ASSERT_TRUE(page->panel());
+        EXPECT_FALSE(page->panel()->cancelButton());
+        EXPECT_TRUE(rig.prompts->shown.empty());
+    }
+}
+
+TEST(NfcTestScreens, TheTestWaitsWithThePictureAndItsCancelButton)
+{
+    TestScreenRig rig;  // nothing on the reader
+    QPointer<TestNfcScreen> page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test"));
+    ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_TestNfc>(); }));
+    ASSERT_TRUE(page->panel());
+    ASSERT_TRUE(page->panel()->cancelButton());
+    page->panel()->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
+    EXPECT_EQ(rig.prompts->shown[0].title, "Test KO");
+    EXPECT_TRUE(rig.backOnTheCatalogue());
+}
+
+TEST(NfcTestScreens, RelayDiscoveryOfModel40OpensItsManagerThroughTheRelay)
+{
+    TestScreenRig rig;
+    rig.present(12).actAsRelayProgrammer(40);
+    rig.prompts->goToAnswers = {true};
+    rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?"));
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
+    EXPECT_EQ(rig.prompts->shown[0].title, q(t().device_read()));
+    EXPECT_EQ(rig.prompts->shown[0].text, "VX-40");
+    EXPECT_EQ(rig.prompts->shown[0].goTo, "VX-40");
+    ASSERT_TRUE(waitFor([&] { return rig.navigator.current()->objectName() == "device_manager"; }));
+    EXPECT_EQ(rig.navigator.depth(), 2) << "the manager takes the test's place";
+    auto* opened = dynamic_cast<RoutedPage*>(rig.navigator.current());
+    ASSERT_TRUE(opened && opened->args.device);
+    EXPECT_EQ(opened->args.device->name, "(KOVR) --> VX-40");
+    EXPECT_EQ(opened->args.device->deviceId, 40);
+    EXPECT_EQ(opened->args.device->type, VekDeviceType::DSPKOVR);
+    EXPECT_EQ(opened->args.customValues, &DummyDefaults());
+}
+
+TEST(NfcTestScreens, ClosingTheRelayResultLeavesTheScreen)
+{
+    TestScreenRig rig;
+    rig.present(12).actAsRelayProgrammer(40);
+    rig.prompts->goToAnswers = {false};
+    rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?"));
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
+    EXPECT_TRUE(rig.backOnTheCatalogue());
+    EXPECT_NE(rig.navigator.current()->objectName(), "device_manager");
+}
+
+}  // namespace
+}  // namespace vek::ui
