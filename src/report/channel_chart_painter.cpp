@@ -2,10 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QLineF>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vek {
 
@@ -106,15 +108,28 @@ private:
 
     void hatch(const QRectF& box, const QColor& colour, double spacing)
     {
+        // Each stripe clipped to the box by hand and drawn as one line: the
+        // painter's thin-line path is far cheaper than stroking one long
+        // path under a clip.
         p_.save();
-        p_.setClipRect(box, Qt::IntersectClip);
         p_.setPen(pen(colour, 0.6));
-        QPainterPath lines;
-        for (double x = box.left() - box.height(); x < box.right(); x += spacing) {
-            lines.moveTo(x, box.bottom());
-            lines.lineTo(x + box.height(), box.top());
+        std::vector<QLineF> stripes;
+        const double h = box.height();
+        for (double x = box.left() - h; x < box.right(); x += spacing) {
+            // The stripe rises one unit for each unit it moves right.
+            double x0 = x, y0 = box.bottom(), x1 = x + h, y1 = box.top();
+            if (x0 < box.left()) {
+                y0 -= box.left() - x0;
+                x0 = box.left();
+            }
+            if (x1 > box.right()) {
+                y1 += x1 - box.right();
+                x1 = box.right();
+            }
+            if (x1 > x0)
+                stripes.emplace_back(x0, y0, x1, y1);
         }
-        p_.drawPath(lines);
+        p_.drawLines(stripes.data(), static_cast<int>(stripes.size()));
         p_.restore();
     }
 
