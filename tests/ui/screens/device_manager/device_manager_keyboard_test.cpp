@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -28,8 +29,12 @@ namespace {
 using namespace vek::ui::testing;
 
 // What a user operates: buttons, sliders, fields, switches and the tiles.
+// Scroll bars are not Tab stops anywhere: the keys of the focused control
+// scroll its area (a tile taking the focus is scrolled into view).
 bool isControl(const QWidget* widget)
 {
+    if (qobject_cast<const QScrollBar*>(widget))
+        return false;
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractSlider*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QLineEdit*>(widget) || qobject_cast<const TappableCard*>(widget) ||
