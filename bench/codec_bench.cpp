@@ -1,12 +1,12 @@
 // Decoding and encoding a 577-byte configuration image of a version 5 USB
 // model with a full filter bank, the work a USB read or write asks of the codec.
 
+#include "assets/asset_store.h"
 #include "json/json_helper.h"
 #include "layouts/cfg_versions.h"
 #include "log/debug_console.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
-#include "assets/asset_store.h"
 
 #include <benchmark/benchmark.h>
 

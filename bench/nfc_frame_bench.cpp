@@ -25,7 +25,8 @@ NfcBytes configurationWrite()
     NfcGeneralHeader header(1, 40, 0, 101, 1, 2, 0);
     header.SetCFGsize(576);
     NfcBytes image(577);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 3);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 3);
     return header.frameWith(image);
 }
 

@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first)
         return 0;
     const Plan& plan = tables.plans->getPlan(first->extras.plans.value);
-    if (const auto outside = limitViolations(*first, model.description, *model.layout, plan,
-                                             tables.plans->plans.size());
+    if (const auto outside =
+            limitViolations(*first, model.description, *model.layout, plan, tables.plans->plans.size());
         !outside.empty()) {
         if (!onlyBarcodeProblems(outside))
             fuzzFail(model.key + ": LOAD shows values outside the model's limits:\n" + listProblems(outside));

@@ -42,8 +42,7 @@ void encodeForModel(const VekDeviceDsp& candidate, const ShippedModel& model)
         // The encoder holds a description to the ranges it carries itself as
         // well; a file whose ranges were edited is refused there.
         if (limitViolations(device, device, layout, plan, tables.plans->plans.size()).empty())
-            fuzzFail(model.key + ": a description of the model's shape within its limits was not encoded: " +
-                     e.what());
+            fuzzFail(model.key + ": a description of the model's shape within its limits was not encoded: " + e.what());
         return;
     }
     if (const auto why = imageMismatch(image, layout, model.description.deviceId))

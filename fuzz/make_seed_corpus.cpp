@@ -102,7 +102,8 @@ std::vector<std::uint8_t> readScript(std::size_t choice, const ByteImage& image)
     padded.resize(static_cast<std::size_t>(usbPacketCount(kUsbImageSize)) * kUsbPacketSize, 0);
     for (std::size_t i = 0; i < padded.size(); i += kUsbPacketSize) {
         s.push_back(0);  // bulkIn: a full packet
-        s.insert(s.end(), padded.begin() + static_cast<long>(i), padded.begin() + static_cast<long>(i) + kUsbPacketSize);
+        s.insert(s.end(), padded.begin() + static_cast<long>(i),
+                 padded.begin() + static_cast<long>(i) + kUsbPacketSize);
         s.push_back(0);  // bulkOut of the echo accepted
     }
     s.push_back(0);  // final acknowledgment

@@ -68,8 +68,9 @@ void checkParsers(std::span<const std::uint8_t> frame)
     if (frame.size() <= NfcGeneralHeader::kSize) {
         if (map)
             fuzzFail("parameters parsed from a frame of " + std::to_string(frame.size()) + " bytes");
-    } else if (!map || !std::equal(map->parameters.bytes.begin(), map->parameters.bytes.end(),
-                                   frame.begin() + NfcGeneralHeader::kSize, frame.end()) ||
+    } else if (!map ||
+               !std::equal(map->parameters.bytes.begin(), map->parameters.bytes.end(),
+                           frame.begin() + NfcGeneralHeader::kSize, frame.end()) ||
                map->parameters.bytes.size() != frame.size() - NfcGeneralHeader::kSize) {
         fuzzFail("the parameters are not the bytes after the header");
     }
@@ -91,8 +92,8 @@ void checkCrcs(std::span<const std::uint8_t> frame, int payloadLenght)
 
     // A frame passes the check only when both its CRCs are there and hold.
     const FrameCrcReport report = Crc16Helper::inspectFrame(frame, payloadLenght);
-    const bool sound = report.header && report.header->matches() && report.configuration &&
-                       report.configuration->matches();
+    const bool sound =
+        report.header && report.header->matches() && report.configuration && report.configuration->matches();
     if (Crc16Helper::checkCrc16(frame, payloadLenght) != sound)
         fuzzFail(sound ? "checkCrc16 refused a frame whose CRCs hold"
                        : "checkCrc16 passed a frame whose CRCs do not hold");

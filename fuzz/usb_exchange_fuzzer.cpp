@@ -175,8 +175,9 @@ void checkWrite(const DeviceLog& log, const VekUsbCmd& cmd, const UsbBytes& imag
         const UsbBytes& chunk = log.out[i];
         bool matched = false;
         for (std::size_t k = 0; k < seen.size() && !matched; ++k) {
-            if (!seen[k] && std::equal(chunk.begin(), chunk.end(), padded.begin() + k * kUsbPacketSize,
-                                       padded.begin() + (k + 1) * kUsbPacketSize) &&
+            if (!seen[k] &&
+                std::equal(chunk.begin(), chunk.end(), padded.begin() + k * kUsbPacketSize,
+                           padded.begin() + (k + 1) * kUsbPacketSize) &&
                 chunk.size() == kUsbPacketSize) {
                 seen[k] = true;
                 matched = true;
@@ -189,8 +190,7 @@ void checkWrite(const DeviceLog& log, const VekUsbCmd& cmd, const UsbBytes& imag
         fuzzFail("a complete WRITE that did not send every chunk or did not answer 1");
 }
 
-void checkRead(const DeviceLog& log, const VekUsbCmd& cmd, const UsbExchangeOutcome& outcome,
-               const ShippedModel& model)
+void checkRead(const DeviceLog& log, const VekUsbCmd& cmd, const UsbExchangeOutcome& outcome, const ShippedModel& model)
 {
     // Every OUT after the command is the echo of the packet received just before it.
     for (std::size_t i = 1; i < log.out.size(); ++i)

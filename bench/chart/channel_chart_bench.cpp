@@ -10,11 +10,11 @@
 // Run with the offscreen platform when there is no display:
 //   QT_QPA_PLATFORM=offscreen build/bench/chart_bench
 
-#include "chart/channel_chart_widget.h"
+#include "assets/asset_store.h"
 #include "channel_chart_painter.h"
+#include "chart/channel_chart_widget.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
-#include "assets/asset_store.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -34,8 +34,8 @@ constexpr int kFilters = 50;
 
 std::shared_ptr<const Channel_Plans> shippedPlans()
 {
-    static const auto plans = std::make_shared<const Channel_Plans>(
-        Channel_Plans::getFromJsonAsset(DirectoryAssetStore(VEK_SOURCE_DIR)));
+    static const auto plans =
+        std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(DirectoryAssetStore(VEK_SOURCE_DIR)));
     return plans;
 }
 

@@ -2,9 +2,11 @@
 
 #include "bloc/custom_bloc_observer.h"
 #include "bloc/worker_task.h"
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/vek_device.h"
-#include "i18n/locale_settings.h"
+#include "nfc/pcsc_lite_system.h"
+#include "nfc/pcsc_tag_service.h"
 #include "shell/app_routes.h"
 #include "shell/app_settings.h"
 #include "shell/main_window.h"
@@ -12,8 +14,6 @@
 #include "shell/qt_resource_asset_store.h"
 #include "shell/route_generator.h"
 #include "shell/theme.h"
-#include "nfc/pcsc_lite_system.h"
-#include "nfc/pcsc_tag_service.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/simulated_usb_bus.h"
 #include "sim/virtual_amplifier_factory.h"
@@ -40,8 +40,8 @@ AppRuntime::AppRuntime(const AppOptions& options)
     services_.assets = std::make_shared<QtResourceAssetStore>();
     services_.flavor = &FlavorDefaults();
     services_.simulation = options.simulate;
-    services_.settings = options.settingsFile.isEmpty() ? AppSettings::forUser()
-                                                        : std::make_shared<AppSettings>(options.settingsFile);
+    services_.settings =
+        options.settingsFile.isEmpty() ? AppSettings::forUser() : std::make_shared<AppSettings>(options.settingsFile);
     // The language the user chose last time, over the system's.
     if (const std::optional<AppLocale> language = services_.settings->language())
         LocaleSettings::setLocale(*language);

@@ -18,7 +18,7 @@ namespace sim {
 class NfcAmplifierDevice;
 class SimulatedNfcReaders;
 class SimulatedUsbBus;
-}
+}  // namespace sim
 }  // namespace vek
 
 namespace vek::ui {
@@ -57,10 +57,7 @@ public:
     // The simulated NFC reader and the virtual NFC amplifiers whose tags can
     // be put on it; null and empty when running on PC/SC.
     sim::SimulatedNfcReaders* simulatedNfcReaders() const { return nfcReaders_.get(); }
-    const std::vector<std::shared_ptr<sim::NfcAmplifierDevice>>& virtualNfcAmplifiers() const
-    {
-        return nfcAmplifiers_;
-    }
+    const std::vector<std::shared_ptr<sim::NfcAmplifierDevice>>& virtualNfcAmplifiers() const { return nfcAmplifiers_; }
 
 private:
     void plugVirtualAmplifiers();

@@ -19,8 +19,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QMenu>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,7 +60,8 @@ bool TourContext::waitUntil(const std::function<bool()>& done, int ms)
 
 void TourContext::clearToasts()
 {
-    for (StatusToast* toast : window.findChildren<StatusToast*>()) delete toast;
+    for (StatusToast* toast : window.findChildren<StatusToast*>())
+        delete toast;
 }
 
 void TourContext::home()

@@ -5,6 +5,7 @@
 
 #include "tour_step.h"
 
+#include "app_runtime.h"
 #include "chart/channel_chart_widget.h"
 #include "config_report_pdf.h"
 #include "device_manager/device_manager_bloc.h"
@@ -17,7 +18,6 @@
 #include "shell/main_window.h"
 #include "shell/navigator.h"
 #include "widgets/status_toast.h"
-#include "app_runtime.h"
 
 #include <QDate>
 
@@ -49,15 +49,16 @@ DeviceManagerScreen* openWithConflict(TourContext& tour)
     TourContext::waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
     TourContext::settle(300);
     // The READ's outcome toast would cover the chart.
-    for (StatusToast* toast : tour.window.findChildren<StatusToast*>()) delete toast;
+    for (StatusToast* toast : tour.window.findChildren<StatusToast*>())
+        delete toast;
     if (!screen->shownDescription() || !screen->settingsList())
         return nullptr;
     VekDeviceDsp& d = *screen->shownDescription();
-    use(d, 2, 0, 2, 2);         // E07
-    use(d, 3, 2, 12, 12, 1);    // E24-E25
-    use(d, 4, 3, 21, 21, 2);    // E33-E35
-    use(d, 5, 6, 44, 29);       // E56 -> E41: filter 2 sends there
-    use(d, 6, 1, 33, 33);       // E45
+    use(d, 2, 0, 2, 2);       // E07
+    use(d, 3, 2, 12, 12, 1);  // E24-E25
+    use(d, 4, 3, 21, 21, 2);  // E33-E35
+    use(d, 5, 6, 44, 29);     // E56 -> E41: filter 2 sends there
+    use(d, 6, 1, 33, 33);     // E45
     screen->settingsList()->refreshSlotsList();
     return screen;
 }
@@ -77,8 +78,7 @@ const TourStepRegistration chart{95, "channel-chart", [](TourContext& tour) {
                                  }};
 
 const TourStepRegistration report{
-    96, "report",
-    [](TourContext& tour) { openWithConflict(tour); },
+    96, "report", [](TourContext& tour) { openWithConflict(tour); },
     [](TourContext& tour) {
         auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.current());
         if (!screen || !screen->shownDescription())

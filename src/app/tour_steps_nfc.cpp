@@ -62,7 +62,7 @@ void nfcHome(TourContext& tour)
 sim::NfcAmplifierDevice& present(TourContext& tour, int model)
 {
     nfc().device = sim::makeVirtualNfcAmplifier(*tour.runtime.services().assets, DummyDefaults(), model,
-                                                 sim::VirtualAmplifierIdentity{.serial = 52017});
+                                                sim::VirtualAmplifierIdentity{.serial = 52017});
     nfc().readers->present(sim::makeTagFor(nfc().device));
     return *nfc().device;
 }
@@ -85,7 +85,8 @@ DeviceManagerScreen* openNfcModel(TourContext& tour, int model, const std::strin
     screen->setRouteArgs(args);
     QCoro::Task<std::any> shown = tour.navigator.push(screen);
     Q_UNUSED(shown);
-    TourContext::waitUntil([screen] { return screen->settingsList() != nullptr && screen->settingsList()->complete(); });
+    TourContext::waitUntil(
+        [screen] { return screen->settingsList() != nullptr && screen->settingsList()->complete(); });
     TourContext::settle(300);
     return screen;
 }
@@ -117,16 +118,17 @@ bool waitForDialog()
     return TourContext::waitUntil([] { return QApplication::activeModalWidget() != nullptr; });
 }
 
-const TourStepRegistration waiting{110, "nfc-waiting-panel", [](TourContext& tour) {
-                                       DeviceManagerScreen* screen = openNfcModel(tour, 40, "VX-40");
-                                       if (!screen)
-                                           return;
-                                       // Nothing on the reader yet: the panel asks for the device.
-                                       QCoro::Task<void> reading = screen->read();
-                                       Q_UNUSED(reading);
-                                       TourContext::waitUntil([screen] { return screen->nfcWaitingPanel() != nullptr; });
-                                       TourContext::settle(600);
-                                   }};
+const TourStepRegistration waiting{
+    110, "nfc-waiting-panel", [](TourContext& tour) {
+        DeviceManagerScreen* screen = openNfcModel(tour, 40, "VX-40");
+        if (!screen)
+            return;
+        // Nothing on the reader yet: the panel asks for the device.
+        QCoro::Task<void> reading = screen->read();
+        Q_UNUSED(reading);
+        TourContext::waitUntil([screen] { return screen->nfcWaitingPanel() != nullptr; });
+        TourContext::settle(600);
+    }};
 
 const TourStepRegistration readDone{111, "nfc-read-done", [](TourContext& tour) {
                                         DeviceManagerScreen* screen = openNfcModel(tour, 40, "VX-40");
@@ -165,9 +167,10 @@ const TourStepRegistration nfcTest{114, "nfc-test", [](TourContext& tour) {
                                        nfcHome(tour);
                                        // A sticker tag with the English text "VEK antenna check".
                                        const std::string text = "VEK antenna check";
-                                       NfcBytes memory{0xE1, 0x40, 0x10, 0x00, 0x03,
-                                                       static_cast<std::uint8_t>(7 + text.size()), 0xD1, 0x01,
-                                                       static_cast<std::uint8_t>(3 + text.size()), 'T', 0x02, 'e',
+                                       NfcBytes memory{0xE1, 0x40, 0x10,
+                                                       0x00, 0x03, static_cast<std::uint8_t>(7 + text.size()),
+                                                       0xD1, 0x01, static_cast<std::uint8_t>(3 + text.size()),
+                                                       'T',  0x02, 'e',
                                                        'n'};
                                        memory.insert(memory.end(), text.begin(), text.end());
                                        memory.push_back(0xFE);

@@ -38,7 +38,7 @@ public:
     const std::string& required(std::size_t n, const std::string& what) const;
     std::optional<std::string> optional(std::size_t n) const;
     std::optional<std::string> option(const std::string& name) const;  // "--plan" or "-o"
-    bool flag(const std::string& name) const;                           // "--json", "--simulate"
+    bool flag(const std::string& name) const;                          // "--json", "--simulate"
     // An option parsed as an integer; UsageError when it is not one.
     std::optional<int> intOption(const std::string& name) const;
     static int parseInt(const std::string& text, const std::string& what);
@@ -56,7 +56,7 @@ struct CliContext {
 
 struct CliCommand {
     std::string name;
-    std::string usage;  // one line, shown by "vekcfg help"
+    std::string usage;                      // one line, shown by "vekcfg help"
     std::vector<std::string> valueOptions;  // options that take a value, e.g. "--plan", "-o"
     std::function<int(const CliArgs&, CliContext&)> run;
 };

@@ -90,8 +90,8 @@ const cfg_version& layoutOf(const CFG_versions& layouts, const VekDeviceDsp& dev
 {
     const cfg_version& layout = layouts.getVersionFromName(device.cfgversion);
     if (layout.name != device.cfgversion)
-        throw UsageError("model " + std::to_string(device.deviceId) + " names an unknown image layout: " +
-                         device.cfgversion);
+        throw UsageError("model " + std::to_string(device.deviceId) +
+                         " names an unknown image layout: " + device.cfgversion);
     return layout;
 }
 
@@ -141,7 +141,10 @@ std::string entryOr(const std::vector<T>& list, int index, const std::string& su
     return ss.str();
 }
 
-std::string onOff(bool b) { return b ? "on" : "off"; }
+std::string onOff(bool b)
+{
+    return b ? "on" : "off";
+}
 
 void printSummary(std::ostream& out, const VekDeviceDsp& d, const Plan& plan)
 {
@@ -149,8 +152,8 @@ void printSummary(std::ostream& out, const VekDeviceDsp& d, const Plan& plan)
     out << "Model " << d.deviceId << " \"" << d.name << "\" (" << jsonName(d.type) << "), layout " << d.cfgversion
         << ", channel plan " << plan.id << " \"" << plan.name << "\"\n";
     out << "Identity: hardware " << d.info.hw << ", firmware " << d.info.fw << ", serial " << d.info.serial
-        << ", barcode \"" << d.info.barcode << "\", user password: "
-        << (d.info.psw_usr != 0 ? "protected" : "not protected") << "\n";
+        << ", barcode \"" << d.info.barcode
+        << "\", user password: " << (d.info.psw_usr != 0 ? "protected" : "not protected") << "\n";
 
     out << "Inputs:\n";
     for (const Input& in : d.inputs) {
@@ -159,8 +162,8 @@ void printSummary(std::ostream& out, const VekDeviceDsp& d, const Plan& plan)
             out << "not present\n";
             continue;
         }
-        out << jsonName(in.type) << ", LTE " << entryOr(d.extras.lte.availables, in.lte.value, "")
-            << ", threshold " << in.thres.value << ", attenuation " << in.att.value << ", DC " << onOff(in.dc.value);
+        out << jsonName(in.type) << ", LTE " << entryOr(d.extras.lte.availables, in.lte.value, "") << ", threshold "
+            << in.thres.value << ", attenuation " << in.att.value << ", DC " << onOff(in.dc.value);
         if (in.switchdab && in.switchdab->support)
             out << ", DAB switch " << onOff(in.switchdab->value);
         out << "\n";
@@ -175,9 +178,9 @@ void printSummary(std::ostream& out, const VekDeviceDsp& d, const Plan& plan)
             continue;
         const bool knownInput = s.inNum >= 0 && s.inNum < static_cast<int>(d.inputs.size());
         out << "  " << s.id << ": input " << s.inNum << " "
-            << (knownInput ? d.inputs[static_cast<std::size_t>(s.inNum)].name : std::string("(no such input)"))
-            << ", " << channelText(plan, table, s.inIndex) << " -> " << channelText(plan, table, s.outIndex)
-            << ", width " << entryOr(d.slotAvailableBands, s.bandIndex, " channel(s)");
+            << (knownInput ? d.inputs[static_cast<std::size_t>(s.inNum)].name : std::string("(no such input)")) << ", "
+            << channelText(plan, table, s.inIndex) << " -> " << channelText(plan, table, s.outIndex) << ", width "
+            << entryOr(d.slotAvailableBands, s.bandIndex, " channel(s)");
         if (s.flags)
             out << ", shifts bw " << s.flags->bwshift.value << " f " << s.flags->fshift.value << " level "
                 << s.flags->levshift.value;

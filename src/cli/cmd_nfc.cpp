@@ -96,16 +96,15 @@ int runWrite(const CliArgs& args, CliContext& ctx)
     const NfcCliModel model = session.nfcModel(id);
     const std::size_t size = model.model.target.layout.imageSize();
     if (image.size() < size)
-        throw UsageError("short image: " + path + " has " + std::to_string(image.size()) + " bytes, " +
-                         model.who() + " takes " + std::to_string(size));
+        throw UsageError("short image: " + path + " has " + std::to_string(image.size()) + " bytes, " + model.who() +
+                         " takes " + std::to_string(size));
     if (image.size() > size)
-        throw UsageError("image too long: " + path + " has " + std::to_string(image.size()) + " bytes, " +
-                         model.who() + " takes " + std::to_string(size));
+        throw UsageError("image too long: " + path + " has " + std::to_string(image.size()) + " bytes, " + model.who() +
+                         " takes " + std::to_string(size));
 
     const Newlib library = model.description().newLib;
-    const NfcState result = session.run(NfcEvent_WriteDirect{id, NfcBytes(image.begin(), image.end()),
-                                                             model.description().jumpNfcAck, library.support,
-                                                             library.fwmin});
+    const NfcState result = session.run(NfcEvent_WriteDirect{
+        id, NfcBytes(image.begin(), image.end()), model.description().jumpNfcAck, library.support, library.fwmin});
     const auto* written = result.as<NfcState_WrittenContent>();
     if (!written)
         session.fail(model, result);

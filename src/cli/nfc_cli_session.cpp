@@ -101,7 +101,6 @@ int otherNfcModel(const VekDeviceCategoryList& catalogue, int modelId)
     return modelId + 1;
 }
 
-
 // The simulated amplifiers answer within half a second; the machine reads
 // their answer as soon as it is there.
 NfcTimings simulatedTimings()
@@ -157,8 +156,7 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
         sim::NfcFaultSetting faults;
         if (modelId) {
             if (kind) {
-                const auto catalogue =
-                    VekDeviceCategoryList::getFromJsonAsset(ctx.assets, ctx.flavor.assetDevicesList);
+                const auto catalogue = VekDeviceCategoryList::getFromJsonAsset(ctx.assets, ctx.flavor.assetDevicesList);
                 faults = sim::nfcFaultSetting(*kind, otherNfcModel(catalogue, *modelId), removalCommand,
                                               timings.answerTimeout);
             }
@@ -194,9 +192,8 @@ void NfcCliSession::presentSimulatedDevice(int modelId, const sim::NfcFaultSetti
         if (simImagePath_ && fs::exists(*simImagePath_)) {
             const ByteImage image = readImageFile(*simImagePath_);
             if (image.size() != model.model.target.layout.imageSize())
-                throw UsageError("--sim-image " + *simImagePath_ + " has " + std::to_string(image.size()) +
-                                 " bytes, " + model.who() + " takes " +
-                                 std::to_string(model.model.target.layout.imageSize()));
+                throw UsageError("--sim-image " + *simImagePath_ + " has " + std::to_string(image.size()) + " bytes, " +
+                                 model.who() + " takes " + std::to_string(model.model.target.layout.imageSize()));
             simDevice_ = std::make_shared<sim::NfcAmplifierDevice>(modelId, NfcBytes(image.begin(), image.end()),
                                                                    ctx_.flavor.customerId);
             if (model.type == VekDeviceType::DSPKOVR)

@@ -36,16 +36,16 @@ std::string who(const VekDeviceUsb& record)
 bool isBadInput(DeviceOpError error)
 {
     switch (error) {
-    case DeviceOpError::WrongPin:
-    case DeviceOpError::Cancelled:
-    case DeviceOpError::PinsDiffer:
-    case DeviceOpError::EncodeFailed:
-    case DeviceOpError::WrongImage:
-    case DeviceOpError::OutsideLimits:
-    case DeviceOpError::OtherUnit:
-        return true;
-    default:
-        return false;
+        case DeviceOpError::WrongPin:
+        case DeviceOpError::Cancelled:
+        case DeviceOpError::PinsDiffer:
+        case DeviceOpError::EncodeFailed:
+        case DeviceOpError::WrongImage:
+        case DeviceOpError::OutsideLimits:
+        case DeviceOpError::OtherUnit:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -65,8 +65,8 @@ std::optional<int> pinOption(const CliArgs& args)
     const auto text = args.option("--pin");
     if (!text)
         return std::nullopt;
-    const bool digits = !text->empty() && text->size() <= 3 &&
-                        text->find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !text->empty() && text->size() <= 3 && text->find_first_not_of("0123456789") == std::string::npos;
     if (!digits)
         throw UsageError("--pin must be a whole number from 0 to 999 (the value given is not repeated)");
     return std::stoi(*text);
@@ -117,8 +117,7 @@ void writeImageFileAtomically(const std::string& path, const ByteImage& bytes)
     }
 }
 
-UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional<int> modelId,
-                             int faultFromExchange)
+UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional<int> modelId, int faultFromExchange)
     : ctx_(ctx)
 {
     const bool simulate = args.flag("--simulate");
@@ -188,8 +187,8 @@ UsbModel UsbCliSession::attachedModel(int modelId)
     const CFG_versions layouts = CFG_versions::getFromJsonAsset(ctx_.assets);
     const cfg_version& layout = layouts.getVersionFromName(description->cfgversion);
     if (layout.name != description->cfgversion)
-        throw UsageError("model " + std::to_string(modelId) + " names an unknown image layout: " +
-                         description->cfgversion);
+        throw UsageError("model " + std::to_string(modelId) +
+                         " names an unknown image layout: " + description->cfgversion);
     auto plans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(ctx_.assets));
     return UsbModel{*record, layout, std::move(description), std::move(plans)};
 }
@@ -202,27 +201,37 @@ void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, D
     // what failed in plain words.
     if (result.error == DeviceOpError::Cancelled && !pinGiven_)
         throw UsageError(model.who() + ": wrong PIN: the device is protected; give its PIN with --pin");
-    std::string message = model.who() + ": " +
-                          deviceOperationMessage(result.error, operation, Translations::of(AppLocale::en));
+    std::string message =
+        model.who() + ": " + deviceOperationMessage(result.error, operation, Translations::of(AppLocale::en));
     for (char& c : message)
         if (c == '\n')
             c = ' ';
     if (result.error == DeviceOpError::OutsideLimits)
         throw UsageError(message + ":\n" + result.detail);
     switch (result.error) {
-    case DeviceOpError::NoPermission: message += " (no permission: " + noPermissionAdvice() + ")"; break;
-    case DeviceOpError::Timeout: message += " (time-out: " + result.detail + ")"; break;
-    case DeviceOpError::NotConnected: message += " (not connected: " + result.detail + ")"; break;
-    case DeviceOpError::NothingReceived:
-    case DeviceOpError::ShortImage: message += " (short image: " + result.detail + "; nothing written)"; break;
-    case DeviceOpError::WrongPin: message += " (wrong PIN: refused, nothing written)"; break;
-    case DeviceOpError::OtherUnit:
-        message += " (" + result.detail + "; --force writes it anyway)";
-        break;
-    default:
-        if (!result.detail.empty())
-            message += " (" + result.detail + ")";
-        break;
+        case DeviceOpError::NoPermission:
+            message += " (no permission: " + noPermissionAdvice() + ")";
+            break;
+        case DeviceOpError::Timeout:
+            message += " (time-out: " + result.detail + ")";
+            break;
+        case DeviceOpError::NotConnected:
+            message += " (not connected: " + result.detail + ")";
+            break;
+        case DeviceOpError::NothingReceived:
+        case DeviceOpError::ShortImage:
+            message += " (short image: " + result.detail + "; nothing written)";
+            break;
+        case DeviceOpError::WrongPin:
+            message += " (wrong PIN: refused, nothing written)";
+            break;
+        case DeviceOpError::OtherUnit:
+            message += " (" + result.detail + "; --force writes it anyway)";
+            break;
+        default:
+            if (!result.detail.empty())
+                message += " (" + result.detail + ")";
+            break;
     }
     if (isBadInput(result.error))
         throw UsageError(message);

@@ -104,8 +104,8 @@ void FactoryRuntime::simulate(const FactoryOptions& options)
                                         std::to_string(bytes.size()) + " bytes, model " +
                                         std::to_string(options.simModel) + " takes " +
                                         std::to_string(model.target.layout.imageSize()));
-            device_ = std::make_shared<sim::NfcAmplifierDevice>(
-                options.simModel, NfcBytes(bytes.begin(), bytes.end()), flavor_.customerId);
+            device_ = std::make_shared<sim::NfcAmplifierDevice>(options.simModel, NfcBytes(bytes.begin(), bytes.end()),
+                                                                flavor_.customerId);
             device_->setIdentityPlaces(sim::identityPlacesOf(model.target.layout));
         } else {
             device_ = sim::makeVirtualNfcAmplifier(*assets_, flavor_, options.simModel);
@@ -146,8 +146,7 @@ void FactoryRuntime::saveSimulatedImage()
     QSaveFile file(simImage_);
     const QByteArray bytes(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        logError("cannot write --sim-image " + simImage_.toStdString() + ": " + file.errorString().toStdString(),
-                 kTag);
+        logError("cannot write --sim-image " + simImage_.toStdString() + ": " + file.errorString().toStdString(), kTag);
         return;
     }
     savedImage_ = image;

@@ -37,12 +37,12 @@ public:
 
 struct FactoryOptions {
     bool simulate = false;
-    QString simImage;           // with simulate: the amplifier's image file
-    int simModel = 40;          // with simulate: the amplifier's model
-    QString simFault;           // with simulate: no-answer, refuse, removed
-    QString dataFolder;         // the production log's folder; empty: the user's data folder
-    QString passwordRule;       // overrides the setting: "standard" or "keyed"
-    QString passwordKeyFile;    // overrides the setting
+    QString simImage;         // with simulate: the amplifier's image file
+    int simModel = 40;        // with simulate: the amplifier's model
+    QString simFault;         // with simulate: no-answer, refuse, removed
+    QString dataFolder;       // the production log's folder; empty: the user's data folder
+    QString passwordRule;     // overrides the setting: "standard" or "keyed"
+    QString passwordKeyFile;  // overrides the setting
 };
 
 class FactoryRuntime {

@@ -59,8 +59,8 @@ int intValue(const QString& text, const char* what, int min, int max)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < min || value > max)
-        throw std::invalid_argument(std::string(what) + " must be " + std::to_string(min) + ".." +
-                                    std::to_string(max) + ", not " + text.toStdString());
+        throw std::invalid_argument(std::string(what) + " must be " + std::to_string(min) + ".." + std::to_string(max) +
+                                    ", not " + text.toStdString());
     return value;
 }
 
@@ -123,11 +123,10 @@ int programUnit(FactoryRuntime& runtime, const Arguments& args)
     programmer.setChoice(choice);
     std::optional<vek::ProductionResult> result;
     QEventLoop loop;
-    QObject::connect(&programmer, &vek::ProductionProgrammer::finished, &loop,
-                     [&](const vek::ProductionResult& r) {
-                         result = r;
-                         loop.quit();
-                     });
+    QObject::connect(&programmer, &vek::ProductionProgrammer::finished, &loop, [&](const vek::ProductionResult& r) {
+        result = r;
+        loop.quit();
+    });
     if (const auto refused = programmer.sendSerialAndBarcode(vek::todayLocal())) {
         std::fprintf(stderr, "vekfactory: %s\n", refused->c_str());
         return 2;

@@ -1,8 +1,8 @@
 #include "channel_chart_painter.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QLineF>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -256,8 +256,7 @@ private:
                 p_.setBrush(Qt::NoBrush);
                 p_.drawRoundedRect(rect(shape->sent).adjusted(-grow, -grow, grow, grow), 3 * unit_, 3 * unit_);
                 if (shape->converts)
-                    p_.drawRoundedRect(rect(shape->received).adjusted(-grow, -grow, grow, grow), 3 * unit_,
-                                       3 * unit_);
+                    p_.drawRoundedRect(rect(shape->received).adjusted(-grow, -grow, grow, grow), 3 * unit_, 3 * unit_);
             }
         }
     }
@@ -276,8 +275,8 @@ private:
         const ChartRect row{g_.axis.x, g_.axis.y + 2 * unit_, g_.axis.w, g_.axis.h - 2 * unit_};
         for (const ChartLabel& label : g_.channelLabels) {
             const bool dab = label.text == "DAB";
-            centred(label.x, row, dab ? bold_ : options_.font,
-                    dab ? coloursOf(ChartRegionKind::Dab).ink : kAxisInk, QString::fromStdString(label.text));
+            centred(label.x, row, dab ? bold_ : options_.font, dab ? coloursOf(ChartRegionKind::Dab).ink : kAxisInk,
+                    QString::fromStdString(label.text));
         }
     }
 
@@ -337,7 +336,8 @@ ChartMetrics measureChart(const ChannelChart& chart, const QFont& font, QPaintDe
         widest = std::max(widest, bold.horizontalAdvance(QString::fromStdString(region.label)));
     m.channelLabelWidth = widest;
     int highest = 0;
-    for (const ChartFilter& filter : chart.filters) highest = std::max(highest, filter.number);
+    for (const ChartFilter& filter : chart.filters)
+        highest = std::max(highest, filter.number);
     m.filterLabelWidth = bold.horizontalAdvance(QStringLiteral("#") + QString::number(highest));
     return m;
 }

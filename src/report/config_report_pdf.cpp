@@ -3,9 +3,9 @@
 #include "channel_chart_painter.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -97,7 +97,8 @@ private:
         y_ = 0;
         title();
         pairs(report_.identity);
-        for (const ReportTable& table : report_.tables) section(table);
+        for (const ReportTable& table : report_.tables)
+            section(table);
         notes();
         return y_;
     }
@@ -191,7 +192,8 @@ private:
         // short the widest ones give up room (and cut their texts with
         // "..."). Room to spare is shared out in proportion.
         std::vector<std::size_t> order(widths.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
         std::sort(order.begin(), order.end(),
                   [&widths](std::size_t a, std::size_t b) { return widths[a] < widths[b]; });
         double remaining = width();
@@ -202,9 +204,11 @@ private:
             remaining -= given[order[k]];
         }
         double total = 0;
-        for (const double w : given) total += w;
+        for (const double w : given)
+            total += w;
         if (total > 0 && remaining > 0)
-            for (double& w : given) w += remaining * (w / total);
+            for (double& w : given)
+                w += remaining * (w / total);
         widths = given;
         return widths;
     }

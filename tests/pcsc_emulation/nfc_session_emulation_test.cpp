@@ -51,9 +51,10 @@ protected:
             FAIL() << "pcscd could not be started: " << *why;
         NfcTimings timings;
         timings.configurationAckDelay = std::chrono::milliseconds(500);
-        machine = std::make_shared<NfcBloc>(NfcBlocSetup{
-            std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>()), assets, DummyDefaults(),
-            std::make_shared<NoPrompts>(), std::make_shared<ConfigBackup>(backupDir.filePath(QStringLiteral("backups"))), timings});
+        machine = std::make_shared<NfcBloc>(
+            NfcBlocSetup{std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>()), assets, DummyDefaults(),
+                         std::make_shared<NoPrompts>(),
+                         std::make_shared<ConfigBackup>(backupDir.filePath(QStringLiteral("backups"))), timings});
         machine->listen(&listener, [this](const NfcState& state) { states.push_back(state); });
     }
     void TearDown() override

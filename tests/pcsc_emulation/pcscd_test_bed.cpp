@@ -79,7 +79,8 @@ PcscdTestBed::PcscdTestBed(std::filesystem::path tagProgram) : tagProgram_(std::
 
 PcscdTestBed::~PcscdTestBed()
 {
-    for (pid_t tag : tags_) endProcess(tag);
+    for (pid_t tag : tags_)
+        endProcess(tag);
     stopDaemon();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -92,7 +93,8 @@ pid_t PcscdTestBed::spawn(const std::vector<std::string>& command, const std::fi
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     std::vector<char*> argv;
-    for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    for (const auto& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

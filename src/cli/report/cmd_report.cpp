@@ -88,8 +88,8 @@ int runReport(const CliArgs& args, CliContext& ctx)
     // A USB read carries more than the image: only its first end + 1 bytes count.
     const ByteImage image(raw.begin(), raw.begin() + static_cast<long>(layout->imageSize()));
     // Decoded with the plan the image was written with, unless one is asked for.
-    const Plan& plan = planNumber ? plans->plans[static_cast<std::size_t>(*planNumber)]
-                                  : planOfImage(*plans, *layout, image, *device);
+    const Plan& plan =
+        planNumber ? plans->plans[static_cast<std::size_t>(*planNumber)] : planOfImage(*plans, *layout, image, *device);
     try {
         device->fromBufferToDevice(&image, *layout, plan);
     } catch (const CodecError& e) {

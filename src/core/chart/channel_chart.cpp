@@ -50,7 +50,8 @@ ChannelChart buildChannelChart(const VekDeviceDsp& device, const Plan& plan)
         chart.dabLow = plan.dab.values[0];
         chart.dabHigh = plan.dab.values[1];
     }
-    for (const Input& input : device.inputs) chart.inputNames.push_back(input.name);
+    for (const Input& input : device.inputs)
+        chart.inputNames.push_back(input.name);
     for (const LookUpTableElement& entry : plan.buildLookUpTable())
         chart.channels.push_back({entry.index, entry.name, entry.frequency, bandOf(plan, entry.index)});
 

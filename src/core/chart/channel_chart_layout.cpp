@@ -73,7 +73,8 @@ std::vector<int> assignLanes(const std::vector<ColumnSpan>& spans, int& laneCoun
     std::vector<int> lanes(spans.size(), 0);
     for (const std::size_t i : order) {
         std::size_t lane = 0;
-        while (lane < laneEnds.size() && laneEnds[lane] >= spans[i].first) ++lane;
+        while (lane < laneEnds.size() && laneEnds[lane] >= spans[i].first)
+            ++lane;
         if (lane == laneEnds.size())
             laneEnds.push_back(spans[i].last);
         else
@@ -138,8 +139,7 @@ ChartGeometry layoutChannelChart(const ChannelChart& chart, const ChartRect& are
         ChartRegionShape shape;
         shape.region = r;
         shape.shade = {g.columnX(static_cast<int>(span.first)), g.header.y,
-                       static_cast<double>(span.last - span.first + 1) * g.columnWidth,
-                       g.plot.bottom() - g.header.y};
+                       static_cast<double>(span.last - span.first + 1) * g.columnWidth, g.plot.bottom() - g.header.y};
         g.regions.push_back(shape);
     }
     // The UHF name sits over the UHF channels that no LTE band takes.
@@ -177,8 +177,9 @@ ChartGeometry layoutChannelChart(const ChannelChart& chart, const ChartRect& are
             names.place(g.columnX(static_cast<int>(index)) + g.columnWidth / 2, c->name);
     };
     const std::int64_t every =
-        g.columnWidth > 0 ? std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil((labelWidth + gap) / g.columnWidth)))
-                          : columns;
+        g.columnWidth > 0
+            ? std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil((labelWidth + gap) / g.columnWidth)))
+            : columns;
     for (const ChartRegion& region : chart.regions) {
         if (region.kind == ChartRegionKind::Dab)
             nameChannel(region.first);
@@ -190,7 +191,8 @@ ChartGeometry layoutChannelChart(const ChannelChart& chart, const ChartRect& are
     for (const ChartRegion& region : chart.regions) {
         if (region.kind != ChartRegionKind::Vhf && region.kind != ChartRegionKind::Uhf)
             continue;
-        for (std::int64_t index = region.first + every; index <= region.last; index += every) nameChannel(index);
+        for (std::int64_t index = region.first + every; index <= region.last; index += every)
+            nameChannel(index);
     }
     g.channelLabels = std::move(names).leftToRight();
 

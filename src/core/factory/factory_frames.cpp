@@ -43,10 +43,14 @@ NfcBytes barcodeBytes(const std::string& text)
 int legacyIndex(SpecialValue kind)
 {
     switch (kind) {
-    case SpecialValue::LegacyIn1: return 0;
-    case SpecialValue::LegacyIn2: return 3;
-    case SpecialValue::LegacyIn3: return 2;
-    default: return 1;
+        case SpecialValue::LegacyIn1:
+            return 0;
+        case SpecialValue::LegacyIn2:
+            return 3;
+        case SpecialValue::LegacyIn3:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -115,7 +119,8 @@ FactoryFrame FactoryFrames::build(const NfcGeneralHeader& predefined, const NfcB
     FactoryFrame frame;
     frame.command = h.command();
     frame.bytes = h.frameWith(data, secretData.empty() ? CrcLogging::Full : CrcLogging::Withheld);
-    for (std::size_t at : secretData) frame.hidden.push_back(kHeaderSize + at);
+    for (std::size_t at : secretData)
+        frame.hidden.push_back(kHeaderSize + at);
     if (!secretData.empty()) {
         frame.hidden.push_back(kHeaderSize + data.size());
         frame.hidden.push_back(kHeaderSize + data.size() + 1);
@@ -147,36 +152,40 @@ NfcBytes FactoryFrames::specialValueData(SpecialValue kind, long long number, co
                                          int globalPassword)
 {
     switch (kind) {
-    case SpecialValue::Serial:
-        requireSerial(number);
-        requireGlobalPassword(globalPassword);
-        return {byteOf(number, 0), byteOf(number, 8), byteOf(globalPassword, 0), byteOf(globalPassword, 8)};
-    case SpecialValue::PreAttenuator: return {byteOf(boundSpecialNumber(number, 25), 0)};
-    case SpecialValue::UserPassword: {
-        const long long password = boundSpecialNumber(number, 999);
-        return {byteOf(password, 0), byteOf(password, 8)};
-    }
-    case SpecialValue::Barcode: return barcodeBytes(text);
-    case SpecialValue::Temperature:
-    case SpecialValue::FactoryTest: return {0};
-    case SpecialValue::PwmInterstage:
-    case SpecialValue::PwmBi: {
-        const long long pwm = boundSpecialNumber(number, 1020);
-        return {static_cast<std::uint8_t>(kind == SpecialValue::PwmInterstage ? 2 : 4), byteOf(pwm, 0),
-                byteOf(pwm, 8)};
-    }
-    case SpecialValue::LegacyIn1:
-    case SpecialValue::LegacyIn2:
-    case SpecialValue::LegacyIn3:
-    case SpecialValue::LegacyIn4:
-        return {static_cast<std::uint8_t>(legacyIndex(kind)), byteOf(boundSpecialNumber(number, 1), 0)};
-    case SpecialValue::MaxUbAgc: {
-        const long long value = boundSpecialNumber(number, kMaxFourBytes);
-        return {byteOf(value, 0), byteOf(value, 8), byteOf(value, 16), byteOf(value, 24)};
-    }
-    case SpecialValue::GlobalPassword:
-        throw std::invalid_argument("the global password is not sent on its own: it goes with the serial");
-    case SpecialValue::Upgrade: throw std::invalid_argument("the upgrade block is sent in steps");
+        case SpecialValue::Serial:
+            requireSerial(number);
+            requireGlobalPassword(globalPassword);
+            return {byteOf(number, 0), byteOf(number, 8), byteOf(globalPassword, 0), byteOf(globalPassword, 8)};
+        case SpecialValue::PreAttenuator:
+            return {byteOf(boundSpecialNumber(number, 25), 0)};
+        case SpecialValue::UserPassword: {
+            const long long password = boundSpecialNumber(number, 999);
+            return {byteOf(password, 0), byteOf(password, 8)};
+        }
+        case SpecialValue::Barcode:
+            return barcodeBytes(text);
+        case SpecialValue::Temperature:
+        case SpecialValue::FactoryTest:
+            return {0};
+        case SpecialValue::PwmInterstage:
+        case SpecialValue::PwmBi: {
+            const long long pwm = boundSpecialNumber(number, 1020);
+            return {static_cast<std::uint8_t>(kind == SpecialValue::PwmInterstage ? 2 : 4), byteOf(pwm, 0),
+                    byteOf(pwm, 8)};
+        }
+        case SpecialValue::LegacyIn1:
+        case SpecialValue::LegacyIn2:
+        case SpecialValue::LegacyIn3:
+        case SpecialValue::LegacyIn4:
+            return {static_cast<std::uint8_t>(legacyIndex(kind)), byteOf(boundSpecialNumber(number, 1), 0)};
+        case SpecialValue::MaxUbAgc: {
+            const long long value = boundSpecialNumber(number, kMaxFourBytes);
+            return {byteOf(value, 0), byteOf(value, 8), byteOf(value, 16), byteOf(value, 24)};
+        }
+        case SpecialValue::GlobalPassword:
+            throw std::invalid_argument("the global password is not sent on its own: it goes with the serial");
+        case SpecialValue::Upgrade:
+            throw std::invalid_argument("the upgrade block is sent in steps");
     }
     throw std::invalid_argument("unknown special value");
 }
@@ -187,20 +196,30 @@ FactoryFrame FactoryFrames::specialValue(SpecialValue kind, long long number, co
     const NfcBytes data = specialValueData(kind, number, text, globalPassword);
     const NfcHeaders headers(customerId_);
     switch (kind) {
-    case SpecialValue::Serial: return build(headers.setSerialHeader, data, {2, 3});
-    case SpecialValue::PreAttenuator: return build(headers.setPreattenHeader, data, {});
-    case SpecialValue::UserPassword: return build(headers.setPswHeader, data, {0, 1});
-    case SpecialValue::Barcode: return build(headers.setBarcodeHeader, data, {});
-    case SpecialValue::Temperature: return build(headers.getTempHeader, data, {});
-    case SpecialValue::FactoryTest: return build(headers.enableCOLLAUDOHeader, data, {});
-    case SpecialValue::PwmInterstage:
-    case SpecialValue::PwmBi: return build(headers.setPwmHeader, data, {});
-    case SpecialValue::LegacyIn1:
-    case SpecialValue::LegacyIn2:
-    case SpecialValue::LegacyIn3:
-    case SpecialValue::LegacyIn4: return build(headers.setLegacyHeader, data, {});
-    case SpecialValue::MaxUbAgc: return build(headers.setUbMaxAGC, data, {});
-    default: break;
+        case SpecialValue::Serial:
+            return build(headers.setSerialHeader, data, {2, 3});
+        case SpecialValue::PreAttenuator:
+            return build(headers.setPreattenHeader, data, {});
+        case SpecialValue::UserPassword:
+            return build(headers.setPswHeader, data, {0, 1});
+        case SpecialValue::Barcode:
+            return build(headers.setBarcodeHeader, data, {});
+        case SpecialValue::Temperature:
+            return build(headers.getTempHeader, data, {});
+        case SpecialValue::FactoryTest:
+            return build(headers.enableCOLLAUDOHeader, data, {});
+        case SpecialValue::PwmInterstage:
+        case SpecialValue::PwmBi:
+            return build(headers.setPwmHeader, data, {});
+        case SpecialValue::LegacyIn1:
+        case SpecialValue::LegacyIn2:
+        case SpecialValue::LegacyIn3:
+        case SpecialValue::LegacyIn4:
+            return build(headers.setLegacyHeader, data, {});
+        case SpecialValue::MaxUbAgc:
+            return build(headers.setUbMaxAGC, data, {});
+        default:
+            break;
     }
     throw std::invalid_argument("this special value has no frame of its own");
 }
@@ -215,9 +234,17 @@ std::uint32_t FactoryFrames::upgradeStepAddress(int step)
 NfcBytes FactoryFrames::upgradeStepData(int step)
 {
     const std::uint32_t address = upgradeStepAddress(step);
-    NfcBytes data = {byteOf(address, 0), byteOf(address, 8), byteOf(address, 16), byteOf(address, 24),
-                     static_cast<std::uint8_t>(kUpgradeBlock), 0, 0, 0, 1};
-    for (int i = 0; i < kUpgradeBlock; ++i) data.push_back(static_cast<std::uint8_t>(i));
+    NfcBytes data = {byteOf(address, 0),
+                     byteOf(address, 8),
+                     byteOf(address, 16),
+                     byteOf(address, 24),
+                     static_cast<std::uint8_t>(kUpgradeBlock),
+                     0,
+                     0,
+                     0,
+                     1};
+    for (int i = 0; i < kUpgradeBlock; ++i)
+        data.push_back(static_cast<std::uint8_t>(i));
     return data;
 }
 

@@ -102,16 +102,14 @@ public:
     // `globalPassword` goes with the serial. Throws std::invalid_argument for
     // the rows that send nothing themselves (GBL_PSW, UPGRADE: see
     // upgradeStep) and for a barcode that is not 19 characters.
-    FactoryFrame specialValue(SpecialValue kind, long long number, const std::string& text,
-                              int globalPassword) const;
+    FactoryFrame specialValue(SpecialValue kind, long long number, const std::string& text, int globalPassword) const;
 
     // Step 0 or 1 of the upgrade block: the address 0x38000 + 240 × step (4
     // bytes), the length 240 (4 bytes), 1, then the bytes 0..239.
     FactoryFrame upgradeStep(int step) const;
 
     // The data bytes alone (no header, no CRC).
-    static NfcBytes specialValueData(SpecialValue kind, long long number, const std::string& text,
-                                     int globalPassword);
+    static NfcBytes specialValueData(SpecialValue kind, long long number, const std::string& text, int globalPassword);
     static NfcBytes upgradeStepData(int step);
     static std::uint32_t upgradeStepAddress(int step);
 

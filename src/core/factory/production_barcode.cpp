@@ -1,8 +1,8 @@
 #include "factory/production_barcode.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace vek {
 namespace {
@@ -74,12 +74,10 @@ std::string ProductionBarcode::counterText(int counter)
 
 std::string ProductionBarcode::compose(const ProductionChoice& choice, const CalendarDate& date)
 {
-    const auto singleCode = [](const std::string& code) {
-        return code.size() == 1 && isAsciiUpperOrDigit(code[0]);
-    };
-    require(choice.product.size() == 2 && isAsciiUpperOrDigit(choice.product[0]) &&
-                isAsciiUpperOrDigit(choice.product[1]),
-            "a product code has two letters: \"" + choice.product + "\"");
+    const auto singleCode = [](const std::string& code) { return code.size() == 1 && isAsciiUpperOrDigit(code[0]); };
+    require(
+        choice.product.size() == 2 && isAsciiUpperOrDigit(choice.product[0]) && isAsciiUpperOrDigit(choice.product[1]),
+        "a product code has two letters: \"" + choice.product + "\"");
     require(choice.bench.size() == 1 && choice.bench[0] >= '1' && choice.bench[0] <= '7',
             "a bench is one of 1..7: \"" + choice.bench + "\"");
     require(choice.counter >= 0 && choice.counter <= 65535,
@@ -91,8 +89,8 @@ std::string ProductionBarcode::compose(const ProductionChoice& choice, const Cal
 
     const IsoWeek week = isoWeekOf(date.year, date.month, date.day);
     std::string barcode = choice.product + choice.bench + counterText(choice.counter) + twoDigits(week.week) +
-                          twoDigits(week.weekYear) + "-" + choice.tester + twoDigits(choice.hw) +
-                          twoDigits(choice.fw) + choice.customer;
+                          twoDigits(week.weekYear) + "-" + choice.tester + twoDigits(choice.hw) + twoDigits(choice.fw) +
+                          choice.customer;
     return barcode;
 }
 

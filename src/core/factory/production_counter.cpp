@@ -24,17 +24,28 @@ bool ProductionCounter::stepApplies(int delta) const
     // The bound of each button: a step that would leave the range, or land on
     // its very edge from the wrong side, is not applied.
     switch (delta) {
-    case 1: return value_ < 65535;
-    case 10: return value_ < 65525;
-    case 100: return value_ <= 65435;
-    case 1000: return value_ <= 64535;
-    case 10000: return value_ <= 55535;
-    case -1: return value_ > 0;
-    case -10: return value_ > 10;
-    case -100: return value_ > 100;
-    case -1000: return value_ > 1000;
-    case -10000: return value_ > 10000;
-    default: return false;
+        case 1:
+            return value_ < 65535;
+        case 10:
+            return value_ < 65525;
+        case 100:
+            return value_ <= 65435;
+        case 1000:
+            return value_ <= 64535;
+        case 10000:
+            return value_ <= 55535;
+        case -1:
+            return value_ > 0;
+        case -10:
+            return value_ > 10;
+        case -100:
+            return value_ > 100;
+        case -1000:
+            return value_ > 1000;
+        case -10000:
+            return value_ > 10000;
+        default:
+            return false;
     }
 }
 

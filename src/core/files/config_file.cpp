@@ -13,18 +13,18 @@ bool droppedFromFileName(unsigned char c)
     if (c < 0x20 || c == 0x7F)
         return true;
     switch (c) {
-    case '/':
-    case '\\':
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-        return true;
-    default:
-        return false;
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -62,8 +62,7 @@ std::string safeFileStem(const std::string& deviceName)
 std::string configFileName(const std::string& deviceName, const CalendarDate& date)
 {
     // Each date part is at least two digits wide; the year is written whole.
-    return safeFileStem(deviceName) + "_" + twoDigits(date.year) + twoDigits(date.month) + twoDigits(date.day) +
-           ".txt";
+    return safeFileStem(deviceName) + "_" + twoDigits(date.year) + twoDigits(date.month) + twoDigits(date.day) + ".txt";
 }
 
 std::string reportFileName(const std::string& deviceName)

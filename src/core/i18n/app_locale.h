@@ -15,12 +15,12 @@ inline constexpr std::array<AppLocale, 3> kSupportedLocales{AppLocale::en, AppLo
 constexpr std::string_view languageTag(AppLocale locale)
 {
     switch (locale) {
-    case AppLocale::fr:
-        return "fr";
-    case AppLocale::it:
-        return "it";
-    case AppLocale::en:
-        break;
+        case AppLocale::fr:
+            return "fr";
+        case AppLocale::it:
+            return "it";
+        case AppLocale::en:
+            break;
     }
     return "en";
 }

@@ -163,8 +163,8 @@ bool LocaleSettings::removeListener(LocaleListenerId id)
 {
     auto& s = state();
     std::lock_guard lock(s.listenersMutex);
-    const auto found = std::find_if(s.listeners.begin(), s.listeners.end(),
-                                    [&](const ListenerEntry& e) { return e.id == id; });
+    const auto found =
+        std::find_if(s.listeners.begin(), s.listeners.end(), [&](const ListenerEntry& e) { return e.id == id; });
     if (found == s.listeners.end())
         return false;
     s.listeners.erase(found);

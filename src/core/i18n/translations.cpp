@@ -22,12 +22,12 @@ constexpr TableRow kTable[] = {
 std::string_view column(const TableRow& row, AppLocale locale)
 {
     switch (locale) {
-    case AppLocale::fr:
-        return row.french;
-    case AppLocale::it:
-        return row.italian;
-    case AppLocale::en:
-        break;
+        case AppLocale::fr:
+            return row.french;
+        case AppLocale::it:
+            return row.italian;
+        case AppLocale::en:
+            break;
     }
     return row.english;
 }
@@ -58,16 +58,16 @@ Translations::Translations(AppLocale locale) : locale_(locale)
 const Translations& Translations::of(AppLocale locale)
 {
     switch (locale) {
-    case AppLocale::fr: {
-        static const Translations french{AppLocale::fr};
-        return french;
-    }
-    case AppLocale::it: {
-        static const Translations italian{AppLocale::it};
-        return italian;
-    }
-    case AppLocale::en:
-        break;
+        case AppLocale::fr: {
+            static const Translations french{AppLocale::fr};
+            return french;
+        }
+        case AppLocale::it: {
+            static const Translations italian{AppLocale::it};
+            return italian;
+        }
+        case AppLocale::en:
+            break;
     }
     static const Translations english{AppLocale::en};
     return english;

@@ -33,15 +33,24 @@ public:
 
     AppLocale locale() const { return locale_; }
 
-#define VEK_TEXT(key, english, italian, french) \
-    const std::string& key() const { return texts_[static_cast<std::size_t>(TextId::key)]; }
+#define VEK_TEXT(key, english, italian, french)               \
+    const std::string& key() const                            \
+    {                                                         \
+        return texts_[static_cast<std::size_t>(TextId::key)]; \
+    }
 #define VEK_TEXT_WITH_PARAM(key, parameter, english, italian, french) \
-    std::string key(std::string_view parameter) const { return withParameter(TextId::key, parameter); }
+    std::string key(std::string_view parameter) const                 \
+    {                                                                 \
+        return withParameter(TextId::key, parameter);                 \
+    }
 #include "i18n/strings_table.inc"
 
     // The `slots` text ("Filters") under a name that Qt translation units,
     // where `slots` is a keyword macro, can spell.
-    const std::string& slotsText() const { return texts_[static_cast<std::size_t>(TextId::slots)]; }
+    const std::string& slotsText() const
+    {
+        return texts_[static_cast<std::size_t>(TextId::slots)];
+    }
 
     // The text of a key, or nothing when the key is unknown. For the
     // parameterised keys (`hello`, `version`) this is the text with an empty

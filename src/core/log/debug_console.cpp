@@ -55,13 +55,17 @@ LogSink streamSink(std::FILE* stream, bool flush)
 LogLevel levelOf(LogKind kind)
 {
     switch (kind) {
-    case LogKind::Debug: return LogLevel::Debug;
-    case LogKind::Warning: return LogLevel::Warning;
-    case LogKind::Error: return LogLevel::Error;
-    case LogKind::Info:
-    case LogKind::Success:
-    case LogKind::NewLib:
-    case LogKind::Section: return LogLevel::Info;
+        case LogKind::Debug:
+            return LogLevel::Debug;
+        case LogKind::Warning:
+            return LogLevel::Warning;
+        case LogKind::Error:
+            return LogLevel::Error;
+        case LogKind::Info:
+        case LogKind::Success:
+        case LogKind::NewLib:
+        case LogKind::Section:
+            return LogLevel::Info;
     }
     return LogLevel::Info;
 }
@@ -69,13 +73,19 @@ LogLevel levelOf(LogKind kind)
 int colourOf(LogKind kind)
 {
     switch (kind) {
-    case LogKind::Debug: return 90;
-    case LogKind::Info: return 30;
-    case LogKind::Success: return 34;
-    case LogKind::NewLib: return 36;
-    case LogKind::Warning: return 33;
-    case LogKind::Error:
-    case LogKind::Section: return 31;
+        case LogKind::Debug:
+            return 90;
+        case LogKind::Info:
+            return 30;
+        case LogKind::Success:
+            return 34;
+        case LogKind::NewLib:
+            return 36;
+        case LogKind::Warning:
+            return 33;
+        case LogKind::Error:
+        case LogKind::Section:
+            return 31;
     }
     return 30;
 }
@@ -137,13 +147,34 @@ std::string formatLogLine(const std::string& message, const std::string& tag, in
     return line;
 }
 
-void logDebug(const std::string& message, const std::string& tag) { emit(LogKind::Debug, message, tag); }
-void logSuccess(const std::string& message, const std::string& tag) { emit(LogKind::Success, message, tag); }
-void logInfo(const std::string& message, const std::string& tag) { emit(LogKind::Info, message, tag); }
-void logWarning(const std::string& message, const std::string& tag) { emit(LogKind::Warning, message, tag); }
-void logError(const std::string& message, const std::string& tag) { emit(LogKind::Error, message, tag); }
-void logNewLib(const std::string& message, const std::string& tag) { emit(LogKind::NewLib, message, tag); }
-void logSection(const std::string& message, const std::string& tag) { emit(LogKind::Section, message, tag); }
+void logDebug(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::Debug, message, tag);
+}
+void logSuccess(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::Success, message, tag);
+}
+void logInfo(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::Info, message, tag);
+}
+void logWarning(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::Warning, message, tag);
+}
+void logError(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::Error, message, tag);
+}
+void logNewLib(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::NewLib, message, tag);
+}
+void logSection(const std::string& message, const std::string& tag)
+{
+    emit(LogKind::Section, message, tag);
+}
 
 LogCapture::LogCapture() : previousLevel_(logLevel())
 {

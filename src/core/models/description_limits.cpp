@@ -166,8 +166,8 @@ std::vector<std::string> shapeProblems(const VekDeviceDsp& candidate, const VekD
     std::vector<std::string> out;
     const auto count = [&](const char* what, std::size_t has, std::size_t needs) {
         if (has != needs)
-            out.push_back("it lists " + std::to_string(has) + " " + what + "; model " +
-                          std::to_string(model.deviceId) + " has " + std::to_string(needs));
+            out.push_back("it lists " + std::to_string(has) + " " + what + "; model " + std::to_string(model.deviceId) +
+                          " has " + std::to_string(needs));
     };
     if (candidate.deviceId != model.deviceId)
         out.push_back("it describes model " + std::to_string(candidate.deviceId) + ", not model " +
@@ -184,8 +184,8 @@ std::vector<std::string> shapeProblems(const VekDeviceDsp& candidate, const VekD
                           "); the model's input " + std::to_string(k) + " is \"" + m.name + "\" (id " +
                           std::to_string(m.id) + ")");
         if (in.switchdab.has_value() != m.switchdab.has_value())
-            out.push_back("input " + std::to_string(k) + " \"" + in.name + "\" " +
-                          (m.switchdab ? "lacks" : "has") + " the DAB switch");
+            out.push_back("input " + std::to_string(k) + " \"" + in.name + "\" " + (m.switchdab ? "lacks" : "has") +
+                          " the DAB switch");
     }
     count("outputs", candidate.outputs.size(), model.outputs.size());
     for (std::size_t j = 0; j < std::min(candidate.outputs.size(), model.outputs.size()); ++j)

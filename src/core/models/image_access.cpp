@@ -15,9 +15,7 @@ std::string imageContext(const cfg_version& layout, std::size_t size)
 
 bool isPasswordPosition(const cfg_version& layout, long long pos)
 {
-    auto holds = [pos](const std::vector<int>& list) {
-        return std::find(list.begin(), list.end(), pos) != list.end();
-    };
+    auto holds = [pos](const std::vector<int>& list) { return std::find(list.begin(), list.end(), pos) != list.end(); };
     return holds(layout.pswUser) || holds(layout.pswGlobal);
 }
 
@@ -66,10 +64,14 @@ CfgGeneration cfgGeneration(const cfg_version& layout)
 std::string generationBanner(CfgGeneration generation)
 {
     switch (generation) {
-    case CfgGeneration::V2: return "<<< CFG Versione 2 >>>";
-    case CfgGeneration::V3: return "<<< CFG Versione 3 >>>";
-    case CfgGeneration::V5: return "<<< CFG Versione 5 >>>";
-    case CfgGeneration::Unknown: break;
+        case CfgGeneration::V2:
+            return "<<< CFG Versione 2 >>>";
+        case CfgGeneration::V3:
+            return "<<< CFG Versione 3 >>>";
+        case CfgGeneration::V5:
+            return "<<< CFG Versione 5 >>>";
+        case CfgGeneration::Unknown:
+            break;
     }
     return "<<< CFG Versione NON riconosciuta >>>";
 }
@@ -117,9 +119,8 @@ std::int32_t ImageReader::signedLe(const std::vector<int>& positions, long long 
     const long long first = positions.front();
     const long long last = positions.back();
     if (last - first + 1 < width)
-        throw CodecError("layout " + layout_.name + ": " + field.text() + " spans positions " +
-                         std::to_string(first) + ".." + std::to_string(last) + ", too few for a " +
-                         std::to_string(width * 8) + "-bit value");
+        throw CodecError("layout " + layout_.name + ": " + field.text() + " spans positions " + std::to_string(first) +
+                         ".." + std::to_string(last) + ", too few for a " + std::to_string(width * 8) + "-bit value");
     std::uint32_t raw = 0;
     for (int i = 0; i < width; ++i)
         raw |= static_cast<std::uint32_t>(byte(offset + first + i, field)) << (8 * i);
@@ -151,8 +152,7 @@ void ImageWriter::put(long long pos, long long value, const FieldName& field)
     image_[static_cast<std::size_t>(pos)] = static_cast<std::uint8_t>(littleEndianByte(value, 0));
 }
 
-void ImageWriter::putLe(const std::vector<int>& positions, long long offset, long long value,
-                        const FieldName& field)
+void ImageWriter::putLe(const std::vector<int>& positions, long long offset, long long value, const FieldName& field)
 {
     if (positions.empty())
         throw CodecError("layout " + layout_.name + ": " + field.text() + " has no byte positions");

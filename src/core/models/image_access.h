@@ -53,8 +53,7 @@ public:
     // A signed little-endian number of `width` bytes (2 or 4) taken from the
     // start of the contiguous range between the first and the last listed
     // position, each shifted by `offset`. The range must hold `width` bytes.
-    std::int32_t signedLe(const std::vector<int>& positions, long long offset, int width,
-                          const FieldName& field) const;
+    std::int32_t signedLe(const std::vector<int>& positions, long long offset, int width, const FieldName& field) const;
 
     // "[65, 66, 0]" for `count` bytes from `first`; password bytes show as "*".
     std::string dump(long long first, long long count) const;

@@ -37,7 +37,8 @@ std::optional<std::string> imageMismatch(const ByteImage& image, const cfg_versi
     if (at(layout.end) != kImageMarker)
         return "the image does not end with the configuration marker " + hexByte(kImageMarker) + " (byte " +
                std::to_string(layout.end) + " is " + hexByte(at(layout.end)) + "): it is not a configuration image";
-    if (layout.model && *layout.model >= 0 && *layout.model <= layout.end && !modelByteMatches(at(*layout.model), deviceId))
+    if (layout.model && *layout.model >= 0 && *layout.model <= layout.end &&
+        !modelByteMatches(at(*layout.model), deviceId))
         return "the image was made for another model (model byte " + std::to_string(at(*layout.model)) +
                "), not for model " + std::to_string(deviceId);
     return std::nullopt;

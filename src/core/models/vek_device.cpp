@@ -137,17 +137,17 @@ std::shared_ptr<VekDeviceDsp> VekDevice::getFromJsonAsset(const AssetStore& asse
 
     logInfo("device type is " + toString(entry.type), kDeviceTag);
     switch (entry.type) {
-    case VekDeviceType::DSPNFC:
-    case VekDeviceType::MSPNFC:
-    case VekDeviceType::DSPKOVR:
-    case VekDeviceType::DSPUSB:
-        try {
-            return std::make_shared<VekDeviceDsp>(VekDeviceDsp::fromJson(doc));
-        } catch (const JsonSchemaError& e) {
-            throw JsonSchemaError(fullPath + ": " + e.what());
-        }
-    case VekDeviceType::Filter:
-        break;
+        case VekDeviceType::DSPNFC:
+        case VekDeviceType::MSPNFC:
+        case VekDeviceType::DSPKOVR:
+        case VekDeviceType::DSPUSB:
+            try {
+                return std::make_shared<VekDeviceDsp>(VekDeviceDsp::fromJson(doc));
+            } catch (const JsonSchemaError& e) {
+                throw JsonSchemaError(fullPath + ": " + e.what());
+            }
+        case VekDeviceType::Filter:
+            break;
     }
     logError("device type " + toString(entry.type) + " is unknown", kDeviceTag);
     return nullptr;

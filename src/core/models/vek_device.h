@@ -14,8 +14,8 @@ struct CustomDefaults;
 class VekDeviceDsp;
 
 enum class VekDeviceType { DSPNFC, MSPNFC, Filter, DSPKOVR, DSPUSB };
-std::string toString(VekDeviceType t);  // "VekDeviceType.DSPUSB"
-std::string jsonName(VekDeviceType t);  // "DSPUSB"
+std::string toString(VekDeviceType t);                         // "VekDeviceType.DSPUSB"
+std::string jsonName(VekDeviceType t);                         // "DSPUSB"
 VekDeviceType vekDeviceTypeFromJson(const std::string& text);  // throws JsonSchemaError
 
 class VekDevice {

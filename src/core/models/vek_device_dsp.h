@@ -82,7 +82,7 @@ public:
     std::vector<Slot*> getSlotsOfInput(const Input& input);
     std::vector<Input*> getAvailableInputs();
     int getInputIndexFromName(const std::string& namePart) const;  // 255 when none
-    int getInputIdFromName(const std::string& name) const;          // 0 when none
+    int getInputIdFromName(const std::string& name) const;         // 0 when none
     int getBwManIndex() const;
 };
 

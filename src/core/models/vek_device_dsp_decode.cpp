@@ -20,7 +20,10 @@ namespace {
 
 constexpr const char* kTag = "vek_device_dsp";
 
-std::string onOff(bool b) { return b ? "true" : "false"; }
+std::string onOff(bool b)
+{
+    return b ? "true" : "false";
+}
 
 template <typename T>
 const T& need(const std::optional<T>& value, const cfg_version& layout, const std::string& what)
@@ -135,9 +138,9 @@ private:
                 continue;
             const long long c = static_cast<long long>(k) * nbytes;
             const std::string label = "input " + std::to_string(k);
-            const int threshold = gen_ == CfgGeneration::V5
-                                      ? gthres()
-                                      : img_.byte(need(group.thres, layout_, "inputs.thres") + c, FieldName(label, "thres"));
+            const int threshold = gen_ == CfgGeneration::V5 ? gthres()
+                                                            : img_.byte(need(group.thres, layout_, "inputs.thres") + c,
+                                                                        FieldName(label, "thres"));
             decodeInput(in, group, c, threshold, label);
         }
     }
@@ -214,10 +217,9 @@ private:
                 lowest = std::min(lowest, in.thres.value);
         Extras& x = dev_.extras;
         x.threshold.value = lowest;
-        logInfo("monitor=" + onOff(x.monitor.value) + " fastagc=" + onOff(x.fastagc.value) +
-                    " tuningmode=" + std::to_string(x.autotuning.value) + " filtershape=" +
-                    std::to_string(x.fir.value) + " plan=" + std::to_string(x.plans.value) +
-                    " threshold=" + std::to_string(x.threshold.value),
+        logInfo("monitor=" + onOff(x.monitor.value) + " fastagc=" + onOff(x.fastagc.value) + " tuningmode=" +
+                    std::to_string(x.autotuning.value) + " filtershape=" + std::to_string(x.fir.value) +
+                    " plan=" + std::to_string(x.plans.value) + " threshold=" + std::to_string(x.threshold.value),
                 kTag);
     }
 
@@ -251,47 +253,47 @@ private:
         s.inNum = n;
 
         switch (gen_) {
-        case CfgGeneration::V2: {
-            s.enable = img_.byte(css.enabled + c, FieldName(label, "enabled")) == 1;
-            const int inFreq = img_.signedLe(css.inputFreq, c, 4, FieldName(label, "inputFreq"));
-            const int outFreq = img_.signedLe(css.outputFreq, c, 4, FieldName(label, "outputFreq"));
-            const int bandwidth = img_.signedLe(css.bandwidth, c, 2, FieldName(label, "bandwidth"));
-            logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inFreq) + " outputFreq=" +
-                        std::to_string(outFreq) + " bandwidth=" + std::to_string(bandwidth),
-                    kTag);
-            s.setFreqInputIndex(plan_, table_, inFreq, bandwidth, dev_.slotAvailableBands);
-            s.setFreqOutputIndex(plan_, table_, outFreq, bandwidth, dev_.slotAvailableBands);
-            s.bandIndex = bandIndexFromBandwidth(plan_, s.inIndex, bandwidth, dev_.slotAvailableBands.size());
-            break;
-        }
-        case CfgGeneration::V3: {
-            if (css.inputFreq.empty() || css.outputFreq.empty() || css.bandwidth.empty())
-                throw CodecError("layout " + layout_.name + ": a filter channel field has no byte positions");
-            s.inIndex = img_.byte(c + css.inputFreq[0], FieldName(label, "inputFreq"));
-            s.enable = s.inIndex != 255;
-            if (s.inIndex == 255)
-                s.inIndex = 0;
-            s.outIndex = img_.byte(c + css.outputFreq[0], FieldName(label, "outputFreq"));
-            if (s.outIndex == 255) {
-                s.enable = false;
-                s.outIndex = 0;
+            case CfgGeneration::V2: {
+                s.enable = img_.byte(css.enabled + c, FieldName(label, "enabled")) == 1;
+                const int inFreq = img_.signedLe(css.inputFreq, c, 4, FieldName(label, "inputFreq"));
+                const int outFreq = img_.signedLe(css.outputFreq, c, 4, FieldName(label, "outputFreq"));
+                const int bandwidth = img_.signedLe(css.bandwidth, c, 2, FieldName(label, "bandwidth"));
+                logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inFreq) +
+                            " outputFreq=" + std::to_string(outFreq) + " bandwidth=" + std::to_string(bandwidth),
+                        kTag);
+                s.setFreqInputIndex(plan_, table_, inFreq, bandwidth, dev_.slotAvailableBands);
+                s.setFreqOutputIndex(plan_, table_, outFreq, bandwidth, dev_.slotAvailableBands);
+                s.bandIndex = bandIndexFromBandwidth(plan_, s.inIndex, bandwidth, dev_.slotAvailableBands.size());
+                break;
             }
-            s.bandIndex = img_.byte(c + css.bandwidth[0], FieldName(label, "bandwidth")) & 0x0F;
-            if (dev_.newLib.support)
-                s.bandIndex = 0;
-            logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) + " inNbr=" + std::to_string(s.inNum) +
-                        " inIndex=" + std::to_string(s.inIndex) + " outIndex=" + std::to_string(s.outIndex) +
-                        " bandIndex=" + std::to_string(s.bandIndex),
-                    kTag);
-            break;
-        }
-        case CfgGeneration::V5:
-            slotV5(k, s, c, label);
-            break;
-        case CfgGeneration::Unknown:
-            logError("Slot " + std::to_string(k) + ": <enable> value not managed", kTag);
-            logError("Slot " + std::to_string(k) + ": <inputFreq>,<outputFreq>,<bandwidth> not managed", kTag);
-            break;
+            case CfgGeneration::V3: {
+                if (css.inputFreq.empty() || css.outputFreq.empty() || css.bandwidth.empty())
+                    throw CodecError("layout " + layout_.name + ": a filter channel field has no byte positions");
+                s.inIndex = img_.byte(c + css.inputFreq[0], FieldName(label, "inputFreq"));
+                s.enable = s.inIndex != 255;
+                if (s.inIndex == 255)
+                    s.inIndex = 0;
+                s.outIndex = img_.byte(c + css.outputFreq[0], FieldName(label, "outputFreq"));
+                if (s.outIndex == 255) {
+                    s.enable = false;
+                    s.outIndex = 0;
+                }
+                s.bandIndex = img_.byte(c + css.bandwidth[0], FieldName(label, "bandwidth")) & 0x0F;
+                if (dev_.newLib.support)
+                    s.bandIndex = 0;
+                logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) +
+                            " inNbr=" + std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
+                            " outIndex=" + std::to_string(s.outIndex) + " bandIndex=" + std::to_string(s.bandIndex),
+                        kTag);
+                break;
+            }
+            case CfgGeneration::V5:
+                slotV5(k, s, c, label);
+                break;
+            case CfgGeneration::Unknown:
+                logError("Slot " + std::to_string(k) + ": <enable> value not managed", kTag);
+                logError("Slot " + std::to_string(k) + ": <inputFreq>,<outputFreq>,<bandwidth> not managed", kTag);
+                break;
         }
     }
 
@@ -318,8 +320,9 @@ private:
             s.flags->levshift.value = b0 & 0x0F;
             s.flags->bwshift.value = (b0 & 0x70) >> 4;
             s.flags->fshift.value = ((b1 * 256 + b0) & 0x780) >> 7;
-            flagText = " levshift=" + std::to_string(s.flags->levshift.value) + " bwshift=" +
-                       std::to_string(s.flags->bwshift.value) + " fshift=" + std::to_string(s.flags->fshift.value);
+            flagText = " levshift=" + std::to_string(s.flags->levshift.value) +
+                       " bwshift=" + std::to_string(s.flags->bwshift.value) +
+                       " fshift=" + std::to_string(s.flags->fshift.value);
         }
         logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) + " inputFreq=" + std::to_string(inFreq) +
                     " inIndex=" + std::to_string(s.inIndex) + " outputFreq=" + std::to_string(outFreq) +
@@ -394,8 +397,9 @@ void VekDeviceDsp::fromBufferToDevice(const ByteImage* image, const cfg_version&
         logError("fromBufferToDevice has null parameters", kTag);
         return;
     }
-    logNewLib(newLib.support ? "fromBufferToDevice -> NEW LIB SUPPORTED" : "fromBufferToDevice -> NEW LIB NOT SUPPORTED",
-              kTag);
+    logNewLib(
+        newLib.support ? "fromBufferToDevice -> NEW LIB SUPPORTED" : "fromBufferToDevice -> NEW LIB NOT SUPPORTED",
+        kTag);
     const CfgGeneration generation = cfgGeneration(layout);
     if (generation == CfgGeneration::Unknown)
         logError(generationBanner(generation), kTag);

@@ -83,8 +83,8 @@ private:
         img_.put(layout_.relHW, dev_.info.hw, "relHW");
         img_.put(layout_.relFW, dev_.info.fw, "relFW");
         img_.put(layout_.cfgver, layout_.index, "cfgver");
-        logInfo("HW=" + std::to_string(dev_.info.hw) + " FW=" + std::to_string(dev_.info.fw) + " cfgver=" +
-                    std::to_string(layout_.index) + " deviceId=" + std::to_string(dev_.deviceId),
+        logInfo("HW=" + std::to_string(dev_.info.hw) + " FW=" + std::to_string(dev_.info.fw) +
+                    " cfgver=" + std::to_string(layout_.index) + " deviceId=" + std::to_string(dev_.deviceId),
                 kTag);
         img_.putLe(layout_.pswUser, 0, dev_.info.psw_usr, "pswUser");
         img_.putLe(layout_.pswGlobal, 0, dev_.info.psw_gbl, "pswGlobal");
@@ -119,7 +119,9 @@ private:
         const int type = in.getInputTypeIndex();
         const int dc = in.dc.value ? 1 : 0;
         if (gen_ == CfgGeneration::V5)
-            return {{block.type, type, "type"}, {block.lte, in.lte.value, "lte"}, {block.atten, in.att.value, "atten"},
+            return {{block.type, type, "type"},
+                    {block.lte, in.lte.value, "lte"},
+                    {block.atten, in.att.value, "atten"},
                     {block.remsupp, dc, "remsupp"}};
         if (!block.enabled || !block.thres)
             throw CodecError("layout " + layout_.name + ": " + label + " has no " +
@@ -179,7 +181,8 @@ private:
             if (!block)
                 throw CodecError("layout " + layout_.name + " has no " + namePart + " block");
             const Input& in = dev_.inputs.at(static_cast<std::size_t>(pos));
-            std::string line = namePart + " " + in.name + ": " + writeFields(inputFields(in, *block, namePart), 0, namePart);
+            std::string line =
+                namePart + " " + in.name + ": " + writeFields(inputFields(in, *block, namePart), 0, namePart);
             if (namePart == "DAB" && gen_ == CfgGeneration::V5) {
                 if (!layout_.usedDAB)
                     throw CodecError("layout " + layout_.name + " has no usedDAB");
@@ -263,10 +266,17 @@ private:
                 img_.put(css.enabled + c, s.enable ? 1 : 0, FieldName(label, "enabled"));
             img_.put(css.inputNbr + c, s.inNum, FieldName(label, "inputNbr"));
             switch (gen_) {
-            case CfgGeneration::V2: slotV2(k, s, c, label); break;
-            case CfgGeneration::V3: slotV3(k, s, c, label); break;
-            case CfgGeneration::V5: slotV5(k, s, c, label); break;
-            case CfgGeneration::Unknown: break;
+                case CfgGeneration::V2:
+                    slotV2(k, s, c, label);
+                    break;
+                case CfgGeneration::V3:
+                    slotV3(k, s, c, label);
+                    break;
+                case CfgGeneration::V5:
+                    slotV5(k, s, c, label);
+                    break;
+                case CfgGeneration::Unknown:
+                    break;
             }
         }
     }
@@ -287,9 +297,9 @@ private:
         img_.putLe(css.inputFreq, c, inKHz, FieldName(label, "inputFreq"));
         img_.putLe(css.outputFreq, c, outKHz, FieldName(label, "outputFreq"));
         img_.putLe(css.bandwidth, c, widthKHz, FieldName(label, "bandwidth"));
-        logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) + " inNbr=" +
-                    std::to_string(s.inNum) + " inputFreq=" + std::to_string(inKHz) + " outputFreq=" +
-                    std::to_string(outKHz) + " bandwidth=" + std::to_string(widthKHz),
+        logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) +
+                    " inNbr=" + std::to_string(s.inNum) + " inputFreq=" + std::to_string(inKHz) +
+                    " outputFreq=" + std::to_string(outKHz) + " bandwidth=" + std::to_string(widthKHz),
                 kTag);
     }
 
@@ -309,8 +319,8 @@ private:
             img_.put(c + *css.agcEnabled, 1, FieldName(label, "agcEnabled"));
         if (*css.lowlevel < layout_.end)
             img_.put(c + *css.lowlevel, 0, FieldName(label, "lowlevel"));
-        logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) + " inNbr=" +
-                    std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
+        logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) +
+                    " inNbr=" + std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
                     " outIndex=" + std::to_string(s.outIndex),
                 kTag);
     }
@@ -342,10 +352,10 @@ private:
         const int b1 = (f.fshift.value >> 1) & 0x0F;
         img_.put(c + (*css.flags)[0], b0, FieldName(label, "flags"));
         img_.put(c + (*css.flags)[1], b1, FieldName(label, "flags"));
-        logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inKHz) + " (inIndex=" +
-                    std::to_string(s.inIndex) + ") outputFreq=" + std::to_string(outKHz) + " (outIndex=" +
-                    std::to_string(s.outIndex) + ") bandwidth=" + std::to_string(bandwidth) + " flags=" +
-                    std::to_string(b0) + "," + std::to_string(b1) + " bytes=" + img_.dump(c, css.nbytes),
+        logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inKHz) +
+                    " (inIndex=" + std::to_string(s.inIndex) + ") outputFreq=" + std::to_string(outKHz) +
+                    " (outIndex=" + std::to_string(s.outIndex) + ") bandwidth=" + std::to_string(bandwidth) +
+                    " flags=" + std::to_string(b0) + "," + std::to_string(b1) + " bytes=" + img_.dump(c, css.nbytes),
                 kTag);
     }
 
@@ -395,8 +405,9 @@ ByteImage VekDeviceDsp::fromDeviceToBuffer(const cfg_version& layout, const Plan
     const std::size_t planCount = channelPlans ? channelPlans->plans.size() : kUnknownPlanCount;
     if (const auto outside = limitViolations(*this, *this, layout, plan, planCount); !outside.empty())
         throw CodecError("the settings hold values outside the model's limits:\n" + listProblems(outside));
-    logNewLib(newLib.support ? "fromDeviceToBuffer -> NEW LIB SUPPORTED" : "fromDeviceToBuffer -> NEW LIB NOT SUPPORTED",
-              kTag);
+    logNewLib(
+        newLib.support ? "fromDeviceToBuffer -> NEW LIB SUPPORTED" : "fromDeviceToBuffer -> NEW LIB NOT SUPPORTED",
+        kTag);
     return ImageEncoder(*this, layout, plan, generation).run();
 }
 

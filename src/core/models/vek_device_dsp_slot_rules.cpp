@@ -119,7 +119,8 @@ void VekDeviceDsp::checkSlotsOverlap()
                 logInfo("there is DAB", kTag);
         }
     }
-    for (std::size_t i = 0; i < slots.size(); ++i) slots[i].overlap = !conflicts[i].empty();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        slots[i].overlap = !conflicts[i].empty();
 }
 
 std::vector<Slot*> VekDeviceDsp::getSlotsOfInput(const Input& input)

@@ -74,7 +74,8 @@ TagProfileChoice chooseTagProfile(std::span<const std::uint8_t> atr)
         return choice;
     }
     std::uint8_t check = 0;
-    for (std::size_t i = 1; i < atr.size(); ++i) check ^= atr[i];
+    for (std::size_t i = 1; i < atr.size(); ++i)
+        check ^= atr[i];
     if (check != 0) {
         choice.refusal = "Unsupported NFC tag: the ATR's check byte is wrong (ATR " + atrText + ").";
         return choice;

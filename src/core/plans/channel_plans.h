@@ -11,13 +11,13 @@ namespace vek {
 
 class AssetStore;
 
-struct BandPlan {  // vhfPlan and uhfPlan share their keys
-    int floor = 0;          // channel number of the first channel (used in names)
-    double freqStart = 0;   // centre frequency of the first channel, MHz
-    int freqStep = 0;       // channel spacing, MHz
-    int lower = 0;          // channel-table index of the first channel
+struct BandPlan {          // vhfPlan and uhfPlan share their keys
+    int floor = 0;         // channel number of the first channel (used in names)
+    double freqStart = 0;  // centre frequency of the first channel, MHz
+    int freqStep = 0;      // channel spacing, MHz
+    int lower = 0;         // channel-table index of the first channel
     std::string prefix;
-    int upper = 0;          // channel-table index of the last channel
+    int upper = 0;  // channel-table index of the last channel
 
     static BandPlan fromJson(const Json& j);
     Json toJson() const;

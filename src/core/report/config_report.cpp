@@ -328,16 +328,20 @@ ReportTable extrasTable(const VekDeviceDsp& device, const Plan& plan)
 std::string ConfigReport::plainText() const
 {
     std::string text = titleLine + "\n";
-    for (const auto& [label, value] : identity) text += label + ": " + value + "\n";
+    for (const auto& [label, value] : identity)
+        text += label + ": " + value + "\n";
     for (const ReportTable& table : tables) {
         text += table.title + "\n";
-        for (const std::string& column : table.columns) text += column + "\n";
+        for (const std::string& column : table.columns)
+            text += column + "\n";
         if (table.rows.empty())
             text += table.emptyText + "\n";
         for (const auto& row : table.rows)
-            for (const std::string& cell : row) text += cell + "\n";
+            for (const std::string& cell : row)
+                text += cell + "\n";
     }
-    for (const std::string& note : notes) text += note + "\n";
+    for (const std::string& note : notes)
+        text += note + "\n";
     return text + footer + "\n";
 }
 

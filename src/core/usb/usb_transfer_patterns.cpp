@@ -139,8 +139,8 @@ UsbExchangeOutcome UsbTransferPatterns::readCfg(const VekUsbCmd& cmd)
         logInfo("[FINAL ACK] " + formatUsbBytes(ack), kTag);
     } catch (const UsbError& e) {
         logError("[FINAL ACK] not received: " + e.errorName(), kTag);
-        throw UsbExchangeError("the device did not confirm the end of the read (" + e.errorName() + ")",
-                               e.failure(), e.errorName());
+        throw UsbExchangeError("the device did not confirm the end of the read (" + e.errorName() + ")", e.failure(),
+                               e.errorName());
     }
     outcome.complete = outcome.failure == UsbFailure::None;
     return outcome;

@@ -70,7 +70,7 @@ private:
 class UsbDeviceHandle {
 public:
     virtual ~UsbDeviceHandle() = default;
-    virtual UsbConfiguration configuration(int index) = 0;     // throws UsbError
+    virtual UsbConfiguration configuration(int index) = 0;  // throws UsbError
     virtual bool claimInterface(int number) = 0;
     virtual bool releaseInterface(int number) = 0;
     // Bytes sent; throws UsbError when the transfer failed or timed out.

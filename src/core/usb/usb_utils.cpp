@@ -189,7 +189,7 @@ std::optional<UsbBusDevice> VekUsb::findBusDevice(int pid) const
 }
 
 UsbBytes VekUsb::exchangeData(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,
-                             const UsbProgress& progress, const UsbImageSecrets& secrets)
+                              const UsbProgress& progress, const UsbImageSecrets& secrets)
 {
     return exchange(device, cmd, data, progress, secrets).data;
 }
@@ -292,11 +292,10 @@ UsbExchangeOutcome VekUsb::runOnDevice(const VekDeviceUsb& record, const VekUsbC
             throw UsbExchangeError("device " + who + " lacks a bulk IN or OUT endpoint", UsbFailure::TransferFailed);
 
         const bool claimed = handle->claimInterface(itf.number);
-        logInfo("[CLAIM] interface " + std::to_string(itf.number) + " claimed: " + (claimed ? "true" : "false"),
-                kTag);
+        logInfo("[CLAIM] interface " + std::to_string(itf.number) + " claimed: " + (claimed ? "true" : "false"), kTag);
         if (!claimed)
             throw UsbExchangeError("interface " + std::to_string(itf.number) + " of device " + who +
-                                   " cannot be claimed (in use by another program or driver?)",
+                                       " cannot be claimed (in use by another program or driver?)",
                                    UsbFailure::Busy);
         claimedInterface_ = itf.number;
 

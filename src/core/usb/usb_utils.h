@@ -73,7 +73,7 @@ public:
     // Throws UsbBusyError while another exchange runs, and UsbExchangeError
     // for set-up failures and a read without final acknowledgment.
     UsbBytes exchangeData(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,
-                       const UsbProgress& progress = {}, const UsbImageSecrets& secrets = {});
+                          const UsbProgress& progress = {}, const UsbImageSecrets& secrets = {});
     // The same, with what failed: `complete` is false when any transfer
     // failed, and errorName names the first failure.
     UsbExchangeOutcome exchange(const VekDevice& device, const VekUsbCmd& cmd, const UsbBytes& data,

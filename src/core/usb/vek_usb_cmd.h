@@ -21,7 +21,7 @@ inline constexpr const char* kUsbCmdGetInfoName = "USB_CMD_GETINFO";
 
 struct VekUsbCmd {
     std::string name;
-    UsbBytes command;  // the 64-byte packet sent first
+    UsbBytes command;               // the 64-byte packet sent first
     int imageSize = kUsbImageSize;  // only reported in the log
 };
 

@@ -20,8 +20,11 @@
 namespace vek {
 
 template <typename Kind>
-concept BlocKind = std::equality_comparable<Kind> && requires(const Kind& k) {
-    { k.text() } -> std::convertible_to<std::string>;
+concept BlocKind = std::equality_comparable<Kind> && requires(const Kind& k)
+{
+    {
+        k.text()
+        } -> std::convertible_to<std::string>;
 };
 
 template <BlocKind... Kinds>
@@ -33,9 +36,9 @@ public:
     BlocValue() = default;
 
     template <typename Kind>
-        requires(std::is_same_v<std::decay_t<Kind>, Kinds> || ...)
-    BlocValue(Kind&& kind) : value_(std::forward<Kind>(kind))
-    {}
+    requires(std::is_same_v<std::decay_t<Kind>, Kinds> || ...) BlocValue(Kind&& kind) : value_(std::forward<Kind>(kind))
+    {
+    }
 
     template <typename Kind>
     bool is() const

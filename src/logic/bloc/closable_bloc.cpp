@@ -39,7 +39,8 @@ void ClosableBloc::enqueue(std::string eventText, Handler handler)
     running_ = true;
     // Handling starts from the event loop, never inside add(). If the
     // machine is destroyed first, Qt drops the call.
-    QMetaObject::invokeMethod(this, [this] { startHandling(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startHandling(); }, Qt::QueuedConnection);
 }
 
 void ClosableBloc::startHandling()

@@ -52,16 +52,15 @@ auto runOnWorker(Work&& work) -> QCoro::Task<std::invoke_result_t<std::decay_t<W
     using Result = std::invoke_result_t<std::decay_t<Work>&>;
     static_assert(!std::is_void_v<Result>, "the work must return its result");
 
-    QFuture<WorkerOutcome<Result>> future =
-        QtConcurrent::run([work = std::forward<Work>(work)]() mutable {
-            WorkerOutcome<Result> outcome;
-            try {
-                outcome.value.emplace(work());
-            } catch (...) {
-                outcome.error = std::current_exception();
-            }
-            return outcome;
-        });
+    QFuture<WorkerOutcome<Result>> future = QtConcurrent::run([work = std::forward<Work>(work)]() mutable {
+        WorkerOutcome<Result> outcome;
+        try {
+            outcome.value.emplace(work());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
     return detail::awaitWorkerOutcome<Result>(std::move(future));
 }
 

@@ -28,7 +28,8 @@ void keepDeviceIdentity(ByteImage& image, const ByteImage& device, const cfg_ver
     positions.push_back(layout.relFW);
     positions.insert(positions.end(), layout.serialNbr.begin(), layout.serialNbr.end());
     if (layout.barcode)
-        for (int i = 0; i < layout.barcode->nbytes; ++i) positions.push_back(layout.barcode->start + i);
+        for (int i = 0; i < layout.barcode->nbytes; ++i)
+            positions.push_back(layout.barcode->start + i);
     copyPositions(image, device, positions);
 }
 

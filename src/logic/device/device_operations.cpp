@@ -27,14 +27,19 @@ DeviceOpResult failure(DeviceOpError error, std::string detail)
 DeviceOpError errorOf(UsbFailure failure, DeviceOpKind operation)
 {
     switch (failure) {
-    case UsbFailure::NotConnected: return DeviceOpError::NotConnected;
-    case UsbFailure::NoPermission: return DeviceOpError::NoPermission;
-    case UsbFailure::Busy: return DeviceOpError::Busy;
-    case UsbFailure::Timeout: return DeviceOpError::Timeout;
-    case UsbFailure::ShortPacket:
-        return operation == DeviceOpKind::Read ? DeviceOpError::ShortImage : DeviceOpError::BadAcknowledgment;
-    case UsbFailure::TransferFailed:
-    case UsbFailure::None: break;
+        case UsbFailure::NotConnected:
+            return DeviceOpError::NotConnected;
+        case UsbFailure::NoPermission:
+            return DeviceOpError::NoPermission;
+        case UsbFailure::Busy:
+            return DeviceOpError::Busy;
+        case UsbFailure::Timeout:
+            return DeviceOpError::Timeout;
+        case UsbFailure::ShortPacket:
+            return operation == DeviceOpKind::Read ? DeviceOpError::ShortImage : DeviceOpError::BadAcknowledgment;
+        case UsbFailure::TransferFailed:
+        case UsbFailure::None:
+            break;
     }
     return DeviceOpError::TransferFailed;
 }
@@ -61,24 +66,42 @@ std::string imageText(const ByteImage& image, const cfg_version& layout)
 const char* deviceOpErrorName(DeviceOpError error)
 {
     switch (error) {
-    case DeviceOpError::None: return "None";
-    case DeviceOpError::NoDescription: return "NoDescription";
-    case DeviceOpError::NotConnected: return "NotConnected";
-    case DeviceOpError::NoPermission: return "NoPermission";
-    case DeviceOpError::Busy: return "Busy";
-    case DeviceOpError::Timeout: return "Timeout";
-    case DeviceOpError::TransferFailed: return "TransferFailed";
-    case DeviceOpError::BadAcknowledgment: return "BadAcknowledgment";
-    case DeviceOpError::NothingReceived: return "NothingReceived";
-    case DeviceOpError::ShortImage: return "ShortImage";
-    case DeviceOpError::WrongPin: return "WrongPin";
-    case DeviceOpError::Cancelled: return "Cancelled";
-    case DeviceOpError::PinsDiffer: return "PinsDiffer";
-    case DeviceOpError::EncodeFailed: return "EncodeFailed";
-    case DeviceOpError::WrongImage: return "WrongImage";
-    case DeviceOpError::OutsideLimits: return "OutsideLimits";
-    case DeviceOpError::OtherUnit: return "OtherUnit";
-    case DeviceOpError::BackupFailed: return "BackupFailed";
+        case DeviceOpError::None:
+            return "None";
+        case DeviceOpError::NoDescription:
+            return "NoDescription";
+        case DeviceOpError::NotConnected:
+            return "NotConnected";
+        case DeviceOpError::NoPermission:
+            return "NoPermission";
+        case DeviceOpError::Busy:
+            return "Busy";
+        case DeviceOpError::Timeout:
+            return "Timeout";
+        case DeviceOpError::TransferFailed:
+            return "TransferFailed";
+        case DeviceOpError::BadAcknowledgment:
+            return "BadAcknowledgment";
+        case DeviceOpError::NothingReceived:
+            return "NothingReceived";
+        case DeviceOpError::ShortImage:
+            return "ShortImage";
+        case DeviceOpError::WrongPin:
+            return "WrongPin";
+        case DeviceOpError::Cancelled:
+            return "Cancelled";
+        case DeviceOpError::PinsDiffer:
+            return "PinsDiffer";
+        case DeviceOpError::EncodeFailed:
+            return "EncodeFailed";
+        case DeviceOpError::WrongImage:
+            return "WrongImage";
+        case DeviceOpError::OutsideLimits:
+            return "OutsideLimits";
+        case DeviceOpError::OtherUnit:
+            return "OtherUnit";
+        case DeviceOpError::BackupFailed:
+            return "BackupFailed";
     }
     return "?";
 }
@@ -160,8 +183,9 @@ QCoro::Task<DeviceOpResult> DeviceOperations::exchangeRead(const DeviceTarget& t
     // The read command carries one data byte, 0. (Built outside the co_await
     // expression: g++ 12 cannot keep an initializer list's array in a coroutine frame.)
     UsbBytes command(1, 0);
-    QCoro::Task<UsbExchangeResult> exchanging = link_.exchange(
-        target.modelId, usbCmdReadCfg(), std::move(command), UsbImageSecrets::ofLayout(target.layout), progressReport());
+    QCoro::Task<UsbExchangeResult> exchanging =
+        link_.exchange(target.modelId, usbCmdReadCfg(), std::move(command), UsbImageSecrets::ofLayout(target.layout),
+                       progressReport());
     UsbExchangeResult result = co_await exchanging;
     if (!self)
         co_return failure(DeviceOpError::Cancelled, "the operation was closed");
@@ -177,8 +201,7 @@ QCoro::Task<DeviceOpResult> DeviceOperations::exchangeRead(const DeviceTarget& t
         co_return failure(DeviceOpError::NothingReceived, "the device sent nothing");
     }
     if (data.size() < size) {
-        logError("[USB READ] " + std::to_string(data.size()) + " bytes received, an image has " +
-                     std::to_string(size),
+        logError("[USB READ] " + std::to_string(data.size()) + " bytes received, an image has " + std::to_string(size),
                  kLogTag);
         co_return failure(DeviceOpError::ShortImage,
                           std::to_string(data.size()) + " of " + std::to_string(size) + " bytes received");
@@ -336,7 +359,7 @@ QCoro::Task<bool> DeviceOperations::confirmWrite(const DeviceTarget& target, con
     setState(DeviceOpState::AwaitingUser);
     QCoro::Task<bool> asking = prompts_->confirmWrite(std::move(preview));
     const bool confirmed = co_await asking;
-    co_return self && confirmed;
+    co_return self&& confirmed;
 }
 
 QCoro::Task<DeviceOpResult> DeviceOperations::writeImage(DeviceTarget target, ByteImage image, WriteOptions options,

@@ -83,8 +83,7 @@ public:
     QCoro::Task<DeviceOpResult> read(DeviceTarget target);
     QCoro::Task<DeviceOpResult> write(DeviceTarget target, ByteImage image, WriteOptions options = {});
     // Encodes `description` with `plan` first; EncodeFailed when it cannot be.
-    QCoro::Task<DeviceOpResult> writeDescription(DeviceTarget target, VekDeviceDsp& description,
-                                                 const Plan& plan);
+    QCoro::Task<DeviceOpResult> writeDescription(DeviceTarget target, VekDeviceDsp& description, const Plan& plan);
     QCoro::Task<DeviceOpResult> changePin(DeviceTarget target);
 
     bool running() const { return running_; }

@@ -29,7 +29,7 @@ std::string label(std::string text)
 std::string optionText(const std::vector<std::string>& options, int position)
 {
     return position >= 0 && position < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(position)]
-                                                                         : "?";
+                                                                        : "?";
 }
 
 std::string voltageText(const std::vector<int>& volts, int position)
@@ -58,8 +58,7 @@ void compareInput(ChangeList& list, const Input& a, const Input& b, const VekDev
 {
     const std::string section = t().input() + " " + b.name;
     list.compare(section, "DC", onOff(a.dc.value), onOff(b.dc.value));
-    list.compare(section, label(attenuationLabel(b.att)), attenuationVisualValue(a.att),
-                 attenuationVisualValue(b.att));
+    list.compare(section, label(attenuationLabel(b.att)), attenuationVisualValue(a.att), attenuationVisualValue(b.att));
     const bool dabA = a.switchdab && a.switchdab->value;
     const bool dabB = b.switchdab && b.switchdab->value;
     if (a.switchdab || b.switchdab)
@@ -138,8 +137,8 @@ void compareExtras(ChangeList& list, const Extras& a, const Extras& b)
 
 }  // namespace
 
-std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan& planBefore,
-                                          const VekDeviceDsp& after, const Plan& planAfter)
+std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan& planBefore, const VekDeviceDsp& after,
+                                          const Plan& planAfter)
 {
     std::vector<SettingChange> changes;
     ChangeList list(changes);

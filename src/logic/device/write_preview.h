@@ -41,8 +41,8 @@ struct WritePreview {
 
 // The settings that differ from `before` (decoded with `planBefore`) to
 // `after` (decoded with `planAfter`). Both describe the same model.
-std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan& planBefore,
-                                          const VekDeviceDsp& after, const Plan& planAfter);
+std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan& planBefore, const VekDeviceDsp& after,
+                                          const Plan& planAfter);
 
 // The preview of writing `next` over `device`, two images of the model
 // `model` describes (its asset description or any description of it: both

@@ -152,10 +152,9 @@ QCoro::Task<void> DeviceManagerBloc::loadDevice(LoadDevice event, DeviceFileCont
     emitState(DeviceManagerStateLoading{});
     const int assetId = assetIdFor(event);
     try {
-        QCoro::Task<LoadedDescription> loading = runOnWorker(
-            [assets = assets_, flavor = flavorInForce(), assetId, frame = std::move(event.buffer), tables]() {
-                return loadFromFrame(*assets, flavor, assetId, frame, tables);
-            });
+        QCoro::Task<LoadedDescription> loading =
+            runOnWorker([assets = assets_, flavor = flavorInForce(), assetId, frame = std::move(event.buffer),
+                         tables]() { return loadFromFrame(*assets, flavor, assetId, frame, tables); });
         const LoadedDescription loaded = co_await loading;
         if (!loaded.device) {
             emitState(DeviceManagerStateError{-1});
@@ -175,9 +174,8 @@ QCoro::Task<void> DeviceManagerBloc::loadDeviceUsb(LoadDeviceUSB event, DeviceFi
     const bool emptyImage = event.buffer.empty();
     try {
         QCoro::Task<LoadedDescription> loading = runOnWorker(
-            [assets = assets_, flavor = flavorInForce(), id = event.deviceId, image = std::move(event.buffer), tables]() {
-                return loadFromImage(*assets, flavor, id, image, tables);
-            });
+            [assets = assets_, flavor = flavorInForce(), id = event.deviceId, image = std::move(event.buffer),
+             tables]() { return loadFromImage(*assets, flavor, id, image, tables); });
         const LoadedDescription loaded = co_await loading;
         if (!loaded.device || emptyImage) {
             emitState(DeviceManagerStateError{-1});

@@ -21,8 +21,7 @@ namespace {
 bool isProgress(const NfcState& state)
 {
     return state.is<NfcState_Idle>() || state.is<NfcState_OpInProgress>() || state.is<NfcState_TestNfc>() ||
-           state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() ||
-           state.is<NfcState_WaitReadedValue>();
+           state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() || state.is<NfcState_WaitReadedValue>();
 }
 
 // The relay programmer's address of the model's configuration, written as
@@ -74,22 +73,21 @@ NfcDeviceOperations::~NfcDeviceOperations()
     bloc_->close();
 }
 
-NfcWaitingPanel NfcDeviceOperations::waitingPanel(VekDeviceType type, const CustomDefaults& flavor,
-                                                  std::string message)
+NfcWaitingPanel NfcDeviceOperations::waitingPanel(VekDeviceType type, const CustomDefaults& flavor, std::string message)
 {
     NfcWaitingPanel panel;
     panel.title = t().stayclosetodevice();
     panel.message = std::move(message);
     switch (type) {
-    case VekDeviceType::DSPNFC:
-        panel.picture = flavor.assetNfcDsp;
-        break;
-    case VekDeviceType::DSPKOVR:
-        panel.picture = flavor.assetNfcRelay;
-        break;
-    default:
-        panel.picture = flavor.assetNfcMsp;
-        break;
+        case VekDeviceType::DSPNFC:
+            panel.picture = flavor.assetNfcDsp;
+            break;
+        case VekDeviceType::DSPKOVR:
+            panel.picture = flavor.assetNfcRelay;
+            break;
+        default:
+            panel.picture = flavor.assetNfcMsp;
+            break;
     }
     return panel;
 }
@@ -191,20 +189,20 @@ NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) 
         return outcome(NfcOpOutcome::NotAvailable, absent->message);
     if (const auto* ko = state.as<NfcState_CommKO>()) {
         switch (ko->failure) {
-        case NfcFailure::cancelled:
-        case NfcFailure::pinNotGiven:
-            return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), ko->detail);
-        case NfcFailure::noReader:
-            return outcome(NfcOpOutcome::NotAvailable, unavailable_.value_or(ko->message), ko->detail);
-        case NfcFailure::answerTimeout:
-        case NfcFailure::answerMissing:
-        case NfcFailure::notConfirmed:
-            // The frame went to the device; whether it took it is not known.
-            if (writing)
-                return outcome(NfcOpOutcome::NotConfirmed, t().nfc_notconfirmed(), ko->detail);
-            break;
-        default:
-            break;
+            case NfcFailure::cancelled:
+            case NfcFailure::pinNotGiven:
+                return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), ko->detail);
+            case NfcFailure::noReader:
+                return outcome(NfcOpOutcome::NotAvailable, unavailable_.value_or(ko->message), ko->detail);
+            case NfcFailure::answerTimeout:
+            case NfcFailure::answerMissing:
+            case NfcFailure::notConfirmed:
+                // The frame went to the device; whether it took it is not known.
+                if (writing)
+                    return outcome(NfcOpOutcome::NotConfirmed, t().nfc_notconfirmed(), ko->detail);
+                break;
+            default:
+                break;
         }
         if (isBadInput(ko->failure))
             return outcome(NfcOpOutcome::Failed, ko->message, ko->detail);
@@ -284,9 +282,9 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
     if (!state) {
         result = outcome(NfcOpOutcome::Cancelled, t().canceledbyuser());
     } else if (const auto* read = state->as<NfcState_ReadedContent>()) {
-        logSuccess("NfcBloc <LISTENER> -> <NfcState_ReadedContent> (" + std::to_string(read->content.size()) +
-                       " bytes)",
-                   kLogTag);
+        logSuccess(
+            "NfcBloc <LISTENER> -> <NfcState_ReadedContent> (" + std::to_string(read->content.size()) + " bytes)",
+            kLogTag);
         ByteImage image = imageOfFrame(read->content, target.layout);
         if (image.empty()) {
             result = outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "short frame");
@@ -339,12 +337,10 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
                 kLogTag);
         event = NfcEvent_WriteThroughKOVR{shown.deviceId, shown.jumpNfcAck, size, *address, data};
     } else if (shown.nfconboard) {
-        logNewLib("Writing: 1stLevelID=" + std::to_string(target.record->deviceId) +
-                      " deviceID=" + std::to_string(shown.deviceId) +
-                      " newlibSupport=" + (shown.newLib.support ? "true" : "false"),
+        logNewLib("Writing: 1stLevelID=" + std::to_string(target.record->deviceId) + " deviceID=" +
+                      std::to_string(shown.deviceId) + " newlibSupport=" + (shown.newLib.support ? "true" : "false"),
                   kLogTag);
-        event = NfcEvent_WriteDirect{shown.deviceId, data, shown.jumpNfcAck, shown.newLib.support,
-                                     shown.newLib.fwmin};
+        event = NfcEvent_WriteDirect{shown.deviceId, data, shown.jumpNfcAck, shown.newLib.support, shown.newLib.fwmin};
     }
 
     setRunning(true);
@@ -364,8 +360,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
         state = co_await acknowledging;
         if (!self)
             co_return outcome(NfcOpOutcome::Cancelled, {});
-        if (state && state->is<NfcState_CommKO>() &&
-            state->as<NfcState_CommKO>()->failure == NfcFailure::cancelled)
+        if (state && state->is<NfcState_CommKO>() && state->as<NfcState_CommKO>()->failure == NfcFailure::cancelled)
             state = NfcState(NfcState_CommKO{NfcFailure::notConfirmed, t().nfc_notconfirmed(),
                                              "the wait for the acknowledgement was cancelled"});
     }

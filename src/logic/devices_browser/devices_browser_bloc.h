@@ -43,8 +43,7 @@ struct DevicesBrowserStateLoaded {
     bool operator==(const DevicesBrowserStateLoaded&) const = default;
 };
 
-struct DevicesBrowserState
-    : BlocValue<DevicesBrowserStateIdle, DevicesBrowserStateLoading, DevicesBrowserStateLoaded> {
+struct DevicesBrowserState : BlocValue<DevicesBrowserStateIdle, DevicesBrowserStateLoading, DevicesBrowserStateLoaded> {
     using BlocValue::BlocValue;
 };
 

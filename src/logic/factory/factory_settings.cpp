@@ -37,8 +37,7 @@ std::unique_ptr<GlobalPasswordRule> PasswordRuleChoice::makeRule() const
             throw PasswordKeyError("the keyed password rule is chosen but no key file is set");
         return std::make_unique<KeyedGlobalPasswordRule>(KeyedGlobalPasswordRule::fromKeyFile(keyFile));
     }
-    throw std::invalid_argument("unknown global password rule \"" + rule.toStdString() +
-                                "\" (standard or keyed)");
+    throw std::invalid_argument("unknown global password rule \"" + rule.toStdString() + "\" (standard or keyed)");
 }
 
 }  // namespace vek

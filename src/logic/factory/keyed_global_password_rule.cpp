@@ -8,8 +8,8 @@ namespace vek {
 KeyedGlobalPasswordRule::KeyedGlobalPasswordRule(QByteArray key) : key_(std::move(key))
 {
     if (key_.size() < kMinimumKeyBytes)
-        throw PasswordKeyError("the password key is too short: it needs at least " +
-                               std::to_string(kMinimumKeyBytes) + " bytes");
+        throw PasswordKeyError("the password key is too short: it needs at least " + std::to_string(kMinimumKeyBytes) +
+                               " bytes");
 }
 
 KeyedGlobalPasswordRule KeyedGlobalPasswordRule::fromKeyFile(const QString& path)
@@ -19,7 +19,8 @@ KeyedGlobalPasswordRule KeyedGlobalPasswordRule::fromKeyFile(const QString& path
         throw PasswordKeyError("the password key file " + path.toStdString() +
                                " cannot be read: " + file.errorString().toStdString());
     QByteArray key = file.readAll();
-    while (key.endsWith('\n') || key.endsWith('\r')) key.chop(1);
+    while (key.endsWith('\n') || key.endsWith('\r'))
+        key.chop(1);
     if (key.size() < kMinimumKeyBytes)
         throw PasswordKeyError("the password key file " + path.toStdString() + " holds fewer than " +
                                std::to_string(kMinimumKeyBytes) + " bytes");

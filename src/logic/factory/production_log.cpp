@@ -104,7 +104,8 @@ std::vector<ProductionLogEntry> ProductionLog::entries() const
     bool first = true;
     while (!file.atEnd()) {
         std::string line = file.readLine().toStdString();
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
         if (first && line == kHeader) {
             first = false;
             continue;
@@ -123,8 +124,8 @@ std::vector<ProductionLogEntry> ProductionLog::entries() const
 void ProductionLog::append(const ProductionLogEntry& entry)
 {
     const auto failed = [this](const QString& why) {
-        return ProductionLogError("the production log " + path().toStdString() + " cannot be written: " +
-                                  why.toStdString());
+        return ProductionLogError("the production log " + path().toStdString() +
+                                  " cannot be written: " + why.toStdString());
     };
     if (!QDir().mkpath(folder_))
         throw failed(QStringLiteral("the folder cannot be created"));

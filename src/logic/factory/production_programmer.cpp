@@ -26,8 +26,8 @@ ProductionProgrammer::ProductionProgrammer(ProductionSetup setup, QObject* paren
         counter_.advance();
     }
     if (log_.skippedLines() > 0)
-        logWarning("the production log " + log_.path().toStdString() + " has " +
-                       std::to_string(log_.skippedLines()) + " unreadable lines: they were skipped",
+        logWarning("the production log " + log_.path().toStdString() + " has " + std::to_string(log_.skippedLines()) +
+                       " unreadable lines: they were skipped",
                    kTag);
     connect(&exchange_, &SpecialCommandExchange::finished, this, &ProductionProgrammer::onExchangeFinished);
 }
@@ -114,12 +114,12 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
             // The unit holds this serial now: the next unit gets the next one.
             counter_.set(result.serial);
             result.counterSpent = !counter_.advance();
-            logInfo("New NFC: serial=" + ProductionBarcode::counterText(counter_.value()) +
-                        ", barcode=" + result.barcode,
-                    kTag);
+            logInfo(
+                "New NFC: serial=" + ProductionBarcode::counterText(counter_.value()) + ", barcode=" + result.barcode,
+                kTag);
         } else {
-            logWarning("serial " + ProductionBarcode::counterText(result.serial) + " not confirmed: " +
-                           exchange.message + "; the counter stays",
+            logWarning("serial " + ProductionBarcode::counterText(result.serial) +
+                           " not confirmed: " + exchange.message + "; the counter stays",
                        kTag);
         }
         // A unit the frame reached is on record, whatever its answer.
@@ -128,8 +128,7 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
             entry.time = QDateTime::currentDateTimeUtc();
             entry.serial = result.serial;
             entry.barcode = result.barcode;
-            entry.result = exchange.confirmed() ? ProductionLogEntry::kConfirmed
-                                                : "not confirmed: " + exchange.message;
+            entry.result = exchange.confirmed() ? ProductionLogEntry::kConfirmed : "not confirmed: " + exchange.message;
             try {
                 log_.append(entry);
             } catch (const ProductionLogError& e) {

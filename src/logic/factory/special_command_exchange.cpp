@@ -77,14 +77,22 @@ SpecialCommandExchange::~SpecialCommandExchange()
 std::string SpecialCommandExchange::outcomeText(ExchangeOutcome outcome)
 {
     switch (outcome) {
-    case ExchangeOutcome::confirmed: return "the unit confirmed";
-    case ExchangeOutcome::refused: return "the unit refused the request (not addressed to it)";
-    case ExchangeOutcome::noAnswer: return "the unit did not answer";
-    case ExchangeOutcome::strangeAnswer: return "the unit's answer does not confirm the request";
-    case ExchangeOutcome::writeFailed: return "the request could not be written to the unit";
-    case ExchangeOutcome::readFailed: return "the unit's answer could not be read";
-    case ExchangeOutcome::sessionFailed: return "the NFC session failed";
-    case ExchangeOutcome::cancelled: return "cancelled";
+        case ExchangeOutcome::confirmed:
+            return "the unit confirmed";
+        case ExchangeOutcome::refused:
+            return "the unit refused the request (not addressed to it)";
+        case ExchangeOutcome::noAnswer:
+            return "the unit did not answer";
+        case ExchangeOutcome::strangeAnswer:
+            return "the unit's answer does not confirm the request";
+        case ExchangeOutcome::writeFailed:
+            return "the request could not be written to the unit";
+        case ExchangeOutcome::readFailed:
+            return "the unit's answer could not be read";
+        case ExchangeOutcome::sessionFailed:
+            return "the NFC session failed";
+        case ExchangeOutcome::cancelled:
+            return "cancelled";
     }
     return "unknown";
 }
@@ -148,8 +156,8 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
             result.answer = answer;
             if (!answered) {
                 result.outcome = ExchangeOutcome::noAnswer;
-                result.message = outcomeText(result.outcome) + " within " +
-                                 std::to_string(timings.answerTimeout.count()) + " ms";
+                result.message =
+                    outcomeText(result.outcome) + " within " + std::to_string(timings.answerTimeout.count()) + " ms";
                 break;
             }
             const bool sound = headerSound(answer);
@@ -210,7 +218,12 @@ void SpecialCommandExchange::cancel()
     result.frameWritten = shared_->frameWritten;
     QPointer<SpecialCommandExchange> self(this);
     QMetaObject::invokeMethod(
-        this, [self, result] { if (self) self->deliver(result); }, Qt::QueuedConnection);
+        this,
+        [self, result] {
+            if (self)
+                self->deliver(result);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace vek

@@ -23,14 +23,14 @@
 namespace vek {
 
 enum class ExchangeOutcome {
-    confirmed,        // every step confirmed by the unit
-    refused,          // the unit answered 187: the request is not for it
-    noAnswer,         // the request stayed in the memory unanswered
-    strangeAnswer,    // something else came back (another command, a broken header)
-    writeFailed,      // the frame could not be written (tag removed, refused command ...)
-    readFailed,       // the answer could not be read
-    sessionFailed,    // the session could not be opened or ended in an error
-    cancelled,        // the wait was given up (dialog dismissed)
+    confirmed,      // every step confirmed by the unit
+    refused,        // the unit answered 187: the request is not for it
+    noAnswer,       // the request stayed in the memory unanswered
+    strangeAnswer,  // something else came back (another command, a broken header)
+    writeFailed,    // the frame could not be written (tag removed, refused command ...)
+    readFailed,     // the answer could not be read
+    sessionFailed,  // the session could not be opened or ended in an error
+    cancelled,      // the wait was given up (dialog dismissed)
 };
 
 struct ExchangeStep {

@@ -21,8 +21,8 @@ std::string hexAddress(std::uint32_t address)
 
 }  // namespace
 
-SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, int customerId,
-                                       ExchangeTimings timings, QObject* parent)
+SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, int customerId, ExchangeTimings timings,
+                                       QObject* parent)
     : QObject(parent), customerId_(customerId), exchange_(std::move(service), timings)
 {
     qRegisterMetaType<vek::SpecialValueResult>();
@@ -46,8 +46,7 @@ SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, i
 
 std::optional<TemperatureReading> SpecialValueSender::temperatureOf(const NfcBytes& answer)
 {
-    if (answer.size() < kTemperatureAnswer || answer[3] != kTemperatureCommand ||
-        (answer[5] != 0xAA && answer[5] != 1))
+    if (answer.size() < kTemperatureAnswer || answer[3] != kTemperatureCommand || (answer[5] != 0xAA && answer[5] != 1))
         return std::nullopt;
     return TemperatureReading{answer[16], answer[17]};
 }

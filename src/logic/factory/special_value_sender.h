@@ -40,8 +40,7 @@ public:
     // Refused with the reason, nothing sent, while an exchange runs or when
     // the value cannot be sent (a barcode that is not 19 characters, the
     // global password row).
-    std::optional<std::string> send(SpecialValue kind, long long number, const std::string& text,
-                                    int globalPassword);
+    std::optional<std::string> send(SpecialValue kind, long long number, const std::string& text, int globalPassword);
 
     void cancel();
     bool busy() const { return exchange_.running(); }

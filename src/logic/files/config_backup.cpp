@@ -71,7 +71,8 @@ QStringList ConfigBackup::backupsOf(const BackupSubject& subject) const
         return a.name < b.name;
     });
     QStringList paths;
-    for (const BackupName& backup : found) paths << QDir(folder_).filePath(backup.name);
+    for (const BackupName& backup : found)
+        paths << QDir(folder_).filePath(backup.name);
     return paths;
 }
 
@@ -96,7 +97,8 @@ QString ConfigBackup::keep(const BackupSubject& subject, const ByteImage& image,
     // The new backup itself always stays, even if the clock was set back.
     QStringList older = backupsOf(subject);
     older.removeAll(path);
-    for (qsizetype excess = older.size() + 1 - keptPerModel_; excess > 0; --excess) QFile::remove(older.takeFirst());
+    for (qsizetype excess = older.size() + 1 - keptPerModel_; excess > 0; --excess)
+        QFile::remove(older.takeFirst());
     return path;
 }
 

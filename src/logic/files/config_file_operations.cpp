@@ -74,7 +74,7 @@ void ConfigFileOperations::tell(bool success, const std::string& heading, const 
 }
 
 QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfig event,
-                                                                                     DeviceFileContext context)
+                                                                                   DeviceFileContext context)
 {
     if (!event.device) {
         logError("MakeDeviceFileConfig: no settings to save", kLogTag);

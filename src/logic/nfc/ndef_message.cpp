@@ -53,7 +53,8 @@ std::optional<std::string> firstNdefRecordPayload(std::span<const std::uint8_t> 
     std::size_t at = 0;
     if (memory.size() >= 4 && memory[0] == kCapabilityMagic)
         at = 4;
-    else if (memory.empty() || !(memory[0] == kNdefTlv || (memory.size() > 1 && memory[0] == 0x01 && memory[1] == 0x03)))
+    else if (memory.empty() ||
+             !(memory[0] == kNdefTlv || (memory.size() > 1 && memory[0] == 0x01 && memory[1] == 0x03)))
         return std::nullopt;
     while (at < memory.size()) {
         const std::uint8_t tag = memory[at++];

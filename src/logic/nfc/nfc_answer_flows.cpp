@@ -2,9 +2,9 @@
 
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "nfc/ndef_message.h"
 #include "nfc/nfc_frame_rules.h"
 #include "nfc/nfc_headers.h"
-#include "nfc/ndef_message.h"
 
 namespace vek::nfc_flow {
 
@@ -21,7 +21,8 @@ std::optional<std::string> ndefText(const NfcTag& tag)
     try {
         const Json& payload = tag.data.at("ndef").at("cachedMessage").at("records").at(0).at("payload");
         std::string text;
-        for (const auto& byte : payload) text.push_back(static_cast<char>(byte.get<int>()));
+        for (const auto& byte : payload)
+            text.push_back(static_cast<char>(byte.get<int>()));
         return text;
     } catch (const std::exception&) {
         return std::nullopt;

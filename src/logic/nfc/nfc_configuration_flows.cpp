@@ -315,8 +315,8 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
     header.setDeviceID(nfc_frame::kSpecialCommandId);
     const NfcBytes outgoing = header.passwordFrame(request.password);
     logDebug("NfcBloc.SendSpecialCmd -> header+data: " + bytesText(header.buff()) +
-                " + 2 password bytes and their CRC (not shown)",
-            kNfcLogTag);
+                 " + 2 password bytes and their CRC (not shown)",
+             kNfcLogTag);
     op->noteWriteStarted();
     QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(outgoing);
     const NfcTagSession::WriteResult written = co_await writing;

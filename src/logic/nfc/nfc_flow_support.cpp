@@ -130,8 +130,8 @@ QCoro::Task<bool> startSession(std::shared_ptr<NfcOperation> op, std::optional<s
     co_return co_await waiting;
 }
 
-QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
-                                          NfcState waiting, std::optional<std::string> alert)
+QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcFlowContext context, NfcState waiting,
+                                          std::optional<std::string> alert)
 {
     QCoro::Task<NfcAvailability> asking = availability(context);
     const NfcAvailability available = co_await asking;

@@ -68,8 +68,8 @@ QCoro::Task<bool> startSession(std::shared_ptr<NfcOperation> op, std::optional<s
 // The same for an operation that first asks whether NFC can be used: when it
 // cannot, the operation ends with NfcState_NotAvailable and the reason;
 // otherwise `waiting` is shown while the tag is awaited.
-QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
-                                          NfcState waiting, std::optional<std::string> alert);
+QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcFlowContext context, NfcState waiting,
+                                          std::optional<std::string> alert);
 
 // Ends the operation after a tag read or write failed: a tag taken away, a
 // tag or reader that stopped answering keep their own words; any other

@@ -31,19 +31,19 @@ double barRatio(int value, int max)
 std::string attenuationVisualValue(const InputAttenuation& att)
 {
     switch (att.type) {
-    case InputAttenuationType::ONOFF:
-        return onOffText(att.value, att.min, att.max);
-    case InputAttenuationType::ATTEN:
-        return "-" + std::to_string(att.floor + att.value) + "dB";
-    case InputAttenuationType::AMPLIF:
-        return "+" + std::to_string(att.floor + att.max - att.value) + "dB";
-    case InputAttenuationType::LEVEL:
-        return std::to_string(att.floor + att.max - att.value) + "dBuV";
-    case InputAttenuationType::VALUES4: {
-        static const char* const kSteps[] = {"HIGH", "MID", "OFF"};
-        const int position = att.floor + att.value;
-        return position >= 0 && position < 3 ? kSteps[position] : "?";
-    }
+        case InputAttenuationType::ONOFF:
+            return onOffText(att.value, att.min, att.max);
+        case InputAttenuationType::ATTEN:
+            return "-" + std::to_string(att.floor + att.value) + "dB";
+        case InputAttenuationType::AMPLIF:
+            return "+" + std::to_string(att.floor + att.max - att.value) + "dB";
+        case InputAttenuationType::LEVEL:
+            return std::to_string(att.floor + att.max - att.value) + "dBuV";
+        case InputAttenuationType::VALUES4: {
+            static const char* const kSteps[] = {"HIGH", "MID", "OFF"};
+            const int position = att.floor + att.value;
+            return position >= 0 && position < 3 ? kSteps[position] : "?";
+        }
     }
     return "?";
 }
@@ -56,12 +56,12 @@ std::string thresholdVisualValue(const Threshold& thres)
 std::string attenuationLabel(const InputAttenuation& att)
 {
     switch (att.type) {
-    case InputAttenuationType::ATTEN:
-        return "ATTEN: ";
-    case InputAttenuationType::LEVEL:
-        return "LEVEL: ";
-    default:
-        return "AMPLI: ";
+        case InputAttenuationType::ATTEN:
+            return "ATTEN: ";
+        case InputAttenuationType::LEVEL:
+            return "LEVEL: ";
+        default:
+            return "AMPLI: ";
     }
 }
 
@@ -75,14 +75,14 @@ double attenuationRatio(const InputAttenuation& att)
 std::string attenuationVisualValue(const OutputAttenuation& att)
 {
     switch (att.type) {
-    case OutputAttenuationType::ONOFF:
-        return onOffText(att.value, att.min, att.max);
-    case OutputAttenuationType::ATTEN:
-        return "-" + std::to_string(att.value) + "dB";
-    case OutputAttenuationType::AMPLIF:
-        return "+" + std::to_string(att.floor + att.max - att.value) + "dB";
-    case OutputAttenuationType::LEVEL:
-        return std::to_string(att.floor + att.max - att.value) + "dBuV";
+        case OutputAttenuationType::ONOFF:
+            return onOffText(att.value, att.min, att.max);
+        case OutputAttenuationType::ATTEN:
+            return "-" + std::to_string(att.value) + "dB";
+        case OutputAttenuationType::AMPLIF:
+            return "+" + std::to_string(att.floor + att.max - att.value) + "dB";
+        case OutputAttenuationType::LEVEL:
+            return std::to_string(att.floor + att.max - att.value) + "dBuV";
     }
     return "?";
 }
@@ -90,12 +90,12 @@ std::string attenuationVisualValue(const OutputAttenuation& att)
 std::string attenuationHeader(const OutputAttenuation& att)
 {
     switch (att.type) {
-    case OutputAttenuationType::ATTEN:
-        return t().atten() + ": ";
-    case OutputAttenuationType::LEVEL:
-        return t().level() + ": ";
-    default:
-        return t().ampli() + ": ";
+        case OutputAttenuationType::ATTEN:
+            return t().atten() + ": ";
+        case OutputAttenuationType::LEVEL:
+            return t().level() + ": ";
+        default:
+            return t().ampli() + ": ";
     }
 }
 

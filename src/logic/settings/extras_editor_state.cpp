@@ -126,7 +126,8 @@ bool ExtrasEditorState::offersPlan() const
 std::vector<std::string> ExtrasEditorState::remoteSupplyChoices() const
 {
     std::vector<std::string> choices;
-    for (const int volts : working_.remoteDC.availables) choices.push_back(std::to_string(volts) + "V");
+    for (const int volts : working_.remoteDC.availables)
+        choices.push_back(std::to_string(volts) + "V");
     return choices;
 }
 

@@ -110,8 +110,8 @@ std::optional<int> addFilterTo(const Input& input, VekDeviceDsp& device)
     return slot.id;
 }
 
-void applyInputEdit(Input& input, const InputEditResult& result, std::optional<bool> dabBefore,
-                    VekDeviceDsp& device, const Plan& plan)
+void applyInputEdit(Input& input, const InputEditResult& result, std::optional<bool> dabBefore, VekDeviceDsp& device,
+                    const Plan& plan)
 {
     if (result.bank.size() == device.slots.size())
         device.slots = result.bank;

@@ -38,8 +38,8 @@ struct InputEditResult {
 
 // CONFIRM of the input editor: the editor's filter bank replaces the
 // description's, then applyInputSetup applies the input's values.
-void applyInputEdit(Input& input, const InputEditResult& result, std::optional<bool> dabBefore,
-                    VekDeviceDsp& device, const Plan& plan);
+void applyInputEdit(Input& input, const InputEditResult& result, std::optional<bool> dabBefore, VekDeviceDsp& device,
+                    const Plan& plan);
 
 // Whether some filter of the bank is not in use.
 bool hasFreeSlot(const VekDeviceDsp& device);

@@ -25,7 +25,8 @@ std::string slotText(const Slot& s)
 SlotEditorState::SlotEditorState(const Slot& slot, VekDeviceDsp& device, const Plan& plan)
     : device_(device), plan_(plan), working_(Slot::from(slot)), reset_(Slot::from(slot)), settingsShown_(slot.enable)
 {
-    for (const Input* input : device_.getAvailableInputs()) inputMenu_.push_back(input->name);
+    for (const Input* input : device_.getAvailableInputs())
+        inputMenu_.push_back(input->name);
     // The DAB input's switch decides whether the VHF band is still free.
     for (const Input& input : device_.inputs) {
         if (input.switchdab && input.switchdab->support)

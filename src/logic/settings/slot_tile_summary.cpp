@@ -58,8 +58,8 @@ std::vector<std::string> channelLines(const Slot& slot, const Plan& plan, const 
     // Frequencies of a wider filter are the centres of its band.
     const int step = slot.inIndex < plan.dab.index ? plan.vhf.freqStep : plan.uhf.freqStep;
     const double toCentre = step / 2.0 * slot.bandIndex;
-    std::string frequencies = names.frequency(slot.inIndex, toCentre) + "MHz -> " +
-                              names.frequency(slot.outIndex, toCentre) + "MHz";
+    std::string frequencies =
+        names.frequency(slot.inIndex, toCentre) + "MHz -> " + names.frequency(slot.outIndex, toCentre) + "MHz";
     return {channels, frequencies};
 }
 

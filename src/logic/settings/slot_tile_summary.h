@@ -13,7 +13,6 @@ namespace vek {
 
 class VekDeviceDsp;
 
-
 struct SlotTileSummary {
     bool enabled = false;
     // The feeding input's name, "--" for a disabled filter.

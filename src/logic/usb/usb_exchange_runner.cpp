@@ -17,8 +17,8 @@ namespace {
 std::function<UsbExchangeResult()> exchangeWork(VekUsb* usb, VekDevice device, VekUsbCmd cmd, UsbBytes data,
                                                 UsbImageSecrets secrets, UsbProgress progress)
 {
-    return [usb, device = std::move(device), cmd = std::move(cmd), data = std::move(data),
-            secrets = std::move(secrets), progress = std::move(progress)]() {
+    return [usb, device = std::move(device), cmd = std::move(cmd), data = std::move(data), secrets = std::move(secrets),
+            progress = std::move(progress)]() {
         UsbExchangeResult result;
         try {
             result.outcome = usb->exchange(device, cmd, data, progress, secrets);

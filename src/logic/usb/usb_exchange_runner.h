@@ -45,8 +45,7 @@ public:
 
     // exchangeData on a worker thread. Never throws: failures, busy
     // included, come back in the result.
-    QCoro::Task<UsbExchangeResult> run(VekDevice device, VekUsbCmd cmd, UsbBytes data,
-                                       UsbImageSecrets secrets = {});
+    QCoro::Task<UsbExchangeResult> run(VekDevice device, VekUsbCmd cmd, UsbBytes data, UsbImageSecrets secrets = {});
 
 signals:
     // Which step runs (queued to this object's thread).

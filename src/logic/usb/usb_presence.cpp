@@ -74,7 +74,8 @@ void UsbPresence::stop()
 
 void UsbPresence::notify(const QString& kind, int value)
 {
-    QMetaObject::invokeMethod(this, [this, kind, value] { handle(kind, value); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, kind, value] { handle(kind, value); }, Qt::QueuedConnection);
 }
 
 void UsbPresence::poll()

@@ -71,7 +71,7 @@ private:
     QTimer pollTimer_;
     std::vector<UsbBusDevice> polled_;
     std::optional<Notification> last_;
-    std::deque<Notification> waiting_;     // notifications whose refresh has not started
+    std::deque<Notification> waiting_;        // notifications whose refresh has not started
     std::optional<Notification> refreshing_;  // the one whose refresh runs
     QFutureWatcher<std::vector<VekDeviceUsb>> refreshWatcher_;
     QFutureWatcher<std::vector<UsbBusDevice>> pollWatcher_;

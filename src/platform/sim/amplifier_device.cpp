@@ -137,79 +137,79 @@ TransferStatus AmplifierDevice::receiveOut(const UsbBytes& packet)
         return TransferStatus::Ok;
     };
     switch (phase_) {
-    case Phase::Idle:
-        // A new exchange starts with a command; anything else is ignored.
-        if (packet.size() >= 2 && packet[0] == kCmdPrefix && packet[1] == kCmdReadCfg) {
-            phase_ = Phase::ReadSendPacket;
-            packet_ = 0;
-        } else if (packet.size() >= 2 && packet[0] == kCmdPrefix && packet[1] == kCmdWriteCfg) {
-            phase_ = Phase::WriteSendCommandAck;
-            packet_ = 0;
-            pending_.clear();
+        case Phase::Idle:
+            // A new exchange starts with a command; anything else is ignored.
+            if (packet.size() >= 2 && packet[0] == kCmdPrefix && packet[1] == kCmdReadCfg) {
+                phase_ = Phase::ReadSendPacket;
+                packet_ = 0;
+            } else if (packet.size() >= 2 && packet[0] == kCmdPrefix && packet[1] == kCmdWriteCfg) {
+                phase_ = Phase::WriteSendCommandAck;
+                packet_ = 0;
+                pending_.clear();
+            }
+            return accepted();
+        case Phase::ReadAwaitEcho:
+            packet_ += 1;
+            phase_ = packet_ < kPacketCount ? Phase::ReadSendPacket : Phase::ReadSendFinalAck;
+            return accepted();
+        case Phase::WriteAwaitChunk: {
+            UsbBytes chunk = packet;
+            chunk.resize(kPacketSize, 0x00);
+            pending_.insert(pending_.end(), chunk.begin(), chunk.end());
+            phase_ = Phase::WriteSendChunkAck;
+            return accepted();
         }
-        return accepted();
-    case Phase::ReadAwaitEcho:
-        packet_ += 1;
-        phase_ = packet_ < kPacketCount ? Phase::ReadSendPacket : Phase::ReadSendFinalAck;
-        return accepted();
-    case Phase::WriteAwaitChunk: {
-        UsbBytes chunk = packet;
-        chunk.resize(kPacketSize, 0x00);
-        pending_.insert(pending_.end(), chunk.begin(), chunk.end());
-        phase_ = Phase::WriteSendChunkAck;
-        return accepted();
-    }
-    default:
-        // The device has a packet waiting to go IN and does not take OUT data.
-        record(false, {}, TransferStatus::Timeout);
-        return TransferStatus::Timeout;
+        default:
+            // The device has a packet waiting to go IN and does not take OUT data.
+            record(false, {}, TransferStatus::Timeout);
+            return TransferStatus::Timeout;
     }
 }
 
 UsbBytes AmplifierDevice::nextInPacketLocked()
 {
     switch (phase_) {
-    case Phase::ReadSendPacket: {
-        UsbBytes p(kPacketSize, 0x00);
-        const std::size_t from = static_cast<std::size_t>(packet_) * kPacketSize;
-        for (std::size_t i = 0; i < kPacketSize && from + i < image_.size(); ++i)
-            p[i] = image_[from + i];
-        return p;
-    }
-    case Phase::ReadSendFinalAck:
-        return ackPacket(kCmdReadCfg);
-    default:
-        return ackPacket(kCmdWriteCfg);
+        case Phase::ReadSendPacket: {
+            UsbBytes p(kPacketSize, 0x00);
+            const std::size_t from = static_cast<std::size_t>(packet_) * kPacketSize;
+            for (std::size_t i = 0; i < kPacketSize && from + i < image_.size(); ++i)
+                p[i] = image_[from + i];
+            return p;
+        }
+        case Phase::ReadSendFinalAck:
+            return ackPacket(kCmdReadCfg);
+        default:
+            return ackPacket(kCmdWriteCfg);
     }
 }
 
 void AmplifierDevice::advanceAfterIn()
 {
     switch (phase_) {
-    case Phase::ReadSendPacket:
-        phase_ = Phase::ReadAwaitEcho;
-        break;
-    case Phase::WriteSendCommandAck:
-        phase_ = Phase::WriteAwaitChunk;
-        break;
-    case Phase::WriteSendChunkAck:
-        packet_ += 1;
-        if (packet_ < kPacketCount) {
+        case Phase::ReadSendPacket:
+            phase_ = Phase::ReadAwaitEcho;
+            break;
+        case Phase::WriteSendCommandAck:
             phase_ = Phase::WriteAwaitChunk;
-        } else {
-            // All ten chunks are in: the device stores the image before
-            // confirming, unless it is one that never completes a write.
-            if (!(faults_.missingFinalAck && faultsActive())) {
-                image_.assign(pending_.begin(), pending_.begin() + kImageSize);
-                ++imagesStored_;
+            break;
+        case Phase::WriteSendChunkAck:
+            packet_ += 1;
+            if (packet_ < kPacketCount) {
+                phase_ = Phase::WriteAwaitChunk;
+            } else {
+                // All ten chunks are in: the device stores the image before
+                // confirming, unless it is one that never completes a write.
+                if (!(faults_.missingFinalAck && faultsActive())) {
+                    image_.assign(pending_.begin(), pending_.begin() + kImageSize);
+                    ++imagesStored_;
+                }
+                phase_ = Phase::WriteSendFinalAck;
             }
-            phase_ = Phase::WriteSendFinalAck;
-        }
-        break;
-    default:
-        phase_ = Phase::Idle;
-        packet_ = 0;
-        break;
+            break;
+        default:
+            phase_ = Phase::Idle;
+            packet_ = 0;
+            break;
     }
 }
 

@@ -40,7 +40,8 @@ ApduBytes storageCardAtr(std::uint8_t standard, std::uint16_t cardName)
                      0,
                      0};
     std::uint8_t check = 0;
-    for (std::size_t i = 1; i < atr.size(); ++i) check ^= atr[i];
+    for (std::size_t i = 1; i < atr.size(); ++i)
+        check ^= atr[i];
     atr.push_back(check);
     return atr;
 }
@@ -141,7 +142,8 @@ ApduBytes EmulatedNfcTag::read(int block, int length)
     ApduBytes out;
     out.reserve(static_cast<std::size_t>(length) + 2);
     // The Type 2 system blocks: UID, lock bytes and a capability container.
-    for (std::size_t at = start; at < std::min(end, systemBytes); ++at) out.push_back(systemByte(at));
+    for (std::size_t at = start; at < std::min(end, systemBytes); ++at)
+        out.push_back(systemByte(at));
     if (end > systemBytes) {
         const std::size_t from = std::max(start, systemBytes) - systemBytes;
         const NfcBytes memory = device_->readMemory(from, end - systemBytes - from);

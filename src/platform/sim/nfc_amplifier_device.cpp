@@ -174,10 +174,13 @@ std::size_t NfcAmplifierDevice::requestLengthLocked() const
     if (memory_[kIdByte] != kSpecialCommandDeviceId)
         return declared;
     switch (memory_[kCommandByte]) {
-    case kCommandTemperature:
-    case kCommandFactoryTest: return 3;
-    case kCommandUpgrade: return 251;
-    default: return declared;
+        case kCommandTemperature:
+        case kCommandFactoryTest:
+            return 3;
+        case kCommandUpgrade:
+            return 251;
+        default:
+            return declared;
     }
 }
 
@@ -261,7 +264,8 @@ void NfcAmplifierDevice::handleRequestLocked()
         }
         NfcBytes stored = *data;
         // The device's identity is its own, whatever the image says.
-        for (std::size_t at : {kImageModel, kImageRelHw, kImageRelFw}) stored[at] = image_[at];
+        for (std::size_t at : {kImageModel, kImageRelHw, kImageRelFw})
+            stored[at] = image_[at];
         image_ = std::move(stored);
         ++imagesStored_;
     } else if (command != kCommandReadConfiguration) {
@@ -290,34 +294,37 @@ void NfcAmplifierDevice::storeProductionValuesLocked(int command, const NfcBytes
         }
     };
     switch (command) {
-    case kCommandSerialAndBarcode:
-    case kCommandSetSerial:
-        if (data.size() < 4 || !identityPlaces_)
+        case kCommandSerialAndBarcode:
+        case kCommandSetSerial:
+            if (data.size() < 4 || !identityPlaces_)
+                break;
+            putLittleEndian(identityPlaces_->serial, data[0] | data[1] << 8);
+            putLittleEndian(identityPlaces_->globalPassword, data[2] | data[3] << 8);
+            if (command == kCommandSerialAndBarcode) {
+                const auto text = std::span(data).subspan(4);
+                const auto end = std::find(text.begin(), text.end(), 0);
+                putBarcode(text.first(static_cast<std::size_t>(end - text.begin())));
+            }
             break;
-        putLittleEndian(identityPlaces_->serial, data[0] | data[1] << 8);
-        putLittleEndian(identityPlaces_->globalPassword, data[2] | data[3] << 8);
-        if (command == kCommandSerialAndBarcode) {
-            const auto text = std::span(data).subspan(4);
-            const auto end = std::find(text.begin(), text.end(), 0);
-            putBarcode(text.first(static_cast<std::size_t>(end - text.begin())));
+        case kCommandSetBarcode: {
+            const auto end = std::find(data.begin(), data.end(), 0);
+            putBarcode(std::span(data).first(static_cast<std::size_t>(end - data.begin())));
+            break;
         }
-        break;
-    case kCommandSetBarcode: {
-        const auto end = std::find(data.begin(), data.end(), 0);
-        putBarcode(std::span(data).first(static_cast<std::size_t>(end - data.begin())));
-        break;
-    }
-    case kCommandTemperature:
-        memory_[kHeaderSize] = static_cast<std::uint8_t>(temperatureNow_);
-        memory_[kHeaderSize + 1] = static_cast<std::uint8_t>(temperatureHighest_);
-        break;
-    case kCommandFactoryTest: factoryTestEnabled_ = true; break;
-    case kCommandUpgrade:
-        if (data.size() >= 4)
-            upgradeBlocks_.push_back(static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
-                                                                static_cast<std::uint32_t>(data[3]) << 24));
-        break;
-    default: break;
+        case kCommandTemperature:
+            memory_[kHeaderSize] = static_cast<std::uint8_t>(temperatureNow_);
+            memory_[kHeaderSize + 1] = static_cast<std::uint8_t>(temperatureHighest_);
+            break;
+        case kCommandFactoryTest:
+            factoryTestEnabled_ = true;
+            break;
+        case kCommandUpgrade:
+            if (data.size() >= 4)
+                upgradeBlocks_.push_back(static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                                                    static_cast<std::uint32_t>(data[3]) << 24));
+            break;
+        default:
+            break;
     }
 }
 

@@ -33,7 +33,8 @@ std::optional<NfcFaultKind> nfcFaultNamed(const std::string& name)
 std::string nfcFaultNameList()
 {
     std::string list;
-    for (const auto& n : nfcFaultNames()) list += (list.empty() ? "" : ", ") + std::string(n.name);
+    for (const auto& n : nfcFaultNames())
+        list += (list.empty() ? "" : ", ") + std::string(n.name);
     return list;
 }
 
@@ -42,17 +43,39 @@ NfcFaultSetting nfcFaultSetting(NfcFaultKind kind, int otherModelId, int removal
 {
     NfcFaultSetting setting;
     switch (kind) {
-    case NfcFaultKind::Absent: setting.absent = true; break;
-    case NfcFaultKind::NoReader: setting.noReader = true; break;
-    case NfcFaultKind::NoService: setting.noService = true; break;
-    case NfcFaultKind::NoAnswer: setting.device.noAnswer = true; break;
-    case NfcFaultKind::Refuse: setting.device.refuseRequests = true; break;
-    case NfcFaultKind::BadCrc: setting.device.badCrc = true; break;
-    case NfcFaultKind::ReleasesZero: setting.device.releasesZero = true; break;
-    case NfcFaultKind::WrongModel: setting.device.reportedModelId = otherModelId; break;
-    case NfcFaultKind::Slow: setting.device.configurationDelay = answerTimeout + std::chrono::seconds(2); break;
-    case NfcFaultKind::RefusedCommand: setting.tag.refuseFromCommand = 1; break;
-    case NfcFaultKind::Removed: setting.tag.removedAtCommand = removalCommand; break;
+        case NfcFaultKind::Absent:
+            setting.absent = true;
+            break;
+        case NfcFaultKind::NoReader:
+            setting.noReader = true;
+            break;
+        case NfcFaultKind::NoService:
+            setting.noService = true;
+            break;
+        case NfcFaultKind::NoAnswer:
+            setting.device.noAnswer = true;
+            break;
+        case NfcFaultKind::Refuse:
+            setting.device.refuseRequests = true;
+            break;
+        case NfcFaultKind::BadCrc:
+            setting.device.badCrc = true;
+            break;
+        case NfcFaultKind::ReleasesZero:
+            setting.device.releasesZero = true;
+            break;
+        case NfcFaultKind::WrongModel:
+            setting.device.reportedModelId = otherModelId;
+            break;
+        case NfcFaultKind::Slow:
+            setting.device.configurationDelay = answerTimeout + std::chrono::seconds(2);
+            break;
+        case NfcFaultKind::RefusedCommand:
+            setting.tag.refuseFromCommand = 1;
+            break;
+        case NfcFaultKind::Removed:
+            setting.tag.removedAtCommand = removalCommand;
+            break;
     }
     return setting;
 }

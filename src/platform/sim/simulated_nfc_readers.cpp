@@ -105,7 +105,8 @@ public:
         checkServiceLocked();
         knownGeneration_ = shared_->readersGeneration;
         std::vector<std::string> names;
-        for (const auto& reader : shared_->readers) names.push_back(reader.name);
+        for (const auto& reader : shared_->readers)
+            names.push_back(reader.name);
         return names;
     }
 
@@ -200,7 +201,8 @@ std::vector<std::string> SimulatedNfcReaders::readers() const
 {
     std::lock_guard lock(shared_->mutex);
     std::vector<std::string> names;
-    for (const auto& reader : shared_->readers) names.push_back(reader.name);
+    for (const auto& reader : shared_->readers)
+        names.push_back(reader.name);
     return names;
 }
 

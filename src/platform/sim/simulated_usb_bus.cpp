@@ -71,13 +71,23 @@ UsbError usbError(UsbFailure failure, const std::string& what)
 {
     const char* name = "LIBUSB_ERROR_OTHER";
     switch (failure) {
-    case UsbFailure::NotConnected: name = "LIBUSB_ERROR_NO_DEVICE"; break;
-    case UsbFailure::NoPermission: name = "LIBUSB_ERROR_ACCESS"; break;
-    case UsbFailure::Busy: name = "LIBUSB_ERROR_BUSY"; break;
-    case UsbFailure::Timeout: name = "LIBUSB_ERROR_TIMEOUT"; break;
-    case UsbFailure::ShortPacket:
-    case UsbFailure::TransferFailed:
-    case UsbFailure::None: name = "LIBUSB_ERROR_IO"; break;
+        case UsbFailure::NotConnected:
+            name = "LIBUSB_ERROR_NO_DEVICE";
+            break;
+        case UsbFailure::NoPermission:
+            name = "LIBUSB_ERROR_ACCESS";
+            break;
+        case UsbFailure::Busy:
+            name = "LIBUSB_ERROR_BUSY";
+            break;
+        case UsbFailure::Timeout:
+            name = "LIBUSB_ERROR_TIMEOUT";
+            break;
+        case UsbFailure::ShortPacket:
+        case UsbFailure::TransferFailed:
+        case UsbFailure::None:
+            name = "LIBUSB_ERROR_IO";
+            break;
     }
     return UsbError(failure, name, what + ": " + name);
 }
@@ -85,10 +95,13 @@ UsbError usbError(UsbFailure failure, const std::string& what)
 UsbError failureOf(TransferStatus status, const std::string& what)
 {
     switch (status) {
-    case TransferStatus::Timeout: return usbError(UsbFailure::Timeout, what);
-    case TransferStatus::NoDevice: return usbError(UsbFailure::NotConnected, what);
-    case TransferStatus::Overflow:
-    case TransferStatus::Ok: break;
+        case TransferStatus::Timeout:
+            return usbError(UsbFailure::Timeout, what);
+        case TransferStatus::NoDevice:
+            return usbError(UsbFailure::NotConnected, what);
+        case TransferStatus::Overflow:
+        case TransferStatus::Ok:
+            break;
     }
     return usbError(UsbFailure::TransferFailed, what);
 }
@@ -194,8 +207,8 @@ std::shared_ptr<AmplifierDevice> SimulatedUsbBus::plug(std::shared_ptr<Amplifier
 {
     std::lock_guard lock(shared_->mutex);
     const int address = shared_->nextAddress++;
-    shared_->devices.push_back({"sim:001:" + std::to_string(address), kVekUsbVendorId, amplifier->productId(),
-                                amplifier});
+    shared_->devices.push_back(
+        {"sim:001:" + std::to_string(address), kVekUsbVendorId, amplifier->productId(), amplifier});
     shared_->noticeLocked(UsbHotplugEvent::Arrived, kVekUsbVendorId, amplifier->productId());
     return amplifier;
 }

@@ -23,7 +23,8 @@ std::optional<UsbFaultKind> usbFaultNamed(const std::string& name)
 std::string usbFaultNameList()
 {
     std::string list;
-    for (const auto& n : usbFaultNames()) list += (list.empty() ? "" : ", ") + std::string(n.name);
+    for (const auto& n : usbFaultNames())
+        list += (list.empty() ? "" : ", ") + std::string(n.name);
     return list;
 }
 
@@ -32,14 +33,26 @@ void applyUsbFault(SimulatedUsbBus& bus, AmplifierDevice& amplifier, UsbFaultKin
     AmplifierFaults faults;
     faults.fromExchange = fromExchange;
     switch (kind) {
-    case UsbFaultKind::Absent: bus.unplug(amplifier.productId()); return;
-    case UsbFaultKind::NoPermission: bus.setOpenError(UsbFailure::NoPermission); return;
-    // Transfer 5: a read's third packet IN; a write's second chunk acknowledgment.
-    case UsbFaultKind::Timeout: faults.timeoutAtTransfer = 5; break;
-    // Transfer 1: a read's first packet; a write's acknowledgment of its command.
-    case UsbFaultKind::Short: faults.shortPacketAtTransfer = 1; break;
-    case UsbFaultKind::Unplugged: faults.unplugAtTransfer = 3; break;
-    case UsbFaultKind::NoFinalAck: faults.missingFinalAck = true; break;
+        case UsbFaultKind::Absent:
+            bus.unplug(amplifier.productId());
+            return;
+        case UsbFaultKind::NoPermission:
+            bus.setOpenError(UsbFailure::NoPermission);
+            return;
+        // Transfer 5: a read's third packet IN; a write's second chunk acknowledgment.
+        case UsbFaultKind::Timeout:
+            faults.timeoutAtTransfer = 5;
+            break;
+        // Transfer 1: a read's first packet; a write's acknowledgment of its command.
+        case UsbFaultKind::Short:
+            faults.shortPacketAtTransfer = 1;
+            break;
+        case UsbFaultKind::Unplugged:
+            faults.unplugAtTransfer = 3;
+            break;
+        case UsbFaultKind::NoFinalAck:
+            faults.missingFinalAck = true;
+            break;
     }
     amplifier.setFaults(faults);
 }

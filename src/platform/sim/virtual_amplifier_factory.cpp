@@ -68,9 +68,8 @@ std::shared_ptr<AmplifierDevice> makeVirtualAmplifier(const AssetStore& assets, 
 {
     UsbBytes image = virtualAmplifierImage(assets, flavor, modelId, identity);
     if (image.size() != AmplifierDevice::kImageSize)
-        throw VirtualAmplifierError("model " + std::to_string(modelId) + " encodes to " +
-                                    std::to_string(image.size()) + " bytes, not " +
-                                    std::to_string(AmplifierDevice::kImageSize));
+        throw VirtualAmplifierError("model " + std::to_string(modelId) + " encodes to " + std::to_string(image.size()) +
+                                    " bytes, not " + std::to_string(AmplifierDevice::kImageSize));
     return std::make_shared<AmplifierDevice>(modelId, std::move(image));
 }
 

@@ -32,8 +32,8 @@ struct VirtualAmplifierIdentity {
     std::optional<int> serial;  // default 1000 + model id
     std::optional<int> hardwareRelease;
     std::optional<int> firmwareRelease;
-    int userPassword = 0;                 // 0: unprotected
-    std::optional<int> globalPassword;    // default: the description's
+    int userPassword = 0;               // 0: unprotected
+    std::optional<int> globalPassword;  // default: the description's
 };
 
 // The configuration image of a new amplifier of model `modelId`: the model's

@@ -11,17 +11,17 @@ namespace {
 UsbFailure failureOf(int code)
 {
     switch (code) {
-    case LIBUSB_ERROR_TIMEOUT:
-        return UsbFailure::Timeout;
-    case LIBUSB_ERROR_ACCESS:
-        return UsbFailure::NoPermission;
-    case LIBUSB_ERROR_NO_DEVICE:
-    case LIBUSB_ERROR_NOT_FOUND:
-        return UsbFailure::NotConnected;
-    case LIBUSB_ERROR_BUSY:
-        return UsbFailure::Busy;
-    default:
-        return UsbFailure::TransferFailed;
+        case LIBUSB_ERROR_TIMEOUT:
+            return UsbFailure::Timeout;
+        case LIBUSB_ERROR_ACCESS:
+            return UsbFailure::NoPermission;
+        case LIBUSB_ERROR_NO_DEVICE:
+        case LIBUSB_ERROR_NOT_FOUND:
+            return UsbFailure::NotConnected;
+        case LIBUSB_ERROR_BUSY:
+            return UsbFailure::Busy;
+        default:
+            return UsbFailure::TransferFailed;
     }
 }
 
@@ -85,9 +85,9 @@ public:
             throw libusbError(LIBUSB_ERROR_NO_DEVICE, "bulk OUT: device closed");
         UsbBytes copy = data;  // libusb takes a non-const buffer
         int transferred = 0;
-        const int rc = libusb_bulk_transfer(handle_, static_cast<unsigned char>(endpoint), copy.data(),
-                                            static_cast<int>(copy.size()), &transferred,
-                                            LibusbTransport::kTransferTimeoutMs);
+        const int rc =
+            libusb_bulk_transfer(handle_, static_cast<unsigned char>(endpoint), copy.data(),
+                                 static_cast<int>(copy.size()), &transferred, LibusbTransport::kTransferTimeoutMs);
         if (rc != LIBUSB_SUCCESS)
             throw libusbError(rc, "bulk OUT");
         return transferred;
@@ -165,8 +165,7 @@ std::vector<UsbBusDevice> LibusbTransport::listDevices()
         libusb_device_descriptor descriptor{};
         if (libusb_get_device_descriptor(list[i], &descriptor) != LIBUSB_SUCCESS)
             continue;
-        out.push_back({locationOf(list[i]), descriptor.idVendor, descriptor.idProduct,
-                       descriptor.bNumConfigurations});
+        out.push_back({locationOf(list[i]), descriptor.idVendor, descriptor.idProduct, descriptor.bNumConfigurations});
     }
     libusb_free_device_list(list, 1);
     return out;
@@ -183,8 +182,8 @@ std::unique_ptr<UsbDeviceHandle> LibusbTransport::open(int vendorId, int product
     int rc = LIBUSB_ERROR_NOT_FOUND;
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(list[i], &descriptor) != LIBUSB_SUCCESS ||
-            descriptor.idVendor != vendorId || descriptor.idProduct != productId)
+        if (libusb_get_device_descriptor(list[i], &descriptor) != LIBUSB_SUCCESS || descriptor.idVendor != vendorId ||
+            descriptor.idProduct != productId)
             continue;
         rc = libusb_open(list[i], &handle);
         break;  // the first device with these ids, as libusb_open_device_with_vid_pid does

@@ -23,7 +23,8 @@ const QString kDash = QStringLiteral("\u2013");
 std::string filterNumbers(const std::vector<int>& slotIds)
 {
     QStringList numbers;
-    for (const int id : slotIds) numbers << QStringLiteral("#%1").arg(static_cast<qint64>(id) + 1);
+    for (const int id : slotIds)
+        numbers << QStringLiteral("#%1").arg(static_cast<qint64>(id) + 1);
     return numbers.join(QStringLiteral(", ")).toStdString();
 }
 
@@ -54,7 +55,8 @@ QString chartChannelsText(const ChannelChart& chart, std::int64_t first, std::in
     if (first == last)
         return a ? QStringLiteral("%1 (%2 MHz)").arg(firstName, mhz(a->frequency)) : firstName;
     if (a && b && a->band != ChartBand::Dab && b->band != ChartBand::Dab)
-        return QStringLiteral("%1%2%3 (%4%2%5 MHz)").arg(firstName, kDash, lastName, mhz(a->frequency), mhz(b->frequency));
+        return QStringLiteral("%1%2%3 (%4%2%5 MHz)")
+            .arg(firstName, kDash, lastName, mhz(a->frequency), mhz(b->frequency));
     return firstName + kDash + lastName;
 }
 
@@ -73,9 +75,10 @@ QStringList chartConflictTexts(const ChannelChart& chart, const ChartFilter& fil
                 lines << q(t().chart_dabwithvhf(filterNumbers(conflict.others)));
                 break;
             case SlotConflictKind::DabInputSwitchOn: {
-                const bool known = conflict.input >= 0 && static_cast<std::size_t>(conflict.input) < chart.inputNames.size();
+                const bool known =
+                    conflict.input >= 0 && static_cast<std::size_t>(conflict.input) < chart.inputNames.size();
                 lines << q(t().chart_dabswitch(known ? chart.inputNames[static_cast<std::size_t>(conflict.input)]
-                                                      : std::to_string(conflict.input)));
+                                                     : std::to_string(conflict.input)));
                 break;
             }
         }

@@ -201,7 +201,8 @@ void ChannelChartWidget::mouseReleaseEvent(QMouseEvent* event)
 std::vector<std::size_t> ChannelChartWidget::keyboardOrder() const
 {
     std::vector<std::size_t> order;
-    for (const ChartFilterShape& shape : geometry_.filters) order.push_back(shape.filter);
+    for (const ChartFilterShape& shape : geometry_.filters)
+        order.push_back(shape.filter);
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         const ChartFilterShape* sa = geometry_.shapeOf(a);
         const ChartFilterShape* sb = geometry_.shapeOf(b);

@@ -50,10 +50,10 @@ DspFactoryTestScreen::DspFactoryTestScreen(SpecialValueSender& sender, FactoryPr
             return;
         prompts_.closeWaiting();
         enable_->setEnabled(true);
-        status_->setText(result.confirmed()
-                             ? QStringLiteral("Factory test enabled: the unit confirmed.")
-                             : QStringLiteral("Factory test not enabled: %1.")
-                                   .arg(QString::fromStdString(result.exchange.message)));
+        status_->setText(
+            result.confirmed()
+                ? QStringLiteral("Factory test enabled: the unit confirmed.")
+                : QStringLiteral("Factory test not enabled: %1.").arg(QString::fromStdString(result.exchange.message)));
     });
 }
 

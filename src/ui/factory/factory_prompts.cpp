@@ -23,8 +23,9 @@ void QtFactoryPrompts::showWaiting(const WaitingRequest& request, std::function<
     dialog->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new WaitAlert(request.title, request.message, true, request.background, request.textColour,
-                                request.imageAsset, [dialog] { dialog->reject(); }, dialog);
+    auto* panel = new WaitAlert(
+        request.title, request.message, true, request.background, request.textColour, request.imageAsset,
+        [dialog] { dialog->reject(); }, dialog);
     layout->addWidget(panel);
     // Escape, the panel's cancel button and the window's close button all
     // reject the dialog: the wait is given up.

@@ -35,7 +35,8 @@ const ScreenEntry kScreens[] = {
 QStringList FactoryWindow::routes()
 {
     QStringList out;
-    for (const auto& screen : kScreens) out << QString::fromLatin1(screen.route);
+    for (const auto& screen : kScreens)
+        out << QString::fromLatin1(screen.route);
     return out;
 }
 
@@ -49,7 +50,8 @@ FactoryWindow::FactoryWindow(const FactoryWindowParts& parts, QWidget* parent)
     drawer_ = new QListWidget(central);
     drawer_->setObjectName(QStringLiteral("drawer"));
     drawer_->setFixedWidth(220);
-    for (const auto& screen : kScreens) drawer_->addItem(QString::fromLatin1(screen.title));
+    for (const auto& screen : kScreens)
+        drawer_->addItem(QString::fromLatin1(screen.title));
     auto* drawerColumn = new QVBoxLayout;
     drawerColumn->addWidget(drawer_, 1);
     if (parts.simulation) {

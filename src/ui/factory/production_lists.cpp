@@ -7,8 +7,8 @@ std::vector<ProductionListEntry> coded(std::initializer_list<std::pair<const cha
 {
     std::vector<ProductionListEntry> out;
     for (const auto& [code, name] : entries)
-        out.push_back({QStringLiteral("[%1] %2").arg(QLatin1String(code), QLatin1String(name)),
-                       QString::fromLatin1(code)});
+        out.push_back(
+            {QStringLiteral("[%1] %2").arg(QLatin1String(code), QLatin1String(name)), QString::fromLatin1(code)});
     return out;
 }
 
@@ -38,22 +38,13 @@ std::vector<ProductionListEntry> productionBenches()
 
 std::vector<ProductionListEntry> productionCustomers()
 {
-    return coded({{"V", "VEK"},
-                  {"A", "ALTAIR"},
-                  {"N", "NORDA"},
-                  {"S", "SIRIO"},
-                  {"T", "TERRA"},
-                  {"P", "POLARIS"}});
+    return coded({{"V", "VEK"}, {"A", "ALTAIR"}, {"N", "NORDA"}, {"S", "SIRIO"}, {"T", "TERRA"}, {"P", "POLARIS"}});
 }
 
 std::vector<ProductionListEntry> productionProducts()
 {
-    return coded({{"BF", "VX-11"},
-                  {"BG", "VX-7Q"},
-                  {"BC", "VX-PRG/N"},
-                  {"BE", "VX-12"},
-                  {"BD", "VX-8Q"},
-                  {"BN", "VX-PRG/60N"}});
+    return coded(
+        {{"BF", "VX-11"}, {"BG", "VX-7Q"}, {"BC", "VX-PRG/N"}, {"BE", "VX-12"}, {"BD", "VX-8Q"}, {"BN", "VX-PRG/60N"}});
 }
 
 }  // namespace vek::ui

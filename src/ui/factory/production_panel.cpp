@@ -24,7 +24,8 @@ const QColor kGreen(0x4C, 0xAF, 0x50);
 QComboBox* listBox(const std::vector<ProductionListEntry>& entries, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
-    for (const auto& entry : entries) box->addItem(entry.label, entry.value);
+    for (const auto& entry : entries)
+        box->addItem(entry.label, entry.value);
     return box;
 }
 
@@ -93,7 +94,8 @@ ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompt
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
             const int delta = rows[r][c];
-            auto* button = new QPushButton((delta > 0 ? QStringLiteral("+") : QString()) + QString::number(delta), this);
+            auto* button =
+                new QPushButton((delta > 0 ? QStringLiteral("+") : QString()) + QString::number(delta), this);
             if (r == 0) {
                 QFont big = button->font();
                 big.setPointSize(big.pointSize() + 6);
@@ -186,15 +188,17 @@ void ProductionPanel::refresh()
         barcode_->setText(QStringLiteral("?"));
         showStatus(QString::fromStdString(e.what()), false);
     }
-    for (const auto& [delta, button] : steps_) button->setEnabled(!programmer_.busy() && programmer_.counter().stepApplies(delta));
+    for (const auto& [delta, button] : steps_)
+        button->setEnabled(!programmer_.busy() && programmer_.counter().stepApplies(delta));
 }
 
 void ProductionPanel::setLocked(bool locked)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{tester_, bench_, customer_, product_, hw_, fw_, counter_, send_,
-                                                       factoryTest_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{tester_, bench_, customer_, product_, hw_, fw_, counter_, send_, factoryTest_})
         w->setEnabled(!locked);
-    for (const auto& [delta, button] : steps_) button->setEnabled(!locked && programmer_.counter().stepApplies(delta));
+    for (const auto& [delta, button] : steps_)
+        button->setEnabled(!locked && programmer_.counter().stepApplies(delta));
 }
 
 void ProductionPanel::showStatus(const QString& text, bool ok)
@@ -247,7 +251,8 @@ void ProductionPanel::onFinished(const ProductionResult& result)
     if (result.action == ProductionResult::Action::serialAndBarcode) {
         const QString serial = counterText(result.serial);
         if (result.confirmed()) {
-            text = QStringLiteral("Unit programmed: serial %1, barcode %2.").arg(serial, QString::fromStdString(result.barcode));
+            text = QStringLiteral("Unit programmed: serial %1, barcode %2.")
+                       .arg(serial, QString::fromStdString(result.barcode));
             if (result.counterSpent)
                 text += QStringLiteral(" The counter is at 65535: no serial is left.");
         } else if (result.exchange.outcome == ExchangeOutcome::cancelled && !result.exchange.frameWritten) {
@@ -255,7 +260,8 @@ void ProductionPanel::onFinished(const ProductionResult& result)
         } else {
             text = QStringLiteral("Not programmed: %1. The counter stays at %2.").arg(reason, serial);
             if (result.exchange.frameWritten)
-                text += QStringLiteral(" The unit may hold serial %1: check it before programming it again.").arg(serial);
+                text +=
+                    QStringLiteral(" The unit may hold serial %1: check it before programming it again.").arg(serial);
         }
         if (!result.logError.empty())
             text += QStringLiteral(" Production log: %1").arg(QString::fromStdString(result.logError));

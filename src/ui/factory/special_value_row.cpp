@@ -41,7 +41,8 @@ SpecialValueRowWidget::SpecialValueRowWidget(const SpecialValueRow& row, QWidget
                 input_->setCursorPosition(at);
             });
         } else {
-            input_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,20}")), input_));
+            input_->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,20}")), input_));
         }
         connect(input_, &QLineEdit::returnPressed, this, &SpecialValueRowWidget::submit);
         inputRow->addWidget(input_, 1);

@@ -68,8 +68,7 @@ void DeviceDspManager::refreshSlotsList()
     build(false);
 }
 
-void DeviceDspManager::showDescription(std::shared_ptr<VekDeviceDsp> device,
-                                       std::shared_ptr<const Channel_Plans> plans,
+void DeviceDspManager::showDescription(std::shared_ptr<VekDeviceDsp> device, std::shared_ptr<const Channel_Plans> plans,
                                        std::shared_ptr<const CFG_versions> cfgversions)
 {
     if (!device || !plans)
@@ -262,7 +261,8 @@ QStringList DeviceDspManager::groupHeaders() const
 {
     finish();
     QStringList texts;
-    for (const GroupHeader* header : headers_) texts << header->text();
+    for (const GroupHeader* header : headers_)
+        texts << header->text();
     return texts;
 }
 

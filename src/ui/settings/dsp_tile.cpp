@@ -78,8 +78,8 @@ void DspTile::showSummary(TileSummary summary)
     // themselves change, so the window stays responsive.
     if (shown_ && summary == summary_)
         return;
-    const bool reuseRows = shown_ && summary.placeholder.empty() && summary_.placeholder.empty() &&
-                           rowsFit(summary.rows);
+    const bool reuseRows =
+        shown_ && summary.placeholder.empty() && summary_.placeholder.empty() && rowsFit(summary.rows);
     summary_ = std::move(summary);
     shown_ = true;
     name_->setText(QString::fromStdString(summary_.name));
@@ -143,76 +143,76 @@ bool DspTile::rowsFit(const std::vector<TileRow>& rows) const
 void DspTile::updateValue(QWidget* value, const TileRow& row) const
 {
     switch (row.kind) {
-    case TileRow::Kind::Check: {
-        auto* icon = static_cast<QLabel*>(value);
-        icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
-                               : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
-        icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
-        return;
-    }
-    case TileRow::Kind::Toggle: {
-        auto* icon = static_cast<QLabel*>(value);
-        icon->setPixmap(togglePixmap(row.on, kIconSize));
-        icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
-        return;
-    }
-    case TileRow::Kind::Bar:
-        if (auto* bar = value->findChild<QProgressBar*>()) {
-            bar->setValue(static_cast<int>(row.ratio * 1000 + 0.5));
-            bar->setFormat(QString::fromStdString(row.text));
+        case TileRow::Kind::Check: {
+            auto* icon = static_cast<QLabel*>(value);
+            icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
+                                   : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
+            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            return;
         }
-        return;
-    case TileRow::Kind::Text:
-        static_cast<QLabel*>(value)->setText(QString::fromStdString(row.text));
-        return;
-    case TileRow::Kind::Spacer:
-        return;
+        case TileRow::Kind::Toggle: {
+            auto* icon = static_cast<QLabel*>(value);
+            icon->setPixmap(togglePixmap(row.on, kIconSize));
+            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            return;
+        }
+        case TileRow::Kind::Bar:
+            if (auto* bar = value->findChild<QProgressBar*>()) {
+                bar->setValue(static_cast<int>(row.ratio * 1000 + 0.5));
+                bar->setFormat(QString::fromStdString(row.text));
+            }
+            return;
+        case TileRow::Kind::Text:
+            static_cast<QLabel*>(value)->setText(QString::fromStdString(row.text));
+            return;
+        case TileRow::Kind::Spacer:
+            return;
     }
 }
 
 QWidget* DspTile::valueWidget(const TileRow& row) const
 {
     switch (row.kind) {
-    case TileRow::Kind::Check: {
-        auto* icon = new QLabel(rowsHost_);
-        icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
-                               : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
-        icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
-        return icon;
-    }
-    case TileRow::Kind::Toggle: {
-        auto* icon = new QLabel(rowsHost_);
-        icon->setPixmap(togglePixmap(row.on, kIconSize));
-        icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
-        return icon;
-    }
-    case TileRow::Kind::Bar: {
-        auto* host = new QWidget(rowsHost_);
-        auto* layout = new QHBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        auto* bar = new QProgressBar(host);
-        bar->setRange(0, 1000);
-        bar->setValue(static_cast<int>(row.ratio * 1000 + 0.5));
-        bar->setFormat(QString::fromStdString(row.text));
-        bar->setTextVisible(true);
-        bar->setAlignment(Qt::AlignCenter);
-        bar->setFixedHeight(22);
-        bar->setMaximumWidth(320);
-        const CustomDefaults& flavor = context_.flavor ? *context_.flavor : FlavorDefaults();
-        bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #BDBDBD; border-radius: 6px;"
-                                          " background: #F5F5F5; color: #212121; font-size: 14px; }"
-                                          "QProgressBar::chunk { background: %1; border-radius: 5px; }")
-                               .arg(rgb(flavor.colorSecondary).lighter(150).name()));
-        layout->addWidget(bar, 1);
-        auto* chart = new QLabel(host);
-        chart->setPixmap(shippedIcon(QStringLiteral("meter"), 18, QColor(0x61, 0x61, 0x61)));
-        layout->addWidget(chart);
-        return host;
-    }
-    case TileRow::Kind::Text:
-    case TileRow::Kind::Spacer:
-        break;
+        case TileRow::Kind::Check: {
+            auto* icon = new QLabel(rowsHost_);
+            icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
+                                   : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
+            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            return icon;
+        }
+        case TileRow::Kind::Toggle: {
+            auto* icon = new QLabel(rowsHost_);
+            icon->setPixmap(togglePixmap(row.on, kIconSize));
+            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            return icon;
+        }
+        case TileRow::Kind::Bar: {
+            auto* host = new QWidget(rowsHost_);
+            auto* layout = new QHBoxLayout(host);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(6);
+            auto* bar = new QProgressBar(host);
+            bar->setRange(0, 1000);
+            bar->setValue(static_cast<int>(row.ratio * 1000 + 0.5));
+            bar->setFormat(QString::fromStdString(row.text));
+            bar->setTextVisible(true);
+            bar->setAlignment(Qt::AlignCenter);
+            bar->setFixedHeight(22);
+            bar->setMaximumWidth(320);
+            const CustomDefaults& flavor = context_.flavor ? *context_.flavor : FlavorDefaults();
+            bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #BDBDBD; border-radius: 6px;"
+                                              " background: #F5F5F5; color: #212121; font-size: 14px; }"
+                                              "QProgressBar::chunk { background: %1; border-radius: 5px; }")
+                                   .arg(rgb(flavor.colorSecondary).lighter(150).name()));
+            layout->addWidget(bar, 1);
+            auto* chart = new QLabel(host);
+            chart->setPixmap(shippedIcon(QStringLiteral("meter"), 18, QColor(0x61, 0x61, 0x61)));
+            layout->addWidget(chart);
+            return host;
+        }
+        case TileRow::Kind::Text:
+        case TileRow::Kind::Spacer:
+            break;
     }
     auto* text = new QLabel(QString::fromStdString(row.text), rowsHost_);
     QFont f = text->font();

@@ -32,12 +32,13 @@ void ExtrasDspWidget::rebuild()
     ExtrasDabState& dab = extrasDabState();
     dab = computeExtrasDabState(*context().device);
     dabRow_ = dab.managed && dab.rowShown;
-    logInfo("Extras plan=" + std::to_string(extras_->plans.value) + " remoteDC=" +
-                std::to_string(extras_->remoteDC.value) + " threshold=" + std::to_string(extras_->threshold.value) +
-                " fastagc=" + (extras_->fastagc.value ? "true" : "false") +
-                " monitor=" + (extras_->monitor.value ? "true" : "false") + " fir=" + std::to_string(extras_->fir.value) +
-                " dabManaged=" + (dab.managed ? "true" : "false") + " dabOn=" + (dab.on ? "true" : "false"),
-            kTag);
+    logInfo(
+        "Extras plan=" + std::to_string(extras_->plans.value) + " remoteDC=" + std::to_string(extras_->remoteDC.value) +
+            " threshold=" + std::to_string(extras_->threshold.value) +
+            " fastagc=" + (extras_->fastagc.value ? "true" : "false") +
+            " monitor=" + (extras_->monitor.value ? "true" : "false") + " fir=" + std::to_string(extras_->fir.value) +
+            " dabManaged=" + (dab.managed ? "true" : "false") + " dabOn=" + (dab.on ? "true" : "false"),
+        kTag);
     showSummary(extrasTileSummary(*extras_, *context().device, dab));
 }
 

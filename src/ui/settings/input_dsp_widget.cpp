@@ -53,8 +53,7 @@ QCoro::Task<void> InputDspWidget::setup()
         logInfo("Input editor not available", kTag);
         co_return;
     }
-    const std::optional<bool> dabBefore =
-        input.switchdab ? std::optional<bool>(input.switchdab->value) : std::nullopt;
+    const std::optional<bool> dabBefore = input.switchdab ? std::optional<bool>(input.switchdab->value) : std::nullopt;
     Page* editor = context.editors->input(input, context);
     if (!editor)
         co_return;

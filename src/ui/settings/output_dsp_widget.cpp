@@ -35,9 +35,9 @@ void OutputDspWidget::rebuild()
     const std::string plan = plans.value >= 0 && plans.value < static_cast<int>(plans.availables.size())
                                  ? plans.availables[static_cast<std::size_t>(plans.value)]
                                  : "?";
-    logInfo("Output " + std::to_string(output_->id) + " " + output_->name + " att=" + std::to_string(output_->att.value) +
-                " slope=" + std::to_string(output_->slope.value) + " plan=" + plan +
-                " attvhf=" + std::to_string(output_->attvhf.value),
+    logInfo("Output " + std::to_string(output_->id) + " " + output_->name +
+                " att=" + std::to_string(output_->att.value) + " slope=" + std::to_string(output_->slope.value) +
+                " plan=" + plan + " attvhf=" + std::to_string(output_->attvhf.value),
             kTag);
     showSummary(outputTileSummary(*output_, *context().device));
 }

@@ -62,11 +62,9 @@ std::vector<SettingsEntry> getSettings(VekDeviceDsp& device)
 bool isSlotHidden(const VekDeviceDsp& device, const Slot& slot, const Plan* currentPlan)
 {
     const auto& dabSlots = device.newLib.slotdab;
-    logNewLib("Managing Slot visibility slot " + std::to_string(slot.id) + " [" + listText(dabSlots) + "]",
-              kListTag);
+    logNewLib("Managing Slot visibility slot " + std::to_string(slot.id) + " [" + listText(dabSlots) + "]", kListTag);
     const bool reserved = std::find(dabSlots.begin(), dabSlots.end(), slot.id) != dabSlots.end();
-    const bool onDab =
-        currentPlan && slot.inIndex == currentPlan->dab.index && slot.outIndex == currentPlan->dab.index;
+    const bool onDab = currentPlan && slot.inIndex == currentPlan->dab.index && slot.outIndex == currentPlan->dab.index;
     const bool hidden = device.newLib.support && reserved && slot.enable && onDab;
     logNewLib("Slot " + std::to_string(slot.id) + (hidden ? " must be invisible [" : " must be visible [") +
                   (slot.enable ? "true" : "false") + ", " + std::to_string(slot.inIndex) + ", " +

@@ -22,12 +22,12 @@ constexpr int kBadgeSize = 40;
 QString badgeColour(SlotTileSummary::BadgeColour colour)
 {
     switch (colour) {
-    case SlotTileSummary::BadgeColour::Conflict:
-        return QStringLiteral("#F44336");
-    case SlotTileSummary::BadgeColour::Enabled:
-        return QStringLiteral("#03A9F4");
-    case SlotTileSummary::BadgeColour::Disabled:
-        break;
+        case SlotTileSummary::BadgeColour::Conflict:
+            return QStringLiteral("#F44336");
+        case SlotTileSummary::BadgeColour::Enabled:
+            return QStringLiteral("#03A9F4");
+        case SlotTileSummary::BadgeColour::Disabled:
+            break;
     }
     return QStringLiteral("#9E9E9E");
 }
@@ -106,14 +106,15 @@ void SlotDspWidget::rebuild()
 
     const bool enabled = summary_.enabled;
     // A new style sheet restyles the whole tile: set it only when it changes.
-    const QString style = QStringLiteral("#slotTile { background: %1; border: 1px solid #E0E0E0; border-radius: 10px; }"
-                                 "#slotTile:hover { border: 1px solid #2196F3; }"
-                                 "#slotTile:focus { border: 2px solid #2196F3; }"
-                                 "QLabel { background: transparent; color: %2; }"
-                                 "#slotBadge { background: %3; color: white; border-radius: %4px; }")
-                      .arg(enabled ? QStringLiteral("white") : QStringLiteral("#E0E0E0"),
-                           enabled ? QStringLiteral("#212121") : QStringLiteral("#616161"),
-                           badgeColour(summary_.badgeColour), QString::number(kBadgeSize / 2));
+    const QString style = QStringLiteral(
+                              "#slotTile { background: %1; border: 1px solid #E0E0E0; border-radius: 10px; }"
+                              "#slotTile:hover { border: 1px solid #2196F3; }"
+                              "#slotTile:focus { border: 2px solid #2196F3; }"
+                              "QLabel { background: transparent; color: %2; }"
+                              "#slotBadge { background: %3; color: white; border-radius: %4px; }")
+                              .arg(enabled ? QStringLiteral("white") : QStringLiteral("#E0E0E0"),
+                                   enabled ? QStringLiteral("#212121") : QStringLiteral("#616161"),
+                                   badgeColour(summary_.badgeColour), QString::number(kBadgeSize / 2));
     if (style != styleSheet())
         setStyleSheet(style);
 

@@ -17,8 +17,8 @@ QPixmap togglePixmap(bool on, int height);
 
 // Colours used by several tiles.
 namespace tile_colour {
-inline const QColor kTick{0x4C, 0xAF, 0x50};     // green
-inline const QColor kCross{0xF4, 0x43, 0x36};    // red
+inline const QColor kTick{0x4C, 0xAF, 0x50};      // green
+inline const QColor kCross{0xF4, 0x43, 0x36};     // red
 inline const QColor kDisabled{0x9E, 0x9E, 0x9E};  // grey
 }  // namespace tile_colour
 

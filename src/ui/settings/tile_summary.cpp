@@ -108,8 +108,8 @@ TileSummary inputTileSummary(const Input& input)
         s.rows.push_back(spacer);
     }
     if (offered(input.thres))
-        s.rows.push_back(barRow(t().thres() + ":", barRatio(input.thres.value, input.thres.max),
-                                thresholdVisualValue(input.thres)));
+        s.rows.push_back(
+            barRow(t().thres() + ":", barRatio(input.thres.value, input.thres.max), thresholdVisualValue(input.thres)));
     return s;
 }
 
@@ -128,8 +128,8 @@ TileSummary outputTileSummary(const Output& output, const VekDeviceDsp& device)
             s.rows.push_back(barRow(header, attenuationRatio(output.att), attenuationVisualValue(output.att)));
     }
     if (offered(output.slope))
-        s.rows.push_back(barRow(t().slope() + ":", barRatio(output.slope.value, output.slope.max),
-                                slopeVisualValue(output.slope)));
+        s.rows.push_back(
+            barRow(t().slope() + ":", barRatio(output.slope.value, output.slope.max), slopeVisualValue(output.slope)));
     if (offered(output.attvhf))
         s.rows.push_back(barRow(t().vhfatt() + ":", barRatio(output.attvhf.value, output.attvhf.max),
                                 attenuationVhfVisualValue(output.attvhf)));

@@ -31,19 +31,32 @@ QString q(const std::string& text)
 const char* commandName(PageCommand command)
 {
     switch (command) {
-    case PageCommand::OpenConfiguration: return "openAction";
-    case PageCommand::Save: return "saveAction";
-    case PageCommand::SaveAs: return "saveAsAction";
-    case PageCommand::ExportReport: return "exportReportAction";
-    case PageCommand::Undo: return "undoAction";
-    case PageCommand::Redo: return "redoAction";
-    case PageCommand::Read: return "readAction";
-    case PageCommand::Write: return "writeAction";
-    case PageCommand::ChangePin: return "changePinAction";
-    case PageCommand::RestoreDefaults: return "restoreDefaultsAction";
-    case PageCommand::CompareWithDevice: return "compareAction";
-    case PageCommand::ChannelChart: return "channelChartAction";
-    case PageCommand::Manual: return "manualAction";
+        case PageCommand::OpenConfiguration:
+            return "openAction";
+        case PageCommand::Save:
+            return "saveAction";
+        case PageCommand::SaveAs:
+            return "saveAsAction";
+        case PageCommand::ExportReport:
+            return "exportReportAction";
+        case PageCommand::Undo:
+            return "undoAction";
+        case PageCommand::Redo:
+            return "redoAction";
+        case PageCommand::Read:
+            return "readAction";
+        case PageCommand::Write:
+            return "writeAction";
+        case PageCommand::ChangePin:
+            return "changePinAction";
+        case PageCommand::RestoreDefaults:
+            return "restoreDefaultsAction";
+        case PageCommand::CompareWithDevice:
+            return "compareAction";
+        case PageCommand::ChannelChart:
+            return "channelChartAction";
+        case PageCommand::Manual:
+            return "manualAction";
     }
     return "action";
 }
@@ -190,7 +203,8 @@ void AppMenuBar::refresh()
             const QString special = page_ ? page_->commandText(item->command) : QString();
             QString text = special.isEmpty() ? itemText(*item) : special;
             if (item->pageKey)
-                text += QStringLiteral("\t") + QKeySequence(QString::fromLatin1(item->pageKey)).toString(QKeySequence::NativeText);
+                text += QStringLiteral("\t") +
+                        QKeySequence(QString::fromLatin1(item->pageKey)).toString(QKeySequence::NativeText);
             action->setText(text);
             action->setEnabled(page_ && page_->canRun(item->command));
         }

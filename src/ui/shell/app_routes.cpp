@@ -11,10 +11,9 @@ namespace vek::ui {
 void registerAppRoutes(RouteGenerator& routes)
 {
     registerDeviceManagerRoute(routes);
-    routes.registerRoute(QString::fromLatin1(ModelInfoPage::kRoute),
-                         [](const RouteArgs& args, AppServices& services) -> Page* {
-                             return new ModelInfoPage(args, services);
-                         });
+    routes.registerRoute(
+        QString::fromLatin1(ModelInfoPage::kRoute),
+        [](const RouteArgs& args, AppServices& services) -> Page* { return new ModelInfoPage(args, services); });
     routes.registerRoute(QString::fromLatin1(TestNfcScreen::kRoute),
                          [](const RouteArgs& args, AppServices& services) -> Page* {
                              return new TestNfcScreen(args, NfcTestPage::depsFrom(services));

@@ -9,10 +9,10 @@ namespace {
 const char* folderKey(AppSettings::Folder kind)
 {
     switch (kind) {
-    case AppSettings::Folder::Configurations:
-        return "folders/configurations";
-    case AppSettings::Folder::Reports:
-        return "folders/reports";
+        case AppSettings::Folder::Configurations:
+            return "folders/configurations";
+        case AppSettings::Folder::Reports:
+            return "folders/reports";
     }
     return "folders/other";
 }
@@ -21,10 +21,7 @@ const char* folderKey(AppSettings::Folder kind)
 
 AppSettings::AppSettings() : store_(std::make_unique<QSettings>()) {}
 
-AppSettings::AppSettings(const QString& iniFile)
-    : store_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
-{
-}
+AppSettings::AppSettings(const QString& iniFile) : store_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
 
 AppSettings::~AppSettings() = default;
 

@@ -210,8 +210,8 @@ QWidget* DrawerMenu::buildHeader()
         header->setFixedHeight(qRound(scaled.height() / ratio));
     } else {
         header->setText(qs(flavor_->appTitle));
-        header->setStyleSheet(QStringLiteral("color: %1; font-size: 18pt; font-weight: 700;")
-                                  .arg(toQColor(flavor_->colorText).name()));
+        header->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 18pt; font-weight: 700;").arg(toQColor(flavor_->colorText).name()));
         header->setFixedHeight(100);
     }
     return header;

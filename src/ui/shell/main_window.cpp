@@ -15,7 +15,6 @@
 #include "widgets/icons.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMetaObject>
@@ -23,6 +22,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vek::ui {
 
@@ -90,9 +90,8 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
 
     // The language may change from the drawer, the menu or anywhere else:
     // every page shows its texts again, keeping its data.
-    localeListener_ = LocaleSettings::addListener([this](AppLocale) {
-        QMetaObject::invokeMethod(this, &MainWindow::onLocaleChanged, Qt::AutoConnection);
-    });
+    localeListener_ = LocaleSettings::addListener(
+        [this](AppLocale) { QMetaObject::invokeMethod(this, &MainWindow::onLocaleChanged, Qt::AutoConnection); });
 }
 
 MainWindow::~MainWindow()
@@ -322,9 +321,8 @@ void MainWindow::showAbout()
 {
     const QString release = QCoreApplication::applicationVersion();
     const QString text = q(services_.flavor->appTitle) + QStringLiteral("\n") +
-                         q(t().version(release.isEmpty() ? "..." : release.toStdString())) +
-                         QStringLiteral("\n\n") + q(t().about_text()) + QStringLiteral("\n\n") +
-                         q(services_.flavor->supportEmail);
+                         q(t().version(release.isEmpty() ? "..." : release.toStdString())) + QStringLiteral("\n\n") +
+                         q(t().about_text()) + QStringLiteral("\n\n") + q(services_.flavor->supportEmail);
     showAlert(this, text, q(t().close()), icons::icon(QStringLiteral("usb"), theme_.primary()));
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kLogTag = "drawer_menu_generator";
 }
 
-NfcReaderPicker::NfcReaderPicker(std::shared_ptr<NfcTagService> service,
-                                 std::function<void(const std::string&)> choose, QString chosen, QWidget* parent)
+NfcReaderPicker::NfcReaderPicker(std::shared_ptr<NfcTagService> service, std::function<void(const std::string&)> choose,
+                                 QString chosen, QWidget* parent)
     : QWidget(parent), service_(std::move(service)), choose_(std::move(choose)), chosen_(std::move(chosen))
 {
     setObjectName(QStringLiteral("nfcReaderPicker"));
@@ -80,8 +80,8 @@ QCoro::Task<void> NfcReaderPicker::refresh()
     readers_->setEnabled(readers_->count() > 1);
     readers_->setVisible(readers_->count() > 0);
     if (availability.readers.empty()) {
-        note_->setText(QString::fromStdString(availability.message.empty() ? t().nfc_noreader()
-                                                                            : availability.message));
+        note_->setText(
+            QString::fromStdString(availability.message.empty() ? t().nfc_noreader() : availability.message));
         note_->show();
     } else {
         note_->hide();

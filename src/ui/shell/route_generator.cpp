@@ -13,8 +13,8 @@ namespace {
 // Every route of the application, in table order. Screens other than the
 // catalogue are registered by their own modules (see app_routes.h).
 const char* const kRouteNames[] = {
-    "devices_browser", "device_manager", "dsp-collaudo", "dsp-collaudo-extravalues", "collaudo-graphics",
-    "test-nfc",        "test-kovr",
+    "devices_browser",   "device_manager", "dsp-collaudo", "dsp-collaudo-extravalues",
+    "collaudo-graphics", "test-nfc",       "test-kovr",
 };
 
 }  // namespace
@@ -22,9 +22,8 @@ const char* const kRouteNames[] = {
 RouteGenerator::RouteGenerator(AppServices& services) : services_(services)
 {
     for (const char* name : kRouteNames)
-        routes_.push_back(Route{QString::fromLatin1(name), [](const RouteArgs& args, AppServices&) {
-                                    return notAvailableRoute(args);
-                                }});
+        routes_.push_back(Route{QString::fromLatin1(name),
+                                [](const RouteArgs& args, AppServices&) { return notAvailableRoute(args); }});
     registerRoute(QStringLiteral("devices_browser"), [](const RouteArgs& args, AppServices& services) -> Page* {
         return new DevicesBrowserScreen(args, services);
     });

@@ -108,7 +108,8 @@ void SideDrawer::paintEvent(QPaintEvent*)
     // The panel's shadow on the dimmed page.
     const QRect panel = panel_->geometry();
     for (int i = 0; i < 8; ++i)
-        painter.fillRect(QRect(panel.right() + 1 + i, 0, 1, height()), QColor(0, 0, 0, qRound((40 - 5 * i) * progress_)));
+        painter.fillRect(QRect(panel.right() + 1 + i, 0, 1, height()),
+                         QColor(0, 0, 0, qRound((40 - 5 * i) * progress_)));
 }
 
 }  // namespace vek::ui

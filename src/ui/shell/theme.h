@@ -23,8 +23,8 @@ inline const QColor success{0x4C, 0xAF, 0x50};        // green toast
 inline const QColor textDark{0x21, 0x21, 0x21};       // body text
 inline const QColor textSecondary{0x75, 0x75, 0x75};  // captions
 inline const QColor divider{0xE0, 0xE0, 0xE0};
-inline const QColor background{0xF5, 0xF6, 0xF8};     // page background behind cards
-inline const QColor buttonBlue{0x21, 0x96, 0xF3};     // dialog buttons
+inline const QColor background{0xF5, 0xF6, 0xF8};  // page background behind cards
+inline const QColor buttonBlue{0x21, 0x96, 0xF3};  // dialog buttons
 // Tooltips: dark text on a pale yellow, readable over any page.
 inline const QColor tooltipBackground{0xFF, 0xF8, 0xE1};
 inline const QColor tooltipText{0x21, 0x21, 0x21};

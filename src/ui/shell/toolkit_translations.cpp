@@ -27,8 +27,8 @@ bool ToolkitTranslations::apply(AppLocale locale)
     }
     if (locale == AppLocale::en)
         return true;
-    const QString language = QString::fromLatin1(languageTag(locale).data(),
-                                                 static_cast<qsizetype>(languageTag(locale).size()));
+    const QString language =
+        QString::fromLatin1(languageTag(locale).data(), static_cast<qsizetype>(languageTag(locale).size()));
     if (!translator_.load(QStringLiteral("qtbase_") + language, folder_)) {
         logWarning("No toolkit translation for \"" + language.toStdString() + "\" in " + folder_.toStdString() +
                        ": file dialogs and standard buttons stay in English",

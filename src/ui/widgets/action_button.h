@@ -14,8 +14,8 @@ class ActionButton : public RoundButton {
 public:
     static constexpr int kDiameter = 56;
 
-    ActionButton(std::function<void()> onPressed, const QIcon& icon, const CustomDefaults& flavor,
-                 int iconSize = 30, QWidget* parent = nullptr);
+    ActionButton(std::function<void()> onPressed, const QIcon& icon, const CustomDefaults& flavor, int iconSize = 30,
+                 QWidget* parent = nullptr);
 
 private:
     std::function<void()> onPressed_;

@@ -15,13 +15,14 @@ CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setObjectName(QStringLiteral("cardDialog"));
-    setStyleSheet(QStringLiteral("QDialog#cardDialog { background: white; }"
-                                 "QLabel#dialogHeading { font-size: 15pt; font-weight: 600; color: #212121; }"
-                                 "QPushButton#filledButton { background: #2196F3; color: white; border: none;"
-                                 "  border-radius: 10px; padding: 10px 18px; font-weight: 600; min-width: 72px; }"
-                                 "QPushButton#filledButton:hover { background: #1E88E5; }"
-                                 "QPushButton#filledButton:pressed { background: #1565C0; }"
-                                 "QPushButton#filledButton:focus { border: 2px solid #0D47A1; }"));
+    setStyleSheet(
+        QStringLiteral("QDialog#cardDialog { background: white; }"
+                       "QLabel#dialogHeading { font-size: 15pt; font-weight: 600; color: #212121; }"
+                       "QPushButton#filledButton { background: #2196F3; color: white; border: none;"
+                       "  border-radius: 10px; padding: 10px 18px; font-weight: 600; min-width: 72px; }"
+                       "QPushButton#filledButton:hover { background: #1E88E5; }"
+                       "QPushButton#filledButton:pressed { background: #1565C0; }"
+                       "QPushButton#filledButton:focus { border: 2px solid #0D47A1; }"));
 
     heading_->setObjectName(QStringLiteral("dialogHeading"));
     heading_->setAlignment(Qt::AlignCenter);

@@ -21,8 +21,8 @@ void showAlert(QWidget* parent, const QString& content, const QString& buttonTex
     dialog->open();
 }
 
-QCoro::Task<bool> showYesNoAlert(QWidget* parent, const QString& title, const QString& question,
-                                 const QString& yesText, const QString& noText, const QIcon& icon)
+QCoro::Task<bool> showYesNoAlert(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
+                                 const QString& noText, const QIcon& icon)
 {
     QPointer<YesNoDialog> dialog = new YesNoDialog(parent, title, question, yesText, noText, icon);
     dialog->open();

@@ -21,8 +21,8 @@ void showAlert(QWidget* parent, const QString& content, const QString& buttonTex
 
 // A question with NO on the left and YES on the right. Escape or closing the
 // dialog answers false.
-QCoro::Task<bool> showYesNoAlert(QWidget* parent, const QString& title, const QString& question,
-                                 const QString& yesText, const QString& noText, const QIcon& icon);
+QCoro::Task<bool> showYesNoAlert(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
+                                 const QString& noText, const QIcon& icon);
 
 // "Requested Device: / Connected Device:" with "Go to <connected>" (true) and
 // CLOSE (false); nothing when the dialog is closed otherwise.

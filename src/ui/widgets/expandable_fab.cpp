@@ -30,8 +30,8 @@ ExpandableFab::ExpandableFab(std::vector<ActionButton*> actions, qreal distance,
     : QWidget(parent),
       actions_(std::move(actions)),
       distance_(distance),
-      closeButton_(new RoundButton(icons::icon("close", toQColor(flavor.colorPrimary)), 35, Qt::white,
-                                   kCloseDiameter, this)),
+      closeButton_(
+          new RoundButton(icons::icon("close", toQColor(flavor.colorPrimary)), 35, Qt::white, kCloseDiameter, this)),
       openButton_(
           new RoundButton(icons::icon("nfc", Qt::white), 60, toQColor(flavor.colorAccent), kOpenDiameter, this)),
       expand_(new QVariantAnimation(this)),

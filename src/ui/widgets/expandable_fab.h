@@ -33,8 +33,7 @@ public:
 
     // Takes the entries (reparented to the fan). `distance` is how far the
     // entries go from the corner when fully open.
-    ExpandableFab(std::vector<ActionButton*> actions, qreal distance, const CustomDefaults& flavor,
-                  QWidget* parent);
+    ExpandableFab(std::vector<ActionButton*> actions, qreal distance, const CustomDefaults& flavor, QWidget* parent);
 
     bool isOpen() const { return open_; }
     void toggle();

@@ -24,8 +24,8 @@ OptionsDialog::OptionsDialog(QWidget* parent, const QString& requestedModel, con
     // A light yellow surface tells this choice apart from plain alerts.
     setStyleSheet(styleSheet() + QStringLiteral("QDialog#cardDialog { background: #FFFDE7; }"
                                                 "QPushButton#filledButton { font-size: 14pt; }"));
-    const QString message = text(t().device_requested()) + "\n" + requestedModel + "\n\n" +
-                            text(t().device_read()) + "\n" + connectedModel;
+    const QString message =
+        text(t().device_requested()) + "\n" + requestedModel + "\n\n" + text(t().device_read()) + "\n" + connectedModel;
     addText(message, 16)->setObjectName(QStringLiteral("optionsMessage"));
     contentLayout()->addSpacing(20);
     if (!icon.isNull())

@@ -148,47 +148,47 @@ bool PasswordReqWidget::eventFilter(QObject* watched, QEvent* event)
         return CardDialog::eventFilter(watched, event);
 
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            pasteDigits(index, QApplication::clipboard()->text());
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                pasteDigits(index, QApplication::clipboard()->text());
+                return true;
+            }
+            // Nothing to copy, cut or select: the digits are secret.
+            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+                key->matches(QKeySequence::SelectAll))
+                return true;
+            if (key->key() == Qt::Key_Backspace && box(index)->text().isEmpty() && index > 0) {
+                box(index - 1)->clear();
+                focusBox(index - 1);
+                return true;
+            }
+            // A digit typed into a filled box replaces it.
+            if (!key->text().isEmpty() && key->text().at(0).isDigit() && !box(index)->text().isEmpty())
+                box(index)->clear();
+            break;
+        }
+        case QEvent::FocusIn:
+            // Boxes are filled in order: a click on a later box goes to the next one to fill.
+            if (index > firstEmptyBox() && !submitting_) {
+                QTimer::singleShot(0, this, [this]() { focusBox(firstEmptyBox()); });
+            }
+            updateFrames();
+            break;
+        case QEvent::FocusOut:
+            updateFrames();
+            break;
+        case QEvent::ContextMenu: {
+            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            QMenu menu(this);
+            QAction* paste = menu.addAction(tr("Paste"));
+            paste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+            if (menu.exec(menuEvent->globalPos()) == paste)
+                pasteDigits(index, QApplication::clipboard()->text());
             return true;
         }
-        // Nothing to copy, cut or select: the digits are secret.
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-            key->matches(QKeySequence::SelectAll))
-            return true;
-        if (key->key() == Qt::Key_Backspace && box(index)->text().isEmpty() && index > 0) {
-            box(index - 1)->clear();
-            focusBox(index - 1);
-            return true;
-        }
-        // A digit typed into a filled box replaces it.
-        if (!key->text().isEmpty() && key->text().at(0).isDigit() && !box(index)->text().isEmpty())
-            box(index)->clear();
-        break;
-    }
-    case QEvent::FocusIn:
-        // Boxes are filled in order: a click on a later box goes to the next one to fill.
-        if (index > firstEmptyBox() && !submitting_) {
-            QTimer::singleShot(0, this, [this]() { focusBox(firstEmptyBox()); });
-        }
-        updateFrames();
-        break;
-    case QEvent::FocusOut:
-        updateFrames();
-        break;
-    case QEvent::ContextMenu: {
-        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        QMenu menu(this);
-        QAction* paste = menu.addAction(tr("Paste"));
-        paste->setEnabled(!QApplication::clipboard()->text().isEmpty());
-        if (menu.exec(menuEvent->globalPos()) == paste)
-            pasteDigits(index, QApplication::clipboard()->text());
-        return true;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return CardDialog::eventFilter(watched, event);
 }

@@ -60,8 +60,7 @@ QString StatusToast::message() const
 
 StatusToast* StatusToast::current(QWidget* host)
 {
-    return host ? host->findChild<StatusToast*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly)
-                : nullptr;
+    return host ? host->findChild<StatusToast*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 bool StatusToast::eventFilter(QObject* watched, QEvent* event)

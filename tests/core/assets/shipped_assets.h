@@ -20,10 +20,10 @@ namespace vek::testing {
 struct ShippedModel {
     const CustomDefaults* flavor = nullptr;
     std::string category;
-    VekDevice entry;                     // as the catalogue lists it
-    std::string file;                    // "assets/configs/devs/vek/101.json"
-    std::shared_ptr<VekDeviceDsp> dsp;   // null for catalogue-only kinds or a failed load
-    std::string loadError;               // why the description did not load, if it did not
+    VekDevice entry;                    // as the catalogue lists it
+    std::string file;                   // "assets/configs/devs/vek/101.json"
+    std::shared_ptr<VekDeviceDsp> dsp;  // null for catalogue-only kinds or a failed load
+    std::string loadError;              // why the description did not load, if it did not
 
     std::string where() const { return file + " (" + flavor->appFlavor + " catalogue, " + category + ")"; }
 };

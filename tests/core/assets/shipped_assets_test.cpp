@@ -65,7 +65,8 @@ LayoutMap mapOf(const cfg_version& v)
     m.single("relHW", v.relHW);
     m.single("relFW", v.relFW);
     m.single("cfgver", v.cfgver);
-    for (auto [name, list] : {std::pair{"bankXref", &v.bankXref}, {"pwmused", &v.pwmused}, {"measoffset", &v.measoffset}})
+    for (auto [name, list] :
+         {std::pair{"bankXref", &v.bankXref}, {"pwmused", &v.pwmused}, {"measoffset", &v.measoffset}})
         if (*list)
             m.list(name, **list);
     m.optional("preatten", v.preatten);
@@ -294,9 +295,12 @@ TEST(ShippedAssets, LayoutsStayInsideTheImageWithoutOverlaps)
         EXPECT_EQ(v.pswUser, (std::vector<int>{22, 23})) << at << "pswUser";
         EXPECT_EQ(v.pswGlobal.size(), 2u) << at << "pswGlobal";
         EXPECT_TRUE(v.serialNbr.size() == 2 || v.serialNbr.size() == 4) << at << "serialNbr";
-        for (auto [name, list] : {std::pair{"pswUser", &v.pswUser}, {"pswGlobal", &v.pswGlobal},
-                                  {"serialNbr", &v.serialNbr}, {"css.inputFreq", &v.css.inputFreq},
-                                  {"css.outputFreq", &v.css.outputFreq}, {"css.bandwidth", &v.css.bandwidth}})
+        for (auto [name, list] : {std::pair{"pswUser", &v.pswUser},
+                                  {"pswGlobal", &v.pswGlobal},
+                                  {"serialNbr", &v.serialNbr},
+                                  {"css.inputFreq", &v.css.inputFreq},
+                                  {"css.outputFreq", &v.css.outputFreq},
+                                  {"css.bandwidth", &v.css.bandwidth}})
             EXPECT_TRUE(consecutive(*list)) << at << name << " must be consecutive ascending positions";
         const std::size_t freqBytes = v.name == "versione3" ? 1 : 4;
         EXPECT_EQ(v.css.inputFreq.size(), freqBytes) << at << "css.inputFreq";
@@ -359,8 +363,7 @@ TEST(ShippedAssets, DabWidthIsNeverMistakenForAChannelFilter)
             for (int n = 1; n <= static_cast<int>(m.dsp->slotAvailableBands.size()); ++n)
                 for (int step : {p.vhf.freqStep, p.uhf.freqStep})
                     EXPECT_NE(static_cast<long long>(step) * 1000 * n - offset, dabKHz)
-                        << m.where() << ": a " << n << "-channel filter of plan \"" << p.name
-                        << "\" has the DAB width";
+                        << m.where() << ": a " << n << "-channel filter of plan \"" << p.name << "\" has the DAB width";
         }
     }
 }
@@ -387,9 +390,9 @@ TEST(ShippedAssets, VersionTwoWidthsFitSixteenBits)
 TEST(ShippedAssets, EveryPictureTheFlavorsNameExists)
 {
     for (const CustomDefaults* f : shippedFlavors()) {
-        for (const std::string* path : {&f->assetLogo, &f->assetNfcDsp, &f->assetHandOverDsp, &f->assetNfcMsp,
-                                        &f->assetHandOverMsp, &f->assetNfcRelay, &f->assetHandOverRelay,
-                                        &f->assetRelayWhois, &f->assetTestNfc}) {
+        for (const std::string* path :
+             {&f->assetLogo, &f->assetNfcDsp, &f->assetHandOverDsp, &f->assetNfcMsp, &f->assetHandOverMsp,
+              &f->assetNfcRelay, &f->assetHandOverRelay, &f->assetRelayWhois, &f->assetTestNfc}) {
             if (path->empty())
                 continue;
             const auto data = sourceAssets().readText(*path);

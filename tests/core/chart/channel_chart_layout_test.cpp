@@ -48,9 +48,9 @@ TEST(ChannelChartLayout, FiltersThatOverlapOnTheChartNeverShareALane)
 {
     // 0 and 1 side by side; 2 on 1's channel; 3 converts from VHF across
     // everything up to channel 25; 4 far to the right.
-    const ChannelChart chart = chartOf({makeSlot(0, true, 1, 20, 20, 1), makeSlot(1, true, 1, 22, 22),
-                                        makeSlot(2, true, 1, 22, 22), makeSlot(3, true, 0, 3, 25),
-                                        makeSlot(4, true, 1, 50, 50)});
+    const ChannelChart chart =
+        chartOf({makeSlot(0, true, 1, 20, 20, 1), makeSlot(1, true, 1, 22, 22), makeSlot(2, true, 1, 22, 22),
+                 makeSlot(3, true, 0, 3, 25), makeSlot(4, true, 1, 50, 50)});
     const ChartGeometry g = layoutChannelChart(chart, {0, 0, 1000, 400}, kMetrics);
     ASSERT_EQ(g.filters.size(), 5u);
     auto lane = [&g](std::size_t f) { return g.shapeOf(f)->lane; };
@@ -80,7 +80,8 @@ TEST(ChannelChartLayout, FiltersThatOverlapOnTheChartNeverShareALane)
 TEST(ChannelChartLayout, ManyConflictingFiltersShareThePlotsHeight)
 {
     std::vector<Slot> bank;
-    for (int i = 0; i < 50; ++i) bank.push_back(makeSlot(i, true, 1, 30, 30));
+    for (int i = 0; i < 50; ++i)
+        bank.push_back(makeSlot(i, true, 1, 30, 30));
     const ChartGeometry g = layoutChannelChart(chartOf(bank), {0, 0, 800, 300}, kMetrics);
     EXPECT_EQ(g.lanes, 50);
     EXPECT_NEAR(g.laneHeight * 50, g.plot.h, 1e-9);

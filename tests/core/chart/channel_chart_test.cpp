@@ -25,7 +25,8 @@ struct RegionRow {
 std::vector<RegionRow> regionRows(const ChannelChart& chart)
 {
     std::vector<RegionRow> rows;
-    for (const ChartRegion& r : chart.regions) rows.push_back({r.kind, r.first, r.last, r.label});
+    for (const ChartRegion& r : chart.regions)
+        rows.push_back({r.kind, r.first, r.last, r.label});
     return rows;
 }
 
@@ -37,7 +38,8 @@ TEST(ChannelChart, TheAxisIsThePlansChannelTableWithItsBands)
     const ChannelChart chart = buildChannelChart(makeDevice({}), plan);
     ASSERT_EQ(chart.channels.size(), 58u);
     EXPECT_EQ(chart.planName, "Test");
-    for (std::size_t i = 0; i < chart.channels.size(); ++i) EXPECT_EQ(chart.channels[i].index, static_cast<int>(i));
+    for (std::size_t i = 0; i < chart.channels.size(); ++i)
+        EXPECT_EQ(chart.channels[i].index, static_cast<int>(i));
     EXPECT_EQ(chart.channels[0].name, "E05");
     EXPECT_EQ(chart.channels[0].band, ChartBand::Vhf);
     EXPECT_EQ(chart.channels[7].band, ChartBand::Vhf);
@@ -59,13 +61,19 @@ TEST(ChannelChart, RegionsMarkTheRunsDabAndTheChannelsLteFiltersTakeAway)
         std::vector<RegionRow> lte;
     };
     const std::vector<Case> cases = {
-        {"both limits", kIndex4G, kIndex5G,
+        {"both limits",
+         kIndex4G,
+         kIndex5G,
          {{ChartRegionKind::Lte5G, kIndex5G + 1, kIndex4G, "5G"},
           {ChartRegionKind::Lte4G, kIndex4G + 1, kUhfUpper, "4G"}}},
-        {"the 4G limit on the last channel takes nothing", kUhfUpper, kIndex5G,
+        {"the 4G limit on the last channel takes nothing",
+         kUhfUpper,
+         kIndex5G,
          {{ChartRegionKind::Lte5G, kIndex5G + 1, kUhfUpper, "5G"}}},
         {"limits outside the UHF run mark nothing", 0, 200, {}},
-        {"a 5G limit above the 4G limit adds nothing to it", kIndex5G, kIndex4G,
+        {"a 5G limit above the 4G limit adds nothing to it",
+         kIndex5G,
+         kIndex4G,
          {{ChartRegionKind::Lte4G, kIndex5G + 1, kUhfUpper, "4G"}}},
     };
     for (const Case& c : cases) {
@@ -140,9 +148,11 @@ TEST(ChannelChart, ConflictsAreThoseTheOverlapRulesFlag)
         for (std::size_t b = 0; b < banks.size(); ++b) {
             VekDeviceDsp d = makeDevice(banks[b]);
             d.inputs[kDabIn].switchdab = SwitchDab{true, dabSwitchOn};
-            for (Slot& s : d.slots) s.overlap = false;  // stale flags: the chart does not read them
+            for (Slot& s : d.slots)
+                s.overlap = false;  // stale flags: the chart does not read them
             const ChannelChart chart = buildChannelChart(d, testPlan());
-            for (const Slot& s : d.slots) EXPECT_EQ(s.overlap, false) << "the chart changed the description";
+            for (const Slot& s : d.slots)
+                EXPECT_EQ(s.overlap, false) << "the chart changed the description";
 
             d.checkSlotsOverlap();
             for (const Slot& s : d.slots) {

@@ -63,26 +63,25 @@ TEST_P(SpecialValueFrames, CarryTheRowsDataBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRow, SpecialValueFrames,
-    ::testing::Values(
-        RowCase{SpecialValue::Serial, 1234, "", 102, 6, {0xD2, 0x04, 735 & 0xFF, 735 >> 8}},
-        RowCase{SpecialValue::PreAttenuator, 25, "", 103, 3, {25}},
-        RowCase{SpecialValue::PreAttenuator, 30, "", 103, 3, {25}},
-        RowCase{SpecialValue::UserPassword, 300, "", 105, 4, {0x2C, 0x01}},
-        RowCase{SpecialValue::Barcode, 0, kBarcode, 104, 22, barcodeData(kBarcode)},
-        RowCase{SpecialValue::Barcode, 0, kBarcode + "XYZ", 104, 22, barcodeData(kBarcode)},
-        // Declares 2, carries the byte and its CRC: as the units speak it.
-        RowCase{SpecialValue::Temperature, 0, "", 107, 2, {0}},
-        RowCase{SpecialValue::PwmInterstage, 1020, "", 109, 5, {2, 0xFC, 0x03}},
-        RowCase{SpecialValue::PwmBi, 1020, "", 109, 5, {4, 0xFC, 0x03}},
-        RowCase{SpecialValue::LegacyIn1, 1, "", 110, 4, {0, 1}},
-        RowCase{SpecialValue::LegacyIn2, 1, "", 110, 4, {3, 1}},
-        RowCase{SpecialValue::LegacyIn3, 1, "", 110, 4, {2, 1}},
-        RowCase{SpecialValue::LegacyIn4, 0, "", 110, 4, {1, 0}},
-        RowCase{SpecialValue::FactoryTest, 1, "", 111, 2, {0}},
-        RowCase{SpecialValue::MaxUbAgc, 0x12345678, "", 113, 6, {0x78, 0x56, 0x34, 0x12}},
-        // A value beyond 4 bytes is bounded, not cut to its low bytes.
-        RowCase{SpecialValue::MaxUbAgc, 20000000000000000LL, "", 113, 6, {0xFF, 0xFF, 0xFF, 0xFF}},
-        RowCase{SpecialValue::MaxUbAgc, -5, "", 113, 6, {0, 0, 0, 0}}));
+    ::testing::Values(RowCase{SpecialValue::Serial, 1234, "", 102, 6, {0xD2, 0x04, 735 & 0xFF, 735 >> 8}},
+                      RowCase{SpecialValue::PreAttenuator, 25, "", 103, 3, {25}},
+                      RowCase{SpecialValue::PreAttenuator, 30, "", 103, 3, {25}},
+                      RowCase{SpecialValue::UserPassword, 300, "", 105, 4, {0x2C, 0x01}},
+                      RowCase{SpecialValue::Barcode, 0, kBarcode, 104, 22, barcodeData(kBarcode)},
+                      RowCase{SpecialValue::Barcode, 0, kBarcode + "XYZ", 104, 22, barcodeData(kBarcode)},
+                      // Declares 2, carries the byte and its CRC: as the units speak it.
+                      RowCase{SpecialValue::Temperature, 0, "", 107, 2, {0}},
+                      RowCase{SpecialValue::PwmInterstage, 1020, "", 109, 5, {2, 0xFC, 0x03}},
+                      RowCase{SpecialValue::PwmBi, 1020, "", 109, 5, {4, 0xFC, 0x03}},
+                      RowCase{SpecialValue::LegacyIn1, 1, "", 110, 4, {0, 1}},
+                      RowCase{SpecialValue::LegacyIn2, 1, "", 110, 4, {3, 1}},
+                      RowCase{SpecialValue::LegacyIn3, 1, "", 110, 4, {2, 1}},
+                      RowCase{SpecialValue::LegacyIn4, 0, "", 110, 4, {1, 0}},
+                      RowCase{SpecialValue::FactoryTest, 1, "", 111, 2, {0}},
+                      RowCase{SpecialValue::MaxUbAgc, 0x12345678, "", 113, 6, {0x78, 0x56, 0x34, 0x12}},
+                      // A value beyond 4 bytes is bounded, not cut to its low bytes.
+                      RowCase{SpecialValue::MaxUbAgc, 20000000000000000LL, "", 113, 6, {0xFF, 0xFF, 0xFF, 0xFF}},
+                      RowCase{SpecialValue::MaxUbAgc, -5, "", 113, 6, {0, 0, 0, 0}}));
 
 TEST(SpecialValueFrames, RowsThatSendNothingOfTheirOwnAreRefused)
 {
@@ -101,9 +100,17 @@ TEST(UpgradeFrames, TwoStepsOfTheTestBlockAtTheirAddresses)
         const FactoryFrame frame = frames.upgradeStep(step);
         Bytes data;
         const std::uint32_t address = 0x38000 + 240 * step;
-        data = {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8),
-                static_cast<std::uint8_t>(address >> 16), 0, 240, 0, 0, 0, 1};
-        for (int i = 0; i < 240; ++i) data.push_back(static_cast<std::uint8_t>(i));
+        data = {static_cast<std::uint8_t>(address),
+                static_cast<std::uint8_t>(address >> 8),
+                static_cast<std::uint8_t>(address >> 16),
+                0,
+                240,
+                0,
+                0,
+                0,
+                1};
+        for (int i = 0; i < 240; ++i)
+            data.push_back(static_cast<std::uint8_t>(i));
         // 249 bytes of data, declared as a 249-byte configuration (252).
         expectFrame(frame, 106, 252, data);
         EXPECT_EQ(frame.bytes.size(), 16u + 249u + 2u);
@@ -155,7 +162,8 @@ TEST(SpecialValueRows, ScreenOrderAndBounds)
     const auto rows = specialValueRows(StandardGlobalPasswordRule::kFallback);
     ASSERT_EQ(rows.size(), 15u);
     std::vector<std::string> names;
-    for (const auto& row : rows) names.push_back(row.header);
+    for (const auto& row : rows)
+        names.push_back(row.header);
     EXPECT_EQ(names, (std::vector<std::string>{"COLLAUDO", "GBL_PSW", "SERIAL", "BARCODE", "USR_PSW", "PREATT", "TEMP",
                                                "PWM INTERST", "PWM BI", "LEGACY IN1", "LEGACY IN2", "LEGACY IN3",
                                                "LEGACY IN4", "UPGRADE", "MAX UBs AGC"}));

@@ -21,20 +21,18 @@ TEST_P(IsoWeekTable, GivesTheWeekWithItsOwnYear)
         << c.year << "-" << c.month << "-" << c.day;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    YearBoundaries, IsoWeekTable,
-    ::testing::Values(WeekCase{2024, 1, 31, 5, 2024},   // Wednesday of week 5
-                      WeekCase{2024, 1, 1, 1, 2024},    // a Monday: week 1 starts on it
-                      WeekCase{2023, 1, 1, 52, 2022},   // a Sunday: the last week of 2022
-                      WeekCase{2021, 1, 3, 53, 2020},   // 2020 has 53 weeks
-                      WeekCase{2020, 12, 31, 53, 2020},
-                      WeekCase{2024, 12, 30, 1, 2025},  // the Monday of week 1 of 2025
-                      WeekCase{2025, 12, 29, 1, 2026},
-                      WeekCase{2026, 12, 31, 53, 2026},
-                      WeekCase{2027, 1, 1, 53, 2026},   // a Friday still in 2026's last week
-                      WeekCase{2027, 1, 4, 1, 2027},
-                      WeekCase{2028, 12, 31, 52, 2028}, // a Sunday, leap year
-                      WeekCase{2099, 12, 31, 53, 2099}));
+INSTANTIATE_TEST_SUITE_P(YearBoundaries, IsoWeekTable,
+                         ::testing::Values(WeekCase{2024, 1, 31, 5, 2024},  // Wednesday of week 5
+                                           WeekCase{2024, 1, 1, 1, 2024},   // a Monday: week 1 starts on it
+                                           WeekCase{2023, 1, 1, 52, 2022},  // a Sunday: the last week of 2022
+                                           WeekCase{2021, 1, 3, 53, 2020},  // 2020 has 53 weeks
+                                           WeekCase{2020, 12, 31, 53, 2020},
+                                           WeekCase{2024, 12, 30, 1, 2025},  // the Monday of week 1 of 2025
+                                           WeekCase{2025, 12, 29, 1, 2026}, WeekCase{2026, 12, 31, 53, 2026},
+                                           WeekCase{2027, 1, 1, 53, 2026},  // a Friday still in 2026's last week
+                                           WeekCase{2027, 1, 4, 1, 2027},
+                                           WeekCase{2028, 12, 31, 52, 2028},  // a Sunday, leap year
+                                           WeekCase{2099, 12, 31, 53, 2099}));
 
 TEST(IsoWeek, RefusesADateThatDoesNotExist)
 {
@@ -73,16 +71,15 @@ TEST_P(BarcodeTable, PutsEachFieldInItsPlace)
     EXPECT_EQ(barcode.size(), ProductionBarcode::kLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, BarcodeTable,
-    ::testing::Values(BarcodeCase{{2024, 1, 31}, 42, "BF1000420524-X1012V"},
-                      // The last days of December in week 1 carry the next year.
-                      BarcodeCase{{2024, 12, 30}, 42, "BF1000420125-X1012V"},
-                      // The first days of January in the last week carry the year before.
-                      BarcodeCase{{2027, 1, 1}, 42, "BF1000425326-X1012V"},
-                      BarcodeCase{{2023, 1, 1}, 42, "BF1000425222-X1012V"},
-                      BarcodeCase{{2024, 1, 31}, 0, "BF1000000524-X1012V"},
-                      BarcodeCase{{2024, 1, 31}, 65535, "BF1655350524-X1012V"}));
+INSTANTIATE_TEST_SUITE_P(Dates, BarcodeTable,
+                         ::testing::Values(BarcodeCase{{2024, 1, 31}, 42, "BF1000420524-X1012V"},
+                                           // The last days of December in week 1 carry the next year.
+                                           BarcodeCase{{2024, 12, 30}, 42, "BF1000420125-X1012V"},
+                                           // The first days of January in the last week carry the year before.
+                                           BarcodeCase{{2027, 1, 1}, 42, "BF1000425326-X1012V"},
+                                           BarcodeCase{{2023, 1, 1}, 42, "BF1000425222-X1012V"},
+                                           BarcodeCase{{2024, 1, 31}, 0, "BF1000000524-X1012V"},
+                                           BarcodeCase{{2024, 1, 31}, 65535, "BF1655350524-X1012V"}));
 
 TEST(ProductionBarcode, RefusesFieldsThatWouldShiftTheOthers)
 {

@@ -31,18 +31,28 @@ TEST(LocaleChoice, FollowsTheSystemTag)
         AppLocale expected;
     };
     const Case cases[] = {
-        {"it_IT", AppLocale::it},     {"it-IT", AppLocale::it},
-        {"it", AppLocale::it},        {"fr", AppLocale::fr},
-        {"fr_CA", AppLocale::fr},     {"fr-Latn-FR", AppLocale::fr},
-        {"en_US", AppLocale::en},     {"de-DE", AppLocale::en},
-        {"", AppLocale::en},          {"C", AppLocale::en},
-        {"POSIX", AppLocale::en},     {"it_IT.UTF-8", AppLocale::en},  // codeset is the reader's job
-        {"IT-it", AppLocale::en},     {"it IT", AppLocale::en},
-        {"it--IT", AppLocale::en},    {"ita", AppLocale::en},  // "it" does not start with "ita"
+        {"it_IT", AppLocale::it},
+        {"it-IT", AppLocale::it},
+        {"it", AppLocale::it},
+        {"fr", AppLocale::fr},
+        {"fr_CA", AppLocale::fr},
+        {"fr-Latn-FR", AppLocale::fr},
+        {"en_US", AppLocale::en},
+        {"de-DE", AppLocale::en},
+        {"", AppLocale::en},
+        {"C", AppLocale::en},
+        {"POSIX", AppLocale::en},
+        {"it_IT.UTF-8", AppLocale::en},  // codeset is the reader's job
+        {"IT-it", AppLocale::en},
+        {"it IT", AppLocale::en},
+        {"it--IT", AppLocale::en},
+        {"ita", AppLocale::en},  // "it" does not start with "ita"
         // Only the region names a supported language: regions are upper case
         // and never match the lower-case tags.
-        {"de-FR", AppLocale::en},     {"de_IT", AppLocale::en},
-        {"es-419", AppLocale::en},    {"FR", AppLocale::en},
+        {"de-FR", AppLocale::en},
+        {"de_IT", AppLocale::en},
+        {"es-419", AppLocale::en},
+        {"FR", AppLocale::en},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LocaleSettings::chooseLocale(c.tag), c.expected) << '"' << c.tag << '"';

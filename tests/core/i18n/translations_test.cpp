@@ -9,9 +9,18 @@ using namespace vek;
 
 namespace {
 
-const Translations& english() { return Translations::of(AppLocale::en); }
-const Translations& italian() { return Translations::of(AppLocale::it); }
-const Translations& french() { return Translations::of(AppLocale::fr); }
+const Translations& english()
+{
+    return Translations::of(AppLocale::en);
+}
+const Translations& italian()
+{
+    return Translations::of(AppLocale::it);
+}
+const Translations& french()
+{
+    return Translations::of(AppLocale::fr);
+}
 
 }  // namespace
 
@@ -28,11 +37,11 @@ TEST(Translations, LookupGivesTheExactTextInEachLanguage)
         {"device_requested", "Requested Device: ", "Dispositivo atteso: ", "Appareil demandé: "},
         {"or_unknown", " (or unknown)", " (o sconosciuto)", " (ou inconnu)"},
         {"gotodevice", "Go to ", "Vai a ", "Ouvre "},
-        {"different_device",
-         "The device is different! \n1.Please change device, or\n2.Try again, or\n3.Reboot device",
+        {"different_device", "The device is different! \n1.Please change device, or\n2.Try again, or\n3.Reboot device",
          "Il dispositivo è diverso! \n1.Cambia dispositivo, oppure\n2.Riprova, oppure\n3.Riavvia dispositivo",
          "L'appareil est différent!\n1.Veuillez changer d'appareil, ou\n2.Réessayer, ou\n3.Redémarrez l'appareil"},
-        {"hwfwnotok", "READ ERROR. \nREBOOT DEVICE AND TRY AGAIN.", "DEVICE NON LETTO. \nRIAVVIARE DISPOSITIVO E RIPROVARE",
+        {"hwfwnotok", "READ ERROR. \nREBOOT DEVICE AND TRY AGAIN.",
+         "DEVICE NON LETTO. \nRIAVVIARE DISPOSITIVO E RIPROVARE",
          "ERREUR DE LECTURE. \nREDÉMARRER L'APPAREIL ET RÉESSAYER."},
         {"resetmask", "Reset Graphics", "Reset Grafica", "Réinitialiser l’application"},
         {"areyousure", "Are you sure?", "Sei sicuro?", "Êtes-vous sûr?"},

@@ -1,8 +1,8 @@
 #include "layouts/cfg_versions.h"
 
-#include "log/debug_console.h"
 #include "../memory_asset_store.h"
 #include "../test_support.h"
+#include "log/debug_console.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +67,12 @@ TEST(CfgVersions, LayoutWithoutOptionalBlocksLoadsAndWritesThemAsNull)
     EXPECT_EQ(v.imageSize(), 100u);
 
     const Json out = v.toJson();
-    EXPECT_EQ(keysOf(out),
-              (std::vector<std::string>{"name",     "index",   "start",      "model",       "relHW",     "relFW",
-                                        "cfgver",   "bankXref", "pwmused",   "measoffset",  "preatten",  "pswUser",
-                                        "pswGlobal", "serialNbr", "barcode", "inputs",      "bifm",      "output",
-                                        "chplan",   "monitor", "dc1224",     "gthres",      "agcspeed",  "tuningmode",
-                                        "filtershape", "usedDAB", "css",     "end",         "aux",       "dab",
-                                        "sat"}));
+    EXPECT_EQ(keysOf(out), (std::vector<std::string>{
+                               "name",     "index",    "start",      "model",       "relHW",   "relFW",     "cfgver",
+                               "bankXref", "pwmused",  "measoffset", "preatten",    "pswUser", "pswGlobal", "serialNbr",
+                               "barcode",  "inputs",   "bifm",       "output",      "chplan",  "monitor",   "dc1224",
+                               "gthres",   "agcspeed", "tuningmode", "filtershape", "usedDAB", "css",       "end",
+                               "aux",      "dab",      "sat"}));
     for (const char* key : {"model", "bankXref", "pwmused", "measoffset", "preatten", "barcode", "chplan", "dc1224",
                             "gthres", "usedDAB", "aux", "dab", "sat"})
         EXPECT_TRUE(out[key].is_null()) << key;
@@ -115,13 +114,25 @@ TEST(CfgVersions, SchemaErrorsNameTheFileAndTheKey)
     };
     const Case cases[] = {
         {[](Json& v) { v.erase("relHW"); }, "versions[1].relHW"},
-        {[](Json& v) { v["pswUser"] = {22, "23"}; }, "versions[1].pswUser"},
+        {[](Json& v) {
+             v["pswUser"] = {22, "23"};
+         },
+         "versions[1].pswUser"},
         {[](Json& v) { v["inputs"].erase("nelements"); }, "versions[1].inputs.nelements"},
         {[](Json& v) { v["bifm"].erase("atten"); }, "versions[1].bifm.atten"},
         {[](Json& v) { v["css"]["bandwidth"] = 138; }, "versions[1].css.bandwidth"},
-        {[](Json& v) { v["css"]["flags"] = {142, 1.5}; }, "versions[1].css.flags"},
-        {[](Json& v) { v["barcode"] = {{"start", 24}}; }, "versions[1].barcode.nbytes"},
-        {[](Json& v) { v["dab"] = {{"type", 1}}; }, "versions[1].dab.lte"},
+        {[](Json& v) {
+             v["css"]["flags"] = {142, 1.5};
+         },
+         "versions[1].css.flags"},
+        {[](Json& v) {
+             v["barcode"] = {{"start", 24}};
+         },
+         "versions[1].barcode.nbytes"},
+        {[](Json& v) {
+             v["dab"] = {{"type", 1}};
+         },
+         "versions[1].dab.lte"},
         {[](Json& v) { v["gthres"] = "11"; }, "versions[1].gthres"},
         {[](Json& v) { v["end"] = 576.0; }, "versions[1].end"},
     };
@@ -155,9 +166,8 @@ TEST(CfgVersions, ImageBoundsNoTransportCarriesAreRefused)
         bool accepted;
     };
     const Case cases[] = {
-        {"end", 0, 65532, true},        {"end", 0, 65533, false},     {"end", 0, 2147483647, false},
-        {"end", 0, -1, false},          {"start", 99, 99, true},      {"start", 100, 99, false},
-        {"start", -1, 99, false},       {"end", 0, 0, true},
+        {"end", 0, 65532, true}, {"end", 0, 65533, false},  {"end", 0, 2147483647, false}, {"end", 0, -1, false},
+        {"start", 99, 99, true}, {"start", 100, 99, false}, {"start", -1, 99, false},      {"end", 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
@@ -193,8 +203,8 @@ TEST(CfgVersions, AssetLoadLogsTheDecodedFile)
 TEST(CfgVersions, VersionByNameTakesTheFirstMatchOrTheFirstLayout)
 {
     const CFG_versions t = tableOf({"versione2", "versione5", "versione5", "versione3"});
-    const std::pair<const char*, int> cases[] = {
-        {"versione2", 0}, {"versione5", 1}, {"versione3", 3}, {"versione4", 0}, {"", 0}, {"VERSIONE5", 0}};
+    const std::pair<const char*, int> cases[] = {{"versione2", 0}, {"versione5", 1}, {"versione3", 3},
+                                                 {"versione4", 0}, {"", 0},          {"VERSIONE5", 0}};
     for (auto [name, index] : cases)
         EXPECT_EQ(t.getVersionFromName(name).index, index) << name;
 
@@ -218,8 +228,9 @@ TEST(CfgVersions, SerialNeedsABufferLongerThanFirstPositionPlusCount)
     LogCapture cap;
     EXPECT_EQ(v.getSerial(image), 0x02013039);
     const std::string tag = "cfg_versions";
-    EXPECT_EQ(cap.messages(), "getSerial -> byte0: 57\ngetSerial -> byte1: 48\ngetSerial -> byte2: 1\n"
-                              "getSerial -> byte3: 2\ngetSerial -> serial=33632313\n");
+    EXPECT_EQ(cap.messages(),
+              "getSerial -> byte0: 57\ngetSerial -> byte1: 48\ngetSerial -> byte2: 1\n"
+              "getSerial -> byte3: 2\ngetSerial -> serial=33632313\n");
     for (const LogRecord& r : cap.records())
         EXPECT_EQ(std::pair(r.kind, r.tag), std::pair(LogKind::Info, std::string(tag)));
 }

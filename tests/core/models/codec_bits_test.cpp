@@ -16,9 +16,7 @@ struct Model {
     const Plan& plan;
 
     explicit Model(const std::string& id)
-        : device(loadModel(id)),
-          layout(CodecAssets::get().layout(device.cfgversion)),
-          plan(CodecAssets::get().plan(0))
+        : device(loadModel(id)), layout(CodecAssets::get().layout(device.cfgversion)), plan(CodecAssets::get().plan(0))
     {
     }
     ByteImage encode() { return encodeQuietly(device, layout, plan); }
@@ -125,11 +123,8 @@ TEST(CodecBits, Version3ChannelBytesOf255SwitchTheFilterOff)
         int inIndex, outIndex;
     };
     const Case cases[] = {
-        {255, 10, false, 0, 10},
-        {12, 255, false, 12, 0},
-        {255, 255, false, 0, 0},
-        {12, 13, true, 12, 13},
-        {200, 201, true, 200, 201},  // outside the channel table: stored as read
+        {255, 10, false, 0, 10}, {12, 255, false, 12, 0},    {255, 255, false, 0, 0},
+        {12, 13, true, 12, 13},  {200, 201, true, 200, 201},  // outside the channel table: stored as read
     };
     Model m("vek/102");
     const auto& css = m.layout.css;
@@ -234,7 +229,10 @@ TEST(CodecBits, BarcodeNulBytesReadAsSpacesAndLatin1SurvivesAWriteAndRead)
     for (std::size_t i = 0; i < static_cast<std::size_t>(field.nbytes); ++i)
         image[at(field.start) + i] = i < sizeof text ? text[i] : 0;
     VekDeviceDsp d = m.decodeFresh(image, "vek/101");
-    EXPECT_EQ(d.info.barcode, "AB\xC3\xA9" "C" + std::string(16, ' '));
+    EXPECT_EQ(d.info.barcode,
+              "AB\xC3\xA9"
+              "C" +
+                  std::string(16, ' '));
     EXPECT_NO_THROW((void)d.toJson().dump());  // valid UTF-8 for the JSON writer
 
     const ByteImage again = encodeQuietly(d, m.layout, m.plan);

@@ -19,7 +19,10 @@ struct BadCase {
     const char* messagePart;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string errorOf(const std::function<void()>& operation)
 {
@@ -63,29 +66,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"ImageOneByteShort", "vek/101", [](auto&, auto&, auto& img) { img.pop_back(); }, "too short"},
         BadCase{"EmptyImage", "vek/103", [](auto&, auto&, auto& img) { img.clear(); }, "too short"},
-        BadCase{"OutputPositionOutsideImage", "vek/101",
-                [](auto&, auto& l, auto&) { l.output.interstage = 5000; }, "output[0].interstage at position 5000"},
+        BadCase{"OutputPositionOutsideImage", "vek/101", [](auto&, auto& l, auto&) { l.output.interstage = 5000; },
+                "output[0].interstage at position 5000"},
         BadCase{"SlotGroupRunsPastTheImage", "vek/102", [](auto&, auto& l, auto&) { l.css.nbytes = 40; },
                 "outside the image"},
         BadCase{"EmptyFrequencyPositions", "vek/101", [](auto&, auto& l, auto&) { l.css.inputFreq.clear(); },
                 "inputFreq has no byte positions"},
-        BadCase{"FrequencyRangeTooShort", "vek/101",
-                [](auto&, auto& l, auto&) { l.css.inputFreq.resize(2); }, "too few for a 32-bit value"},
-        BadCase{"Version2BandwidthOfOneByte", "vek/103",
-                [](auto&, auto& l, auto&) { l.css.bandwidth.resize(1); }, "too few for a 16-bit value"},
-        BadCase{"EmptyChannelPositionsVersion3", "vek/102",
-                [](auto&, auto& l, auto&) { l.css.outputFreq.clear(); }, "no byte positions"},
+        BadCase{"FrequencyRangeTooShort", "vek/101", [](auto&, auto& l, auto&) { l.css.inputFreq.resize(2); },
+                "too few for a 32-bit value"},
+        BadCase{"Version2BandwidthOfOneByte", "vek/103", [](auto&, auto& l, auto&) { l.css.bandwidth.resize(1); },
+                "too few for a 16-bit value"},
+        BadCase{"EmptyChannelPositionsVersion3", "vek/102", [](auto&, auto& l, auto&) { l.css.outputFreq.clear(); },
+                "no byte positions"},
         BadCase{"SinglePasswordPosition", "vek/101", [](auto&, auto& l, auto&) { l.pswUser.resize(1); },
                 "pswUser needs two byte positions"},
         BadCase{"TooFewInputs", "vek/101", [](auto& d, auto&, auto&) { d.inputs.resize(3); }, "3 inputs"},
         BadCase{"TooFewOutputs", "vek/102", [](auto& d, auto&, auto&) { d.outputs.resize(1); }, "1 outputs"},
         BadCase{"TooFewSlots", "vek/101", [](auto& d, auto&, auto&) { d.slots.resize(19); }, "19 filters"},
         BadCase{"DabInputWithoutDabBlock", "vek/101", [](auto&, auto& l, auto&) { l.dab.reset(); }, "dab block"},
-        BadCase{"DabInputWithoutSwitchRecord", "vek/101",
-                [](auto& d, auto&, auto&) { d.inputs[7].switchdab.reset(); }, "switchdab"},
+        BadCase{"DabInputWithoutSwitchRecord", "vek/101", [](auto& d, auto&, auto&) { d.inputs[7].switchdab.reset(); },
+                "switchdab"},
         BadCase{"AuxInputWithoutAuxBlock", "vek/102", [](auto&, auto& l, auto&) { l.aux.reset(); }, "aux block"},
-        BadCase{"Version5WithoutGlobalThreshold", "vek/101", [](auto&, auto& l, auto&) { l.gthres.reset(); },
-                "gthres"},
+        BadCase{"Version5WithoutGlobalThreshold", "vek/101", [](auto&, auto& l, auto&) { l.gthres.reset(); }, "gthres"},
         BadCase{"Version5WithoutFlagPositions", "vek/101", [](auto&, auto& l, auto&) { l.css.flags.reset(); },
                 "css.flags"},
         BadCase{"InputGroupWithoutCount", "vek/101", [](auto&, auto& l, auto&) { l.inputs.nelements.reset(); },
@@ -105,8 +107,7 @@ TEST_P(EncodeRefuses, WithAClearErrorAndTheDescriptionUntouched)
     const std::string before = device.toJson().dump();
 
     LogCapture quiet;
-    const std::string message =
-        errorOf([&] { (void)device.fromDeviceToBuffer(layout, CodecAssets::get().plan(0)); });
+    const std::string message = errorOf([&] { (void)device.fromDeviceToBuffer(layout, CodecAssets::get().plan(0)); });
     EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
     EXPECT_EQ(device.toJson().dump(), before);
 }
@@ -115,21 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
     Codec, EncodeRefuses,
     ::testing::Values(
         BadCase{"UnknownLayout", "vek/101", [](auto&, auto& l, auto&) { l.name = "versione9"; }, "versione9"},
-        BadCase{"OutputPositionOutsideImage", "vek/101",
-                [](auto&, auto& l, auto&) { l.output.slope = 900; }, "output.slope at position 900"},
+        BadCase{"OutputPositionOutsideImage", "vek/101", [](auto&, auto& l, auto&) { l.output.slope = 900; },
+                "output.slope at position 900"},
         BadCase{"ExtrasPositionOutsideImage", "vek/102", [](auto&, auto& l, auto&) { l.monitor = -1; },
                 "monitor at position -1"},
-        BadCase{"SerialPositionOutsideImage", "vek/103", [](auto&, auto& l, auto&) { l.serialNbr = {14, 600}; },
+        BadCase{"SerialPositionOutsideImage", "vek/103",
+                [](auto&, auto& l, auto&) {
+                    l.serialNbr = {14, 600};
+                },
                 "serialNbr at position 600"},
-        BadCase{"EmptyChannelPositionsVersion3", "vek/102",
-                [](auto&, auto& l, auto&) { l.css.inputFreq.clear(); }, "no byte positions"},
-        BadCase{"EmptyFrequencyPositionsVersion2", "vek/103",
-                [](auto&, auto& l, auto&) { l.css.outputFreq.clear(); }, "outputFreq has no byte positions"},
+        BadCase{"EmptyChannelPositionsVersion3", "vek/102", [](auto&, auto& l, auto&) { l.css.inputFreq.clear(); },
+                "no byte positions"},
+        BadCase{"EmptyFrequencyPositionsVersion2", "vek/103", [](auto&, auto& l, auto&) { l.css.outputFreq.clear(); },
+                "outputFreq has no byte positions"},
         BadCase{"TooFewInputs", "vek/101", [](auto& d, auto&, auto&) { d.inputs.resize(4); }, "4 inputs"},
         BadCase{"TooFewOutputs", "vek/102", [](auto& d, auto&, auto&) { d.outputs.resize(1); }, "1 outputs"},
         BadCase{"TooFewSlots", "vek/103", [](auto& d, auto&, auto&) { d.slots.resize(3); }, "3 filters"},
-        BadCase{"FilterFedByNoInputVersion2", "vek/103",
-                [](auto& d, auto&, auto&) { d.slots[2].inNum = 9; }, "filter 2: input 9 (allowed 0..4)"},
+        BadCase{"FilterFedByNoInputVersion2", "vek/103", [](auto& d, auto&, auto&) { d.slots[2].inNum = 9; },
+                "filter 2: input 9 (allowed 0..4)"},
         BadCase{"Version3WithoutAgcPower", "vek/102", [](auto&, auto& l, auto&) { l.css.agcPower.reset(); },
                 "agcPower"},
         BadCase{"Version5WithoutFrequencyOffset", "vek/101", [](auto& d, auto&, auto&) { d.freqOffset.reset(); },

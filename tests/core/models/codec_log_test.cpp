@@ -27,10 +27,7 @@ std::vector<std::string> formsOf(int value)
     std::snprintf(hex, sizeof hex, "%04x", value);
     char hexBytes[16];
     std::snprintf(hexBytes, sizeof hexBytes, "%02x %02x", lo, hi);
-    return {std::to_string(value),
-            hex,
-            hexBytes,
-            std::to_string(lo) + ", " + std::to_string(hi),
+    return {std::to_string(value), hex, hexBytes, std::to_string(lo) + ", " + std::to_string(hi),
             std::to_string(hi) + ", " + std::to_string(lo)};
 }
 

@@ -198,12 +198,11 @@ TEST_P(CodecRoundTrip, EveryPlanDecodesWhatWasEncoded)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedModels, CodecRoundTrip, ::testing::ValuesIn(shippedModels()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '/', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ShippedModels, CodecRoundTrip, ::testing::ValuesIn(shippedModels()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+});
 
 // A filter on a UHF input of a version 2 device keeps its channel through a
 // write and a read: the image carries the frequency of the filter's own

@@ -3,17 +3,17 @@
 // and model descriptions, loaded once with their log lines kept off the
 // console.
 
+#include "../test_support.h"
 #include "json/json_helper.h"
 #include "layouts/cfg_versions.h"
 #include "log/debug_console.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
-#include "../test_support.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -3,8 +3,8 @@
 // outside them are listed by name, a load clamps them and says which, and a
 // description of another shape is refused.
 
-#include "codec_test_support.h"
 #include "models/description_limits.h"
+#include "codec_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +50,11 @@ const OutOfRange kOutOfRange[] = {
      "input 1 UHF1: attenuation -88 (allowed 0..20)"},
     {"threshold 1000", [](VekDeviceDsp& d) { d.inputs[0].thres.value = 1000; },
      "input 0 VHF/UHF: threshold 1000 (allowed 40..70)"},
-    {"level shift 17", [](VekDeviceDsp& d) { d.slots[3].flags->levshift.value = 17; },
-     "filter 3: level shift 17"},
-    {"user password 65659", [](VekDeviceDsp& d) { d.info.psw_usr = 65659; },
-     "user password 65659 (allowed 0..65535)"},
+    {"level shift 17", [](VekDeviceDsp& d) { d.slots[3].flags->levshift.value = 17; }, "filter 3: level shift 17"},
+    {"user password 65659", [](VekDeviceDsp& d) { d.info.psw_usr = 65659; }, "user password 65659 (allowed 0..65535)"},
     {"serial 65536", [](VekDeviceDsp& d) { d.info.serial = 65536; }, "serial number 65536 (allowed 0..65535)"},
     {"hardware release 256", [](VekDeviceDsp& d) { d.info.hw = 256; }, "hardware release 256"},
-    {"output slope", [](VekDeviceDsp& d) { d.outputs[0].slope.value = d.outputs[0].slope.max + 1; },
-     "output 0 "},
+    {"output slope", [](VekDeviceDsp& d) { d.outputs[0].slope.value = d.outputs[0].slope.max + 1; }, "output 0 "},
     {"channel plan 3", [](VekDeviceDsp& d) { d.extras.plans.value = 3; }, "channel plan 3 (allowed 0..2)"},
     {"filter shape", [](VekDeviceDsp& d) { d.extras.fir.value = 2; }, "filter shape 2 (allowed 0..1)"},
     {"filter input", [](VekDeviceDsp& d) { d.slots[0].inNum = 8; }, "filter 0: input 8 (allowed 0..7)"},
@@ -122,8 +119,8 @@ TEST(DescriptionLimits, ClampingBringsValuesIntoRangeAndListsThem)
     d.inputs[2].thres.value = 12;
     d.slots[5].bandIndex = 9;
     d.slots[5].flags->levshift.value = -4;
-    const auto changed = clampToLimits(d, model, CodecAssets::get().layout(model.cfgversion),
-                                       CodecAssets::get().plan(0), planCount());
+    const auto changed =
+        clampToLimits(d, model, CodecAssets::get().layout(model.cfgversion), CodecAssets::get().plan(0), planCount());
     EXPECT_EQ(changed.size(), 4u) << listProblems(changed);
     EXPECT_EQ(d.inputs[0].att.value, 20);
     EXPECT_EQ(d.inputs[2].thres.value, 40);

@@ -89,7 +89,8 @@ inline Slot makeSlot(int id, bool enable, int inNum, int inIndex, int outIndex, 
 inline std::vector<Slot> emptyBank(int count)
 {
     std::vector<Slot> bank;
-    for (int i = 0; i < count; ++i) bank.push_back(makeSlot(i, false, 0, 0, 0));
+    for (int i = 0; i < count; ++i)
+        bank.push_back(makeSlot(i, false, 0, 0, 0));
     return bank;
 }
 

@@ -1,8 +1,8 @@
 // A file of the right length is not yet a configuration of the right model:
 // the markers and the model byte decide, and the reason is told.
 
-#include "codec_test_support.h"
 #include "models/image_identity.h"
+#include "codec_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,10 @@ TEST(ImageIdentity, ModelPairsShareTheirImages)
         bool matches;
     };
     const Case cases[] = {
-        {101, 101, true},  {1010 & 0xFF, 1010, true}, {101, 1010, true}, {1010 & 0xFF, 101, true},
-        {102, 101, false}, {4, 40, true},             {40, 4, true},     {4, 41, false},
+        {101, 101, true},  {1010 & 0xFF, 1010, true},
+        {101, 1010, true}, {1010 & 0xFF, 101, true},
+        {102, 101, false}, {4, 40, true},
+        {40, 4, true},     {4, 41, false},
         {0, 101, false},   {103, 102, false},
     };
     for (const Case& c : cases)

@@ -1,10 +1,10 @@
 #pragma once
 // Small helpers shared by the device record tests.
 
-#include "assets/asset_store.h"
-#include "json/json_helper.h"
 #include "../memory_asset_store.h"
 #include "../test_support.h"
+#include "assets/asset_store.h"
+#include "json/json_helper.h"
 
 #include <string>
 #include <vector>

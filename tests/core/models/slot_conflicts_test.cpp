@@ -38,7 +38,8 @@ std::string describe(const std::vector<Reasons>& all)
         text += "slot " + std::to_string(i) + ":";
         for (const SlotConflict& c : all[i]) {
             text += " kind " + std::to_string(static_cast<int>(c.kind)) + " [";
-            for (int o : c.others) text += std::to_string(o) + " ";
+            for (int o : c.others)
+                text += std::to_string(o) + " ";
             text += "] input " + std::to_string(c.input);
         }
         text += "\n";

@@ -141,7 +141,8 @@ TEST(SlotShiftText, SignedStepsFromZeroAfterClamping)
 TEST(SlotShiftText, BandwidthPositionsNameTheFilterShape)
 {
     const char* names[] = {"NARROW", "NN", "STANDARD/AUTO", "NN", "WIDE"};
-    for (int v = 0; v <= 4; ++v) EXPECT_EQ(Slot::getShiftValueString(0, 4, v), names[v]);
+    for (int v = 0; v <= 4; ++v)
+        EXPECT_EQ(Slot::getShiftValueString(0, 4, v), names[v]);
     EXPECT_EQ(Slot::getShiftValueString(1, 4, 0), "NN");             // below min: the entry at min
     EXPECT_EQ(Slot::getShiftValueString(0, 2, 4), "STANDARD/AUTO");  // above max: the entry at max
 }

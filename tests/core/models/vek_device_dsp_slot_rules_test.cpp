@@ -18,7 +18,8 @@ constexpr int kVhfIn = 0, kUhfIn = 1, kDabIn = 2, kFmIn = 3;
 std::vector<bool> overlapFlags(const VekDeviceDsp& d)
 {
     std::vector<bool> flags;
-    for (const Slot& s : d.slots) flags.push_back(s.overlap.value_or(false));
+    for (const Slot& s : d.slots)
+        flags.push_back(s.overlap.value_or(false));
     return flags;
 }
 
@@ -243,7 +244,8 @@ TEST(SlotsOverlap, FlagsFollowOutputChannelsDabFilterAndDabSwitch)
         d.inputs[kDabIn].switchdab.reset();
         if (c.dabSwitch)
             d.inputs[kDabIn].switchdab = SwitchDab{true, *c.dabSwitch};
-        for (Slot& s : d.slots) s.overlap = true;  // stale flags from an earlier check
+        for (Slot& s : d.slots)
+            s.overlap = true;  // stale flags from an earlier check
         d.checkSlotsOverlap();
         EXPECT_EQ(overlapFlags(d), c.expected) << c.what;
     }

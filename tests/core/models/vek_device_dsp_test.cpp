@@ -59,7 +59,8 @@ TEST(VekDeviceDsp, OptionalKeysAbsentOrNullAreNothingAndWrittenAsNull)
         }
     }
     Json none = fixtureDescription();
-    for (const char* key : {"dsqCfgAddress", "supportUBflags", "freqOffset"}) none.erase(key);
+    for (const char* key : {"dsqCfgAddress", "supportUBflags", "freqOffset"})
+        none.erase(key);
     const VekDeviceDsp d = VekDeviceDsp::fromJson(none);
     EXPECT_FALSE(d.dsqCfgAddress.has_value());
     EXPECT_FALSE(d.supportUBflags.has_value());

@@ -74,7 +74,8 @@ TEST(VekDevice, FlavorFolderGoesBeforeTheFileName)
         {"101.json", "vek", "vek/101.json"},
         {"assets/configs/devs/101.json", "", "assets/configs/devs/101.json"},
     };
-    for (const auto& c : cases) EXPECT_EQ(VekDevice::flavoredPath(c.path, c.folder), c.expected) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(VekDevice::flavoredPath(c.path, c.folder), c.expected) << c.path;
     EXPECT_EQ(VekDevice::descriptionPath(1010), "assets/configs/devs/1010.json");
 }
 
@@ -99,8 +100,8 @@ TEST(VekDevice, LoadsTheDescriptionFromTheFlavorFolder)
         EXPECT_EQ(d->freqOffset.has_value(), c.hasOptionalKeys);
         EXPECT_EQ(d->supportUBflags.has_value(), c.hasOptionalKeys);
         // The whole description goes to the --verbose trail only.
-        EXPECT_TRUE(hasLineStarting(log, std::string("VekDevice.getFromJsonAsset from file <") + c.file + ">: {",
-                                    kDebug));
+        EXPECT_TRUE(
+            hasLineStarting(log, std::string("VekDevice.getFromJsonAsset from file <") + c.file + ">: {", kDebug));
         EXPECT_TRUE(hasLine(log, "FINE FILE", kDebug));
         EXPECT_TRUE(hasLine(log, "device type is VekDeviceType.DSPUSB", kInfo));
         EXPECT_THAT(log.text(), Not(HasSubstr("ERRORE json")));
@@ -110,8 +111,7 @@ TEST(VekDevice, LoadsTheDescriptionFromTheFlavorFolder)
 TEST(VekDevice, TheLoggedDescriptionHidesThePasswords)
 {
     LogCapture log;
-    ASSERT_NE(VekDevice::getFromJsonAsset(modelAssets(), VekDevice::descriptionPath(1010), VekUsbDefaults()),
-              nullptr);
+    ASSERT_NE(VekDevice::getFromJsonAsset(modelAssets(), VekDevice::descriptionPath(1010), VekUsbDefaults()), nullptr);
     EXPECT_THAT(log.text(), HasSubstr("\"barcode\":\"VX40-0001\""));
     EXPECT_THAT(log.text(), Not(HasSubstr("4711")));
     EXPECT_THAT(log.text(), HasSubstr("\"psw_gbl\":\"***\""));

@@ -38,7 +38,8 @@ Bytes configurationFrame(int lastImageIndex)
     NfcGeneralHeader header(1, 42, 1, 100, 1, 0xAA, 0);
     header.SetCFGsize(lastImageIndex);
     Bytes image(static_cast<std::size_t>(lastImageIndex) + 1);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7 + 3);
     return header.frameWith(image);
 }
 

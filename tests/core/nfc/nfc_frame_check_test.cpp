@@ -23,7 +23,8 @@ Bytes deviceFrame()
     NfcGeneralHeader header(1, 40, 1, 100, 1, 0xAA, 0);
     header.SetCFGsize(kLastImageIndex);
     Bytes image(kLastImageIndex + 1);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 13 + 5);
     return header.frameWith(image);
 }
 

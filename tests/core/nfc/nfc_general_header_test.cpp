@@ -162,7 +162,8 @@ TEST(NfcGeneralHeader, EverySetterChangesItsBytesAndKeepsTheCrcCurrent)
         const auto before = h.buff();
         LogCapture cap;
         c.apply(h);
-        for (const auto& [index, value] : c.bytes) EXPECT_EQ(h.buff()[index], value) << c.name << " byte " << index;
+        for (const auto& [index, value] : c.bytes)
+            EXPECT_EQ(h.buff()[index], value) << c.name << " byte " << index;
         EXPECT_EQ(storedCrc(h), crcOfFirst14(h)) << c.name;
         EXPECT_NE(h.buff(), before) << c.name;
         if (c.logLine) {
@@ -233,8 +234,8 @@ TEST(NfcGeneralHeader, ParsedHeaderTakesItsTailFromAFreshHeader)
     EXPECT_EQ(storedCrc(*parsed), crcOfFirst14(*parsed));
 
     const std::uint16_t calculated = Crc16Helper::calcCrc16(std::span(frame).first(14));
-    EXPECT_TRUE(hasInfoLine(cap, "NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " +
-                                      std::to_string(calculated) + " == crcStored " + std::to_string(0x7766) + " ?"));
+    EXPECT_TRUE(hasInfoLine(cap, "NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " + std::to_string(calculated) +
+                                     " == crcStored " + std::to_string(0x7766) + " ?"));
 }
 
 TEST(NfcGeneralHeader, RequestFrameIsHeaderDataAndDataCrcLowFirst)

@@ -15,7 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes numberedFrame(std::size_t size)
 {
     Bytes frame(size);
-    for (std::size_t i = 0; i < size; ++i) frame[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < size; ++i)
+        frame[i] = static_cast<std::uint8_t>(i);
     return frame;
 }
 

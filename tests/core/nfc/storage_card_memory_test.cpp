@@ -19,14 +19,16 @@ Bytes hex(const std::string& text)
     Bytes out;
     std::istringstream in(text);
     std::string pair;
-    while (in >> pair) out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
+    while (in >> pair)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
     return out;
 }
 
 Bytes counting(std::size_t n, std::uint8_t first = 0)
 {
     Bytes out(n);
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(first + i);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(first + i);
     return out;
 }
 
@@ -362,7 +364,8 @@ TEST(StorageCardMemory, EveryLengthReadsBackAsWrittenAndLeavesTheBytesAfterIt)
             const int merges = n % blockSize ? 1 : 0;
             EXPECT_EQ(memory.commandsSent(), static_cast<int>(blocks) + merges);
             EXPECT_EQ(memory.read(n), data);
-            for (std::size_t i = n; i < card.memory_.size(); ++i) ASSERT_EQ(card.memory_[i], 0xEE) << "byte " << i;
+            for (std::size_t i = n; i < card.memory_.size(); ++i)
+                ASSERT_EQ(card.memory_[i], 0xEE) << "byte " << i;
         }
     }
 }

@@ -35,7 +35,8 @@ Bytes storageAtr(std::uint8_t standard, std::uint16_t cardName)
                  0,
                  0};
     std::uint8_t tck = 0;
-    for (std::size_t i = 1; i < atr.size(); ++i) tck ^= atr[i];
+    for (std::size_t i = 1; i < atr.size(); ++i)
+        tck ^= atr[i];
     atr.push_back(tck);
     return atr;
 }

@@ -1,7 +1,7 @@
 #include "plans/channel_plans.h"
 
-#include "log/debug_console.h"
 #include "../memory_asset_store.h"
+#include "log/debug_console.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +103,8 @@ TEST(ChannelPlans, PlansNotNumberedContiguouslyFromZeroAreRefused)
         int value;
     };
     const Case cases[] = {
-        {"vhf", "lower", 1},      {"vhf", "upper", -5},      {"dab", "index", 9},
-        {"uhf", "lower", 10},     {"uhf", "upper", 255},     {"uhf", "upper", 300000000},
-        {"uhf", "upper", 7},      {"vhf", "upper", 2147483647},
+        {"vhf", "lower", 1},   {"vhf", "upper", -5},        {"dab", "index", 9}, {"uhf", "lower", 10},
+        {"uhf", "upper", 255}, {"uhf", "upper", 300000000}, {"uhf", "upper", 7}, {"vhf", "upper", 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "." + c.field + " = " + std::to_string(c.value));
@@ -174,8 +173,8 @@ TEST(ChannelPlans, AssetLoadLogsTheDecodedFileAndReturnsTheTable)
     ASSERT_EQ(plans.plans.size(), 2u);
     EXPECT_EQ(plans.plans[1].id, 101);
     // The whole table goes to the --verbose trail only.
-    EXPECT_TRUE(cap.has(LogKind::Debug, "channel_plans",
-                        "Channel_Plans.getFromJsonAsset -> file: " + planTable(2).dump()));
+    EXPECT_TRUE(
+        cap.has(LogKind::Debug, "channel_plans", "Channel_Plans.getFromJsonAsset -> file: " + planTable(2).dump()));
 }
 
 TEST(ChannelPlans, BrokenAssetsFailWithTheFileAndTheKeyNamed)
@@ -193,7 +192,10 @@ TEST(ChannelPlans, BrokenAssetsFailWithTheFileAndTheKeyNamed)
         {withPlan([](Json& p) { p["vhf"].erase("freqStep"); }), "plans[1].vhf.freqStep"},
         {withPlan([](Json& p) { p["uhf"]["freqStep"] = 8.5; }), "plans[1].uhf.freqStep"},
         {withPlan([](Json& p) { p["dab"]["values"] = Json::array({215.5}); }), "plans[1].dab.values"},
-        {withPlan([](Json& p) { p["dab"]["values"] = Json::array({215.5, "230"}); }), "plans[1].dab.values"},
+        {withPlan([](Json& p) {
+             p["dab"]["values"] = Json::array({215.5, "230"});
+         }),
+         "plans[1].dab.values"},
         {withPlan([](Json& p) { p.erase("lte"); }), "plans[1].lte"},
         {withPlan([](Json& p) { p["name"] = 3; }), "plans[1].name"},
         {R"({"plan": []})", "plans"},

@@ -17,17 +17,20 @@ namespace vek {
 namespace {
 
 using sim::UsbFaultKind;
-using testing::OperationsRig;
 using testing::kOpen;
+using testing::OperationsRig;
 
 enum class Operation { Read, Write, ChangePin };
 
 const char* nameOf(Operation operation)
 {
     switch (operation) {
-    case Operation::Read: return "read";
-    case Operation::Write: return "write";
-    case Operation::ChangePin: return "PIN change";
+        case Operation::Read:
+            return "read";
+        case Operation::Write:
+            return "write";
+        case Operation::ChangePin:
+            return "PIN change";
     }
     return "?";
 }
@@ -35,9 +38,12 @@ const char* nameOf(Operation operation)
 DeviceOpKind kindOf(Operation operation)
 {
     switch (operation) {
-    case Operation::Read: return DeviceOpKind::Read;
-    case Operation::Write: return DeviceOpKind::Write;
-    case Operation::ChangePin: return DeviceOpKind::ChangePin;
+        case Operation::Read:
+            return DeviceOpKind::Read;
+        case Operation::Write:
+            return DeviceOpKind::Write;
+        case Operation::ChangePin:
+            return DeviceOpKind::ChangePin;
     }
     return DeviceOpKind::Read;
 }
@@ -99,11 +105,13 @@ constexpr int kNewPin = 456;
 DeviceOpResult runOperation(OperationsRig& rig, Operation operation, const ByteImage& settings)
 {
     switch (operation) {
-    case Operation::Read: return rig.read(kOpen);
-    case Operation::Write: return rig.write(kOpen, settings);
-    case Operation::ChangePin:
-        rig.prompts->pins = {kNewPin, kNewPin};
-        return rig.changePin(kOpen);
+        case Operation::Read:
+            return rig.read(kOpen);
+        case Operation::Write:
+            return rig.write(kOpen, settings);
+        case Operation::ChangePin:
+            rig.prompts->pins = {kNewPin, kNewPin};
+            return rig.changePin(kOpen);
     }
     return {};
 }

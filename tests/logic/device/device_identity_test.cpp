@@ -47,13 +47,14 @@ TEST(DeviceIdentity, AWriteTakesReleasesSerialBarcodeAndPasswordsFromTheDevice)
 
 TEST(DeviceOperationMessages, EachFailureHasItsOwnWordsInEveryLanguage)
 {
-    const DeviceOpError failures[] = {
-        DeviceOpError::NoDescription, DeviceOpError::NotConnected, DeviceOpError::NoPermission,
-        DeviceOpError::Busy,          DeviceOpError::Timeout,      DeviceOpError::TransferFailed,
-        DeviceOpError::NothingReceived, DeviceOpError::ShortImage, DeviceOpError::WrongPin,
-        DeviceOpError::Cancelled,     DeviceOpError::PinsDiffer,   DeviceOpError::EncodeFailed, DeviceOpError::WrongImage,
-        DeviceOpError::OutsideLimits,
-        DeviceOpError::OtherUnit,     DeviceOpError::BackupFailed};
+    const DeviceOpError failures[] = {DeviceOpError::NoDescription,   DeviceOpError::NotConnected,
+                                      DeviceOpError::NoPermission,    DeviceOpError::Busy,
+                                      DeviceOpError::Timeout,         DeviceOpError::TransferFailed,
+                                      DeviceOpError::NothingReceived, DeviceOpError::ShortImage,
+                                      DeviceOpError::WrongPin,        DeviceOpError::Cancelled,
+                                      DeviceOpError::PinsDiffer,      DeviceOpError::EncodeFailed,
+                                      DeviceOpError::WrongImage,      DeviceOpError::OutsideLimits,
+                                      DeviceOpError::OtherUnit,       DeviceOpError::BackupFailed};
     for (AppLocale locale : kSupportedLocales) {
         const Translations& texts = Translations::of(locale);
         std::set<std::string> seen;
@@ -61,14 +62,15 @@ TEST(DeviceOperationMessages, EachFailureHasItsOwnWordsInEveryLanguage)
             const std::string text = deviceOperationMessage(error, DeviceOpKind::Write, texts);
             EXPECT_FALSE(text.empty()) << deviceOpErrorName(error);
             EXPECT_NE(text, texts.opresult()) << deviceOpErrorName(error) << ": a failure told as success";
-            EXPECT_TRUE(seen.insert(text).second) << deviceOpErrorName(error) << " shares its words in "
-                                                  << languageTag(locale);
+            EXPECT_TRUE(seen.insert(text).second)
+                << deviceOpErrorName(error) << " shares its words in " << languageTag(locale);
         }
     }
     EXPECT_EQ(deviceOperationMessage(DeviceOpError::None, DeviceOpKind::Read, Translations::of(AppLocale::en)),
               "OP FINISHED");
     EXPECT_EQ(deviceOperationMessage(DeviceOpError::Cancelled, DeviceOpKind::Read, Translations::of(AppLocale::en)),
-              "OP CANCELED") << "leaving a prompt is no wrong PIN";
+              "OP CANCELED")
+        << "leaving a prompt is no wrong PIN";
 }
 
 }  // namespace

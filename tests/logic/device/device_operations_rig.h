@@ -78,7 +78,8 @@ struct OperationsRig {
 
     OperationsRig()
     {
-        for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(assets, VekUsbDefaults())) bus->plug(amplifier);
+        for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(assets, VekUsbDefaults()))
+            bus->plug(amplifier);
         usb->VekUsbInitialize();
         usb->registerUsbCategories(VekDeviceCategoryList::getFromJsonAsset(assets, VekUsbDefaults().assetDevicesList));
         operations = std::make_unique<DeviceOperations>(UsbLink::over(usb), prompts);

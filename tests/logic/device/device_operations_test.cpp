@@ -26,10 +26,10 @@ namespace vek {
 namespace {
 
 using sim::AmplifierFaults;
-using testing::OperationsRig;
-using testing::ScriptedDevicePrompts;
 using testing::kOpen;
 using testing::kProtected;
+using testing::OperationsRig;
+using testing::ScriptedDevicePrompts;
 
 // Each bytes position of `a` and `b` that differ.
 std::vector<int> differences(const ByteImage& a, const ByteImage& b)
@@ -51,8 +51,8 @@ TEST(DevicePinRule, UserOrAGlobalPasswordThatWasSetOpensAProtectedDevice)
         bool opens;
     };
     const Case cases[] = {
-        {{123, 456}, 123, true},  {{123, 456}, 456, true}, {{123, 456}, 124, false},
-        {{123, 0}, 0, false},     // a global password of 0 is none: PIN 0 opens nothing
+        {{123, 456}, 123, true},  {{123, 456}, 456, true},
+        {{123, 456}, 124, false}, {{123, 0}, 0, false},  // a global password of 0 is none: PIN 0 opens nothing
         {{123, 0}, 123, true},    {{5, 0}, 0, false},
     };
     for (const auto& c : cases)
@@ -112,15 +112,21 @@ TEST(DeviceOperations, EachDeviceFaultReachesTheCallerAsItsKind)
         };
     };
     const Case cases[] = {
-        {"not on the bus", [](OperationsRig& rig) { rig.bus->unplug(kOpen); rig.usb->refreshPresence(); },
+        {"not on the bus",
+         [](OperationsRig& rig) {
+             rig.bus->unplug(kOpen);
+             rig.usb->refreshPresence();
+         },
          DeviceOpError::NotConnected},
         {"no permission", [](OperationsRig& rig) { rig.bus->setOpenError(UsbFailure::NoPermission); },
          DeviceOpError::NoPermission},
         {"time-out", faults([](AmplifierFaults& f) { f.timeoutAtTransfer = 5; }), DeviceOpError::Timeout},
         {"unplugged during the read", faults([](AmplifierFaults& f) { f.unplugAtTransfer = 3; }),
          DeviceOpError::NotConnected},
-        {"short packet in the middle",
-         faults([](AmplifierFaults& f) { f.shortPacketAtTransfer = 3; f.shortPacketLength = 10; }),
+        {"short packet in the middle", faults([](AmplifierFaults& f) {
+             f.shortPacketAtTransfer = 3;
+             f.shortPacketLength = 10;
+         }),
          DeviceOpError::ShortImage},
         {"no final acknowledgment", faults([](AmplifierFaults& f) { f.missingFinalAck = true; }),
          DeviceOpError::Timeout},
@@ -167,7 +173,8 @@ TEST(DeviceOperations, ASecondOperationWhileOneRunsIsRefusedAsBusy)
 std::vector<int> simulatedModels(const OperationsRig& rig)
 {
     std::vector<int> models;
-    for (const auto& device : rig.usb->vekDeviceUsbList()) models.push_back(device.pid);
+    for (const auto& device : rig.usb->vekDeviceUsbList())
+        models.push_back(device.pid);
     return models;
 }
 
@@ -197,8 +204,7 @@ TEST(DeviceOperations, TheEncodedSettingsOfEveryModelAreWrittenWithItsIdentity)
     for (const int model : simulatedModels(models)) {
         SCOPED_TRACE("model " + std::to_string(model));
         OperationsRig rig;
-        auto description =
-            VekDevice::getFromJsonAsset(rig.assets, VekDevice::descriptionPath(model), VekUsbDefaults());
+        auto description = VekDevice::getFromJsonAsset(rig.assets, VekDevice::descriptionPath(model), VekUsbDefaults());
         ASSERT_TRUE(description);
         const Channel_Plans plans = Channel_Plans::getFromJsonAsset(rig.assets);
         const ByteImage before = rig.imageOf(model);
@@ -418,9 +424,9 @@ TEST(DeviceOperations, AWriteReportsItsStepsAndPacketsAsItGoes)
     // ended before they were awaited.
     ASSERT_TRUE(rig.write(kProtected, rig.foreignSettings(kProtected)).ok());
 
-    EXPECT_EQ(states, (std::vector<DeviceOpState>{DeviceOpState::Reading, DeviceOpState::AwaitingUser,
-                                                  DeviceOpState::BackingUp, DeviceOpState::Writing,
-                                                  DeviceOpState::Idle}));
+    EXPECT_EQ(states,
+              (std::vector<DeviceOpState>{DeviceOpState::Reading, DeviceOpState::AwaitingUser, DeviceOpState::BackingUp,
+                                          DeviceOpState::Writing, DeviceOpState::Idle}));
     EXPECT_EQ(exchanges, (std::vector<bool>{true, false})) << "a read, then the write";
     ASSERT_EQ(packets.size(), 20u) << "ten packets read, ten written";
     EXPECT_EQ(packets.front(), 0);

@@ -59,22 +59,29 @@ TEST(WritePreview, ListsExactlyTheSettingsAnEditChanges)
         Rows rows;
     };
     const Case cases[] = {
-        {"an input's attenuation", [](VekDeviceDsp& d) { d.inputs[1].att.value = 6; },
+        {"an input's attenuation",
+         [](VekDeviceDsp& d) { d.inputs[1].att.value = 6; },
          {{"Input UHF1", "ATTEN", "-0dB", "-6dB"}}},
-        {"an input's remote supply", [](VekDeviceDsp& d) { d.inputs[0].dc.value = true; },
+        {"an input's remote supply",
+         [](VekDeviceDsp& d) { d.inputs[0].dc.value = true; },
          {{"Input VHF/UHF", "DC", "OFF", "ON"}}},
-        {"the output's slope", [](VekDeviceDsp& d) { d.outputs[0].slope.value = 3; },
+        {"the output's slope",
+         [](VekDeviceDsp& d) { d.outputs[0].slope.value = 3; },
          {{"Output OUT", "SLOPE", "-0dB", "-3dB"}}},
-        {"two extras", [](VekDeviceDsp& d) {
+        {"two extras",
+         [](VekDeviceDsp& d) {
              d.extras.fastagc.value = true;
              d.extras.remoteDC.value = 1;
          },
          {{"Extras", "REMOTE SUPPLY", "12V", "24V"}, {"Extras", "FAST AGC", "OFF", "ON"}}},
-        {"a filter's output channel", [](VekDeviceDsp& d) { d.slotBank()[0].outIndex = 5; },
+        {"a filter's output channel",
+         [](VekDeviceDsp& d) { d.slotBank()[0].outIndex = 5; },
          {{"Filter 1", "CH", "E08 -> E08", "E08 -> E10"}}},
-        {"a filter moved to another input", [](VekDeviceDsp& d) { d.slotBank()[2].inNum = 3; },
+        {"a filter moved to another input",
+         [](VekDeviceDsp& d) { d.slotBank()[2].inNum = 3; },
          {{"Filter 3", "Input", "UHF2", "UHF3"}}},
-        {"a filter switched off", [](VekDeviceDsp& d) { d.slotBank()[3].enable = false; },
+        {"a filter switched off",
+         [](VekDeviceDsp& d) { d.slotBank()[3].enable = false; },
          {{"Filter 4", "Enable", "ON", "OFF"},
           {"Filter 4", "Input", "UHF3", "--"},
           {"Filter 4", "CH", "E44 -> E44", "--"},
@@ -138,8 +145,8 @@ TEST(WritePreview, AnImageThatCannotBeReadSaysSoInsteadOfAList)
 {
     const PreviewRig rig;
     const ByteImage held = rig.encode(*rig.model);
-    const WritePreview shorter = previewWrite(held, ByteImage(held.begin(), held.begin() + 100), *rig.model,
-                                              rig.layout, rig.plans);
+    const WritePreview shorter =
+        previewWrite(held, ByteImage(held.begin(), held.begin() + 100), *rig.model, rig.layout, rig.plans);
     EXPECT_FALSE(shorter.listed());
     EXPECT_FALSE(shorter.nothingChanges());
 

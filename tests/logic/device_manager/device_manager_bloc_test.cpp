@@ -26,9 +26,9 @@ using testing::textsOf;
 constexpr std::size_t kImageSize = 41;
 constexpr std::size_t kRelHW = 2;
 constexpr std::size_t kRelFW = 3;
-constexpr std::size_t kSerial = 5;     // and 6
-constexpr std::size_t kPswUser = 22;   // and 23
-constexpr std::size_t kPswGlobal = 24; // and 25
+constexpr std::size_t kSerial = 5;      // and 6
+constexpr std::size_t kPswUser = 22;    // and 23
+constexpr std::size_t kPswGlobal = 24;  // and 25
 
 ByteImage image(int fw, int hw = 12)
 {
@@ -144,7 +144,7 @@ TEST_F(DeviceManagerBlocTest, FirmwareMustMatchTheLibraryGenerationOfTheModel)
         bool refused;
     };
     const std::vector<Case> cases = {
-        {40, 0, false}, {40, 19, true}, {40, 20, false}, {40, 21, false},
+        {40, 0, false}, {40, 19, true},  {40, 20, false}, {40, 21, false},
         {41, 0, false}, {41, 19, false}, {41, 20, false}, {41, 21, true},
     };
     for (const Case& c : cases) {
@@ -190,16 +190,16 @@ TEST_F(DeviceManagerBlocTest, UsbImageIsDecodedWithoutFirmwareCheck)
 TEST_F(DeviceManagerBlocTest, MissingDescriptionOrEmptyUsbImageGivesErrorMinusOne)
 {
     const std::vector<DeviceManagerEvent> cases = {
-        LoadDeviceUSB{40, {}},                     // the asset exists, the image is empty
-        LoadDeviceUSB{99, image(20)},              // no description for the model
-        LoadDevice{99, {}, argsFor(99)},           // no description for the model
+        LoadDeviceUSB{40, {}},            // the asset exists, the image is empty
+        LoadDeviceUSB{99, image(20)},     // no description for the model
+        LoadDevice{99, {}, argsFor(99)},  // no description for the model
     };
     for (const auto& event : cases) {
         SCOPED_TRACE(event.text());
         auto bloc = makeBloc();
         const auto states = run(*bloc, {event});
-        ASSERT_EQ(textsOf(states), (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStateLoading",
-                                                         kErrorText}));
+        ASSERT_EQ(textsOf(states),
+                  (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStateLoading", kErrorText}));
         EXPECT_EQ(states.back().as<DeviceManagerStateError>()->code, -1);
     }
 }
@@ -237,15 +237,15 @@ TEST_F(DeviceManagerBlocTest, UnreadableTablesFailTheLoadBeforeLoading)
     const auto states = run(*bloc, {LoadDeviceUSB{40, image(20)}, LoadDevice{40, {}, argsFor(40)}});
 
     ASSERT_EQ(textsOf(states), (std::vector<std::string>{"DeviceManagerStateIdle", kLoadFailedText,
-                                                     "DeviceManagerStateIdle", kLoadFailedText}));
+                                                         "DeviceManagerStateIdle", kLoadFailedText}));
     EXPECT_NE(states[1].as<DeviceManagerStateLoadFailed>()->message.find("channel plans"), std::string::npos);
 }
 
 TEST_F(DeviceManagerBlocTest, AFailedReadLeavesTheShownDescriptionUntouchedAndTheMachineWorking)
 {
     auto bloc = makeBloc();
-    const auto states = run(*bloc, {LoadDeviceUSB{40, image(21)}, LoadDeviceUSB{40, ByteImage(10, 0xFF)},
-                           LoadDeviceUSB{40, image(22)}});
+    const auto states = run(
+        *bloc, {LoadDeviceUSB{40, image(21)}, LoadDeviceUSB{40, ByteImage(10, 0xFF)}, LoadDeviceUSB{40, image(22)}});
 
     ASSERT_EQ(states.size(), 9u);
     const auto& shown = loadedDevice(states[2]);

@@ -82,7 +82,10 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         // A save always ends by telling whether the settings are in a file.
         {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, "DeviceManagerStateConfigSaved"}},
         {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, "DeviceManagerStateConfigSaved"}, "/tmp/a.txt"},
-        {LoadDeviceFileConfig{shownDescription()}, false, ByteImage{1, 2, 3}, {kIdle, "DeviceManagerStateConfigLoaded"}},
+        {LoadDeviceFileConfig{shownDescription()},
+         false,
+         ByteImage{1, 2, 3},
+         {kIdle, "DeviceManagerStateConfigLoaded"}},
         {LoadDeviceFileConfig{shownDescription()}, false, std::nullopt, {kIdle}},
     };
     for (const Case& c : cases) {

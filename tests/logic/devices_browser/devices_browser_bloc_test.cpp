@@ -46,7 +46,8 @@ TEST(DevicesBrowserBloc, AnUnreadableCatalogueStaysLoadingAndIsLogged)
         bloc->add(LoadDevices{path});
         ASSERT_TRUE(settle(*bloc));
 
-        EXPECT_EQ(recorder.texts(), (std::vector<std::string>{"DevicesBrowserStateIdle", "DevicesBrowserStateLoading"}));
+        EXPECT_EQ(recorder.texts(),
+                  (std::vector<std::string>{"DevicesBrowserStateIdle", "DevicesBrowserStateLoading"}));
         EXPECT_TRUE(bloc->state().is<DevicesBrowserStateLoading>());
         EXPECT_TRUE(log.contains("The device catalogue <" + path + "> could not be read"));
     }

@@ -37,9 +37,9 @@ TEST(ProductionLog, LinesRoundTripThroughTheCsvForm)
 
 TEST(ProductionLog, RefusesLinesItCannotTrust)
 {
-    for (const char* line : {"", "2026-12-15T14:30:05Z,42,BF", "yesterday,42,BF,confirmed",
-                             "2026-12-15T14:30:05Z,70000,BF,confirmed", "2026-12-15T14:30:05Z,4x,BF,confirmed",
-                             "2026-12-15T14:30:05Z,42,\"BF,confirmed"})
+    for (const char* line :
+         {"", "2026-12-15T14:30:05Z,42,BF", "yesterday,42,BF,confirmed", "2026-12-15T14:30:05Z,70000,BF,confirmed",
+          "2026-12-15T14:30:05Z,4x,BF,confirmed", "2026-12-15T14:30:05Z,42,\"BF,confirmed"})
         EXPECT_FALSE(ProductionLog::parseLine(line)) << line;
 }
 
@@ -65,8 +65,9 @@ TEST(ProductionLog, DamagedLinesAreSkippedButKept)
 {
     QTemporaryDir dir;
     ProductionLog log(dir.path());
-    writeFile(log.path(), "time,serial,barcode,result\n2026-12-15T14:30:05Z,41,A,confirmed\ngarbage line\n"
-                          "2026-12-15T14:31:05Z,42,B,confirmed");  // no final line break
+    writeFile(log.path(),
+              "time,serial,barcode,result\n2026-12-15T14:30:05Z,41,A,confirmed\ngarbage line\n"
+              "2026-12-15T14:31:05Z,42,B,confirmed");  // no final line break
     EXPECT_EQ(log.entries().size(), 2u);
     EXPECT_EQ(log.skippedLines(), 1);
     log.append(entry(43, "C", ProductionLogEntry::kConfirmed));

@@ -5,9 +5,9 @@
 #include "../nfc/nfc_test_rig.h"
 
 #include <QDir>
-#include <set>
 #include <QFile>
 #include <QFileInfo>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,8 @@ TEST(ProductionProgrammer, NoPasswordInTheLogNorInTheProductionLog)
     EXPECT_EQ(lines[0], "time,serial,barcode,result");
     const QList<QByteArray> fields = lines[1].split(',');
     ASSERT_EQ(fields.size(), 4);
-    for (const auto& field : fields) EXPECT_NE(field, QByteArray::number(password));
+    for (const auto& field : fields)
+        EXPECT_NE(field, QByteArray::number(password));
 }
 
 struct FaultCase {

@@ -69,7 +69,8 @@ TEST(ConfigBackup, KeepsTheNewestFiftyOfEachModelAndNothingElseIsTouched)
 
     const QStringList remaining = backup.backupsOf(vx);
     EXPECT_EQ(remaining, kept.mid(3));
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(QFile::exists(kept[i])) << kept[i].toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(QFile::exists(kept[i])) << kept[i].toStdString();
     EXPECT_TRUE(QFile::exists(otherPath));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("VX-11 USB_20250105.txt"))));
 }

@@ -284,8 +284,8 @@ TEST_F(ConfigFileOperationsTest, SavedFilesAreReadableByTheirOwnerOnly)
     savedFile();
     const QFileDevice::Permissions permissions = QFile(dir.filePath(QStringLiteral("base.txt"))).permissions();
     EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
-    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                QFileDevice::WriteOther));
+    EXPECT_FALSE(permissions &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilent)

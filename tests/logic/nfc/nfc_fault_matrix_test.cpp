@@ -30,9 +30,12 @@ enum class Operation { Read, Write, ChangePin };
 const char* nameOf(Operation operation)
 {
     switch (operation) {
-    case Operation::Read: return "read";
-    case Operation::Write: return "write";
-    case Operation::ChangePin: return "PIN change";
+        case Operation::Read:
+            return "read";
+        case Operation::Write:
+            return "write";
+        case Operation::ChangePin:
+            return "PIN change";
     }
     return "?";
 }
@@ -42,9 +45,12 @@ const char* nameOf(Operation operation)
 int removalCommand(Operation operation)
 {
     switch (operation) {
-    case Operation::Read: return 20;
-    case Operation::Write: return 80;
-    case Operation::ChangePin: return 40;
+        case Operation::Read:
+            return 20;
+        case Operation::Write:
+            return 80;
+        case Operation::ChangePin:
+            return 40;
     }
     return 0;
 }
@@ -58,14 +64,23 @@ struct Outcome {
 Outcome ok(Operation operation)
 {
     switch (operation) {
-    case Operation::Read: return {"NfcState_ReadedContent", std::nullopt};
-    case Operation::Write: return {"NfcState_WrittenContent", std::nullopt};
-    case Operation::ChangePin: return {"NfcState_OpDone", std::nullopt};
+        case Operation::Read:
+            return {"NfcState_ReadedContent", std::nullopt};
+        case Operation::Write:
+            return {"NfcState_WrittenContent", std::nullopt};
+        case Operation::ChangePin:
+            return {"NfcState_OpDone", std::nullopt};
     }
     return {};
 }
-Outcome commKo(NfcFailure failure) { return {"NfcState_CommKO", failure}; }
-Outcome state(const char* name) { return {name, std::nullopt}; }
+Outcome commKo(NfcFailure failure)
+{
+    return {"NfcState_CommKO", failure};
+}
+Outcome state(const char* name)
+{
+    return {name, std::nullopt};
+}
 
 struct Row {
     NfcFaultKind fault;
@@ -154,30 +169,30 @@ void runOperationEvent(NfcRig& rig, NfcEvent event, bool absent)
 ::testing::AssertionResult runOperation(NfcRig& rig, Operation operation, const sim::NfcFaultSetting& setting)
 {
     switch (operation) {
-    case Operation::Read:
-        applyFault(rig, setting);
-        runOperationEvent(rig, NfcEvent_ReadDirect{kModel, false, true, 30}, setting.absent);
-        break;
-    case Operation::Write: {
-        const ByteImage image = editedImage(rig);
-        applyFault(rig, setting);
-        runOperationEvent(rig, NfcEvent_WriteDirect{kModel, NfcBytes(image.begin(), image.end()), false, true, 30},
-                          setting.absent);
-        break;
-    }
-    case Operation::ChangePin: {
-        // The unit is read for its password as it should be; the fault
-        // strikes the password's own session.
-        rig.run(NfcEvent_ReadForPsw{kModel, false});
-        const auto* read = rig.lastAs<NfcState_ReadForPsw>();
-        if (!read)
-            return ::testing::AssertionFailure() << "the read for the password failed: " << rig.joined();
-        const NfcBytes unit = read->content;
-        rig.clearStates();
-        applyFault(rig, setting);
-        runOperationEvent(rig, NfcEvent_SetUserPsw{kNewPin, false, unit}, setting.absent);
-        break;
-    }
+        case Operation::Read:
+            applyFault(rig, setting);
+            runOperationEvent(rig, NfcEvent_ReadDirect{kModel, false, true, 30}, setting.absent);
+            break;
+        case Operation::Write: {
+            const ByteImage image = editedImage(rig);
+            applyFault(rig, setting);
+            runOperationEvent(rig, NfcEvent_WriteDirect{kModel, NfcBytes(image.begin(), image.end()), false, true, 30},
+                              setting.absent);
+            break;
+        }
+        case Operation::ChangePin: {
+            // The unit is read for its password as it should be; the fault
+            // strikes the password's own session.
+            rig.run(NfcEvent_ReadForPsw{kModel, false});
+            const auto* read = rig.lastAs<NfcState_ReadForPsw>();
+            if (!read)
+                return ::testing::AssertionFailure() << "the read for the password failed: " << rig.joined();
+            const NfcBytes unit = read->content;
+            rig.clearStates();
+            applyFault(rig, setting);
+            runOperationEvent(rig, NfcEvent_SetUserPsw{kNewPin, false, unit}, setting.absent);
+            break;
+        }
     }
     return ::testing::AssertionSuccess();
 }

@@ -146,7 +146,8 @@ struct NfcRig {
     std::string joined() const
     {
         std::string out;
-        for (const auto& t : texts()) out += t + " ";
+        for (const auto& t : texts())
+            out += t + " ";
         return out;
     }
     const NfcState& last() const { return recorder->states.back(); }

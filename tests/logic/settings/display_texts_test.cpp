@@ -1,7 +1,7 @@
 // The value texts shared by the tiles and the editors.
 
-#include "i18n/locale_settings.h"
 #include "settings/display_texts.h"
+#include "i18n/locale_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ TEST(SettingsDisplayTexts, BarsStayWithinTheirFrame)
 TEST(SettingsDisplayTexts, ReleasesShowMajorDotMinor)
 {
     const std::pair<int, const char*> cases[] = {{12, "1.2"}, {123, "1.2"}, {0, "?"}, {5, "0.5"}, {20, "2.0"}};
-    for (const auto& [release, text] : cases) EXPECT_EQ(releaseText(release), text) << release;
+    for (const auto& [release, text] : cases)
+        EXPECT_EQ(releaseText(release), text) << release;
 }
 
 TEST(SettingsDisplayTexts, FrequenciesAlwaysCarryADecimalPoint)

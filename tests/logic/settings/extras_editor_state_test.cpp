@@ -2,8 +2,8 @@
 // and divisions, the AUTO filter-shape answer, the DAB row, CLEAR and the
 // result handed back.
 
-#include "log/debug_console.h"
 #include "settings/extras_editor_state.h"
+#include "log/debug_console.h"
 #include "settings/extras_test_device.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +63,10 @@ TEST(ExtrasEditorState, ThresholdDivisionsFollowTheStep)
         bool logsMissingStep;
     };
     const Case cases[] = {
-        {5, 6, false},        // 30 / 5
-        {7, 4, false},        // truncated
+        {5, 6, false},  // 30 / 5
+        {7, 4, false},  // truncated
         {std::nullopt, 30, true},
-        {0, 0, false},        // continuous, never a division by zero
+        {0, 0, false},  // continuous, never a division by zero
         {-3, 0, false},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 // single LTE and threshold spread to every input, the DAB filters placed or
 // released, and the filter-shape bandwidth reset.
 
-#include "log/debug_console.h"
 #include "settings/extras_setup.h"
+#include "log/debug_console.h"
 #include "settings/extras_test_device.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +197,7 @@ TEST(ExtrasSetup, TheAutoQuestionIsAskedOnlyForAutoOnUsbDevices)
         bool asks;
     };
     const Case cases[] = {
-        {VekDeviceType::DSPUSB, 0, true},  {VekDeviceType::DSPUSB, 1, false},  {VekDeviceType::DSPNFC, 0, false},
+        {VekDeviceType::DSPUSB, 0, true},   {VekDeviceType::DSPUSB, 1, false}, {VekDeviceType::DSPNFC, 0, false},
         {VekDeviceType::DSPKOVR, 0, false}, {VekDeviceType::DSPUSB, 2, false}, {VekDeviceType::DSPUSB, -1, false},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,8 @@ struct BankView {
 std::vector<BankView> bank(const VekDeviceDsp& device)
 {
     std::vector<BankView> out;
-    for (const Slot& s : device.slots) out.push_back({s.enable, s.inIndex, s.outIndex});
+    for (const Slot& s : device.slots)
+        out.push_back({s.enable, s.inIndex, s.outIndex});
     return out;
 }
 
@@ -170,7 +171,8 @@ TEST(InputSetup, AddFilterTakesTheFirstFreeFilterAndFlagsConflicts)
 TEST(InputSetup, AddFilterWithEveryFilterInUseChangesNothing)
 {
     auto device = testing::makeDevice();
-    for (Slot& slot : device->slots) slot.enable = true;
+    for (Slot& slot : device->slots)
+        slot.enable = true;
     EXPECT_FALSE(hasFreeSlot(*device));
     const Json before = device->toJson();
 

@@ -72,7 +72,8 @@ SessionResult runSession(PcscTagService& service, const std::function<void(PcscT
 void waitUntilClosed(PcscTagService& service)
 {
     const auto until = std::chrono::steady_clock::now() + kHang;
-    while (service.sessionOpen() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    while (service.sessionOpen() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
     ASSERT_FALSE(service.sessionOpen());
 }
 
@@ -508,7 +509,8 @@ TEST(PcscTagService, EveryNfcModelOfTheCatalogueAnswersThroughTheService)
     const auto& assets = sourceAssets();
     const auto devices = makeVirtualNfcAmplifiersForCatalogue(assets, DummyDefaults());
     std::vector<int> models;
-    for (const auto& device : devices) models.push_back(device->modelId());
+    for (const auto& device : devices)
+        models.push_back(device->modelId());
     EXPECT_EQ(models, (std::vector<int>{4, 40, 7, 70, 12}));
     for (const auto& device : devices) {
         SCOPED_TRACE(device->modelId());

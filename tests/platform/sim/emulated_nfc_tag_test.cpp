@@ -20,7 +20,8 @@ ApduBytes hex(const std::string& text)
     ApduBytes out;
     std::istringstream in(text);
     std::string pair;
-    while (in >> pair) out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
+    while (in >> pair)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
     return out;
 }
 

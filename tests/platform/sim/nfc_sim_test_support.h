@@ -23,7 +23,8 @@ inline constexpr int kCustomer = 1;
 inline NfcBytes nfcImage()
 {
     NfcBytes image(kNfcImageSize);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7 % 251);
     image[1] = kNfcModel;
     image[2] = 21;
     image[3] = 31;
@@ -73,7 +74,8 @@ inline void writeInBlocks(sim::NfcAmplifierDevice& device, const NfcBytes& frame
     const std::size_t end = std::min(upTo, frame.size());
     for (std::size_t at = 0; at < end; at += 4) {
         NfcBytes block = device.readMemory(at, 4);
-        for (std::size_t i = 0; i < 4 && at + i < frame.size(); ++i) block[i] = frame[at + i];
+        for (std::size_t i = 0; i < 4 && at + i < frame.size(); ++i)
+            block[i] = frame[at + i];
         device.writeMemory(at, block);
     }
 }

@@ -17,11 +17,20 @@ namespace {
 
 // Transfer numbers of the read pattern: command OUT 0, packet i IN 1+2i,
 // its echo OUT 2+2i, final acknowledgment IN 21.
-int readPacketIn(int i) { return 1 + 2 * i; }
+int readPacketIn(int i)
+{
+    return 1 + 2 * i;
+}
 // Write pattern: command OUT 0, its acknowledgment IN 1, chunk i OUT 2+2i,
 // its acknowledgment IN 3+2i, final acknowledgment IN 22.
-int writeChunkOut(int i) { return 2 + 2 * i; }
-int writeChunkAck(int i) { return 3 + 2 * i; }
+int writeChunkOut(int i)
+{
+    return 2 + 2 * i;
+}
+int writeChunkAck(int i)
+{
+    return 3 + 2 * i;
+}
 
 UsbBytes slice(const UsbBytes& b, std::size_t from, std::size_t n)
 {
@@ -157,8 +166,7 @@ TEST(VekUsbExchange, AnyFailedTransferOfAWriteEndsItAndTheDeviceKeepsItsImage)
         {"chunk 7 not taken", timeoutAt(writeChunkOut(7)), 9, UsbFailure::Timeout, false},
         {"device pulled out at chunk 5", unplugged, 7, UsbFailure::NotConnected, false},
         {"final acknowledgment missing", missingAck, 11, UsbFailure::Timeout, false},
-        {"final acknowledgment lost after the device stored the image", timeoutAt(22), 11, UsbFailure::Timeout,
-         true},
+        {"final acknowledgment lost after the device stored the image", timeoutAt(22), 11, UsbFailure::Timeout, true},
         {"command acknowledgment of 32 bytes", shortAt(1, 32), 1, UsbFailure::ShortPacket, false},
         {"empty command acknowledgment", shortAt(1, 0), 1, UsbFailure::ShortPacket, false},
         {"acknowledgment of chunk 3 of one byte", shortAt(writeChunkAck(3), 1), 5, UsbFailure::ShortPacket, false},
@@ -255,10 +263,10 @@ TEST(VekUsbExchange, SetUpFailuresReachTheCallerWithNothingLeftOpen)
     };
     const Case cases[] = {
         {"no registry record", [](SimulatedLink& l) { l.usb.clearRegistry(); }, UsbFailure::NotConnected},
-        {"device node not accessible",
-         [](SimulatedLink& l) { l.bus->setOpenError(UsbFailure::NoPermission); }, UsbFailure::NoPermission},
-        {"gone from the bus since the last listing",
-         [](SimulatedLink& l) { l.bus->unplug(SimulatedLink::kModel); }, UsbFailure::NotConnected},
+        {"device node not accessible", [](SimulatedLink& l) { l.bus->setOpenError(UsbFailure::NoPermission); },
+         UsbFailure::NoPermission},
+        {"gone from the bus since the last listing", [](SimulatedLink& l) { l.bus->unplug(SimulatedLink::kModel); },
+         UsbFailure::NotConnected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,8 +413,9 @@ TEST(VekUsbExchange, PasswordBytesNeverReachTheLog)
         EXPECT_EQ(log.text().find("21, " + userLow), std::string::npos);
         EXPECT_EQ(log.text().find("29, " + globalLow), std::string::npos);
         if (knownLayout)
-            EXPECT_TRUE(log.contains("[RX#0] received: [121, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, "
-                                     "17, 18, 19, 20, 21, *, *, 24, 25, 26, 27, 28, 29, *, *, 32,"));
+            EXPECT_TRUE(
+                log.contains("[RX#0] received: [121, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, "
+                             "17, 18, 19, 20, 21, *, *, 24, 25, 26, 27, 28, 29, *, *, 32,"));
         else
             EXPECT_TRUE(log.contains("[RX#0] received: 64 bytes"));
     }
@@ -417,7 +426,7 @@ TEST(VekUsbExchange, ProgressNamesEveryStepWithPacketNumbers)
     SimulatedLink link;
     std::vector<std::tuple<std::string, int, int>> steps;
     link.usb.exchangeData(link.model, usbCmdWriteCfg(), patternImage(),
-                               [&](const std::string& s, int i, int n) { steps.emplace_back(s, i, n); });
+                          [&](const std::string& s, int i, int n) { steps.emplace_back(s, i, n); });
     ASSERT_EQ(steps.size(), 14u);
     EXPECT_EQ(std::get<0>(steps.front()), usb_step::kOpen);
     EXPECT_EQ(steps[2], std::make_tuple(std::string(usb_step::kWritePacket), 0, 10));

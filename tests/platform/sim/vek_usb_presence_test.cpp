@@ -129,7 +129,7 @@ TEST(SimulatedUsbBus, HotplugIsReportedFromAnotherThreadInOrder)
     }
     bus.stopHotplug();
     const std::vector<std::pair<UsbHotplugEvent, int>> expected = {{UsbHotplugEvent::Arrived, 7},
-                                                                  {UsbHotplugEvent::Left, 7}};
+                                                                   {UsbHotplugEvent::Left, 7}};
     EXPECT_EQ(events, expected);
     bus.plug(amplifier(8));  // after stop: nobody is called
     EXPECT_EQ(events.size(), 2u);

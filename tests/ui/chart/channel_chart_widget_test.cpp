@@ -100,12 +100,12 @@ TEST_F(ChannelChartWidgetTest, RedExactlyWhereTheOverlapRulesFlagAFilter)
     };
     const std::vector<Case> cases = {
         {"the shipped bank: no conflict", [] {}},
-        {"two filters on one output channel",
-         [this] { use(2, 2, 28, 23); }},
-        {"a DAB filter beside a VHF filter",
-         [this] { use(4, 7, 8, 8); }},
+        {"two filters on one output channel", [this] { use(2, 2, 28, 23); }},
+        {"a DAB filter beside a VHF filter", [this] { use(4, 7, 8, 8); }},
         {"the DAB input's switch on",
-         [this] { device->inputs[7].switchdab = SwitchDab{true, true}; }},
+         [this] {
+             device->inputs[7].switchdab = SwitchDab{true, true};
+         }},
         {"a converter onto a busy channel, a wide filter beside it",
          [this] {
              use(5, 1, 40, 32);

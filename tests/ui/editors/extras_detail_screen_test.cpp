@@ -30,7 +30,8 @@ namespace fixture = vek::testing::extras_device;
 std::vector<int> bandwidthShifts(const VekDeviceDsp& device)
 {
     std::vector<int> values;
-    for (const Slot& s : device.slotBank()) values.push_back(s.flags->bwshift.value);
+    for (const Slot& s : device.slotBank())
+        values.push_back(s.flags->bwshift.value);
     return values;
 }
 

@@ -32,7 +32,8 @@ using vek::testing::kVhf;
 std::vector<int> tileIds(const InputDetailScreen& editor)
 {
     std::vector<int> ids;
-    for (const SlotDspWidget* tile : editor.filterTiles()) ids.push_back(tile->slotId());
+    for (const SlotDspWidget* tile : editor.filterTiles())
+        ids.push_back(tile->slotId());
     return ids;
 }
 
@@ -47,7 +48,8 @@ TEST(InputDetailScreen, OpenedFromItsTileAndConfirmedWithTheKeyboard)
     EXPECT_EQ(editor->title(), "Input UHF1");
     EXPECT_EQ(editor->rowTexts(), (QStringList{"DC: OFF", "ATTEN: -5dB", "THRES: 55dBuV", "LTE: OFF"}));
 
-    for (int i = 0; i < 3; ++i) QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
     QTest::keyClick(editor->dcSwitch(), Qt::Key_Space);
     EXPECT_EQ(editor->rowTexts().mid(0, 2), (QStringList{"DC: ON", "ATTEN: -8dB"}));
     EXPECT_EQ(h.device->inputs[kUhf].att.value, 5) << "nothing reaches the input before confirmation";
@@ -241,7 +243,8 @@ TEST(InputDetailScreen, AddFilterFollowsTheLteChoiceOnScreen)
 TEST(InputDetailScreen, AddFilterWithEveryFilterInUseChangesNothing)
 {
     EditorHarness h;
-    for (Slot& slot : h.device->slotBank()) slot.enable = true;
+    for (Slot& slot : h.device->slotBank())
+        slot.enable = true;
     auto* editor = h.open<InputDetailScreen>(h.device->inputs[kUhf]);
     const Json before = h.device->toJson();
     EXPECT_FALSE(editor->addButton()->isEnabled());

@@ -39,7 +39,8 @@ TEST(OutputDetailScreen, KeyboardEditsReachTheOutputOnlyOnEnter)
     EXPECT_EQ(editor->rowTexts(), (QStringList{"LEVEL: 105dBuV", "SLOPE: -2dB", "VHF ATT: -4dB"}));
 
     // A level slider: moving right raises the level, i.e. lowers the value.
-    for (int i = 0; i < 3; ++i) QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
     QTest::keyClick(editor->slopeSlider(), Qt::Key_Right);
     QTest::keyClick(editor->vhfAttenuationSlider(), Qt::Key_Left);
     EXPECT_EQ(editor->rowTexts(), (QStringList{"LEVEL: 108dBuV", "SLOPE: -3dB", "VHF ATT: -3dB"}));

@@ -214,7 +214,8 @@ TEST(SlotDetailScreen, ShiftSlidersChangeTheBankAtOnce)
 {
     EditorHarness h;
     auto* editor = h.open<SlotDetailScreen>(h.device->slotBank()[0]);
-    for (int i = 0; i < 2; ++i) QTest::keyClick(editor->levelShiftSlider(), Qt::Key_Right);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(editor->levelShiftSlider(), Qt::Key_Right);
     QTest::keyClick(editor->bandwidthShiftSlider(), Qt::Key_Right);
 
     EXPECT_EQ(h.device->slotBank()[0].flags->levshift.value, 9);

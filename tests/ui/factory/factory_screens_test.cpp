@@ -76,7 +76,8 @@ void spin(int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 struct FactoryScreensRig {
@@ -87,8 +88,7 @@ struct FactoryScreensRig {
         sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), flavor, 40);
     QTemporaryDir data;
     std::shared_ptr<const GlobalPasswordRule> rule = std::make_shared<StandardGlobalPasswordRule>();
-    ProductionProgrammer programmer{
-        ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings()}};
+    ProductionProgrammer programmer{ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings()}};
     SpecialValueSender sender{service, flavor.customerId, shortTimings()};
     ScriptedFactoryPrompts prompts;
 

@@ -155,7 +155,8 @@ int redPixels(const QString& pdf, double fromPoint, double toPoint, const QStrin
     const QImage page(prefix + QStringLiteral(".png"));
     EXPECT_FALSE(page.isNull()) << "pdftoppm made no picture";
     int count = 0;
-    for (int y = std::max(0, static_cast<int>(fromPoint)); y < std::min(page.height(), static_cast<int>(toPoint)); ++y) {
+    for (int y = std::max(0, static_cast<int>(fromPoint)); y < std::min(page.height(), static_cast<int>(toPoint));
+         ++y) {
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
             count += std::abs(c.red() - 0xF4) < 30 && std::abs(c.green() - 0x43) < 30 && std::abs(c.blue() - 0x36) < 30;

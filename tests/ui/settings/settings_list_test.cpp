@@ -139,10 +139,9 @@ TEST_F(SettingsList, AnotherDescriptionOfTheSameShapeUpdatesTheTilesInPlace)
     auto* freshSlot3 = qobject_cast<SlotDspWidget*>(fresh->tiles().back());
     ASSERT_NE(freshSlot3, nullptr);
     EXPECT_EQ(slot3->summary().titleLines, freshSlot3->summary().titleLines);
-    const auto original = std::make_unique<DeviceDspManager>(settingsTestDevice(), settingsTestPlans(), nullptr,
-                                                              &VekUsbDefaults());
-    EXPECT_NE(slot3->summary().titleLines,
-              qobject_cast<SlotDspWidget*>(original->tiles().back())->summary().titleLines)
+    const auto original =
+        std::make_unique<DeviceDspManager>(settingsTestDevice(), settingsTestPlans(), nullptr, &VekUsbDefaults());
+    EXPECT_NE(slot3->summary().titleLines, qobject_cast<SlotDspWidget*>(original->tiles().back())->summary().titleLines)
         << "the channels read show";
     auto* vhf = qobject_cast<InputDspWidget*>(list->tiles()[1]);
     auto* freshVhf = qobject_cast<InputDspWidget*>(fresh->tiles()[1]);
@@ -186,7 +185,8 @@ TEST_F(SettingsList, HeadersFollowTheLanguage)
 TEST_F(SettingsList, StickyHeaderNamesTheGroupInView)
 {
     auto device = settingsTestDevice();
-    for (int i = 4; i < 16; ++i) device->slotBank().push_back(testSlot(i, false, 0, 0, 0));
+    for (int i = 4; i < 16; ++i)
+        device->slotBank().push_back(testSlot(i, false, 0, 0, 0));
     auto list = show(device);
     // The user scrolls a list that has all its tiles.
     ASSERT_TRUE(waitFor([&] { return list->complete(); }));
@@ -268,7 +268,8 @@ TEST_F(LongSettingsList, ARefreshWhileTilesAreStillAddedStartsOverCleanly)
     list.show();
     list.refreshSlotsList();
     // Batches of the first build that were still pending add nothing.
-    for (int i = 0; i < 20; ++i) settle();
+    for (int i = 0; i < 20; ++i)
+        settle();
     const QList<QWidget*> tiles = list.tiles();
     EXPECT_EQ(static_cast<std::size_t>(tiles.size()), expectedCount());
     const auto seen = entries(tiles);

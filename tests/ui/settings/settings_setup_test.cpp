@@ -19,7 +19,8 @@ using namespace vek::ui::testing;
 std::vector<bool> enabled(const VekDeviceDsp& d)
 {
     std::vector<bool> out;
-    for (const auto& s : d.slotBank()) out.push_back(s.enable);
+    for (const auto& s : d.slotBank())
+        out.push_back(s.enable);
     return out;
 }
 

@@ -18,7 +18,8 @@ using namespace vek::ui::testing;
 std::vector<std::string> labels(const TileSummary& s)
 {
     std::vector<std::string> out;
-    for (const auto& row : s.rows) out.push_back(row.kind == TileRow::Kind::Spacer ? "<spacer>" : row.label);
+    for (const auto& row : s.rows)
+        out.push_back(row.kind == TileRow::Kind::Spacer ? "<spacer>" : row.label);
     return out;
 }
 

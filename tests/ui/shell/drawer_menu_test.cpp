@@ -1,8 +1,8 @@
 // The side drawer's contents: entries by flavor, where they lead, the
 // support e-mail, the version line and the simulation line.
 
-#include "nfc/pcsc_tag_service.h"
 #include "shell/drawer_menu.h"
+#include "nfc/pcsc_tag_service.h"
 #include "shell/nfc_reader_picker.h"
 #include "sim/simulated_nfc_readers.h"
 #include "ui_test_support.h"
@@ -55,7 +55,8 @@ TEST(DrawerMenu, ChoosingAnEntryAsksForItsRouteWithTheDrawersFlavor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route.toStdString());
         LogCapture log;
-        std::unique_ptr<DrawerMenu> menu(DrawerMenuGenerator::generateDrawer(RouteArgs{"Home", &DummyDefaults()}, services));
+        std::unique_ptr<DrawerMenu> menu(
+            DrawerMenuGenerator::generateDrawer(RouteArgs{"Home", &DummyDefaults()}, services));
         QSignalSpy requested(menu.get(), &DrawerMenu::routeRequested);
         menu->entryButton(c.index)->click();
         ASSERT_EQ(requested.count(), 1);

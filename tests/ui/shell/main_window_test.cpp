@@ -1,11 +1,11 @@
 // The window: title, drawer navigation, Escape, and a language change that
 // redraws the visible page without losing what it holds.
 
+#include "shell/main_window.h"
 #include "i18n/locale_settings.h"
 #include "shell/app_bar.h"
 #include "shell/app_menu_bar.h"
 #include "shell/drawer_menu.h"
-#include "shell/main_window.h"
 #include "shell/navigator.h"
 #include "shell/route_generator.h"
 #include "shell/side_drawer.h"
@@ -168,10 +168,17 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
 {
     start("devices_browser");
     AppMenuBar* menus = window.menus();
-    const PageCommand all[] = {PageCommand::OpenConfiguration, PageCommand::Save,       PageCommand::SaveAs,
-                               PageCommand::ExportReport,      PageCommand::Undo,       PageCommand::Redo,
-                               PageCommand::Read,              PageCommand::Write,      PageCommand::ChangePin,
-                               PageCommand::RestoreDefaults,   PageCommand::CompareWithDevice,
+    const PageCommand all[] = {PageCommand::OpenConfiguration,
+                               PageCommand::Save,
+                               PageCommand::SaveAs,
+                               PageCommand::ExportReport,
+                               PageCommand::Undo,
+                               PageCommand::Redo,
+                               PageCommand::Read,
+                               PageCommand::Write,
+                               PageCommand::ChangePin,
+                               PageCommand::RestoreDefaults,
+                               PageCommand::CompareWithDevice,
                                PageCommand::ChannelChart};
     for (PageCommand command : all) {
         ASSERT_NE(menus->action(command), nullptr);
@@ -261,7 +268,8 @@ TEST_F(MainWindowTest, ABusyPageIsNotLeftAndClosingTheWindowAsksFirst)
     // Closing asks; NO keeps the window.
     EXPECT_FALSE(window.close());
     auto* question = window.findChild<YesNoDialog*>();
-    ASSERT_TRUE(testing::waitFor([&] { return (question = window.findChild<YesNoDialog*>()) && question->isVisible(); }));
+    ASSERT_TRUE(
+        testing::waitFor([&] { return (question = window.findChild<YesNoDialog*>()) && question->isVisible(); }));
     question->noButton()->click();
     testing::settle();
     EXPECT_TRUE(window.isVisible());

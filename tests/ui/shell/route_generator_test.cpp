@@ -1,8 +1,8 @@
 // The route table: exact names only; unknown names give the error page,
 // known names whose screen is not in this build never do.
 
-#include "shell/message_page.h"
 #include "shell/route_generator.h"
+#include "shell/message_page.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ TEST(RouteGenerator, KnownRoutesWithoutTheirScreenAreNotTheErrorPage)
 {
     AppServices services;
     RouteGenerator routes(services);
-    for (const char* name : {"test-nfc", "test-kovr", "dsp-collaudo", "dsp-collaudo-extravalues", "collaudo-graphics"}) {
+    for (const char* name :
+         {"test-nfc", "test-kovr", "dsp-collaudo", "dsp-collaudo-extravalues", "collaudo-graphics"}) {
         SCOPED_TRACE(name);
         std::unique_ptr<Page> page(routes.generateRoute(name, RouteArgs{"NFC Test"}));
         EXPECT_EQ(page->objectName(), "notAvailablePage");

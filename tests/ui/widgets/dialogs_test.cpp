@@ -1,10 +1,10 @@
 // The shared questions: what each way of leaving them answers.
 
-#include "widgets/alert_dialog.h"
 #include "widgets/dialogs.h"
+#include "ui_test_support.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/options_dialog.h"
 #include "widgets/yes_no_dialog.h"
-#include "ui_test_support.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The expanding action button: where its entries lie and what takes clicks.
 
-#include "widgets/action_button.h"
 #include "widgets/expandable_fab.h"
-#include "widgets/icons.h"
 #include "ui_test_support.h"
+#include "widgets/action_button.h"
+#include "widgets/icons.h"
 
 #include <QTest>
 

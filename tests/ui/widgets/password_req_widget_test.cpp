@@ -1,8 +1,8 @@
 // The PIN entry: what the installer types or pastes and what comes back.
 
-#include "widgets/dialogs.h"
 #include "widgets/password_req_widget.h"
 #include "ui_test_support.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,9 +16,9 @@ namespace {
 
 struct TypingCase {
     const char* name;
-    const char* keys;           // typed in order; '<' is Backspace, '^' pastes `clipboard`
+    const char* keys;  // typed in order; '<' is Backspace, '^' pastes `clipboard`
     const char* clipboard;
-    std::optional<int> code;    // submitted code, nothing when the entry is still open
+    std::optional<int> code;  // submitted code, nothing when the entry is still open
 };
 
 class PasswordEntryTyping : public ::testing::TestWithParam<TypingCase> {};
@@ -50,15 +50,12 @@ TEST_P(PasswordEntryTyping, SubmitsTheDigitsAsANumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordEntryTyping,
-    ::testing::Values(TypingCase{"plain", "123", "", 123},
-                      TypingCase{"leadingZeros", "007", "", 7},
-                      TypingCase{"allZeros", "000", "", 0},
-                      TypingCase{"lettersIgnored", "a1-b2 c3", "", 123},
+    ::testing::Values(TypingCase{"plain", "123", "", 123}, TypingCase{"leadingZeros", "007", "", 7},
+                      TypingCase{"allZeros", "000", "", 0}, TypingCase{"lettersIgnored", "a1-b2 c3", "", 123},
                       TypingCase{"twoDigitsStayOpen", "12", "", std::nullopt},
                       TypingCase{"backspaceCorrects", "19<<234", "", 234},
                       TypingCase{"backspaceFromEmptyBox", "4<5<<67 8", "", 678},
-                      TypingCase{"pasteFillsAll", "^", "0 4-2", 42},
-                      TypingCase{"pasteAfterTyping", "9^", "x87", 987},
+                      TypingCase{"pasteFillsAll", "^", "0 4-2", 42}, TypingCase{"pasteAfterTyping", "9^", "x87", 987},
                       TypingCase{"pasteWithoutDigits", "^", "abc", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

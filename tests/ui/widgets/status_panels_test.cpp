@@ -1,10 +1,10 @@
 // The status toast and the NFC wait and finished panels.
 
+#include "ui_test_support.h"
 #include "widgets/dialogs.h"
 #include "widgets/general_alert.h"
 #include "widgets/status_toast.h"
 #include "widgets/wait_alert.h"
-#include "ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QLabel>

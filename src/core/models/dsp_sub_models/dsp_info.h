@@ -9,8 +9,8 @@ namespace vek {
 
 struct Info {
     std::string name;
-    int hw = 0;       // hardware release
-    int fw = 0;       // firmware release
+    int hw = 0;  // hardware release
+    int fw = 0;  // firmware release
     int serial = 0;
     std::string barcode;
     int psw_gbl = 0;  // global password (never logged)

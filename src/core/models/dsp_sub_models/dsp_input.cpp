@@ -187,12 +187,18 @@ Input Input::from(const Input& other)
 int Input::getInputTypeIndex() const
 {
     switch (type) {
-    case InputType::UNDEFINED: return 0;
-    case InputType::VHF: return 1;
-    case InputType::UHF: return 2;
-    case InputType::VHFUHF: return 3;
-    case InputType::BAND: return 4;
-    case InputType::SAT: return 0;  // stored as 0: a satellite input reads back as UNDEFINED
+        case InputType::UNDEFINED:
+            return 0;
+        case InputType::VHF:
+            return 1;
+        case InputType::UHF:
+            return 2;
+        case InputType::VHFUHF:
+            return 3;
+        case InputType::BAND:
+            return 4;
+        case InputType::SAT:
+            return 0;  // stored as 0: a satellite input reads back as UNDEFINED
     }
     return 0;
 }

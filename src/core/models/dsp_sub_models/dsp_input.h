@@ -17,8 +17,8 @@ std::string toString(InputAttenuationType t);
 // The JSON text of a value is its name.
 std::string jsonName(InputType t);
 std::string jsonName(InputAttenuationType t);
-InputType inputTypeFromJson(const std::string& text);                          // throws JsonSchemaError
-InputAttenuationType inputAttenuationTypeFromJson(const std::string& text);    // throws JsonSchemaError
+InputType inputTypeFromJson(const std::string& text);                        // throws JsonSchemaError
+InputAttenuationType inputAttenuationTypeFromJson(const std::string& text);  // throws JsonSchemaError
 
 struct Lte {
     bool support = false;

@@ -36,10 +36,10 @@ struct Flags {
 struct Slot {
     int id = 0;
     bool enable = false;
-    int inNum = 0;     // position (= id) of the feeding input
-    int inIndex = 0;   // channel-table index of the lowest received channel
-    int outIndex = 0;  // channel-table index of the output channel
-    int bandIndex = 0; // width: position in slotAvailableBands
+    int inNum = 0;      // position (= id) of the feeding input
+    int inIndex = 0;    // channel-table index of the lowest received channel
+    int outIndex = 0;   // channel-table index of the output channel
+    int bandIndex = 0;  // width: position in slotAvailableBands
     std::optional<bool> overlap;
     // Shared on purpose: an editor's copy edits the flags of the source slot.
     std::shared_ptr<Flags> flags;

@@ -22,8 +22,9 @@ void styleRowLabel(QLabel* label)
 EditorCard::EditorCard(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("editorCard"));
-    setStyleSheet(QStringLiteral("#editorCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"
-                                 "#editorCard QLabel { background: transparent; color: #212121; }"));
+    setStyleSheet(
+        QStringLiteral("#editorCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"
+                       "#editorCard QLabel { background: transparent; color: #212121; }"));
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(20, 14, 20, 14);
     grid_->setHorizontalSpacing(20);

@@ -38,7 +38,8 @@ QComboBox* menuOf(const std::vector<std::string>& choices, const char* objectNam
     menu->setObjectName(QString::fromLatin1(objectName));
     menu->setMinimumWidth(200);
     menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (const std::string& choice : choices) menu->addItem(qs(choice));
+    for (const std::string& choice : choices)
+        menu->addItem(qs(choice));
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "editors/input/input_detail_screen.h"
 
+#include "device/write_preview.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/editor_card.h"
 #include "editors/common/range_slider.h"
@@ -7,7 +8,6 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/display_texts.h"
-#include "device/write_preview.h"
 #include "settings/input_setup.h"
 #include "settings/slot_dsp_widget.h"
 #include "widgets/round_button.h"
@@ -126,7 +126,8 @@ void InputDetailScreen::buildRows()
     lteMenu_ = new QComboBox;
     lteMenu_->setObjectName(QStringLiteral("lteMenu"));
     lteMenu_->setMinimumWidth(160);
-    for (const std::string& choice : state_.lteChoices()) lteMenu_->addItem(qs(choice));
+    for (const std::string& choice : state_.lteChoices())
+        lteMenu_->addItem(qs(choice));
     lteLabel_ = card_->addRow(lteMenu_);
     connect(lteMenu_, &QComboBox::activated, this, [this](int position) {
         state_.chooseLte(position);

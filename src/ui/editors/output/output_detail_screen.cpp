@@ -80,7 +80,8 @@ void OutputDetailScreen::build()
         refresh();
     });
 
-    for (EditorCard* card : {attCard_, slopeCard_, vhfCard_}) column()->addWidget(card);
+    for (EditorCard* card : {attCard_, slopeCard_, vhfCard_})
+        column()->addWidget(card);
     attCard_->setVisible(state_.offersAttenuation());
     slopeCard_->setVisible(state_.offersSlope());
     vhfCard_->setVisible(state_.offersVhfAttenuation());

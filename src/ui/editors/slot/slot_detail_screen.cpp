@@ -130,7 +130,8 @@ void SlotDetailScreen::fillInputMenu()
 {
     const QSignalBlocker block(inputMenu_);
     inputMenu_->clear();
-    for (const std::string& name : state_->inputMenu()) inputMenu_->addItem(qs(name));
+    for (const std::string& name : state_->inputMenu())
+        inputMenu_->addItem(qs(name));
     // A filter fed by an input that cannot be chosen (a BAND input, an input
     // the model does not have) shows it greyed at the top of the menu.
     const Input* current = state_->input();

@@ -14,20 +14,20 @@ QString label(DeviceManagerBottomBar::Action action)
 {
     using Action = DeviceManagerBottomBar::Action;
     switch (action) {
-    case Action::Load:
-        return QString::fromStdString(t().load());
-    case Action::Save:
-        return QString::fromStdString(t().save());
-    case Action::Pdf:
-        return QString::fromStdString(t().pdf());
-    case Action::Password:
-        return QString::fromStdString(t().passcode());
-    case Action::Reset:
-        return QString::fromStdString(t().reset());
-    case Action::Read:
-        return QString::fromStdString(t().read());
-    case Action::Write:
-        return QString::fromStdString(t().write());
+        case Action::Load:
+            return QString::fromStdString(t().load());
+        case Action::Save:
+            return QString::fromStdString(t().save());
+        case Action::Pdf:
+            return QString::fromStdString(t().pdf());
+        case Action::Password:
+            return QString::fromStdString(t().passcode());
+        case Action::Reset:
+            return QString::fromStdString(t().reset());
+        case Action::Read:
+            return QString::fromStdString(t().read());
+        case Action::Write:
+            return QString::fromStdString(t().write());
     }
     return {};
 }
@@ -37,20 +37,20 @@ QString purposeOf(DeviceManagerBottomBar::Action action)
 {
     using Action = DeviceManagerBottomBar::Action;
     switch (action) {
-    case Action::Load:
-        return QString::fromStdString(t().tip_load());
-    case Action::Save:
-        return QString::fromStdString(t().tip_save());
-    case Action::Pdf:
-        return QString::fromStdString(t().tip_pdf());
-    case Action::Password:
-        return QString::fromStdString(t().tip_psw());
-    case Action::Reset:
-        return QString::fromStdString(t().tip_reset());
-    case Action::Read:
-        return QString::fromStdString(t().tip_read());
-    case Action::Write:
-        return QString::fromStdString(t().tip_write());
+        case Action::Load:
+            return QString::fromStdString(t().tip_load());
+        case Action::Save:
+            return QString::fromStdString(t().tip_save());
+        case Action::Pdf:
+            return QString::fromStdString(t().tip_pdf());
+        case Action::Password:
+            return QString::fromStdString(t().tip_psw());
+        case Action::Reset:
+            return QString::fromStdString(t().tip_reset());
+        case Action::Read:
+            return QString::fromStdString(t().tip_read());
+        case Action::Write:
+            return QString::fromStdString(t().tip_write());
     }
     return {};
 }
@@ -59,20 +59,20 @@ const char* buttonName(DeviceManagerBottomBar::Action action)
 {
     using Action = DeviceManagerBottomBar::Action;
     switch (action) {
-    case Action::Load:
-        return "loadButton";
-    case Action::Save:
-        return "saveButton";
-    case Action::Pdf:
-        return "pdfButton";
-    case Action::Password:
-        return "passwordButton";
-    case Action::Reset:
-        return "resetButton";
-    case Action::Read:
-        return "readButton";
-    case Action::Write:
-        return "writeButton";
+        case Action::Load:
+            return "loadButton";
+        case Action::Save:
+            return "saveButton";
+        case Action::Pdf:
+            return "pdfButton";
+        case Action::Password:
+            return "passwordButton";
+        case Action::Reset:
+            return "resetButton";
+        case Action::Read:
+            return "readButton";
+        case Action::Write:
+            return "writeButton";
     }
     return "";
 }

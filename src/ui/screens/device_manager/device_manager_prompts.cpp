@@ -48,10 +48,7 @@ public:
             ::vek::ui::showStatusToast(anchor_, message, colour);
     }
 
-    void showToast(const QString& message, const QColor& background) override
-    {
-        showStatusToast(message, background);
-    }
+    void showToast(const QString& message, const QColor& background) override { showStatusToast(message, background); }
 
     void showSnackBar(const QString& message) override { showStatusToast(message, QColor(0x32, 0x32, 0x32)); }
 

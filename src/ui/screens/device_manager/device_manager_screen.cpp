@@ -281,29 +281,29 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
     }
 
     switch (replacing) {
-    case Replacing::Nothing:
-        // A model opened afresh: nothing to undo, nothing unsaved.
-        history_->reset();
-        break;
-    case Replacing::Defaults:
-        history_->edited(before, t().reset());
-        break;
-    case Replacing::File:
-        history_->edited(before, t().load());
-        openFile_ = loadingFile_;
-        history_->markClean();
-        break;
-    case Replacing::DeviceRead:
-        history_->edited(before, t().read());
-        // The settings are the device's now, no longer a file's.
-        openFile_.clear();
-        deviceImage_ = arrivingImage_;
-        history_->markClean();
-        break;
-    case Replacing::DeviceWritten:
-        deviceImage_ = arrivingImage_;
-        history_->markClean();
-        break;
+        case Replacing::Nothing:
+            // A model opened afresh: nothing to undo, nothing unsaved.
+            history_->reset();
+            break;
+        case Replacing::Defaults:
+            history_->edited(before, t().reset());
+            break;
+        case Replacing::File:
+            history_->edited(before, t().load());
+            openFile_ = loadingFile_;
+            history_->markClean();
+            break;
+        case Replacing::DeviceRead:
+            history_->edited(before, t().read());
+            // The settings are the device's now, no longer a file's.
+            openFile_.clear();
+            deviceImage_ = arrivingImage_;
+            history_->markClean();
+            break;
+        case Replacing::DeviceWritten:
+            deviceImage_ = arrivingImage_;
+            history_->markClean();
+            break;
     }
     loadingFile_.clear();
     arrivingImage_.clear();
@@ -423,7 +423,7 @@ QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
     updateActions();
     bloc_->add(MakeDeviceFileConfig{shown_, path ? std::optional<std::string>(path->toStdString()) : std::nullopt});
     const bool saved = co_await qCoro(this, &DeviceManagerScreen::saveEnded);
-    co_return self && saved;
+    co_return self&& saved;
 }
 
 void DeviceManagerScreen::loadConfig()
@@ -446,8 +446,8 @@ QCoro::Task<void> DeviceManagerScreen::exportReport()
     const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
     std::optional<QString> file;
     try {
-        QCoro::Task<std::optional<QString>> asking = dialogs->saveReport(
-            q(t().export_report()), q(reportFileName(args_.device->name)));
+        QCoro::Task<std::optional<QString>> asking =
+            dialogs->saveReport(q(t().export_report()), q(reportFileName(args_.device->name)));
         file = co_await asking;
     } catch (const std::exception& e) {
         logError(std::string("Export report -> the dialog failed: ") + e.what(), kLogTag);
@@ -504,28 +504,28 @@ bool DeviceManagerScreen::canRun(PageCommand command) const
         return button != nullptr;
     };
     switch (command) {
-    case PageCommand::OpenConfiguration:
-    case PageCommand::Save:
-    case PageCommand::SaveAs:
-    case PageCommand::ExportReport:
-    case PageCommand::RestoreDefaults:
-        return idle;
-    case PageCommand::Undo:
-        return idle && history_->stack().canUndo();
-    case PageCommand::Redo:
-        return idle && history_->stack().canRedo();
-    case PageCommand::Read:
-        return idle && offered(Action::Read);
-    case PageCommand::Write:
-        return idle && offered(Action::Write);
-    case PageCommand::ChangePin:
-        return idle && offered(Action::Password);
-    case PageCommand::CompareWithDevice:
-        return idle && !deviceImage_.empty();
-    case PageCommand::ChannelChart:
-        return shown_ && plans_;
-    case PageCommand::Manual:
-        return true;
+        case PageCommand::OpenConfiguration:
+        case PageCommand::Save:
+        case PageCommand::SaveAs:
+        case PageCommand::ExportReport:
+        case PageCommand::RestoreDefaults:
+            return idle;
+        case PageCommand::Undo:
+            return idle && history_->stack().canUndo();
+        case PageCommand::Redo:
+            return idle && history_->stack().canRedo();
+        case PageCommand::Read:
+            return idle && offered(Action::Read);
+        case PageCommand::Write:
+            return idle && offered(Action::Write);
+        case PageCommand::ChangePin:
+            return idle && offered(Action::Password);
+        case PageCommand::CompareWithDevice:
+            return idle && !deviceImage_.empty();
+        case PageCommand::ChannelChart:
+            return shown_ && plans_;
+        case PageCommand::Manual:
+            return true;
     }
     return false;
 }
@@ -533,19 +533,45 @@ bool DeviceManagerScreen::canRun(PageCommand command) const
 void DeviceManagerScreen::run(PageCommand command)
 {
     switch (command) {
-    case PageCommand::OpenConfiguration: loadConfig(); break;
-    case PageCommand::Save: save(); break;
-    case PageCommand::SaveAs: saveAs(); break;
-    case PageCommand::ExportReport: exportReport(); break;
-    case PageCommand::Undo: undo(); break;
-    case PageCommand::Redo: redo(); break;
-    case PageCommand::Read: read(); break;
-    case PageCommand::Write: write(); break;
-    case PageCommand::ChangePin: changePassword(); break;
-    case PageCommand::RestoreDefaults: reset(); break;
-    case PageCommand::CompareWithDevice: compareWithDevice(); break;
-    case PageCommand::ChannelChart: showChannelChart(); break;
-    case PageCommand::Manual: openManual(); break;
+        case PageCommand::OpenConfiguration:
+            loadConfig();
+            break;
+        case PageCommand::Save:
+            save();
+            break;
+        case PageCommand::SaveAs:
+            saveAs();
+            break;
+        case PageCommand::ExportReport:
+            exportReport();
+            break;
+        case PageCommand::Undo:
+            undo();
+            break;
+        case PageCommand::Redo:
+            redo();
+            break;
+        case PageCommand::Read:
+            read();
+            break;
+        case PageCommand::Write:
+            write();
+            break;
+        case PageCommand::ChangePin:
+            changePassword();
+            break;
+        case PageCommand::RestoreDefaults:
+            reset();
+            break;
+        case PageCommand::CompareWithDevice:
+            compareWithDevice();
+            break;
+        case PageCommand::ChannelChart:
+            showChannelChart();
+            break;
+        case PageCommand::Manual:
+            openManual();
+            break;
     }
 }
 
@@ -580,13 +606,13 @@ QCoro::Task<bool> DeviceManagerScreen::settleUnsavedChanges()
     if (!self)
         co_return false;
     switch (answer) {
-    case UnsavedAnswer::Save:
-        co_return co_await save();
-    case UnsavedAnswer::Discard:
-        logWarning("Unsaved changes discarded by the user", kLogTag);
-        co_return true;
-    case UnsavedAnswer::Cancel:
-        break;
+        case UnsavedAnswer::Save:
+            co_return co_await save();
+        case UnsavedAnswer::Discard:
+            logWarning("Unsaved changes discarded by the user", kLogTag);
+            co_return true;
+        case UnsavedAnswer::Cancel:
+            break;
     }
     co_return false;
 }

@@ -19,8 +19,8 @@
 #include "screens/device_manager/device_manager_bottom_bar.h"
 #include "screens/device_manager/settings_history.h"
 #include "shell/page.h"
-#include "usb/usb_link.h"
 #include "shell/route_args.h"
+#include "usb/usb_link.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -21,8 +21,8 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <QStackedWidget>
+#include <algorithm>
 
 namespace vek::ui {
 
@@ -171,23 +171,23 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
         logInfo("NFC operation: " + result.detail, kLogTag);
     const QIcon warning = icons::icon(QStringLiteral("warning"), kOrange);
     switch (result.outcome) {
-    case NfcOpOutcome::Done:
-    case NfcOpOutcome::Ignored:
-        co_return;
-    case NfcOpOutcome::Cancelled:
-        deps_.prompts->showStatusToast(q(result.message.empty() ? t().canceledbyuser() : result.message), kOrange);
-        co_return;
-    case NfcOpOutcome::NotConfirmed:
-        deps_.prompts->showStatusToast(q(result.message), kOrange);
-        deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
-        co_return;
-    case NfcOpOutcome::Failed:
-    case NfcOpOutcome::NotAvailable:
-        deps_.prompts->showStatusToast(q(result.message), kRed);
-        deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
-        co_return;
-    case NfcOpOutcome::WrongDevice:
-        break;
+        case NfcOpOutcome::Done:
+        case NfcOpOutcome::Ignored:
+            co_return;
+        case NfcOpOutcome::Cancelled:
+            deps_.prompts->showStatusToast(q(result.message.empty() ? t().canceledbyuser() : result.message), kOrange);
+            co_return;
+        case NfcOpOutcome::NotConfirmed:
+            deps_.prompts->showStatusToast(q(result.message), kOrange);
+            deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
+            co_return;
+        case NfcOpOutcome::Failed:
+        case NfcOpOutcome::NotAvailable:
+            deps_.prompts->showStatusToast(q(result.message), kRed);
+            deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
+            co_return;
+        case NfcOpOutcome::WrongDevice:
+            break;
     }
     // Another model is on the reader: offer to open it.
     QPointer<DeviceManagerScreen> self(this);
@@ -228,12 +228,13 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
 void DeviceManagerScreen::showNfcWaiting(const NfcWaitingPanel& panel)
 {
     hideNfcWaiting();
-    auto* alert = new WaitAlert(q(panel.title), q(panel.message), false, kOrange, Qt::black, q(panel.picture),
-                                [ops = QPointer<NfcDeviceOperations>(nfcOps_)] {
-                                    if (ops)
-                                        ops->cancel();
-                                },
-                                this);
+    auto* alert = new WaitAlert(
+        q(panel.title), q(panel.message), false, kOrange, Qt::black, q(panel.picture),
+        [ops = QPointer<NfcDeviceOperations>(nfcOps_)] {
+            if (ops)
+                ops->cancel();
+        },
+        this);
     nfcPanel_ = alert;
     alert->show();
     placeNfcControls();
@@ -255,7 +256,8 @@ void DeviceManagerScreen::placeNfcControls()
         nfcPanel_->adjustSize();
         const QSize size = nfcPanel_->sizeHint().boundedTo(area.size());
         nfcPanel_->resize(size);
-        nfcPanel_->move(area.center().x() - size.width() / 2, area.top() + std::max(0, (area.height() - size.height()) / 2));
+        nfcPanel_->move(area.center().x() - size.width() / 2,
+                        area.top() + std::max(0, (area.height() - size.height()) / 2));
         nfcPanel_->raise();
     }
     if (nfcFab_)

@@ -51,9 +51,10 @@ DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* 
     manual_->setAccessibleName(QStringLiteral("Manual"));
     manual_->setToolTip(QString::fromStdString(t().tip_manual()));
     manual_->setFocusPolicy(Qt::TabFocus);
-    manual_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                          "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 6px; }"
-                                          "QToolButton:focus { background: rgba(255, 255, 255, 70); border-radius: 6px; }"));
+    manual_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 6px; }"
+                       "QToolButton:focus { background: rgba(255, 255, 255, 70); border-radius: 6px; }"));
     row->addWidget(manual_);
     connect(manual_, &QToolButton::clicked, this, &DeviceManagerTitleRow::manualRequested);
 }

@@ -24,9 +24,15 @@ QCoro::Task<std::optional<int>> DeviceOperationPrompts::askPin(PinRequest reques
 {
     QString message;
     switch (request) {
-    case PinRequest::Current: message = q(t().password_insert()); break;
-    case PinRequest::New: message = q(t().password_new()); break;
-    case PinRequest::NewAgain: message = q(t().password_again()); break;
+        case PinRequest::Current:
+            message = q(t().password_insert());
+            break;
+        case PinRequest::New:
+            message = q(t().password_new());
+            break;
+        case PinRequest::NewAgain:
+            message = q(t().password_again());
+            break;
     }
     std::shared_ptr<DeviceManagerPrompts> prompts = prompts_;
     co_return co_await prompts->askPassword(message);

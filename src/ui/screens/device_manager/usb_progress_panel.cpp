@@ -9,11 +9,12 @@ namespace vek::ui {
 UsbProgressPanel::UsbProgressPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("usbProgressPanel"));
-    setStyleSheet(QStringLiteral("#usbProgressPanel { background: white; border: 1px solid #CFD8DC;"
-                                 " border-radius: 12px; }"
-                                 "QLabel { background: transparent; }"
-                                 "QProgressBar { border: none; background: #E3F2FD; border-radius: 3px; }"
-                                 "QProgressBar::chunk { background: #2196F3; border-radius: 3px; }"));
+    setStyleSheet(
+        QStringLiteral("#usbProgressPanel { background: white; border: 1px solid #CFD8DC;"
+                       " border-radius: 12px; }"
+                       "QLabel { background: transparent; }"
+                       "QProgressBar { border: none; background: #E3F2FD; border-radius: 3px; }"
+                       "QProgressBar::chunk { background: #2196F3; border-radius: 3px; }"));
     setFixedWidth(360);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);

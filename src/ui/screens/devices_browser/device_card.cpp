@@ -19,19 +19,21 @@ constexpr int kRadius = 6;
 QString DeviceCard::iconNameFor(VekDeviceType type)
 {
     switch (type) {
-    case VekDeviceType::DSPKOVR:
-        return QStringLiteral("meter");
-    case VekDeviceType::DSPUSB:
-        return QStringLiteral("usb");
-    default:
-        return QStringLiteral("device");
+        case VekDeviceType::DSPKOVR:
+            return QStringLiteral("meter");
+        case VekDeviceType::DSPUSB:
+            return QStringLiteral("usb");
+        default:
+            return QStringLiteral("device");
     }
 }
 
 DeviceCard::DeviceCard(std::shared_ptr<VekDevice> device, bool attached, const QColor& background, QWidget* parent)
     : QWidget(parent),
       device_(std::move(device)),
-      mark_(device_->type != VekDeviceType::DSPUSB ? Mark::None : attached ? Mark::Attached : Mark::Detached),
+      mark_(device_->type != VekDeviceType::DSPUSB ? Mark::None
+            : attached                             ? Mark::Attached
+                                                   : Mark::Detached),
       background_(background),
       leading_(icons::icon(iconNameFor(device_->type), QColor(0, 0, 0, 138)))
 {

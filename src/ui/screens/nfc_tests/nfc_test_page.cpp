@@ -91,12 +91,13 @@ void NfcTestPage::showPanel(const std::optional<NfcTestPanel>& panel)
     }
     if (!panel)
         return;
-    auto* alert = new WaitAlert(panel->title, panel->message, false, panel->background, panel->text, panel->picture,
-                                [bloc = std::weak_ptr<NfcBloc>(bloc_)] {
-                                    if (auto machine = bloc.lock())
-                                        machine->add(NfcEvent_OpCanceledByUser{});
-                                },
-                                this);
+    auto* alert = new WaitAlert(
+        panel->title, panel->message, false, panel->background, panel->text, panel->picture,
+        [bloc = std::weak_ptr<NfcBloc>(bloc_)] {
+            if (auto machine = bloc.lock())
+                machine->add(NfcEvent_OpCanceledByUser{});
+        },
+        this);
     body_->addWidget(alert, 0, Qt::AlignHCenter | Qt::AlignTop);
     panel_ = alert;
 }
@@ -105,9 +106,9 @@ QCoro::Task<bool> NfcTestPage::showResultAndClose(NfcTestResult result)
 {
     QPointer<NfcTestPage> self(this);
     const std::shared_ptr<NfcTestPrompts> prompts = deps_.prompts;
-    logInfo("executing _showAlert function msg=" + result.title.toStdString() + " tag=[" + result.text.toStdString() +
-                "]",
-            logTag_);
+    logInfo(
+        "executing _showAlert function msg=" + result.title.toStdString() + " tag=[" + result.text.toStdString() + "]",
+        logTag_);
     QCoro::Task<bool> showing = prompts->showResult(std::move(result));
     const bool goTo = co_await showing;
     if (!self)

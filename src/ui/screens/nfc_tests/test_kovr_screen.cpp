@@ -49,8 +49,8 @@ QCoro::Task<void> TestKovrScreen::handle(NfcState state)
     if (const auto* found = state.as<NfcState_DeviceFound>()) {
         const std::string name = found->name;
         const int id = found->id;
-        NfcTestResult result{q(t().device_read()), q(name), QStringLiteral("check-circle"), QColor(0x4C, 0xAF, 0x50),
-                             q(name), 32};
+        NfcTestResult result{q(t().device_read()),     q(name), QStringLiteral("check-circle"),
+                             QColor(0x4C, 0xAF, 0x50), q(name), 32};
         QCoro::Task<bool> showing = showResultAndClose(std::move(result));
         const bool goTo = co_await showing;
         logInfo("Carico Device " + std::to_string(id) + "? risposta: " + (goTo ? "true" : "false"), kLogTag);

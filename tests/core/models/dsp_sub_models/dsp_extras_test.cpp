@@ -15,8 +15,8 @@ TEST(Extras, WritesKeysInOrderAndLeavesOutTheThresholdStep)
     EXPECT_EQ(e.threshold.step, 5);
     EXPECT_TRUE(e.fastagc.value);
     const Json out = e.toJson();
-    EXPECT_THAT(keysOf(out), ElementsAre("name", "remoteDC", "fastagc", "monitor", "autotuning", "lte", "plans",
-                                         "fir", "threshold"));
+    EXPECT_THAT(keysOf(out), ElementsAre("name", "remoteDC", "fastagc", "monitor", "autotuning", "lte", "plans", "fir",
+                                         "threshold"));
     EXPECT_THAT(keysOf(out["threshold"]), ElementsAre("support", "userChange", "singleSet", "min", "max", "value"));
     EXPECT_THAT(keysOf(out["lte"]), ElementsAre("support", "userChange", "singleSet", "availables", "takefrom"));
     EXPECT_THAT(keysOf(out["remoteDC"]), ElementsAre("support", "userChange", "availables", "value"));

@@ -106,7 +106,7 @@ TEST(Input, CopyIsIndependentOfItsSource)
 
 TEST(Input, ImageTypeCodes)
 {
-    const std::pair<InputType, int> written[] = {{InputType::UNDEFINED, 0}, {InputType::VHF, 1}, {InputType::UHF, 2},
+    const std::pair<InputType, int> written[] = {{InputType::UNDEFINED, 0}, {InputType::VHF, 1},  {InputType::UHF, 2},
                                                  {InputType::VHFUHF, 3},    {InputType::BAND, 4}, {InputType::SAT, 0}};
     for (auto [type, code] : written) {
         Input in;

@@ -2,11 +2,11 @@
 // description, a click on a filter opens the same editor as its tile, and
 // the chart follows every edit, READ and RESET.
 
+#include "screens/channel_chart/channel_chart_page.h"
 #include "chart/channel_chart_widget.h"
 #include "editors/common/range_slider.h"
-#include "i18n/locale_settings.h"
 #include "editors/slot/slot_detail_screen.h"
-#include "screens/channel_chart/channel_chart_page.h"
+#include "i18n/locale_settings.h"
 #include "screens/device_manager/device_manager_test_support.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "settings/device_dsp_manager.h"
@@ -81,7 +81,8 @@ TEST_F(ChannelChartPageTest, ShowsTheFiltersOfTheShownDescriptionOnItsPlan)
     EXPECT_EQ(page->title(), QStringLiteral("Channel chart \u2014 VX-11 USB"));
     EXPECT_EQ(page->planText(), QStringLiteral("Channel plan: Europe (CCIR)"));
     std::vector<int> onChart;
-    for (const ChartFilter& f : page->chartWidget()->chart().filters) onChart.push_back(f.slotId);
+    for (const ChartFilter& f : page->chartWidget()->chart().filters)
+        onChart.push_back(f.slotId);
     std::vector<int> enabled;
     for (const Slot& s : rig.screen->shownDescription()->slotBank())
         if (s.enable)

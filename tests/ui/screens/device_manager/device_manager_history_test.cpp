@@ -80,9 +80,8 @@ public:
 
     void outputSlope(int value)
     {
-        editWith<OutputDspWidget, OutputDetailScreen>(0, [value](OutputDetailScreen& e) {
-            e.slopeSlider()->setValue(value);
-        });
+        editWith<OutputDspWidget, OutputDetailScreen>(
+            0, [value](OutputDetailScreen& e) { e.slopeSlider()->setValue(value); });
     }
 };
 

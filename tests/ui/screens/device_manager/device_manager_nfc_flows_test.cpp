@@ -64,9 +64,8 @@ struct NfcManagerRig {
     CFG_versions layouts = CFG_versions::getFromJsonAsset(*assets);
     Channel_Plans plans = Channel_Plans::getFromJsonAsset(*assets);
     QStackedWidget stack;
-    Navigator navigator{&stack, [](const QString& name, const RouteArgs& args) -> Page* {
-                            return new RoutedPage(name, args);
-                        }};
+    Navigator navigator{&stack,
+                        [](const QString& name, const RouteArgs& args) -> Page* { return new RoutedPage(name, args); }};
     QPointer<DeviceManagerScreen> screen;
 
     ~NfcManagerRig()
@@ -118,10 +117,7 @@ struct NfcManagerRig {
         const NfcBytes image = device->image();
         return ByteImage(image.begin(), image.end());
     }
-    const cfg_version& layout() const
-    {
-        return layouts.getVersionFromName(screen->shownDescription()->cfgversion);
-    }
+    const cfg_version& layout() const { return layouts.getVersionFromName(screen->shownDescription()->cfgversion); }
     // The device's image decoded with the model's description.
     std::shared_ptr<VekDeviceDsp> decodedDevice() const
     {
@@ -133,10 +129,7 @@ struct NfcManagerRig {
         d->fromBufferToDevice(&image, layout(), shared->getPlan(0));
         return d;
     }
-    int backups() const
-    {
-        return static_cast<int>(QDir(backup->folder()).entryList(QDir::Files).size());
-    }
+    int backups() const { return static_cast<int>(QDir(backup->folder()).entryList(QDir::Files).size()); }
 };
 
 constexpr int kNfcModel = 40;  // "VX-40", layout "versione5"

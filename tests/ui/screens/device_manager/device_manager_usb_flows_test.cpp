@@ -105,7 +105,8 @@ TEST(DeviceManagerUsbFlows, LeavingThePinEntryIsACancellationNotAWrongPin)
 
     EXPECT_EQ(rig.screen->shownDescription(), before);
     EXPECT_EQ(rig.prompts->lastToast(), q(t().canceledbyuser()));
-    for (const auto& toast : rig.prompts->toasts) EXPECT_NE(toast.message, q(t().password_wrong()));
+    for (const auto& toast : rig.prompts->toasts)
+        EXPECT_NE(toast.message, q(t().password_wrong()));
 }
 
 TEST(DeviceManagerUsbFlows, PinZeroDoesNotOpenAUnitWithoutGlobalPassword)
@@ -204,8 +205,8 @@ TEST(DeviceManagerUsbFlows, PasswordChangeTouchesOnlyTheUserPasswordBytes)
     rig.run(&DeviceManagerScreen::changePassword);
 
     ASSERT_EQ(rig.prompts->questions, (std::vector<QString>{q(t().changepsw())}));
-    ASSERT_EQ(rig.prompts->passwordMessages, (std::vector<QString>{q(t().password_insert()), q(t().password_new()),
-                                                                   q(t().password_again())}));
+    ASSERT_EQ(rig.prompts->passwordMessages,
+              (std::vector<QString>{q(t().password_insert()), q(t().password_new()), q(t().password_again())}));
     ASSERT_EQ(rig.amplifier->imagesStored(), 1);
     const auto& positions = layoutOf(*device, rig.layouts).pswUser;
     UsbBytes expected = before;
@@ -300,7 +301,8 @@ TEST(DeviceManagerUsbFlows, FailedWriteIsToldAndNothingIsReloaded)
 
     EXPECT_TRUE(rig.prompts->lastToastIsRed());
     EXPECT_TRUE(rig.prompts->lastToast().startsWith(q(t().exceptionwr()))) << rig.prompts->lastToast().toStdString();
-    for (const auto& toast : rig.prompts->toasts) EXPECT_NE(toast.message, q(t().opresult()));
+    for (const auto& toast : rig.prompts->toasts)
+        EXPECT_NE(toast.message, q(t().opresult()));
     EXPECT_EQ(rig.screen->shownDescription(), shown);
     EXPECT_EQ(shown->outputs[0].att.value, 5);
     EXPECT_FALSE(rig.screen->deviceOperations().running());

@@ -1,9 +1,9 @@
 // The catalogue screen: tabs, cards and marks, following the bus, and
 // opening a model.
 
+#include "screens/devices_browser/devices_browser_screen.h"
 #include "devices_browser/devices_browser_bloc.h"
 #include "screens/devices_browser/device_card.h"
-#include "screens/devices_browser/devices_browser_screen.h"
 #include "shell/navigator.h"
 #include "shell/route_generator.h"
 #include "shell/text_scale.h"
@@ -215,7 +215,8 @@ protected:
 TEST_F(BrokenCatalogue, KeepsShowingLoadingAndLogsWhy)
 {
     LogCapture log;
-    auto* browser = dynamic_cast<DevicesBrowserScreen*>(navigator->pushNamed("devices_browser", RouteArgs{"Home", &flavor}));
+    auto* browser =
+        dynamic_cast<DevicesBrowserScreen*>(navigator->pushNamed("devices_browser", RouteArgs{"Home", &flavor}));
     ASSERT_TRUE(testing::waitFor([&] { return !browser->bloc().isBusy(); }));
     EXPECT_FALSE(browser->isLoaded());
     const auto* loading = browser->findChild<QLabel*>("loadingText");

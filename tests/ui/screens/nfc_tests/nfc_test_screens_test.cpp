@@ -61,9 +61,8 @@ struct TestScreenRig {
     std::shared_ptr<ScriptedTestPrompts> prompts = std::make_shared<ScriptedTestPrompts>();
     std::shared_ptr<sim::NfcAmplifierDevice> device;
     QStackedWidget stack;
-    Navigator navigator{&stack, [](const QString& name, const RouteArgs& args) -> Page* {
-                            return new RoutedPage(name, args);
-                        }};
+    Navigator navigator{&stack,
+                        [](const QString& name, const RouteArgs& args) -> Page* { return new RoutedPage(name, args); }};
 
     ~TestScreenRig() { readers->takeAway(); }
 
@@ -113,8 +112,8 @@ TEST(NfcTestScreens, TheNfcTestReadsTheTagsTextDroppingItsLeadingStatusCharacter
     TestScreenRig rig;
     sim::NfcAmplifierDevice& tag = rig.present(40);
     // An NDEF text record "hello" in English, as a sticker tag holds it.
-    const NfcBytes memory{0xE1, 0x40, 0x10, 0x00, 0x03, 0x0C, 0xD1, 0x01, 0x08, 'T', 0x02, 'e', 'n',
-                          'h',  'e',  'l',  'l',  'o',  0xFE};
+    const NfcBytes memory{0xE1, 0x40, 0x10, 0x00, 0x03, 0x0C, 0xD1, 0x01, 0x08, 'T',
+                          0x02, 'e',  'n',  'h',  'e',  'l',  'l',  'o',  0xFE};
     tag.writeMemory(0, memory);
     rig.open<TestNfcScreen>(QStringLiteral("NFC Test"));
     ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
