@@ -16,6 +16,7 @@ PACKAGES=(
   libpcsclite-dev pcscd vsmartcard-vpcd iproute2
   poppler-utils python3
   dpkg-dev file desktop-file-utils appstream
+  clang-format-14
 )
 
 # clang 14 ships libFuzzer with its sanitizer runtimes (libclang-rt-14-dev);
