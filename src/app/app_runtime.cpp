@@ -130,7 +130,7 @@ std::shared_ptr<sim::SimulatedNfcReaders> AppRuntime::makeSimulatedNfcReaders()
                 }
         }
         const auto name = names.find(amplifier->modelId());
-        char number[8];
+        char number[12];  // room for any int
         std::snprintf(number, sizeof number, "%02d", index++);
         const std::string reader = std::string("VEK Simulated NFC Reader ") + number + " 00 (" +
                                    (name != names.end() ? name->second : std::to_string(amplifier->modelId())) + ")";

@@ -61,8 +61,9 @@ void nfcHome(TourContext& tour)
 // installer's, not the factory's, so that a READ shows something new.
 sim::NfcAmplifierDevice& present(TourContext& tour, int model)
 {
-    nfc().device = sim::makeVirtualNfcAmplifier(*tour.runtime.services().assets, DummyDefaults(), model,
-                                                sim::VirtualAmplifierIdentity{.serial = 52017});
+    sim::VirtualAmplifierIdentity identity;
+    identity.serial = 52017;
+    nfc().device = sim::makeVirtualNfcAmplifier(*tour.runtime.services().assets, DummyDefaults(), model, identity);
     nfc().readers->present(sim::makeTagFor(nfc().device));
     return *nfc().device;
 }

@@ -47,9 +47,9 @@ struct LoadDeviceUSB {
 // line; without it the page holds the title only.
 struct MakeDevicePdfConfig {
     std::shared_ptr<const VekDevice> device;
-    std::optional<std::string> path;
-    std::shared_ptr<const VekDeviceDsp> description;
-    std::optional<std::string> file;
+    std::optional<std::string> path{};
+    std::shared_ptr<const VekDeviceDsp> description{};
+    std::optional<std::string> file{};
 
     std::string text() const { return "MakeDevicePdfConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDevicePdfConfig&) const = default;
@@ -59,7 +59,7 @@ struct MakeDevicePdfConfig {
 // is set (the file already open), else where the save dialog says.
 struct MakeDeviceFileConfig {
     std::shared_ptr<VekDeviceDsp> device;
-    std::optional<std::string> path;
+    std::optional<std::string> path{};
 
     std::string text() const { return "MakeDeviceFileConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDeviceFileConfig&) const = default;

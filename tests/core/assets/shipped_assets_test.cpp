@@ -174,8 +174,9 @@ TEST(ShippedAssets, EveryCatalogueModelHasAMatchingDescription)
         if (m.entry.type == VekDeviceType::Filter) {
             // Catalogue-only: a description file, if shipped, says so too.
             EXPECT_EQ(m.dsp, nullptr) << m.where();
-            if (auto text = sourceAssets().readText(m.file))
+            if (auto text = sourceAssets().readText(m.file)) {
                 EXPECT_EQ(Json::parse(*text).value("type", ""), "Filter") << m.where() << ": type";
+            }
             continue;
         }
         ASSERT_TRUE(m.dsp) << m.where() << ": no loadable description: "
@@ -220,8 +221,9 @@ TEST(ShippedAssets, DescriptionsFitTheirLayout)
             EXPECT_TRUE(v->dab && v->gthres && v->usedDAB) << at << "DAB input needs dab, gthres, usedDAB";
             EXPECT_TRUE(d.inputs[static_cast<std::size_t>(i)].switchdab) << at << "inputs[" << i << "].switchdab";
         }
-        if (supported("AUX") >= 0)
+        if (supported("AUX") >= 0) {
             EXPECT_TRUE(v->aux && v->gthres) << at << "AUX input needs aux and gthres in " << v->name;
+        }
         if (v->name == "versione5") {
             EXPECT_TRUE(v->gthres && v->css.flags && v->css.flags->size() == 2) << at << v->name;
             EXPECT_TRUE(d.freqOffset) << at << "freqOffset";
@@ -229,11 +231,13 @@ TEST(ShippedAssets, DescriptionsFitTheirLayout)
                 EXPECT_TRUE(s.flags) << at << "slots[" << s.id << "].flags";
         } else {
             EXPECT_TRUE(v->inputs.enabled && v->inputs.thres) << at << v->name << " inputs.enabled/thres";
-            if (supported("FM") >= 0)
+            if (supported("FM") >= 0) {
                 EXPECT_TRUE(v->bifm.thres) << at << v->name << " bifm.thres";
+            }
         }
-        if (v->name == "versione3")
+        if (v->name == "versione3") {
             EXPECT_TRUE(v->css.agcPower && v->css.agcEnabled && v->css.lowlevel) << at << v->name << " css.agc*";
+        }
 
         for (int s : d.newLib.slotdab)
             EXPECT_TRUE(s == 255 || (s >= 0 && s < static_cast<int>(d.slots.size()))) << at << "newLib.slotdab " << s;
@@ -277,8 +281,9 @@ TEST(ShippedAssets, DefaultSettingsAreValidChoices)
         // Turning a USB model's filter shape to AUTO and declining the reset
         // falls back to the position of "MAN".
         const auto& fir = x.fir.availables;
-        if (d.type == VekDeviceType::DSPUSB && std::count(fir.begin(), fir.end(), "AUTO"))
+        if (d.type == VekDeviceType::DSPUSB && std::count(fir.begin(), fir.end(), "AUTO")) {
             EXPECT_TRUE(std::count(fir.begin(), fir.end(), "MAN")) << at << "extras.fir.availables lacks MAN";
+        }
     }
 }
 
@@ -307,8 +312,9 @@ TEST(ShippedAssets, LayoutsStayInsideTheImageWithoutOverlaps)
         EXPECT_EQ(v.css.outputFreq.size(), freqBytes) << at << "css.outputFreq";
         const std::size_t bwBytes = v.name == "versione2" ? 2 : v.name == "versione3" ? 1 : 4;
         EXPECT_EQ(v.css.bandwidth.size(), bwBytes) << at << "css.bandwidth";
-        if (v.barcode)
+        if (v.barcode) {
             EXPECT_EQ(v.barcode->nbytes, 20) << at << "barcode.nbytes";
+        }
 
         std::map<long long, std::string> owner;
         const LayoutMap map = mapOf(v);
@@ -343,8 +349,9 @@ TEST(ShippedAssets, PlansNumberTheirChannelsContiguouslyWithExactFrequencies)
         const auto table = p.buildLookUpTable();
         for (std::size_t i = 0; i < table.size(); ++i) {
             EXPECT_EQ(table[i].index, static_cast<int>(i)) << at << "entry " << table[i].name;
-            if (table[i].name != "DAB")
+            if (table[i].name != "DAB") {
                 EXPECT_TRUE(exactInKHz(table[i].frequency)) << at << table[i].name << " " << table[i].frequency;
+            }
         }
     }
 }

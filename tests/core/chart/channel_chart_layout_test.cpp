@@ -131,8 +131,9 @@ TEST(ChannelChartLayout, NamesNeverCollideAndTheDabEntryIsAlwaysNamed)
             dabNamed = dabNamed || l.text == "DAB";
             EXPECT_GE(l.x - kMetrics.channelLabelWidth / 2, 0) << width;
             EXPECT_LE(l.x + kMetrics.channelLabelWidth / 2, width) << width;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(l.x - g.channelLabels[i - 1].x, kMetrics.channelLabelWidth) << width;
+            }
         }
         EXPECT_TRUE(dabNamed) << width;
         // Region names do not collide either; the DAB region is named first.

@@ -108,8 +108,9 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
             EXPECT_EQ(loaded->buffer, *c.fileRead);
             EXPECT_EQ(loaded->path, "/tmp/site.txt");
         }
-        if (const auto* saved = recorder.states.back().as<DeviceManagerStateConfigSaved>())
+        if (const auto* saved = recorder.states.back().as<DeviceManagerStateConfigSaved>()) {
             EXPECT_EQ(saved->path, c.fileSaved);
+        }
     }
 }
 
