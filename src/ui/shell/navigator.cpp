@@ -33,6 +33,19 @@ Navigator::Navigator(QStackedWidget* stack, RouteFactory factory, QObject* paren
 {
 }
 
+Navigator::~Navigator()
+{
+    // Nobody is left waiting for a page: results not handed over yet go
+    // first, then every page still on the stack closes with no result, the
+    // top one first.
+    std::vector<Delivery> waiting = std::exchange(queued_, {});
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+        waiting.push_back(Delivery{entry->onPopped, {}});
+    entries_.clear();
+    for (Delivery& delivery : waiting)
+        deliver(std::move(delivery));
+}
+
 Page* Navigator::pushNamed(const QString& name, const RouteArgs& args)
 {
     Page* page = factory_(name, args);
@@ -89,12 +102,27 @@ void Navigator::retire(const Entry& entry, std::any result)
     }
     // The awaiting coroutine goes on from the event loop, not from inside the
     // handler that popped the page.
-    if (entry.onPopped) {
-        QTimer::singleShot(0, this, [onPopped = entry.onPopped, result = std::move(result)]() mutable {
-            if (*onPopped)
-                (*onPopped)(std::move(result));
-        });
+    if (entry.onPopped && *entry.onPopped) {
+        queued_.push_back(Delivery{entry.onPopped, std::move(result)});
+        QTimer::singleShot(0, this, [this] { deliverQueued(); });
     }
+}
+
+void Navigator::deliverQueued()
+{
+    // A coroutine told here may push and pop pages itself.
+    for (Delivery& delivery : std::exchange(queued_, {}))
+        deliver(std::move(delivery));
+}
+
+void Navigator::deliver(Delivery delivery)
+{
+    if (!delivery.onPopped)
+        return;
+    // Each waiting coroutine is resumed once, whoever comes first.
+    std::function<void(std::any)> resume = std::exchange(*delivery.onPopped, nullptr);
+    if (resume)
+        resume(std::move(delivery.result));
 }
 
 bool Navigator::anyPageBusy() const

@@ -25,6 +25,7 @@ public:
     using RouteFactory = std::function<Page*(const QString& name, const RouteArgs& args)>;
 
     Navigator(QStackedWidget* stack, RouteFactory factory, QObject* parent = nullptr);
+    ~Navigator() override;
 
     // Named routes.
     Page* pushNamed(const QString& name, const RouteArgs& args);
@@ -33,7 +34,9 @@ public:
     // Pushes a page and completes when it is popped (or replaced), with the
     // result it was popped with (an empty std::any for none). The awaiting
     // coroutine resumes from the event loop after the page left the stack.
-    // Pages still on the stack when the window closes never complete.
+    // Pages still on the stack when the navigator goes (the window closes)
+    // complete then, with no result: whoever awaits one must not count on its
+    // own widgets still being there.
     QCoro::Task<std::any> push(Page* page);
     // Pops the top page, handing `result` to whoever awaits it. The page is
     // deleted later. The first page is never popped, nor a page that says it
@@ -55,17 +58,27 @@ signals:
     void retranslated();
 
 private:
+    using PoppedSlot = std::shared_ptr<std::function<void(std::any)>>;
     struct Entry {
         QPointer<Page> page;
-        std::shared_ptr<std::function<void(std::any)>> onPopped;
+        PoppedSlot onPopped;
+    };
+    struct Delivery {
+        PoppedSlot onPopped;
+        std::any result;
     };
     void show(Page* page);
     // Takes a page off the window and hands its result to whoever awaits it.
     void retire(const Entry& entry, std::any result);
+    void deliverQueued();
+    static void deliver(Delivery delivery);
 
     QStackedWidget* stack_;
     RouteFactory factory_;
     std::vector<Entry> entries_;
+    // Results of popped pages not yet handed over (that happens from the
+    // event loop).
+    std::vector<Delivery> queued_;
 };
 
 }  // namespace vek::ui

@@ -25,6 +25,9 @@ public:
         navigator->pushNamed(QStringLiteral("root"), {});
         stack.show();
     }
+    // The navigator goes first: an editor still open then closes with no
+    // result, told to `result` while it is still here.
+    ~EditorHarness() { navigator.reset(); }
 
     SettingsContext context()
     {

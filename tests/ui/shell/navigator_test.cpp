@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,31 @@ TEST_F(NavigatorTest, ReplacedPageCompletesItsAwaiterWithNoResult)
     EXPECT_EQ(manager->routeArgs().title, "VX-11 USB");
     ASSERT_TRUE(testing::waitFor([&] { return received.has_value(); }));
     EXPECT_FALSE(received->has_value());
+}
+
+TEST(NavigatorLifetime, EveryAwaiterIsToldWhenTheNavigatorGoes)
+{
+    // A page popped just before the window closes still hands over its
+    // result; a page still on the stack closes with none. No awaiting
+    // coroutine is left suspended.
+    QStackedWidget stack;
+    auto navigator =
+        std::make_unique<Navigator>(&stack, [](const QString& name, const RouteArgs&) { return new NamedPage(name); });
+    navigator->pushNamed("home", {});
+    std::optional<std::any> popped;
+    std::optional<std::any> open;
+    QCoro::Task<> first = navigator->push(new NamedPage("editor")).then([&](std::any r) { popped = std::move(r); });
+    navigator->pop(std::string("edited copy"));
+    QCoro::Task<> second = navigator->push(new NamedPage("chart")).then([&](std::any r) { open = std::move(r); });
+
+    navigator.reset();
+
+    ASSERT_TRUE(popped.has_value());
+    EXPECT_EQ(std::any_cast<std::string>(*popped), "edited copy");
+    ASSERT_TRUE(open.has_value());
+    EXPECT_FALSE(open->has_value());
+    EXPECT_TRUE(first.isReady());
+    EXPECT_TRUE(second.isReady());
 }
 
 TEST_F(NavigatorTest, FirstPageIsNeverPopped)

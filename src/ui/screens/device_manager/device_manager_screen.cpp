@@ -152,6 +152,7 @@ DeviceManagerScreen::~DeviceManagerScreen()
     // The tiles share the history and may outlive this page's own members
     // while the widgets are torn down: the page stops listening first.
     QObject::disconnect(&history_->stack(), nullptr, this, nullptr);
+    history_->detach();
     bloc_->close();
 }
 

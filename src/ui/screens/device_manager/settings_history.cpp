@@ -47,6 +47,11 @@ SettingsHistory::SettingsHistory(std::function<VekDeviceDsp*()> current, std::fu
 
 SettingsHistory::~SettingsHistory()
 {
+    detach();
+}
+
+void SettingsHistory::detach()
+{
     // The steps must not reach a page that is going away.
     current_ = [] { return nullptr; };
     showAgain_ = nullptr;

@@ -24,6 +24,11 @@ public:
     SettingsHistory(std::function<VekDeviceDsp*()> current, std::function<void()> showAgain);
     ~SettingsHistory() override;
 
+    // The page showing the description is going: from now on nothing reaches
+    // it. A tile still waiting for its editor may hold the history a little
+    // longer; its edit is then not recorded.
+    void detach();
+
     QUndoStack& stack() { return stack_; }
     const QUndoStack& stack() const { return stack_; }
 
