@@ -100,24 +100,13 @@ QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFl
     QCoro::Task<bool> starting = startSession(op, t().waiting_device_ack(), t().exceptionwr());
     if (!co_await starting)
         co_return;
-    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
-        raw->fail(NfcFailure::answerTimeout, "the device did not acknowledge the request in time",
-                  NfcStopMessage::error(t().timeout()));
-    });
-    QCoro::Task<NfcTagSession::ReadResult> polling =
-        pollForAnswer(op, context, nfc_frame::kHeaderSize, std::chrono::milliseconds(0), std::nullopt);
-    const NfcTagSession::ReadResult ack = co_await polling;
-    if (op->finished())
+    QCoro::Task<std::optional<NfcBytes>> waiting = awaitAcknowledgement(
+        op, context, "the device did not acknowledge the request in time", std::chrono::milliseconds(0), std::nullopt);
+    const std::optional<NfcBytes> ack = co_await waiting;
+    if (!ack)
         co_return;
-    op->disarmAnswerTimer();
-    logInfo("NfcBloc-> Stop WriteACK Session for real", kNfcLogTag);
-    if (!ack.ok()) {
-        failTagOperation(*op, ack.error, NfcFailure::answerMissing);
-        co_return;
-    }
-    logDebug("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
-    const int direction = ack.bytes[nfc_frame::kDirectionByte];
-    if (direction == nfc_frame::kAnswer && answerHeaderSound(ack.bytes)) {
+    const int direction = (*ack)[nfc_frame::kDirectionByte];
+    if (direction == nfc_frame::kAnswer && answerHeaderSound(*ack)) {
         logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
         op->finish(NfcState_WrittenContent{std::move(data), {}}, NfcStopMessage::success(t().ackreceived()));
     } else if (direction == nfc_frame::kNotForMe) {

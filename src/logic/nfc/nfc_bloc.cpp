@@ -15,8 +15,10 @@ namespace {
 
 // Runs a flow to its end: whatever happens in it (an exception included),
 // its operation ends with a result state.
-QCoro::Task<void> runToResult(std::shared_ptr<NfcOperation> op, QCoro::Task<void> flow)
+QCoro::Task<void> runToResult(std::shared_ptr<NfcOperation> op, QCoro::Task<void> flow, std::shared_ptr<int> running)
 {
+    ++*running;
+    const std::shared_ptr<void> counted(nullptr, [running](void*) { --*running; });
     try {
         co_await flow;
     } catch (const std::exception& e) {
@@ -26,12 +28,6 @@ QCoro::Task<void> runToResult(std::shared_ptr<NfcOperation> op, QCoro::Task<void
     if (!op->finished())
         op->fail(NfcFailure::sessionFailed, "the operation ended without a result",
                  NfcStopMessage::error(t().wrongsomething()));
-}
-
-void launch(std::shared_ptr<NfcOperation> op, QCoro::Task<void> flow)
-{
-    // Fire and forget: the coroutine owns the operation until it ends.
-    runToResult(std::move(op), std::move(flow));
 }
 
 }  // namespace
@@ -50,6 +46,12 @@ NfcBloc::NfcBloc(NfcBlocSetup setup)
 NfcBloc::~NfcBloc()
 {
     abandonOperation();
+}
+
+void NfcBloc::launch(std::shared_ptr<NfcOperation> op, QCoro::Task<void> flow)
+{
+    // Fire and forget: the coroutine owns the operation until it ends.
+    runToResult(std::move(op), std::move(flow), runningFlows_);
 }
 
 bool NfcBloc::operationRunning() const

@@ -73,6 +73,9 @@ public:
 
     // An operation runs (from its event to its result state).
     bool operationRunning() const;
+    // A flow still runs: an operation's coroutine that has not returned yet
+    // (after its result it may still be handing the tag back).
+    bool flowsRunning() const { return *runningFlows_ > 0; }
 
 protected:
     QCoro::Task<void> mapEventToState(NfcEvent event) override;
@@ -81,6 +84,9 @@ private:
     // Starts an operation: refuses it with CommKO(busy) while another runs.
     std::shared_ptr<NfcOperation> beginOperation(const std::string& name);
     void operationEnded(std::uint64_t id);
+    // Runs `flow` to its end in the background; its operation always ends
+    // with a result state.
+    void launch(std::shared_ptr<NfcOperation> op, QCoro::Task<void> flow);
     void deliver(NfcState state);
     void cancelOperation();
     void abandonOperation();
@@ -91,6 +97,8 @@ private:
     std::shared_ptr<NfcOperation> current_;
     std::uint64_t currentId_ = 0;
     std::uint64_t nextId_ = 0;
+    // Shared with the flows, which may outlive the machine.
+    std::shared_ptr<int> runningFlows_ = std::make_shared<int>(0);
 };
 
 }  // namespace vek

@@ -244,31 +244,19 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
     }
 
     // The device stores the configuration, then leaves its answer in the memory.
-    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
-        raw->fail(NfcFailure::answerTimeout,
-                  "the device did not acknowledge the configuration in time: it may not hold it; read it to check",
-                  NfcStopMessage::error(t().timeout()));
-    });
-    QCoro::Task<NfcTagSession::ReadResult> polling =
-        pollForAnswer(op, context, nfc_frame::kHeaderSize, context.timings.configurationAckDelay,
-                      std::array<std::uint8_t, 2>{header.buff()[0], header.buff()[1]});
-    const NfcTagSession::ReadResult ack = co_await polling;
-    if (op->finished())
+    QCoro::Task<std::optional<NfcBytes>> waiting = awaitAcknowledgement(
+        op, context, "the device did not acknowledge the configuration in time: it may not hold it; read it to check",
+        context.timings.configurationAckDelay, std::array<std::uint8_t, 2>{header.buff()[0], header.buff()[1]});
+    const std::optional<NfcBytes> ack = co_await waiting;
+    if (!ack)
         co_return;
-    op->disarmAnswerTimer();
-    logInfo("NfcBloc-> Stop WriteACK Session for real", kNfcLogTag);
-    if (!ack.ok()) {
-        failTagOperation(*op, ack.error, NfcFailure::answerMissing);
-        co_return;
-    }
-    logDebug("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
-    if (ack.bytes[nfc_frame::kDirectionByte] == nfc_frame::kAnswer && answerHeaderSound(ack.bytes)) {
+    if ((*ack)[nfc_frame::kDirectionByte] == nfc_frame::kAnswer && answerHeaderSound(*ack)) {
         logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
         op->finish(NfcState_WrittenContent{NfcBytes(image.begin(), image.end()), backupPath},
                    NfcStopMessage::success("OK"));
     } else {
-        logError("NfcBloc-> ACK not ok (" + std::to_string(ack.bytes[nfc_frame::kDirectionByte]) +
-                     (answerHeaderSound(ack.bytes) ? ")" : ", header CRC does not hold)"),
+        logError("NfcBloc-> ACK not ok (" + std::to_string((*ack)[nfc_frame::kDirectionByte]) +
+                     (answerHeaderSound(*ack) ? ")" : ", header CRC does not hold)"),
                  kNfcLogTag);
         op->finish(NfcState_CRCerror{}, NfcStopMessage::error(t().crc_error()));
     }

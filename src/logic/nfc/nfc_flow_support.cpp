@@ -243,7 +243,7 @@ QCoro::Task<NfcTagSession::ReadResult> pollForAnswer(std::shared_ptr<NfcOperatio
                                                      std::optional<std::array<std::uint8_t, 2>> requestStart)
 {
     if (firstDelay.count() > 0)
-        co_await QCoro::sleepFor(firstDelay);
+        co_await op->pause(firstDelay);
     while (!op->finished()) {
         QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(count);
         NfcTagSession::ReadResult read = co_await reading;
@@ -265,9 +265,38 @@ QCoro::Task<NfcTagSession::ReadResult> pollForAnswer(std::shared_ptr<NfcOperatio
                 "The device's answer could not be read yet" + (read.error ? ": " + read.error->message : std::string()),
                 kNfcLogTag);
         }
-        co_await QCoro::sleepFor(context.timings.answerPollInterval);
+        co_await op->pause(context.timings.answerPollInterval);
     }
     co_return NfcTagSession::ReadResult{};
+}
+
+QCoro::Task<std::optional<NfcBytes>> awaitAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                                          std::string timeoutDetail,
+                                                          std::chrono::milliseconds firstDelay,
+                                                          std::optional<std::array<std::uint8_t, 2>> requestStart)
+{
+    op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get(), detail = std::move(timeoutDetail)] {
+        raw->fail(NfcFailure::answerTimeout, detail, NfcStopMessage::error(t().timeout()));
+    });
+    QCoro::Task<NfcTagSession::ReadResult> polling =
+        pollForAnswer(op, context, nfc_frame::kHeaderSize, firstDelay, requestStart);
+    NfcTagSession::ReadResult ack = co_await polling;
+    if (op->finished())
+        co_return std::nullopt;
+    op->disarmAnswerTimer();
+    logInfo("NfcBloc-> Stop WriteACK Session for real", kNfcLogTag);
+    if (!ack.ok()) {
+        failTagOperation(*op, ack.error, NfcFailure::answerMissing);
+        co_return std::nullopt;
+    }
+    if (ack.bytes.size() < nfc_frame::kHeaderSize) {
+        op->fail(NfcFailure::answerMissing,
+                 "the device's answer has " + std::to_string(ack.bytes.size()) + " bytes, not a whole header",
+                 NfcStopMessage::error(t().wrongsomething()));
+        co_return std::nullopt;
+    }
+    logDebug("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);
+    co_return std::move(ack.bytes);
 }
 
 bool answerHeaderSound(const NfcBytes& answer)

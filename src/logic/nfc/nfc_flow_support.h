@@ -113,6 +113,16 @@ QCoro::Task<NfcTagSession::ReadResult> pollForAnswer(std::shared_ptr<NfcOperatio
                                                      std::size_t count, std::chrono::milliseconds firstDelay,
                                                      std::optional<std::array<std::uint8_t, 2>> requestStart);
 
+// Waits for the device's acknowledgement of a request written to the tag (a
+// configuration, a request for the relay programmer), as pollForAnswer does,
+// bounded by the answer timeout: past it the operation fails with
+// `timeoutDetail`. Returns the 16-byte answer; nothing when the operation
+// ended first or the answer could not be read (the operation then failed).
+QCoro::Task<std::optional<NfcBytes>> awaitAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                                          std::string timeoutDetail,
+                                                          std::chrono::milliseconds firstDelay,
+                                                          std::optional<std::array<std::uint8_t, 2>> requestStart);
+
 // Whether the header CRC of a 16-byte answer holds.
 bool answerHeaderSound(const NfcBytes& answer);
 

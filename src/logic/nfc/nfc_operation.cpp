@@ -3,6 +3,8 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 
+#include <QCoro/QCoroSignal>
+
 namespace vek {
 
 namespace {
@@ -17,6 +19,7 @@ NfcOperation::NfcOperation(std::string name, std::shared_ptr<NfcTagService> serv
       ended_(std::move(ended))
 {
     answerTimer_.setSingleShot(true);
+    pauseTimer_.setSingleShot(true);
     QObject::connect(&answerTimer_, &QTimer::timeout, [this] {
         if (finished_)
             return;
@@ -42,6 +45,9 @@ void NfcOperation::end(NfcStopMessage stop)
 {
     finished_ = true;
     answerTimer_.stop();
+    // A flow pausing goes on at once and sees that its operation ended.
+    if (pauseTimer_.isActive())
+        pauseTimer_.start(0);
     onExpiry_ = nullptr;
     session_->end(std::move(stop));
 }
@@ -82,6 +88,14 @@ void NfcOperation::armAnswerTimer(std::chrono::milliseconds timeout, std::functi
         return;
     onExpiry_ = std::move(onExpiry);
     answerTimer_.start(timeout);
+}
+
+QCoro::Task<void> NfcOperation::pause(std::chrono::milliseconds duration)
+{
+    if (finished_)
+        co_return;
+    pauseTimer_.start(duration);
+    co_await qCoro(&pauseTimer_, &QTimer::timeout);
 }
 
 void NfcOperation::disarmAnswerTimer()

@@ -14,6 +14,7 @@
 #include "nfc/nfc_state.h"
 #include "nfc/nfc_tag_session.h"
 
+#include <QCoro/QCoroTask>
 #include <QTimer>
 
 #include <chrono>
@@ -67,6 +68,11 @@ public:
     void armAnswerTimer(std::chrono::milliseconds timeout, std::function<void()> onExpiry);
     void disarmAnswerTimer();
 
+    // Waits `duration`, or less: the wait ends at once when the operation
+    // ends (cancelled, failed, the machine closed), so that no flow sleeps on
+    // after its operation.
+    QCoro::Task<void> pause(std::chrono::milliseconds duration);
+
     // The frame this operation began writing to the tag, if any: a
     // cancellation after it tells that the device may hold it.
     bool writeStarted() const { return writeStarted_; }
@@ -80,6 +86,7 @@ private:
     std::function<void(NfcState)> show_;
     std::function<void()> ended_;
     QTimer answerTimer_;
+    QTimer pauseTimer_;
     std::function<void()> onExpiry_;
     bool finished_ = false;
     bool writeStarted_ = false;

@@ -72,6 +72,9 @@ TEST(NfcBlocSession, CancellingAWriteWaitingForItsAcknowledgementSaysTheDeviceMa
     EXPECT_NE(cancelled->detail.find("may hold it"), std::string::npos) << cancelled->detail;
     const std::vector<std::string> states = rig.texts();
     EXPECT_EQ(std::count(states.begin(), states.end(), "NfcState_WrittenContent"), 0);
+    // The flow stops with its operation instead of sleeping through the
+    // minute it would have waited for the device.
+    EXPECT_TRUE(runEventLoopUntil([&] { return !rig.bloc->flowsRunning(); }));
 }
 
 TEST(NfcBlocSession, ASecondOperationWhileOneRunsIsRefusedAsBusy)

@@ -100,6 +100,9 @@ struct NfcRig {
     {
         bloc->close();
         readers->takeAway();
+        // The flows end on their own once their operation has ended; none
+        // is left waiting when the test is over.
+        runEventLoopUntil([this] { return !bloc->flowsRunning(); });
     }
 
     // A virtual amplifier of `model` (its shipped defaults) on the reader.
