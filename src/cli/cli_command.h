@@ -20,8 +20,8 @@ public:
     explicit UsageError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// A device or exchange failure (not connected, no permission, time-out...):
-// printed as one line on stderr, exit code 1.
+// A device or exchange failure (not connected, no permission, time-out, a
+// wrong PIN the device refuses...): printed as one line on stderr, exit code 1.
 class DeviceFailure : public std::runtime_error {
 public:
     explicit DeviceFailure(const std::string& what) : std::runtime_error(what) {}

@@ -1,6 +1,7 @@
 #include "nfc_cli_session.h"
 
 #include "cli_device_prompts.h"
+#include "exit_codes.h"
 #include "usb_cli_session.h"
 
 #include "files/config_backup.h"
@@ -295,16 +296,15 @@ void NfcCliSession::fail(const NfcCliModel& model, const NfcState& state) const
     const std::string who = model.who() + ": ";
     const Translations& en = Translations::of(AppLocale::en);
     if (const auto* ko = state.as<NfcState_CommKO>()) {
+        const ExitCode code = exitCodeOf(ko->failure);
         if (ko->failure == NfcFailure::pinNotGiven && !pinGiven_)
-            throw UsageError(who + "wrong PIN: the device is protected; give its PIN with --pin");
+            endWith(code, who + "the device is protected by a PIN: give its PIN with --pin");
         std::string message = who + oneLine(nfcFailureMessage(ko->failure, en));
         if (ko->failure == NfcFailure::outsideLimits)
-            throw UsageError(message + ": the image holds values outside the model's limits:\n" + ko->detail);
+            endWith(code, message + ": the image holds values outside the model's limits:\n" + ko->detail);
         if (!ko->detail.empty())
             message += " (" + oneLine(ko->detail) + ")";
-        if (isBadInput(ko->failure))
-            throw UsageError(message);
-        throw DeviceFailure(message);
+        endWith(code, message);
     }
     if (const auto* na = state.as<NfcState_NotAvailable>())
         throw DeviceFailure(oneLine(na->message));

@@ -61,7 +61,7 @@ public:
     NfcState run(NfcEvent event);
 
     // The exception that tells a result state other than the one hoped for:
-    // exit 1 for a device or exchange failure, 2 for bad input.
+    // with the exit code of its kind (exit_codes.h).
     [[noreturn]] void fail(const NfcCliModel& model, const NfcState& state) const;
 
     // With --simulate --sim-image: stores the simulated amplifier's image in

@@ -1,6 +1,7 @@
 #include "usb_cli_session.h"
 
 #include "cli_device_prompts.h"
+#include "exit_codes.h"
 
 #include "device/device_operation_messages.h"
 #include "files/config_backup.h"
@@ -31,22 +32,6 @@ namespace fs = std::filesystem;
 std::string who(const VekDeviceUsb& record)
 {
     return record.name + " (" + std::to_string(record.pid) + ")";
-}
-
-bool isBadInput(DeviceOpError error)
-{
-    switch (error) {
-        case DeviceOpError::WrongPin:
-        case DeviceOpError::Cancelled:
-        case DeviceOpError::PinsDiffer:
-        case DeviceOpError::EncodeFailed:
-        case DeviceOpError::WrongImage:
-        case DeviceOpError::OutsideLimits:
-        case DeviceOpError::OtherUnit:
-            return true;
-        default:
-            return false;
-    }
 }
 
 VekDeviceCategoryList loadCatalogue(const CliContext& ctx)
@@ -200,14 +185,14 @@ void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, D
     // The user's words for the kind (the application's, in English), then
     // what failed in plain words.
     if (result.error == DeviceOpError::Cancelled && !pinGiven_)
-        throw UsageError(model.who() + ": wrong PIN: the device is protected; give its PIN with --pin");
+        endWith(exitCodeOf(result.error), model.who() + ": the device is protected by a PIN: give its PIN with --pin");
     std::string message =
         model.who() + ": " + deviceOperationMessage(result.error, operation, Translations::of(AppLocale::en));
     for (char& c : message)
         if (c == '\n')
             c = ' ';
     if (result.error == DeviceOpError::OutsideLimits)
-        throw UsageError(message + ":\n" + result.detail);
+        endWith(exitCodeOf(result.error), message + ":\n" + result.detail);
     switch (result.error) {
         case DeviceOpError::NoPermission:
             message += " (no permission: " + noPermissionAdvice() + ")";
@@ -223,7 +208,9 @@ void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, D
             message += " (short image: " + result.detail + "; nothing written)";
             break;
         case DeviceOpError::WrongPin:
-            message += " (wrong PIN: refused, nothing written)";
+            message += operation == DeviceOpKind::Read
+                           ? " (wrong PIN: it opens neither password of the device; nothing read)"
+                           : " (wrong PIN: it opens neither password of the device; nothing written)";
             break;
         case DeviceOpError::OtherUnit:
             message += " (" + result.detail + "; --force writes it anyway)";
@@ -233,9 +220,7 @@ void UsbCliSession::check(const UsbModel& model, const DeviceOpResult& result, D
                 message += " (" + result.detail + ")";
             break;
     }
-    if (isBadInput(result.error))
-        throw UsageError(message);
-    throw DeviceFailure(message);
+    endWith(exitCodeOf(result.error), message);
 }
 
 void UsbCliSession::saveSimulatedImage()

@@ -56,8 +56,8 @@ public:
     // The device operations over this session's bus, answering the PIN
     // question with --pin and keeping backups in the application's folder.
     DeviceOperations& operations() { return *operations_; }
-    // The outcome of an operation, or the exception that tells it: exit 1
-    // for a device or exchange failure, 2 for bad input (wrong PIN included).
+    // The outcome of an operation, or the exception that tells it, with the
+    // exit code of its error kind (exit_codes.h).
     void check(const UsbModel& model, const DeviceOpResult& result, DeviceOpKind operation) const;
 
     // With --sim-image: stores the simulated amplifier's image in the file

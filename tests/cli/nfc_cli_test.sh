@@ -104,13 +104,36 @@ protected_pins)
     run nfc write 40 before.img --simulate --sim-image sim.img
     expect_refusal "give its PIN with --pin"
     run nfc write 40 before.img --simulate --sim-image sim.img --pin 124
-    expect_refusal "Wrong Password"
+    expect_failure "Wrong Password"
     cmp -s sim.img before.img || fail "the device changed after a wrong PIN"
     for pin in 123 987; do
         run nfc write 40 before.img --simulate --sim-image sim.img --pin "$pin"
         expect_status 0
     done
     cmp -s sim.img before.img || fail "the device's image changed"
+    ;;
+pin_exit_codes)
+    # How each PIN mistake ends: a wrong PIN is the device refusing (exit 1),
+    # a missing or malformed PIN is bad input (exit 2). Each has its own
+    # message, none repeats the PIN given, and the device keeps its image.
+    protected_device
+    while IFS='|' read -r expected message pin; do
+        pin_args=()
+        [ "$pin" = "-" ] || pin_args=(--pin "$pin")
+        run nfc write 40 before.img "${pin_args[@]}" --simulate --sim-image sim.img
+        case_name="pin_exit_codes: PIN '$pin'"
+        expect_status "$expected"
+        expect_error_line "$message"
+        [ "$pin" = "-" ] || ! grep -qwF -- "$pin" err || fail "the PIN given was repeated"
+        cmp -s sim.img before.img || fail "the device's image changed"
+    done <<'TABLE'
+1|Wrong Password! (the PIN opens neither password of the device: nothing written)|456
+1|Wrong Password!|0
+2|the device is protected by a PIN: give its PIN with --pin|-
+2|--pin must be a whole number from 0 to 999|98x7
+2|--pin must be a whole number from 0 to 999|4567
+2|--pin must be a whole number from 0 to 999|-45
+TABLE
     ;;
 bad_crc)
     run nfc read 40 -o x.bin --simulate --sim-fault bad-crc

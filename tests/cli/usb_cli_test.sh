@@ -108,23 +108,52 @@ write_outside_limits)
     ;;
 pin_zero_opens_nothing)
     run read 101 -o out.bin --simulate --pin 0
-    expect_refusal "wrong PIN"
+    expect_failure "wrong PIN"
     [ ! -e out.bin ] || fail "PIN 0 opened a unit whose global password was never set"
     ;;
 protected_without_pin)
     protected_device
     run read 101 -o out.bin --simulate --sim-image sim.img
-    expect_refusal "wrong PIN"
+    expect_refusal "give its PIN with --pin"
     [ ! -e out.bin ] || fail "an image was saved without the PIN"
     ;;
 protected_wrong_pin)
     protected_device
     run read 101 -o out.bin --simulate --sim-image sim.img --pin 124
-    expect_refusal "wrong PIN"
+    expect_failure "wrong PIN"
     [ ! -e out.bin ] || fail "an image was saved with a wrong PIN"
     run write 101 sim.img --simulate --sim-image sim.img --pin 122
-    expect_refusal "wrong PIN"
+    expect_failure "wrong PIN"
     cmp -s sim.img before.img || fail "the device changed after a wrong PIN"
+    ;;
+pin_exit_codes)
+    # How each PIN mistake ends: a wrong PIN is the device refusing (exit 1),
+    # a missing or malformed PIN is bad input (exit 2). Each has its own
+    # message, none repeats the PIN given, and the device keeps its image.
+    protected_device
+    cp before.img image.bin
+    while IFS='|' read -r expected message pin command; do
+        read -ra words <<<"$command"
+        pin_args=()
+        [ "$pin" = "-" ] || pin_args=(--pin "$pin")
+        run "${words[@]}" "${pin_args[@]}" --simulate --sim-image sim.img
+        case_name="pin_exit_codes: $command, PIN '$pin'"
+        expect_status "$expected"
+        expect_error_line "$message"
+        [ "$pin" = "-" ] || ! grep -qwF -- "$pin" err || fail "the PIN given was repeated"
+        [ ! -e out.bin ] || fail "an image was saved"
+        cmp -s sim.img before.img || fail "the device's image changed"
+    done <<'TABLE'
+1|Wrong Password! (wrong PIN: it opens neither password of the device; nothing read)|456|read 101 -o out.bin
+1|Wrong Password! (wrong PIN: it opens neither password of the device; nothing written)|456|write 101 image.bin
+1|Wrong Password!|0|write 101 image.bin
+2|the device is protected by a PIN: give its PIN with --pin|-|read 101 -o out.bin
+2|the device is protected by a PIN: give its PIN with --pin|-|write 101 image.bin
+2|--pin must be a whole number from 0 to 999|98x7|read 101 -o out.bin
+2|--pin must be a whole number from 0 to 999|4567|write 101 image.bin
+2|--pin must be a whole number from 0 to 999|-45|write 101 image.bin
+2|--pin must be a whole number from 0 to 999| 456|read 101 -o out.bin
+TABLE
     ;;
 protected_user_or_global_pin)
     protected_device

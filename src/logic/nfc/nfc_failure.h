@@ -47,7 +47,7 @@ NfcFailure nfcFailureOf(NfcErrorKind kind);
 std::string nfcFailureMessage(NfcFailure failure, const Translations& texts);
 
 // A failure the user can mend by changing what was asked (the image, the
-// PIN, the value): vekcfg ends with exit code 2 for these, 1 for the others.
+// PIN, the value): trying again as it stands does not help.
 bool isBadInput(NfcFailure failure);
 
 }  // namespace vek
