@@ -31,6 +31,21 @@ list)
     [ "$(grep -c '' out)" -eq 4 ] || fail "expected the four USB models"
     awk -F'\t' 'NF != 3 { exit 1 }' out || fail "a line without exactly three tab-separated fields"
     ;;
+quiet_on_success)
+    # A command that succeeds says so on stdout and leaves stderr empty: the
+    # simulated amplifiers, the registry and the exchange log below warnings.
+    for command in "list" "read 101 -o image.bin --pin 123" "write 101 image.bin --pin 123" \
+        "read 102 -o other.bin"; do
+        read -ra words <<<"$command"
+        run "${words[@]}" --simulate
+        case_name="quiet_on_success: $command"
+        expect_status 0
+        [ -s out ] || fail "no result on stdout"
+        [ ! -s err ] || fail "stderr is not empty: $(head -c 300 err)"
+    done
+    run -v read 102 -o other.bin --simulate
+    grep -qF "[USB COMMAND][USB_CMD_READCFG]" err || fail "-v does not show the exchange trail"
+    ;;
 read_unprotected)
     run read 102 -o image.bin --simulate
     expect_status 0

@@ -94,6 +94,8 @@ private:
     }
 
     // At most nbytes - 1 characters: the field always ends with a 0 byte.
+    // A description without a barcode (every model's shipped defaults) leaves
+    // the field 0, as a unit that never had one: that is said, not warned of.
     void barcode()
     {
         if (!layout_.barcode) {
@@ -102,7 +104,9 @@ private:
         }
         const cfg_barcode& field = *layout_.barcode;
         const std::vector<std::uint32_t> codes = characterCodes(dev_.info.barcode);
-        for (int i = 0; i < field.nbytes - 1; ++i) {
+        if (codes.empty())
+            logInfo("barcode not preset", kTag);
+        for (int i = 0; i < field.nbytes - 1 && !codes.empty(); ++i) {
             const long long pos = static_cast<long long>(field.start) + i;
             if (i >= static_cast<int>(codes.size()) || !img_.contains(pos)) {
                 logWarning("barcode not preset", kTag);

@@ -131,7 +131,9 @@ void VekUsb::clearRegistry()
 {
     std::lock_guard lock(stateMutex_);
     registry_.clear();
-    logWarning("[USB LIST] cleared", kTag);
+    // Building the registry is routine: its trail is information, not a
+    // warning (a command-line run shows warnings only).
+    logInfo("[USB LIST] cleared", kTag);
 }
 
 bool VekUsb::registerModel(const std::string& name, int deviceId)
@@ -140,7 +142,7 @@ bool VekUsb::registerModel(const std::string& name, int deviceId)
     {
         std::lock_guard lock(stateMutex_);
         registry_.push_back(record);
-        logWarning("[USB LIST] added " + name, kTag);
+        logInfo("[USB LIST] added " + name, kTag);
     }
     const bool attached = vekUsbCheckIfAttached(record);
     std::lock_guard lock(stateMutex_);
@@ -223,7 +225,8 @@ UsbExchangeOutcome VekUsb::exchange(const VekDevice& device, const VekUsbCmd& cm
         outcome.error = "device " + record->name + " is not attached";
         return outcome;
     }
-    logWarning("[USB COMMAND][" + cmd.name + "]", kTag);
+    // Every exchange starts so: information; what goes wrong is an error.
+    logInfo("[USB COMMAND][" + cmd.name + "]", kTag);
     return runOnDevice(*record, cmd, data, progress, secrets);
 }
 

@@ -194,11 +194,13 @@ TEST(CodecBits, BarcodeKeepsItsLastByteZeroAndWarnsWhenShort)
         std::string text;
         std::size_t written;
         bool warns;
+        bool noBarcode;  // said at information level, not warned of
     };
     const Case cases[] = {
-        {"ABCDEFGHIJKLMNOPQRS", 19, false},   // 19 of 20 bytes
-        {"ABCDEFGHIJKLMNOPQRS ", 19, false},  // as read from a device: the last byte shows as a blank
-        {"ABCDE", 5, true},                   // shorter: rest stays 0
+        {"ABCDEFGHIJKLMNOPQRS", 19, false, false},   // 19 of 20 bytes
+        {"ABCDEFGHIJKLMNOPQRS ", 19, false, false},  // as read from a device: the last byte shows as a blank
+        {"ABCDE", 5, true, false},                   // shorter: rest stays 0
+        {"", 0, false, true},                        // none yet (shipped defaults): the field stays 0
     };
     Model m("vek/101");
     const cfg_barcode& field = *m.layout.barcode;
@@ -212,7 +214,8 @@ TEST(CodecBits, BarcodeKeepsItsLastByteZeroAndWarnsWhenShort)
             const int expected = i < c.written ? c.text[i] : 0;
             EXPECT_EQ(image[at(field.start) + i], expected) << "byte " << i;
         }
-        EXPECT_EQ(log.contains("barcode not preset"), c.warns);
+        EXPECT_EQ(log.has(LogKind::Warning, "vek_device_dsp", "barcode not preset"), c.warns);
+        EXPECT_EQ(log.has(LogKind::Info, "vek_device_dsp", "barcode not preset"), c.noBarcode);
     }
     // A longer barcode is refused rather than cut: the unit would carry
     // another barcode than the one given.
