@@ -51,10 +51,6 @@ expect_status() {
 
 # Refused (bad input: exit 2) or failed (the device or the exchange: exit 1),
 # last stderr line "vekcfg: ..." naming the problem.
-expect_refusal() {
-    expect_status 2
-    expect_error_line "$1"
-}
 expect_failure() {
     expect_status 1
     expect_error_line "$1"
@@ -112,7 +108,8 @@ wrong_pin)
     cp device.img new.img
     printf '\x03' | dd of=new.img bs=1 seek=98 conv=notrunc status=none  # the VHF attenuation
     run_emulated -- write 101 new.img --pin 124
-    expect_refusal "wrong PIN"
+    # The device refusing the PIN is a device failure, not bad input.
+    expect_failure "wrong PIN"
     cmp -s device.img after.img || fail "the amplifier changed after a wrong PIN"
     expect_released
     ;;
