@@ -63,6 +63,17 @@ read_write_unchanged)
     grep -qF "the device acknowledged the write" out || fail "the acknowledgement is not told"
     cmp -s sim.img before.img || fail "a write without edits changed the device's image"
     ;;
+quiet_on_success)
+    # A read and a write that succeed leave stderr empty; the trail is for -v.
+    run nfc read 40 -o sim.img --simulate
+    expect_status 0
+    [ ! -s err ] || fail "stderr of a read is not empty: $(head -c 300 err)"
+    run nfc write 40 sim.img --simulate --sim-image sim.img
+    expect_status 0
+    [ ! -s err ] || fail "stderr of a write is not empty: $(head -c 300 err)"
+    run -v nfc write 40 sim.img --simulate --sim-image sim.img
+    grep -qF "ACK Dialog is NOT bypassed! (false)" err || fail "-v does not show the write's trail"
+    ;;
 write_round_trip)
     run nfc read 40 -o image.bin --simulate
     put_byte image.bin 96 12

@@ -102,16 +102,17 @@ std::uint16_t Crc16Helper::calcCrc16(std::span<const std::uint8_t> bytes, CrcLog
     if (logging == CrcLogging::Silent)
         return crcOf(bytes);
     const bool show = logging == CrcLogging::Full;
-    logWarning(show ? "Crc16Helper.calcCrc16 -> range to process: " + std::to_string(bytes.front()) + "-" +
-                          std::to_string(bytes.back())
-                    : std::string("Crc16Helper.calcCrc16 -> range to process: (withheld)"),
-               kTag);
+    // Part of the debug trail of every frame: nothing to warn of.
+    logDebug(show ? "Crc16Helper.calcCrc16 -> range to process: " + std::to_string(bytes.front()) + "-" +
+                        std::to_string(bytes.back())
+                  : std::string("Crc16Helper.calcCrc16 -> range to process: (withheld)"),
+             kTag);
     const std::uint16_t crc = crcOf(bytes);
     const std::string count = std::to_string(bytes.size());
-    logWarning(show ? "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  " + std::to_string(crc) + " (0x" +
-                          hex(crc) + ")"
-                    : "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  (withheld)",
-               kTag);
+    logDebug(show ? "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  " + std::to_string(crc) + " (0x" +
+                        hex(crc) + ")"
+                  : "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  (withheld)",
+             kTag);
     return crc;
 }
 

@@ -130,9 +130,12 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
 {
     const bool relay = request.road == Road::relay;
     logInfo(relay ? "NfcBloc-> Start Nfc WRITE through KOVR" : "NfcBloc-> Start Nfc DIRECT WRITE", kNfcLogTag);
-    logWarning(std::string(request.skipAck ? "ACK Dialog is bypassed! (" : "ACK Dialog is NOT bypassed! (") +
-                   (request.skipAck ? "true" : "false") + ")",
-               kNfcLogTag);
+    // Skipping the device's acknowledgement is worth a warning; waiting for
+    // it is the normal road.
+    if (request.skipAck)
+        logWarning("ACK Dialog is bypassed! (true)", kNfcLogTag);
+    else
+        logInfo("ACK Dialog is NOT bypassed! (false)", kNfcLogTag);
     QCoro::Task<std::optional<NfcModel>> loading = loadModel(op, context, request.deviceId);
     const std::optional<NfcModel> model = co_await loading;
     if (!model || op->finished())

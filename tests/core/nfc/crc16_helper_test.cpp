@@ -58,8 +58,8 @@ TEST(Crc16Helper, CheckValueAndItsTwoTraceLines)
     EXPECT_EQ(Crc16Helper::calcCrc16(ascii("123456789")), 0xBB3D);
     EXPECT_EQ(cap.records(),
               (std::vector<LogRecord>{
-                  {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> range to process: 49-57"},
-                  {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 9 elements ->  47933 (0xbb3d)"}}));
+                  {LogKind::Debug, "crc16", "Crc16Helper.calcCrc16 -> range to process: 49-57"},
+                  {LogKind::Debug, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 9 elements ->  47933 (0xbb3d)"}}));
 }
 
 TEST(Crc16Helper, AgreesWithTheBitwiseArcOnAssortedInputs)

@@ -270,8 +270,8 @@ TEST(NfcGeneralHeader, APasswordFrameCarriesThePasswordLowFirstAndLogsNeitherItN
         // The trace says that a CRC was computed, and nothing of what over.
         EXPECT_EQ(cap.records(),
                   (std::vector<LogRecord>{
-                      {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> range to process: (withheld)"},
-                      {LogKind::Warning, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 2 elements ->  (withheld)"}}));
+                      {LogKind::Debug, "crc16", "Crc16Helper.calcCrc16 -> range to process: (withheld)"},
+                      {LogKind::Debug, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 2 elements ->  (withheld)"}}));
     }
     EXPECT_THROW(header.passwordFrame(65536), std::out_of_range);
     EXPECT_THROW(header.passwordFrame(-1), std::out_of_range);
