@@ -20,6 +20,7 @@
 
 #include "files/config_file.h"
 #include "models/description_limits.h"
+#include "models/image_access.h"
 #include "models/image_identity.h"
 #include "nfc/nfc_memory_map.h"
 
@@ -99,14 +100,19 @@ ByteImage save(const VekDeviceDsp& shown, const ShippedModel& model)
 // thresholds (see thresholdPositions); an input type SAT, which the image
 // stores as 0 and which reads back as UNDEFINED; on version 3 devices the
 // channels of disabled filters (the image marks a disabled filter by 255 in
-// both channel bytes, and they mean nothing to the device).
-Json comparable(const VekDeviceDsp& d)
+// both channel bytes, and they mean nothing to the device); before version 5
+// the DAB switch, which those images carry and a READ shows but which only
+// version 5 devices are written (a file's switch that is on is saved off).
+Json comparable(const VekDeviceDsp& d, const cfg_version& layout)
 {
     Json j = d.toJson();
+    const bool dabSwitchWritten = cfgGeneration(layout) == CfgGeneration::V5;
     for (Json& in : j["inputs"]) {
         in["thres"]["value"] = nullptr;
         if (in["type"] == "SAT")
             in["type"] = "UNDEFINED";
+        if (!dabSwitchWritten && in.contains("switchdab") && in["switchdab"].is_object())
+            in["switchdab"]["value"] = nullptr;
     }
     j["extras"]["threshold"]["value"] = nullptr;
     if (d.cfgversion == "versione3")
@@ -148,9 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<VekDeviceDsp> second = load(saved, *first, model);
     if (!second)
         fuzzFail(model.key + ": a file this program saved was refused");
-    if (comparable(*second) != comparable(*first))
-        fuzzFail(model.key + ": SAVE then LOAD changed the settings:\n" + comparable(*first).dump() + "\n" +
-                 comparable(*second).dump());
+    const cfg_version& layout = configLayoutOf(tables.layouts, *first);
+    if (comparable(*second, layout) != comparable(*first, layout))
+        fuzzFail(model.key + ": SAVE then LOAD changed the settings:\n" + comparable(*first, layout).dump() + "\n" +
+                 comparable(*second, layout).dump());
     const ByteImage again = save(*second, model);
     const std::set<std::size_t> thresholds = thresholdPositions(*model.layout);
     for (std::size_t i = 0; i < saved.size(); ++i)

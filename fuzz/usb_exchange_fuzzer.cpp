@@ -13,8 +13,10 @@
 // - WRITE sends the command and then exactly the image's bytes followed by
 //   zeros, 64 at a time, each chunk once; an image of the wrong size sends
 //   nothing; a complete WRITE is the byte 1;
-// - READ echoes every packet as received, and a complete READ is ten full
-//   packets; what it brings is decoded only after the identity check.
+// - READ echoes every packet as received, and a complete READ is the whole
+//   image: full packets, the last one possibly short (firmware may send only
+//   the bytes that remain); what it brings is decoded only after the
+//   identity check.
 
 #include "fuzz_support.h"
 
@@ -199,8 +201,13 @@ void checkRead(const DeviceLog& log, const VekUsbCmd& cmd, const UsbExchangeOutc
     if (!outcome.complete)
         return;
     const std::size_t whole = static_cast<std::size_t>(usbPacketCount(cmd.imageSize)) * kUsbPacketSize;
-    if (outcome.data.size() != whole)
+    if (outcome.data.size() < static_cast<std::size_t>(cmd.imageSize) || outcome.data.size() > whole)
         fuzzFail("a complete READ of " + std::to_string(outcome.data.size()) + " bytes");
+    // Only the last packet may have come short.
+    for (std::size_t i = 0; i + 1 < log.in.size() && i + 1 < static_cast<std::size_t>(usbPacketCount(cmd.imageSize));
+         ++i)
+        if (log.in[i].size() != kUsbPacketSize)
+            fuzzFail("a complete READ took a short packet " + std::to_string(i) + " before the last");
     const ByteImage image(outcome.data.begin(), outcome.data.begin() + static_cast<long>(cmd.imageSize));
     if (imageMismatch(image, *model.layout, model.description.deviceId))
         return;
