@@ -118,7 +118,13 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
     auto service = service_;
     const ExchangeTimings timings = timings_;
 
-    auto onDiscovered = [shared, service, timings, steps = std::move(steps)](const NfcTag&) {
+    // The service keeps this callback with its session: holding the service
+    // weakly here keeps the two from holding each other alive for ever.
+    auto onDiscovered = [shared, weakService = std::weak_ptr<NfcTagService>(service), timings,
+                         steps = std::move(steps)](const NfcTag&) {
+        const std::shared_ptr<NfcTagService> service = weakService.lock();
+        if (!service)
+            return;
         ExchangeResult result;
         for (const ExchangeStep& step : steps) {
             if (shared->cancelled)

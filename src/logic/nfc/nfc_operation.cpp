@@ -3,7 +3,7 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 namespace vek {
 
@@ -95,7 +95,7 @@ QCoro::Task<void> NfcOperation::pause(std::chrono::milliseconds duration)
     if (finished_)
         co_return;
     pauseTimer_.start(duration);
-    co_await qCoro(&pauseTimer_, &QTimer::timeout);
+    co_await qCoro(&pauseTimer_).waitForTimeout();
 }
 
 void NfcOperation::disarmAnswerTimer()
