@@ -129,12 +129,20 @@ void NfcDeviceOperations::onState(const NfcState& state)
     emit resultArrived();
 }
 
-QCoro::Task<std::optional<NfcState>> NfcDeviceOperations::runToResult(NfcEvent event, NfcWaitingPanel panel)
+bool NfcDeviceOperations::accepts(const NfcDeviceTarget& target) const
+{
+    return !running_ && target.record && target.shown;
+}
+
+QCoro::Task<std::optional<NfcState>> NfcDeviceOperations::runToResult(VekDeviceType type, NfcEvent event,
+                                                                      std::string waitingText)
 {
     QPointer<NfcDeviceOperations> self(this);
+    setRunning(true);
+    waitingType_ = type;
     result_.reset();
     awaiting_ = true;
-    emit waiting(panel);
+    emit waiting(waitingPanel(type, setup_.flavor, std::move(waitingText)));
     bloc_->add(std::move(event));
     co_await qCoro(this, &NfcDeviceOperations::resultArrived);
     if (!self)
@@ -247,7 +255,7 @@ QCoro::Task<std::optional<NfcOpResult>> NfcDeviceOperations::checkPin(const NfcD
 
 QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
 {
-    if (running_ || !target.record || !target.shown)
+    if (!accepts(target))
         co_return outcome(NfcOpOutcome::Ignored, {});
     QPointer<NfcDeviceOperations> self(this);
     const VekDeviceDsp& shown = *target.shown;
@@ -271,10 +279,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
                 ", type=" + toString(type) + ", version=" + shown.cfgversion + ")",
             kLogTag);
 
-    setRunning(true);
-    waitingType_ = type;
-    QCoro::Task<std::optional<NfcState>> running =
-        runToResult(std::move(event), waitingPanel(type, setup_.flavor, t().readop()));
+    QCoro::Task<std::optional<NfcState>> running = runToResult(type, std::move(event), t().readop());
     const std::optional<NfcState> state = co_await running;
     if (!self)
         co_return outcome(NfcOpOutcome::Cancelled, {});
@@ -311,7 +316,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
 
 QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, ByteImage image)
 {
-    if (running_ || !target.record || !target.shown)
+    if (!accepts(target))
         co_return outcome(NfcOpOutcome::Ignored, {});
     QPointer<NfcDeviceOperations> self(this);
     const VekDeviceDsp& shown = *target.shown;
@@ -343,10 +348,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
         event = NfcEvent_WriteDirect{shown.deviceId, data, shown.jumpNfcAck, shown.newLib.support, shown.newLib.fwmin};
     }
 
-    setRunning(true);
-    waitingType_ = type;
-    QCoro::Task<std::optional<NfcState>> running =
-        runToResult(std::move(event), waitingPanel(type, setup_.flavor, t().writeop()));
+    QCoro::Task<std::optional<NfcState>> running = runToResult(type, std::move(event), t().writeop());
     std::optional<NfcState> state = co_await running;
     if (!self)
         co_return outcome(NfcOpOutcome::Cancelled, {});
@@ -356,7 +358,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
         // only by the device's acknowledgement, read in a session of its own.
         backupPath = state->as<NfcState_WrittenContentMaybe>()->backupPath;
         QCoro::Task<std::optional<NfcState>> acknowledging =
-            runToResult(NfcEvent_GoToWaitWrAck{data}, waitingPanel(type, setup_.flavor, t().waiting_device_ack()));
+            runToResult(type, NfcEvent_GoToWaitWrAck{data}, t().waiting_device_ack());
         state = co_await acknowledging;
         if (!self)
             co_return outcome(NfcOpOutcome::Cancelled, {});
@@ -387,7 +389,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
 
 QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
 {
-    if (running_ || !target.record || !target.shown)
+    if (!accepts(target))
         co_return outcome(NfcOpOutcome::Ignored, {});
     QPointer<NfcDeviceOperations> self(this);
     const VekDeviceDsp& shown = *target.shown;
@@ -395,10 +397,8 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
     logInfo("Set writecfgHeader size to: " + std::to_string(target.layout.end), kLogTag);
     logInfo("ID=" + std::to_string(shown.deviceId), kLogTag);
 
-    setRunning(true);
-    waitingType_ = type;
-    QCoro::Task<std::optional<NfcState>> reading = runToResult(NfcEvent_ReadForPsw{shown.deviceId, shown.jumpNfcAck},
-                                                               waitingPanel(type, setup_.flavor, t().readop()));
+    QCoro::Task<std::optional<NfcState>> reading =
+        runToResult(type, NfcEvent_ReadForPsw{shown.deviceId, shown.jumpNfcAck}, t().readop());
     const std::optional<NfcState> state = co_await reading;
     if (!self)
         co_return outcome(NfcOpOutcome::Cancelled, {});
@@ -443,8 +443,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
         co_return finish(outcome(NfcOpOutcome::Failed, t().password_mismatch(), "the two new PINs differ"));
 
     QCoro::Task<std::optional<NfcState>> setting =
-        runToResult(NfcEvent_SetUserPsw{*pin, shown.jumpNfcAck, unit->content},
-                    waitingPanel(type, setup_.flavor, t().pswwriting()));
+        runToResult(type, NfcEvent_SetUserPsw{*pin, shown.jumpNfcAck, unit->content}, t().pswwriting());
     const std::optional<NfcState> done = co_await setting;
     if (!self)
         co_return outcome(NfcOpOutcome::Cancelled, {});

@@ -122,7 +122,14 @@ signals:
     void resultArrived();
 
 private:
-    QCoro::Task<std::optional<NfcState>> runToResult(NfcEvent event, NfcWaitingPanel panel);
+    // Whether an operation on `target` may start: none is running and a
+    // model is on screen.
+    bool accepts(const NfcDeviceTarget& target) const;
+    // One step of an operation on a model of `type`: marks the operation
+    // running, shows the model's waiting panel with `waitingText`, sends
+    // `event` and waits for the machine's result state (nothing when the
+    // object went away).
+    QCoro::Task<std::optional<NfcState>> runToResult(VekDeviceType type, NfcEvent event, std::string waitingText);
     void onState(const NfcState& state);
     void setRunning(bool running);
     // The result of a state that is not the one hoped for.
