@@ -110,11 +110,6 @@ std::string VekDevice::flavoredPath(const std::string& path, const std::string& 
     return path.substr(0, cut) + folder + "/" + path.substr(cut);
 }
 
-std::shared_ptr<VekDeviceDsp> VekDevice::getFromJsonAsset(const AssetStore& assets, const std::string& path)
-{
-    return getFromJsonAsset(assets, path, FlavorDefaults());
-}
-
 std::shared_ptr<VekDeviceDsp> VekDevice::getFromJsonAsset(const AssetStore& assets, const std::string& path,
                                                           const CustomDefaults& flavor)
 {

@@ -41,7 +41,6 @@ public:
     // JsonSchemaError naming the file when the DSP part is incomplete.
     static std::shared_ptr<VekDeviceDsp> getFromJsonAsset(const AssetStore& assets, const std::string& path,
                                                           const CustomDefaults& flavor);
-    static std::shared_ptr<VekDeviceDsp> getFromJsonAsset(const AssetStore& assets, const std::string& path);
     // "assets/configs/devs/" + id + ".json"
     static std::string descriptionPath(int deviceId);
     // Inserts the flavor folder before the file name.

@@ -1,7 +1,6 @@
 #include "nfc/crc16_helper.h"
 
 #include "log/debug_console.h"
-#include "nfc/nfc_headers.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -114,18 +113,6 @@ std::uint16_t Crc16Helper::calcCrc16(std::span<const std::uint8_t> bytes, CrcLog
                   : "Crc16Helper.calcCrc16 -> [CRC] " + count + " elements ->  (withheld)",
              kTag);
     return crc;
-}
-
-bool Crc16Helper::checkCrc16(std::span<const std::uint8_t> frame)
-{
-    int payloadLenght = 0;
-    try {
-        payloadLenght = NfcHeaders::shared().writecfgHeader.payloadLenght();
-    } catch (...) {
-        logError("CRC PROCEDURE EXCEPTION", kTag);
-        return false;
-    }
-    return checkCrc16(frame, payloadLenght);
 }
 
 bool Crc16Helper::checkCrc16(std::span<const std::uint8_t> frame, int payloadLenght)

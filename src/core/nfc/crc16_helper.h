@@ -39,18 +39,16 @@ public:
     static const std::array<std::uint16_t, 16>& crc16Table();
 
     // CRC of a non-empty byte sequence; throws std::invalid_argument when it
-    // is empty. Writes two Warning lines (tag "crc16").
+    // is empty. Writes two debug lines (tag "crc16").
     static std::uint16_t calcCrc16(std::span<const std::uint8_t> bytes, CrcLogging logging = CrcLogging::Full);
 
     // Recomputes the header CRC (bytes 0..13 against 14..15) and the
     // configuration CRC (the image, frame bytes 16 .. payload length + 13,
     // against the two bytes after it: the range this program's own writer
     // protects) of a received frame and logs both. True only when both CRCs
-    // hold; a mismatch or a frame too short for either part is refused. The
-    // configuration part takes its payload length from the shared
-    // writecfgHeader.
-    static bool checkCrc16(std::span<const std::uint8_t> frame);
-    // The same with the payload length (image plus its two CRC bytes) given.
+    // hold; a mismatch or a frame too short for either part is refused.
+    // `payloadLenght` is the image plus its two CRC bytes, as the
+    // configuration write header of the model's layout carries it.
     static bool checkCrc16(std::span<const std::uint8_t> frame, int payloadLenght);
 
     // The comparisons without any log line, for callers that want to act on

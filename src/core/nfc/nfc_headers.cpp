@@ -1,7 +1,5 @@
 #include "nfc/nfc_headers.h"
 
-#include "flavor/custom_defaults.h"
-
 namespace vek {
 namespace {
 
@@ -38,12 +36,6 @@ NfcHeaders::NfcHeaders(int customerId)
 {
 }
 
-NfcHeaders& NfcHeaders::shared()
-{
-    static NfcHeaders headers(FlavorDefaults().customerId);
-    return headers;
-}
-
 void NfcHeaders::applyCustomerId(int customerId)
 {
     writecfgHeader.setCustomerID(customerId);
@@ -51,11 +43,6 @@ void NfcHeaders::applyCustomerId(int customerId)
     setPswHeader.setCustomerID(customerId);
     ReadcfgKOVRHeader.setCustomerID(customerId);
     WritecfgKOVRHeader.setCustomerID(customerId);
-}
-
-void NfcHeaders::applyFlavorCustomerId()
-{
-    applyCustomerId(FlavorDefaults().customerId);
 }
 
 }  // namespace vek

@@ -1,9 +1,8 @@
 #pragma once
 // The predefined command headers, one per command this program sends. The
-// shared set lives for the whole run: a flow sets the fields it needs
-// (deviceId, payload length, value, start address) right before copying the
-// header into a frame, and every other field keeps what an earlier flow left.
-// All flows run on the UI event loop, which is what makes sharing them safe.
+// code that builds frames makes its own set with the customer number of the
+// flavor it was handed, then sets the fields it needs (deviceId, payload
+// length, value, start address) right before copying a header into a frame.
 
 #include "nfc/nfc_general_header.h"
 
@@ -15,17 +14,10 @@ public:
     // byte 4 = 1, direction = 2, and each command's payload length.
     explicit NfcHeaders(int customerId);
 
-    // The process-wide set, created on first use with the customer number of
-    // the flavor in force at that moment.
-    static NfcHeaders& shared();
-
     // Writes the customer number again into the headers that carry
     // configurations and the user password: writecfgHeader, readcfgHeader,
-    // setPswHeader, ReadcfgKOVRHeader and WritecfgKOVRHeader. Done at the
-    // start of every NFC session.
+    // setPswHeader, ReadcfgKOVRHeader and WritecfgKOVRHeader.
     void applyCustomerId(int customerId);
-    // The same with the customer number of the flavor in force.
-    void applyFlavorCustomerId();
 
     NfcGeneralHeader readcfgHeader;         // 100: configuration read
     NfcGeneralHeader writecfgHeader;        // 101: configuration write; sizes every transfer

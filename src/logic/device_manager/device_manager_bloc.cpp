@@ -82,8 +82,8 @@ LoadedDescription loadFromImage(const AssetStore& assets, const CustomDefaults& 
 
 }  // namespace
 
-DeviceManagerBloc::DeviceManagerBloc(std::shared_ptr<const AssetStore> assets, const CustomDefaults* flavor)
-    : Bloc(DeviceManagerStateIdle{}), assets_(std::move(assets)), flavor_(flavor)
+DeviceManagerBloc::DeviceManagerBloc(std::shared_ptr<const AssetStore> assets, const CustomDefaults& flavor)
+    : Bloc(DeviceManagerStateIdle{}), assets_(std::move(assets)), flavor_(&flavor)
 {
     if (!assets_)
         throw std::invalid_argument("DeviceManagerBloc needs an asset store");
@@ -100,11 +100,6 @@ int DeviceManagerBloc::assetIdFor(const LoadDevice& event)
     if (record && static_cast<long long>(event.deviceId) * 10 == record->deviceId)
         return record->deviceId;
     return event.deviceId;
-}
-
-CustomDefaults DeviceManagerBloc::flavorInForce() const
-{
-    return flavor_ ? *flavor_ : FlavorDefaults();
 }
 
 QCoro::Task<void> DeviceManagerBloc::mapEventToState(DeviceManagerEvent event)
@@ -153,8 +148,9 @@ QCoro::Task<void> DeviceManagerBloc::loadDevice(LoadDevice event, DeviceFileCont
     const int assetId = assetIdFor(event);
     try {
         QCoro::Task<LoadedDescription> loading =
-            runOnWorker([assets = assets_, flavor = flavorInForce(), assetId, frame = std::move(event.buffer),
-                         tables]() { return loadFromFrame(*assets, flavor, assetId, frame, tables); });
+            runOnWorker([assets = assets_, flavor = *flavor_, assetId, frame = std::move(event.buffer), tables]() {
+                return loadFromFrame(*assets, flavor, assetId, frame, tables);
+            });
         const LoadedDescription loaded = co_await loading;
         if (!loaded.device) {
             emitState(DeviceManagerStateError{-1});
@@ -173,9 +169,9 @@ QCoro::Task<void> DeviceManagerBloc::loadDeviceUsb(LoadDeviceUSB event, DeviceFi
     emitState(DeviceManagerStateLoading{});
     const bool emptyImage = event.buffer.empty();
     try {
-        QCoro::Task<LoadedDescription> loading = runOnWorker(
-            [assets = assets_, flavor = flavorInForce(), id = event.deviceId, image = std::move(event.buffer),
-             tables]() { return loadFromImage(*assets, flavor, id, image, tables); });
+        QCoro::Task<LoadedDescription> loading =
+            runOnWorker([assets = assets_, flavor = *flavor_, id = event.deviceId, image = std::move(event.buffer),
+                         tables]() { return loadFromImage(*assets, flavor, id, image, tables); });
         const LoadedDescription loaded = co_await loading;
         if (!loaded.device || emptyImage) {
             emitState(DeviceManagerStateError{-1});

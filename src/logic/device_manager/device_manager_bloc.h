@@ -27,9 +27,8 @@ class DeviceManagerBloc : public Bloc<DeviceManagerEvent, DeviceManagerState> {
 public:
     static constexpr const char* kLogTag = "bloc_device_manager";
 
-    // `flavor` gives the description folder; null means the flavor in force
-    // when an event is handled. A flavor given here must outlive the machine.
-    explicit DeviceManagerBloc(std::shared_ptr<const AssetStore> assets, const CustomDefaults* flavor = nullptr);
+    // `flavor` gives the description folder; it must outlive the machine.
+    DeviceManagerBloc(std::shared_ptr<const AssetStore> assets, const CustomDefaults& flavor);
 
     std::string blocName() const override { return "DeviceManagerBloc"; }
 
@@ -55,7 +54,6 @@ private:
     // does not fit the description's library generation.
     bool firmwareAccepted(const VekDeviceDsp& device);
     void failLoad(const std::string& message);
-    CustomDefaults flavorInForce() const;
 
     std::shared_ptr<const AssetStore> assets_;
     const CustomDefaults* flavor_;

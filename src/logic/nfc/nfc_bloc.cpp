@@ -123,10 +123,9 @@ QCoro::Task<void> NfcBloc::startSession()
     const NfcAvailability available = co_await asking;
     if (!available.available)
         emitState(NfcState_NotAvailable{available.message});
-    // The shared headers carry the flavor's customer number for the flows
-    // that still build frames from them (the factory panels).
-    NfcHeaders& headers = NfcHeaders::shared();
-    headers.applyCustomerId(setup_.flavor.customerId);
+    // Every flow of the session builds its headers with the flavor's
+    // customer number (the context's).
+    const NfcHeaders headers(context.customerId);
     logInfo("customerID is " + std::to_string(headers.writecfgHeader.customerId()) + " from flavor " +
                 std::to_string(setup_.flavor.customerId),
             kLogTag);

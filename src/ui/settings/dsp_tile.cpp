@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace vek::ui {
 
 namespace {
@@ -23,7 +25,9 @@ constexpr int kIconSize = 22;
 
 DspTile::DspTile(SettingsContext context, QWidget* parent) : TappableCard(parent), context_(std::move(context))
 {
-    const CustomDefaults& flavor = context_.flavor ? *context_.flavor : FlavorDefaults();
+    if (!context_.flavor)
+        throw std::invalid_argument("a settings tile needs the flavor record");
+    const CustomDefaults& flavor = *context_.flavor;
     setObjectName(QStringLiteral("dspTile"));
     setStyleSheet(QStringLiteral("#dspTile { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }"
                                  "#dspTile:hover { border: 1px solid %1; }"
@@ -199,7 +203,7 @@ QWidget* DspTile::valueWidget(const TileRow& row) const
             bar->setAlignment(Qt::AlignCenter);
             bar->setFixedHeight(22);
             bar->setMaximumWidth(320);
-            const CustomDefaults& flavor = context_.flavor ? *context_.flavor : FlavorDefaults();
+            const CustomDefaults& flavor = *context_.flavor;
             bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #BDBDBD; border-radius: 6px;"
                                               " background: #F5F5F5; color: #212121; font-size: 14px; }"
                                               "QProgressBar::chunk { background: %1; border-radius: 5px; }")

@@ -13,6 +13,7 @@
 #include "log/debug_console.h"
 #include "widgets/dialogs.h"
 #include "widgets/icons.h"
+#include "widgets/window_flavor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
       stack_(new QStackedWidget)
 {
     setWindowTitle(q(services.flavor->appTitle));
+    markWindowFlavor(this, *services.flavor);
     // Small laptop screens and projectors: every page scrolls rather than cuts.
     setMinimumSize(800, 600);
     resize(1180, 760);

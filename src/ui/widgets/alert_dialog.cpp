@@ -1,6 +1,6 @@
 #include "widgets/alert_dialog.h"
 
-#include "flavor/custom_defaults.h"
+#include "widgets/window_flavor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 namespace vek::ui {
 
 AlertDialog::AlertDialog(QWidget* parent, const QString& content, const QString& buttonText, const QIcon& icon)
-    : CardDialog(parent, QString::fromStdString(FlavorDefaults().appTitle))
+    : CardDialog(parent, windowAppTitle(parent))
 {
     setObjectName(QStringLiteral("cardDialog"));
     addText(content, 13)->setObjectName(QStringLiteral("alertContent"));

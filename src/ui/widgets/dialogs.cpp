@@ -1,12 +1,12 @@
 #include "widgets/dialogs.h"
 
-#include "flavor/custom_defaults.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/dialog_awaiter.h"
 #include "widgets/icons.h"
 #include "widgets/options_dialog.h"
 #include "widgets/password_req_widget.h"
 #include "widgets/status_toast.h"
+#include "widgets/window_flavor.h"
 #include "widgets/yes_no_dialog.h"
 
 #include <QMainWindow>
@@ -70,8 +70,7 @@ void showStatusToast(QWidget* anyWidgetInWindow, const QString& message, const Q
     QWidget* host = window;
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window); mainWindow && mainWindow->centralWidget())
         host = mainWindow->centralWidget();
-    const bool usbFlavor = FlavorDefaults().appFlavor.find("usb") != std::string::npos;
-    new StatusToast(host, message, colour, icons::icon(usbFlavor ? "usb" : "nfc", Qt::white));
+    new StatusToast(host, message, colour, icons::icon(windowIsUsbFlavor(window) ? "usb" : "nfc", Qt::white));
 }
 
 }  // namespace vek::ui

@@ -1,7 +1,7 @@
 #include "widgets/options_dialog.h"
 
-#include "flavor/custom_defaults.h"
 #include "i18n/locale_settings.h"
+#include "widgets/window_flavor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ QString text(const std::string& s)
 
 OptionsDialog::OptionsDialog(QWidget* parent, const QString& requestedModel, const QString& connectedModel,
                              const QIcon& icon)
-    : CardDialog(parent, QString::fromStdString(FlavorDefaults().appTitle))
+    : CardDialog(parent, windowAppTitle(parent))
 {
     // A light yellow surface tells this choice apart from plain alerts.
     setStyleSheet(styleSheet() + QStringLiteral("QDialog#cardDialog { background: #FFFDE7; }"

@@ -36,16 +36,6 @@ bool hasLineStarting(const LogCapture& log, const std::string& start, LogKind ki
     return false;
 }
 
-// Restores the flavor in force when a test changes it.
-class FlavorScope {
-public:
-    explicit FlavorScope(const CustomDefaults& flavor) : previous_(&FlavorDefaults()) { setFlavorDefaults(flavor); }
-    ~FlavorScope() { setFlavorDefaults(*previous_); }
-
-private:
-    const CustomDefaults* previous_;
-};
-
 }  // namespace
 
 TEST(VekDeviceType, TextFormsAndJsonNames)
@@ -115,20 +105,6 @@ TEST(VekDevice, TheLoggedDescriptionHidesThePasswords)
     EXPECT_THAT(log.text(), HasSubstr("\"barcode\":\"VX40-0001\""));
     EXPECT_THAT(log.text(), Not(HasSubstr("4711")));
     EXPECT_THAT(log.text(), HasSubstr("\"psw_gbl\":\"***\""));
-}
-
-TEST(VekDevice, TheShortFormUsesTheFlavorInForce)
-{
-    FlavorScope usb(VekUsbDefaults());
-    const auto d = VekDevice::getFromJsonAsset(modelAssets(), VekDevice::descriptionPath(1010));
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->name, "VX-40 NL");
-    {
-        FlavorScope dummy(DummyDefaults());
-        const auto other = VekDevice::getFromJsonAsset(modelAssets(), VekDevice::descriptionPath(1010));
-        ASSERT_NE(other, nullptr);
-        EXPECT_EQ(other->name, "VX-40 NL (dummy)");
-    }
 }
 
 TEST(VekDevice, FilterTypeLoadsAsNothing)

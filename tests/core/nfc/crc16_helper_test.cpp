@@ -149,17 +149,18 @@ TEST(Crc16Helper, CheckRefusesAFrameWhoseCrcsDoNotHoldOrThatIsTooShort)
     }
 }
 
-TEST(Crc16Helper, CheckTakesThePayloadLengthFromTheSharedWriteHeader)
+TEST(Crc16Helper, CheckTakesThePayloadLengthOfTheLayoutsWriteHeader)
 {
-    NfcHeaders::shared().writecfgHeader.SetCFGsize(20);
+    NfcHeaders headers(1);
+    headers.writecfgHeader.SetCFGsize(20);
     LogCapture cap;
-    EXPECT_TRUE(Crc16Helper::checkCrc16(configurationFrame(20)));
+    EXPECT_TRUE(Crc16Helper::checkCrc16(configurationFrame(20), headers.writecfgHeader.payloadLenght()));
     EXPECT_TRUE(cap.contains("checkCrc16-> Read <CFG>"));
     EXPECT_FALSE(cap.contains("CFG CRC ERROR"));
 
     // A layout with a longer image than the frame carries: refused.
-    NfcHeaders::shared().writecfgHeader.SetCFGsize(24);
-    EXPECT_FALSE(Crc16Helper::checkCrc16(configurationFrame(20)));
+    headers.writecfgHeader.SetCFGsize(24);
+    EXPECT_FALSE(Crc16Helper::checkCrc16(configurationFrame(20), headers.writecfgHeader.payloadLenght()));
 }
 
 TEST(Crc16Helper, InspectionFindsACorruptedImageByte)

@@ -105,11 +105,8 @@ TEST(NfcHeaders, CommandsAndPayloadLengthsAtCreation)
 
 TEST(NfcHeaders, FlavorCustomerNumberGoesIntoTheFiveConfigurationHeadersOnly)
 {
-    const CustomDefaults previous = FlavorDefaults();
-    setFlavorDefaults(VekUsbDefaults());
     NfcHeaders h(0);
-    h.applyFlavorCustomerId();
-    setFlavorDefaults(previous);
+    h.applyCustomerId(VekUsbDefaults().customerId);
 
     for (const auto* header :
          {&h.writecfgHeader, &h.readcfgHeader, &h.setPswHeader, &h.ReadcfgKOVRHeader, &h.WritecfgKOVRHeader}) {

@@ -62,7 +62,7 @@ protected:
 
     std::shared_ptr<DeviceManagerBloc> makeBloc(std::shared_ptr<const AssetStore> assets = logicFixtureAssets())
     {
-        return std::make_shared<DeviceManagerBloc>(std::move(assets), &VekUsbDefaults());
+        return std::make_shared<DeviceManagerBloc>(std::move(assets), VekUsbDefaults());
     }
 
     // Sends the events, runs them to the end and returns the states delivered.

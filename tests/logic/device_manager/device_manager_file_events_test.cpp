@@ -94,7 +94,7 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         operations->pdfWritten = c.pdfWritten;
         operations->fileRead = c.fileRead;
         operations->fileSaved = c.fileSaved;
-        auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), &VekUsbDefaults());
+        auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), VekUsbDefaults());
         bloc->setFileOperations(operations);
         StateRecorder recorder(*bloc);
 
@@ -117,7 +117,7 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
 TEST(DeviceManagerFileEvents, WithoutFileOperationsTheEventIsLoggedAndNothingElseHappens)
 {
     LogCapture log;
-    auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), &VekUsbDefaults());
+    auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), VekUsbDefaults());
     StateRecorder recorder(*bloc);
 
     bloc->add(MakeDeviceFileConfig{shownDescription()});

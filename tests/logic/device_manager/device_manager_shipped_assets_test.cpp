@@ -32,7 +32,7 @@ std::shared_ptr<const AssetStore> shippedAssets()
 // Runs one event on a fresh machine and returns the last state delivered.
 DeviceManagerState runOne(const DeviceManagerEvent& event)
 {
-    auto bloc = std::make_shared<DeviceManagerBloc>(shippedAssets(), &VekUsbDefaults());
+    auto bloc = std::make_shared<DeviceManagerBloc>(shippedAssets(), VekUsbDefaults());
     StateRecorder recorder(*bloc);
     bloc->add(event);
     EXPECT_TRUE(settle(*bloc));

@@ -49,7 +49,7 @@ protected:
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
     std::vector<FileNotice> notices;
     std::vector<ConfigReport> reports;
-    std::shared_ptr<DeviceManagerBloc> bloc = std::make_shared<DeviceManagerBloc>(shippedAssets(), &VekUsbDefaults());
+    std::shared_ptr<DeviceManagerBloc> bloc = std::make_shared<DeviceManagerBloc>(shippedAssets(), VekUsbDefaults());
     StateRecorder<DeviceManagerBloc> recorder{*bloc};
     DeviceManagerArgs args{std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB), &VekUsbDefaults()};
     std::shared_ptr<VekDeviceDsp> shown;

@@ -5,8 +5,6 @@
 
 #include "nfc_test_rig.h"
 
-#include "nfc/nfc_headers.h"
-
 namespace vek::testing {
 namespace {
 
@@ -21,7 +19,6 @@ TEST(NfcBlocSession, StartSessionTellsWhetherNfcCanBeUsedAndSetsTheCustomerNumbe
         NfcRig rig;
         if (!reader)
             rig.readers->unplugReader(SimulatedNfcReaders::kDefaultReader);
-        NfcHeaders::shared().applyCustomerId(77);
         rig.run(NfcEvent_StartSession{});
         if (reader) {
             EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_Idle"}));
@@ -29,10 +26,8 @@ TEST(NfcBlocSession, StartSessionTellsWhetherNfcCanBeUsedAndSetsTheCustomerNumbe
             EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_Idle", "NfcState_NotAvailable"}));
             EXPECT_NE(rig.lastAs<NfcState_NotAvailable>()->message.find("NFC not available"), std::string::npos);
         }
-        const NfcHeaders& headers = NfcHeaders::shared();
-        for (const NfcGeneralHeader* h : {&headers.writecfgHeader, &headers.readcfgHeader, &headers.setPswHeader,
-                                          &headers.ReadcfgKOVRHeader, &headers.WritecfgKOVRHeader})
-            EXPECT_EQ(h->customerId(), rig.flavor.customerId);
+        const std::string id = std::to_string(rig.flavor.customerId);
+        EXPECT_TRUE(rig.log.has(LogKind::Info, "bloc_nfc", "customerID is " + id + " from flavor " + id));
     }
 }
 

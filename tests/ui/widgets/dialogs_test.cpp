@@ -1,9 +1,11 @@
 // The shared questions: what each way of leaving them answers.
 
 #include "widgets/dialogs.h"
+#include "flavor/custom_defaults.h"
 #include "ui_test_support.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/options_dialog.h"
+#include "widgets/window_flavor.h"
 #include "widgets/yes_no_dialog.h"
 
 #include <QLabel>
@@ -102,6 +104,26 @@ TEST(Alert, ReturnsAtOnceAndClosesWithItsButton)
     QPointer<AlertDialog> alive = dialog;
     dialog->button()->click();
     ASSERT_TRUE(testing::waitFor([&] { return alive.isNull(); }));
+}
+
+TEST(Alert, TakesTheTitleAndKindOfTheFlavorItsWindowWasBuiltFor)
+{
+    for (const CustomDefaults* flavor : {&VekUsbDefaults(), &DummyDefaults()}) {
+        SCOPED_TRACE(flavor->appFlavor);
+        QWidget window;
+        markWindowFlavor(&window, *flavor);
+        auto* page = new QWidget(&window);
+        showAlert(page, "ERROR - Device Manager: Unknown!", "OK", {});
+        AlertDialog* dialog = openDialog<AlertDialog>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), flavor->appTitle);
+        // A widget of the dialog finds the flavor through the window below.
+        EXPECT_EQ(windowIsUsbFlavor(dialog->button()), flavor == &VekUsbDefaults());
+        dialog->button()->click();
+    }
+    QWidget unmarked;
+    EXPECT_TRUE(windowAppTitle(&unmarked).isEmpty());
+    EXPECT_FALSE(windowIsUsbFlavor(&unmarked));
 }
 
 }  // namespace

@@ -56,13 +56,22 @@ std::string unknownDeviceText()
     return t().error_device_unknown();
 }
 
+const CustomDefaults& requiredFlavor(const DeviceManagerDeps& deps, const RouteArgs& args)
+{
+    if (deps.flavor)
+        return *deps.flavor;
+    if (args.customValues)
+        return *args.customValues;
+    throw std::invalid_argument("the device manager needs the flavor record");
+}
+
 }  // namespace
 
 DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDeps deps, QWidget* parent)
     : Page(parent),
       args_(args),
       deps_(std::move(deps)),
-      flavor_(deps_.flavor ? *deps_.flavor : (args.customValues ? *args.customValues : FlavorDefaults())),
+      flavor_(requiredFlavor(deps_, args)),
       nfcButtonVisible_(flavor_.enableNfc)
 {
     if (!args_.device)
@@ -108,7 +117,7 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
     progress_ = new UsbProgressPanel(this);
     showMessage(&loadingText);
 
-    bloc_ = std::make_shared<DeviceManagerBloc>(deps_.assets, &flavor_);
+    bloc_ = std::make_shared<DeviceManagerBloc>(deps_.assets, flavor_);
     operations_ = new DeviceOperations(deps_.usb, std::make_shared<DeviceOperationPrompts>(deps_.prompts), this);
     connect(operations_, &DeviceOperations::runningChanged, this, [this] { updateActions(); });
     connect(operations_, &DeviceOperations::exchangeStarted, this, [this](bool reading) {

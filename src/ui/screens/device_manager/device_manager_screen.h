@@ -54,7 +54,7 @@ struct SettingsEditors;
 
 struct DeviceManagerDeps {
     std::shared_ptr<const AssetStore> assets;
-    // The flavor in force when null.
+    // The flavor; the route's when null (one of the two is required).
     const CustomDefaults* flavor = nullptr;
     UsbLink usb;
     // The window's dialogs when null.

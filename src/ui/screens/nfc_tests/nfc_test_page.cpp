@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace vek::ui {
 
 namespace {
@@ -20,6 +22,15 @@ bool samePanel(const std::optional<NfcTestPanel>& a, const std::optional<NfcTest
                   a->picture == b->picture);
 }
 
+const CustomDefaults& requiredFlavor(const RouteArgs& args, const NfcTestDeps& deps)
+{
+    if (args.customValues)
+        return *args.customValues;
+    if (deps.flavor)
+        return *deps.flavor;
+    throw std::invalid_argument("an NFC test page needs the flavor record");
+}
+
 }  // namespace
 
 NfcTestDeps NfcTestPage::depsFrom(const AppServices& services)
@@ -28,15 +39,12 @@ NfcTestDeps NfcTestPage::depsFrom(const AppServices& services)
     deps.service = services.nfc;
     deps.assets = services.assets;
     deps.timings = services.nfcTimings;
+    deps.flavor = services.flavor;
     return deps;
 }
 
 NfcTestPage::NfcTestPage(const RouteArgs& args, NfcTestDeps deps, const char* logTag, QWidget* parent)
-    : Page(parent),
-      args_(args),
-      deps_(std::move(deps)),
-      logTag_(logTag),
-      flavor_(args.customValues ? *args.customValues : FlavorDefaults())
+    : Page(parent), args_(args), deps_(std::move(deps)), logTag_(logTag), flavor_(requiredFlavor(args, deps_))
 {
     if (!deps_.prompts)
         deps_.prompts = makeWindowNfcTestPrompts(this);

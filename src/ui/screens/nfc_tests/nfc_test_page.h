@@ -36,6 +36,9 @@ struct NfcTestDeps {
     NfcTimings timings;
     // The window's dialogs when null.
     std::shared_ptr<NfcTestPrompts> prompts;
+    // The flavor, when the route's arguments carry none; one of the two is
+    // required.
+    const CustomDefaults* flavor = nullptr;
 };
 
 class NfcTestPage : public Page {
