@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTimer>
 
@@ -333,13 +334,16 @@ void PeakMemory_DeviceOpen(benchmark::State& state)
 }
 
 // With VEK_BENCH_PROBE set, names every event the UI thread spent more than
-// 3 ms on (receiver class, event type, time), to find what a stall is made of.
+// 3 ms on (receiver class, event type, time), and every widget paint inside
+// it over 0.8 ms (class, object name, area), to find what a stall is made of.
 class ProbedApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (probe_ && depth_ > 0 && event->type() == QEvent::Paint)
+            return notifyPaint(receiver, static_cast<QPaintEvent*>(event));
         if (!probe_ || depth_ > 0)
             return QApplication::notify(receiver, event);
         ++depth_;
@@ -355,6 +359,18 @@ public:
     }
 
 private:
+    bool notifyPaint(QObject* receiver, QPaintEvent* event)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (ms > 0.8)
+            std::fprintf(stderr, "  paint %5.2f ms  %s %s  %dx%d\n", ms, receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), event->rect().width(), event->rect().height());
+        return result;
+    }
+
     bool probe_ = !qEnvironmentVariableIsEmpty("VEK_BENCH_PROBE");
     int depth_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "device/device_operations.h"
 
+#include "bloc/worker_task.h"
 #include "device/device_identity.h"
 #include "device/device_pin.h"
 #include "device/write_preparation.h"
@@ -347,15 +348,24 @@ QCoro::Task<bool> DeviceOperations::confirmWrite(const DeviceTarget& target, con
                                                  const ByteImage& image,
                                                  const std::shared_ptr<const VekDeviceDsp>& base)
 {
-    WritePreview preview;
-    if (base)
-        preview = previewWrite(device, image, *base, target.layout, target.plans);
-    else
-        preview.unavailable = "no description of " + target.modelName + " to read the settings with";
+    QPointer<DeviceOperations> self(this);
+    // Both images are decoded for the list of changes: worker work, so the
+    // window stays responsive while the list is made.
+    QCoro::Task<WritePreview> previewing =
+        runOnWorker([device, image, base, layout = target.layout, plans = target.plans, name = target.modelName]() {
+            WritePreview preview;
+            if (base)
+                preview = previewWrite(device, image, *base, layout, plans);
+            else
+                preview.unavailable = "no description of " + name + " to read the settings with";
+            return preview;
+        });
+    WritePreview preview = co_await previewing;
+    if (!self)
+        co_return false;
     logInfo("[WRITE] preview: " + std::to_string(preview.changes.size()) + " settings change" +
                 (preview.nothingChanges() ? " (nothing changes)" : ""),
             kLogTag);
-    QPointer<DeviceOperations> self(this);
     setState(DeviceOpState::AwaitingUser);
     QCoro::Task<bool> asking = prompts_->confirmWrite(std::move(preview));
     const bool confirmed = co_await asking;

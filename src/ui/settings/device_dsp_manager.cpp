@@ -171,6 +171,7 @@ void DeviceDspManager::build(bool progressive)
         old->deleteLater();
     // The first tiles, enough to fill the window, are there when it is shown.
     addTiles(progressive ? kFirstBatchMs : -1);
+    content->setEnabled(editable_);
     area_->setWidget(content);
     content_ = content;
     content->layout()->activate();
@@ -178,9 +179,16 @@ void DeviceDspManager::build(bool progressive)
     emit refreshed();
 }
 
+void DeviceDspManager::setEditable(bool editable)
+{
+    editable_ = editable;
+    if (content_)
+        content_->setEnabled(editable);
+}
+
 bool DeviceDspManager::openSlotEditor(int slotId)
 {
-    if (!isEnabled())
+    if (!isEnabled() || !editable_)
         return false;
     for (QWidget* tile : tiles()) {
         auto* slotTile = qobject_cast<SlotDspWidget*>(tile);

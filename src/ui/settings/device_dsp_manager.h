@@ -60,9 +60,14 @@ public:
     QString stickyHeaderText() const;
     // Whether every tile of the list is there.
     bool complete() const { return next_ >= entries_.size(); }
+    // Whether the tiles take edits. While an exchange runs they do not (its
+    // result replaces the settings); the list still scrolls, and its scroll
+    // bar is not repainted greyed at every start and end of an exchange.
+    void setEditable(bool editable);
+    bool editable() const { return editable_; }
     // Opens a filter's editor as a tap on its tile does (the same result
     // handling); false when the filter has no tile in view (a hidden DAB
-    // filter, an unknown slot) or the list is disabled.
+    // filter, an unknown slot) or the list is disabled or not editable.
     bool openSlotEditor(int slotId);
 
 signals:
@@ -104,6 +109,7 @@ private:
     QString group_;
     // Tells a pending batch that the list it belongs to was started again.
     int generation_ = 0;
+    bool editable_ = true;
 };
 
 }  // namespace vek::ui

@@ -342,7 +342,7 @@ void DeviceManagerScreen::updateActions()
     bottomBar_->setFileActionsEnabled(!exchanging);
     titleRow_->chartButton()->setEnabled(shown_ && plans_);
     if (settingsList_)
-        settingsList_->setEnabled(!exchanging);
+        settingsList_->setEditable(!exchanging);
     if (nfcFab_) {
         nfcFab_->setVisible(nfcButtonVisible_ && shown_);
         for (ActionButton* action : nfcFab_->actions())

@@ -7,6 +7,8 @@
 #include "settings/device_dsp_manager.h"
 #include "settings/info_dsp_widget.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -319,7 +321,7 @@ TEST(DeviceManagerUsbFlows, NothingChangesTheSettingsWhileAnExchangeRuns)
     rig.open();
     DeviceManagerBottomBar* bar = rig.screen->bottomBar();
     ASSERT_TRUE(bar->button(DeviceManagerBottomBar::Action::Read)->isEnabled());
-    ASSERT_TRUE(rig.screen->settingsList()->isEnabled());
+    ASSERT_TRUE(rig.screen->settingsList()->editable());
 
     auto reading = rig.screen->read();
     ASSERT_TRUE(rig.screen->deviceOperations().running());
@@ -329,7 +331,9 @@ TEST(DeviceManagerUsbFlows, NothingChangesTheSettingsWhileAnExchangeRuns)
         EXPECT_FALSE(bar->button(action)->isEnabled());
     // The tiles take no edit and LOAD is refused with a message: READ's
     // result would replace either.
-    EXPECT_FALSE(rig.screen->settingsList()->isEnabled());
+    EXPECT_FALSE(rig.screen->settingsList()->editable());
+    EXPECT_FALSE(rig.screen->settingsList()->openSlotEditor(0));
+    EXPECT_TRUE(rig.screen->settingsList()->scrollArea()->verticalScrollBar()->isEnabled()) << "the list still scrolls";
     rig.screen->loadConfig();
     EXPECT_EQ(rig.prompts->lastToast(), q(t().waitforexchange()));
     EXPECT_FALSE(rig.screen->bloc().isBusy()) << "no file event was queued";
@@ -346,7 +350,7 @@ TEST(DeviceManagerUsbFlows, NothingChangesTheSettingsWhileAnExchangeRuns)
     rig.waitForMachine();
     EXPECT_TRUE(bar->button(DeviceManagerBottomBar::Action::Read)->isEnabled());
     EXPECT_TRUE(bar->button(DeviceManagerBottomBar::Action::Load)->isEnabled());
-    EXPECT_TRUE(rig.screen->settingsList()->isEnabled());
+    EXPECT_TRUE(rig.screen->settingsList()->editable());
     EXPECT_TRUE(rig.screen->canLeave());
     EXPECT_FALSE(rig.screen->progressPanel()->isVisible());
     EXPECT_EQ(rig.screen->shownDescription()->outputs[0].att.value, 3);
