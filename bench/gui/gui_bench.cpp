@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -231,6 +232,14 @@ void Startup_Ratio(benchmark::State& state)
     state.counters["ratio"] = e > 0 ? median(app) / e : 0.0;
 }
 
+// CPU time the calling thread has used so far.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The longest gap between two ticks of a 2 ms heartbeat on the UI thread
 // while `run` starts some work and runs the event loop until it ends;
 // `onTick` runs at every tick.
@@ -242,9 +251,17 @@ double longestStallMs(const std::function<void(QEventLoop&)>& run, const std::fu
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(2);
+    const bool probe = !qEnvironmentVariableIsEmpty("VEK_BENCH_PROBE");
+    double cpuAtTick = threadCpuMs();
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 2.0);
+        const double gap = sinceTick.nsecsElapsed() / 1e6 - 2.0;
+        longest = std::max(longest, gap);
         sinceTick.restart();
+        // Whether a long gap was the UI thread working or waiting for the CPU.
+        const double cpu = threadCpuMs();
+        if (probe && gap > 8.0)
+            std::fprintf(stderr, "gap: %6.2f ms, of which the UI thread ran %6.2f ms\n", gap, cpu - cpuAtTick);
+        cpuAtTick = cpu;
         if (onTick)
             onTick();
     });
