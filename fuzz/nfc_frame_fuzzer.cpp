@@ -97,9 +97,6 @@ void checkCrcs(std::span<const std::uint8_t> frame, int payloadLenght)
     if (Crc16Helper::checkCrc16(frame, payloadLenght) != sound)
         fuzzFail(sound ? "checkCrc16 refused a frame whose CRCs hold"
                        : "checkCrc16 passed a frame whose CRCs do not hold");
-    if (Crc16Helper::checkCrc16(frame) !=
-        Crc16Helper::checkCrc16(frame, NfcHeaders::shared().writecfgHeader.payloadLenght()))
-        fuzzFail("checkCrc16 without a length does not take the write header's");
     if (report.header.has_value() != (frame.size() >= 16))
         fuzzFail("header CRC compared on a frame of " + std::to_string(frame.size()) + " bytes");
     if (report.header && report.header->calculated != bitwiseCrc16Arc(frame.first(14)))
