@@ -96,30 +96,30 @@ ByteImage save(const VekDeviceDsp& shown, const ShippedModel& model)
     }
 }
 
-// The settings as JSON, without what the image cannot keep: the input
-// thresholds (see thresholdPositions); an input type SAT, which the image
-// stores as 0 and which reads back as UNDEFINED; on version 3 devices the
-// channels of disabled filters (the image marks a disabled filter by 255 in
-// both channel bytes, and they mean nothing to the device); before version 5
-// the DAB switch, which those images carry and a READ shows but which only
+// The settings without what the image cannot keep: the input thresholds
+// (see thresholdPositions); an input type SAT, which the image stores as 0
+// and which reads back as UNDEFINED; on version 3 devices the channels of
+// disabled filters (the image marks a disabled filter by 255 in both
+// channel bytes, and they mean nothing to the device); before version 5 the
+// DAB switch, which those images carry and a READ shows but which only
 // version 5 devices are written (a file's switch that is on is saved off).
-Json comparable(const VekDeviceDsp& d, const cfg_version& layout)
+VekDeviceDsp comparable(const VekDeviceDsp& d, const cfg_version& layout)
 {
-    Json j = d.toJson();
+    VekDeviceDsp c = ownCopy(d);
     const bool dabSwitchWritten = cfgGeneration(layout) == CfgGeneration::V5;
-    for (Json& in : j["inputs"]) {
-        in["thres"]["value"] = nullptr;
-        if (in["type"] == "SAT")
-            in["type"] = "UNDEFINED";
-        if (!dabSwitchWritten && in.contains("switchdab") && in["switchdab"].is_object())
-            in["switchdab"]["value"] = nullptr;
+    for (Input& in : c.inputs) {
+        in.thres.value = 0;
+        if (in.type == InputType::SAT)
+            in.type = InputType::UNDEFINED;
+        if (!dabSwitchWritten && in.switchdab)
+            in.switchdab->value = false;
     }
-    j["extras"]["threshold"]["value"] = nullptr;
+    c.extras.threshold.value = 0;
     if (d.cfgversion == "versione3")
-        for (Json& s : j["slots"])
-            if (!s["enable"].get<bool>())
-                s["inIndex"] = s["outIndex"] = nullptr;
-    return j;
+        for (Slot& s : c.slots)
+            if (!s.enable)
+                s.inIndex = s.outIndex = 0;
+    return c;
 }
 
 }  // namespace
@@ -155,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!second)
         fuzzFail(model.key + ": a file this program saved was refused");
     const cfg_version& layout = configLayoutOf(tables.layouts, *first);
-    if (comparable(*second, layout) != comparable(*first, layout))
-        fuzzFail(model.key + ": SAVE then LOAD changed the settings:\n" + comparable(*first, layout).dump() + "\n" +
-                 comparable(*second, layout).dump());
+    if (!(comparable(*second, layout) == comparable(*first, layout)))
+        fuzzFail(model.key + ": SAVE then LOAD changed the settings:\n" + comparable(*first, layout).toJson().dump() +
+                 "\n" + comparable(*second, layout).toJson().dump());
     const ByteImage again = save(*second, model);
     const std::set<std::size_t> thresholds = thresholdPositions(*model.layout);
     for (std::size_t i = 0; i < saved.size(); ++i)

@@ -1,5 +1,14 @@
-// Fuzz target: a description as JSON text (a model's asset, or a file that
+// Fuzz target: a description as JSON (a model's asset, or a file that
 // `vekcfg show --json` wrote and someone edited), read and encoded.
+//
+// Input: one byte choosing a shipped model, then JSON text that edits the
+// model's description file: a JSON Patch (RFC 6902: an array of "replace",
+// "add" and "remove" operations, so any field may get any value, appear or
+// go) or a merge patch
+// (RFC 7386, an object; a whole description file replaces the asset's
+// every key). Editing the parsed asset, instead of parsing a whole
+// description each time, keeps each execution to the work fuzzed; the text
+// parser itself is fuzzed by the plan and layout targets.
 //
 // Two roads:
 // - `vekcfg encode`: the description must be one of the model its deviceId
@@ -75,29 +84,111 @@ void encodeAsItStands(const VekDeviceDsp& candidate)
     }
 }
 
+// As `vekcfg encode` reads a file that `show --json` wrote: null passwords
+// encode as 0.
+void passwordsNullAsZero(Json& doc)
+{
+    if (auto info = doc.find("info"); info != doc.end() && info->is_object())
+        for (const char* key : {"psw_gbl", "psw_usr"})
+            if (auto p = info->find(key); p != info->end() && p->is_null())
+                *p = 0;
+}
+
+// One operation of a JSON Patch: "replace", "add" or "remove" at a JSON
+// pointer (the other operations of RFC 6902 edit nothing a file could not
+// get by these). False when it cannot be applied to `doc`.
+bool applyEdit(Json& doc, const Json& edit)
+{
+    if (!edit.is_object() || !edit.contains("op") || !edit["op"].is_string() || !edit.contains("path") ||
+        !edit["path"].is_string())
+        return false;
+    const std::string op = edit["op"].get<std::string>();
+    const Json::json_pointer at(edit["path"].get<std::string>());
+    if (at.empty())
+        return false;
+    const Json::json_pointer parentAt = at.parent_pointer();
+    if (!doc.contains(parentAt))
+        return false;
+    Json& parent = doc[parentAt];
+    const std::string& last = at.back();
+    if (op == "remove" || op == "replace") {
+        if (!doc.contains(at))
+            return false;
+        if (op == "replace") {
+            if (!edit.contains("value"))
+                return false;
+            doc[at] = edit["value"];
+        } else if (parent.is_object()) {
+            parent.erase(last);
+        } else {
+            parent.erase(static_cast<std::size_t>(std::stoul(last)));
+        }
+        return true;
+    }
+    if (op != "add" || !edit.contains("value"))
+        return false;
+    if (parent.is_object()) {
+        parent[last] = edit["value"];
+        return true;
+    }
+    if (!parent.is_array())
+        return false;
+    if (last == "-") {
+        parent.push_back(edit["value"]);
+        return true;
+    }
+    if (last.empty() || last.size() > 6 || last.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::size_t index = std::stoul(last);
+    if (index > parent.size())
+        return false;
+    parent.insert(parent.begin() + static_cast<std::ptrdiff_t>(index), edit["value"]);
+    return true;
+}
+
+// The model's description file with the input's edits; nothing when the
+// edits cannot be applied.
+std::optional<Json> editedDescription(const ShippedModel& model, const std::string& text)
+{
+    Json edits;
+    try {
+        edits = parseJsonText(text);
+    } catch (const Json::parse_error&) {
+        return std::nullopt;
+    } catch (const JsonLimitError&) {
+        return std::nullopt;
+    }
+    Json doc = model.asset;
+    try {
+        if (edits.is_array()) {
+            for (const Json& edit : edits)
+                if (!applyEdit(doc, edit))
+                    return std::nullopt;
+        } else if (edits.is_object()) {
+            passwordsNullAsZero(edits);  // a null in a merge patch would remove the key
+            doc.merge_patch(edits);
+        } else {
+            return std::nullopt;
+        }
+    } catch (const Json::exception&) {
+        return std::nullopt;  // a path that is no JSON pointer, or not into this document
+    }
+    passwordsNullAsZero(doc);
+    return doc;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ShippedTables& tables = ShippedTables::get();
     FuzzInput in(data, size);
-    Json j;
-    try {
-        j = parseJsonText(in.restAsText());
-    } catch (const Json::parse_error&) {
+    const ShippedModel& base = tables.model(in.u8());
+    std::optional<Json> edited = editedDescription(base, in.restAsText());
+    if (!edited || !edited->is_object())
         return 0;
-    } catch (const JsonLimitError&) {
-        return 0;
-    }
-    if (!j.is_object())
-        return 0;
-    // As `vekcfg encode` reads a file that `show --json` wrote: null
-    // passwords encode as 0, and the model supplies newLib.inWithDab, which
-    // the written form leaves out.
-    if (auto info = j.find("info"); info != j.end() && info->is_object())
-        for (const char* key : {"psw_gbl", "psw_usr"})
-            if (auto p = info->find(key); p != info->end() && p->is_null())
-                *p = 0;
+    Json& j = *edited;
+    // The model supplies newLib.inWithDab, which the written form leaves out.
     if (auto lib = j.find("newLib"); lib != j.end() && lib->is_object() && !lib->contains("inWithDab")) {
         const auto id = j.find("deviceId");
         const ShippedModel* model = id != j.end() && id->is_number_integer()

@@ -67,7 +67,7 @@ const ShippedTables& ShippedTables::get()
                 const Json j = JsonHelper::getJsonFromAssets(sourceAssets(), "assets/configs/devs/" + key + ".json");
                 if (j.value("type", std::string()) == "Filter")
                     continue;
-                t.models.push_back({key, VekDeviceDsp::fromJson(j), nullptr});
+                t.models.push_back({key, VekDeviceDsp::fromJson(j), nullptr, j});
             }
         }
         std::sort(t.models.begin(), t.models.end(),

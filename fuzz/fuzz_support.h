@@ -72,13 +72,13 @@ private:
     std::abort();
 }
 
-// Every record is still made, the debug trail's packet and image dumps
-// included (they read the same bytes the codec does), but none is written:
-// writing would cost more than the work fuzzed.
+// No record is made: the trail is neither written nor built (its lines and
+// byte dumps have their own unit tests), so each execution is the work
+// fuzzed and nothing else.
 inline void silenceLog()
 {
-    setLogLevel(LogLevel::Debug);
-    setLogSink([](const LogRecord&) {});
+    setLogLevel(LogLevel::Off);
+    setLogSink(nullptr);
 }
 
 // One shipped model description with the layout it names.
@@ -86,6 +86,7 @@ struct ShippedModel {
     std::string key;  // "vek/101"
     VekDeviceDsp description;
     const cfg_version* layout = nullptr;
+    Json asset;  // the description file as shipped
 };
 
 struct ShippedTables {

@@ -6,8 +6,8 @@
 // check and the whole road is walked), then the image.
 //
 // Road: identity check, the plan the image was written with, decode, overlap
-// check, JSON written out; then a WRITE of what was read: values clamped to
-// the model's limits, encoded, decoded and encoded again.
+// check, the identity written out as JSON; then a WRITE of what was read:
+// values clamped to the model's limits, encoded, decoded and encoded again.
 //
 // Promises checked:
 // - an image as long as its layout decodes with the shipped tables;
@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     device.checkSlotsOverlap();
-    (void)device.toJson().dump();
+    // The identity is the one record whose text comes from the image (the
+    // barcode): it must be writable as JSON, as show --json writes it.
+    (void)device.info.toJson().dump();
     (void)device.getPswUsrOnly(layout, image);
     (void)device.getPswGblOnly(layout, image);
     if (refused)

@@ -180,9 +180,19 @@ int main(int argc, char** argv)
         write("image_decode", stem + "_busy", withChoice(i, busyImage));
         write("config_file", stem + "_defaults", withChoice(i, configFileImage(defaults, layout, plans.getPlan(0))));
         write("config_file", stem + "_busy", withChoice(i, configFileImage(busy, layout, lastPlan)));
-        write("description_encode", stem + "_asset.json",
-              textBytes(assetText("assets/configs/devs/" + m.key + ".json")));
-        write("description_encode", stem + "_busy.json", textBytes(busy.toJson().dump(1)));
+        // The asset as shipped, and the edits that make it the busy settings,
+        // a few at a time (small inputs keep the executions fast; the
+        // fuzzer combines them).
+        write("description_encode", stem + "_asset.json", withChoice(i, textBytes("[]")));
+        const Json edits = Json::diff(m.asset, busy.toJson());
+        constexpr std::size_t kEditsPerSeed = 32;
+        for (std::size_t first = 0; first < edits.size(); first += kEditsPerSeed) {
+            Json part = Json::array();
+            for (std::size_t k = first; k < std::min(edits.size(), first + kEditsPerSeed); ++k)
+                part.push_back(edits[k]);
+            write("description_encode", stem + "_busy_" + std::to_string(first / kEditsPerSeed) + ".json",
+                  withChoice(i, textBytes(part.dump())));
+        }
         write("nfc_frame", stem + "_read", nfcReadFrame(m.description.deviceId, busyImage));
         if (layout.imageSize() == static_cast<std::size_t>(kUsbImageSize)) {
             write("usb_exchange", stem + "_read", readScript(i, busyImage));

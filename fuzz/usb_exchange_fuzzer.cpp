@@ -90,8 +90,9 @@ public:
         const std::uint8_t how = script_.u8();
         if (how == 0xFF)
             return -7;  // time-out
-        if (how == 0xFE)
-            return data.empty() ? 0 : static_cast<int>(data.size()) - 1;
+        // A short transfer; an empty packet cannot come short, so it is sent.
+        if (how == 0xFE && !data.empty())
+            return static_cast<int>(data.size()) - 1;
         log_.out.push_back(data);
         return static_cast<int>(data.size());
     }

@@ -6,8 +6,12 @@
 #             assertions on) in build-asan/, every test run; the fuzz
 #             targets' seed and regression inputs are replayed as tests too.
 #  2. fuzz  - every fuzz target built with clang-14 and libFuzzer (ASan and
-#             UBSan on) in build-fuzz/, each run for FUZZ_SECONDS (default 60)
-#             from its seed corpus and regression inputs.
+#             UBSan on) in build-fuzz/; each replays its seed corpus and
+#             regression inputs, then fuzzes with a fixed seed for a fixed
+#             number of runs (FIXED_RUNS below), so that the same commit
+#             gives the same runs and the same result every time (CI).
+#     fuzz-long - (only when asked for) the same targets with a random seed,
+#             each for FUZZ_SECONDS (default 60): for hunting, not for CI.
 #  3. tsan  - (only when asked for) the platform and logic tests under
 #             ThreadSanitizer in build-tsan/.
 #
@@ -17,7 +21,8 @@
 #
 #   bash scripts/run-sanitizers.sh              # asan and fuzz, as CI runs it
 #   bash scripts/run-sanitizers.sh fuzz         # only the named stages
-#   FUZZ_SECONDS=600 bash scripts/run-sanitizers.sh fuzz
+#   FUZZ_SEED=7 bash scripts/run-sanitizers.sh fuzz    # another fixed seed
+#   FUZZ_SECONDS=600 bash scripts/run-sanitizers.sh fuzz-long
 #
 # A crash input is left in build-fuzz/artifacts/<target>/; replay it with
 #   build-fuzz/fuzz/<target>_fuzzer build-fuzz/artifacts/<target>/crash-...
@@ -32,6 +37,18 @@ fi
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 JOBS="${JOBS:-2}"
 FUZZ_TARGETS=(channel_plans config_file description_encode image_decode layouts nfc_frame usb_exchange)
+FUZZ_SEED="${FUZZ_SEED:-1}"
+# Runs of each target in the fixed stage: about 50 s each on one core of the
+# 2-core CI machine (figures in bench/README.md). FUZZ_RUNS overrides them all.
+declare -A FIXED_RUNS=(
+  [channel_plans]=600000
+  [config_file]=400000
+  [description_encode]=400000
+  [image_decode]=400000
+  [layouts]=300000
+  [nfc_frame]=350000
+  [usb_exchange]=700000
+)
 
 bash "$here/scripts/install-deps.sh" --sanitizers
 launcher=()
@@ -65,20 +82,33 @@ run_asan() {
   note "asan: build $((built - start)) s, tests $((SECONDS - built)) s"
 }
 
-run_fuzz() {
+build_fuzz() {
   local start=$SECONDS
   local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   local targets=()
   for t in "${FUZZ_TARGETS[@]}"; do targets+=("${t}_fuzzer"); done
   cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
     -DVEK_BUILD_GUI=OFF -DVEK_BUILD_TESTS=OFF -DVEK_BUILD_BENCH=OFF -DVEK_BUILD_FUZZ=ON >/dev/null
   cmake --build "$here/build-fuzz" -j"$JOBS" --target "${targets[@]}"
   note "fuzz: build $((SECONDS - start)) s"
+}
 
+# Runs every target; $1 is "fixed" (the seed and run count below: the same
+# commit gives the same runs and the same result every time) or "long"
+# (a random seed for FUZZ_SECONDS each).
+run_fuzz_targets() {
+  local mode="$1"
+  local start=$SECONDS
+  # The fuzz targets run plain synchronous core code: the fake stacks of
+  # detect_stack_use_after_return cost a fifth of every execution there and
+  # find nothing the asan stage (which keeps them, fuzz replays included)
+  # would miss.
+  local ASAN_OPTIONS="${ASAN_OPTIONS/detect_stack_use_after_return=1/detect_stack_use_after_return=0}"
+  export ASAN_OPTIONS
   local failed=()
-  local table="| Target | Runs | Executions/s | Edges covered | Corpus (seeds -> after) | Peak RSS |"
-  table+=$'\n'"|---|---|---|---|---|---|"
+  local table="| Target | Seed | Runs | Executions/s | Edges covered | Corpus (seeds -> after) | Peak RSS |"
+  table+=$'\n'"|---|---|---|---|---|---|---|"
   for t in "${FUZZ_TARGETS[@]}"; do
     local work="$here/build-fuzz/corpus-run/$t"
     local artifacts="$here/build-fuzz/artifacts/$t"
@@ -89,13 +119,27 @@ run_fuzz() {
     if [ -d "$here/fuzz/regressions/$t" ]; then
       inputs+=("$here/fuzz/regressions/$t")
     fi
+    # The seeds are handed over as one list in the order of their names, so
+    # that no file system's directory order changes what the fuzzer does.
+    local list="$here/build-fuzz/logs/$t.seeds"
+    find "${inputs[@]}" -type f | LC_ALL=C sort | paste -sd, - | tr -d '\n' >"$list"
     local seeds
     seeds=$(find "${inputs[@]}" -type f | wc -l)
-    echo "== fuzzing $t for $FUZZ_SECONDS s"
+    local limit seed
+    if [ "$mode" = fixed ]; then
+      seed="$FUZZ_SEED"
+      limit=(-runs="${FUZZ_RUNS:-${FIXED_RUNS[$t]}}")
+      echo "== fuzzing $t: seed $seed, ${limit[0]#-runs=} runs"
+    else
+      seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
+      limit=(-max_total_time="$FUZZ_SECONDS")
+      echo "== fuzzing $t for $FUZZ_SECONDS s, seed $seed"
+    fi
     local status=0
-    # New inputs go to the work folder; the tree's corpus is only read.
-    "$here/build-fuzz/fuzz/${t}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "${inputs[@]}" >"$log" 2>&1 || status=$?
+    # New inputs go to the work folder; the tree's corpus is only read. The
+    # work folder is not read back while the fuzzer runs (-reload=0).
+    "$here/build-fuzz/fuzz/${t}_fuzzer" -seed="$seed" "${limit[@]}" -reload=0 -timeout=20 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" -seed_inputs=@"$list" "$work" >"$log" 2>&1 || status=$?
     tail -n 12 "$log"
     local runs eps cov corp rss
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -103,16 +147,20 @@ run_fuzz() {
     rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     corp=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-    table+=$'\n'"| $t | ${runs:-?} | ${eps:-?} | ${cov:-?} | $seeds -> ${corp:-?} | ${rss:-?} MB |"
+    table+=$'\n'"| $t | $seed | ${runs:-?} | ${eps:-?} | ${cov:-?} | $seeds -> ${corp:-?} | ${rss:-?} MB |"
     if [ "$status" -ne 0 ]; then
       failed+=("$t")
       echo "!! $t: finding (exit $status), see $log and $artifacts"
     fi
   done
-  note "fuzz: build and $FUZZ_SECONDS s per target, $((SECONDS - start)) s in all"
+  note "fuzz ($mode): $((SECONDS - start)) s for ${#FUZZ_TARGETS[@]} targets"
   echo "$table"
   {
-    echo "Fuzz run $(date -u +%Y-%m-%dT%H:%M:%SZ), $FUZZ_SECONDS s per target, $(nproc) cores"
+    if [ "$mode" = fixed ]; then
+      echo "Fuzz run $(date -u +%Y-%m-%dT%H:%M:%SZ), fixed seed $FUZZ_SEED, $(nproc) cores"
+    else
+      echo "Fuzz run $(date -u +%Y-%m-%dT%H:%M:%SZ), $FUZZ_SECONDS s per target, random seeds, $(nproc) cores"
+    fi
     echo
     echo "$table"
   } >"$here/build-fuzz/fuzz-report.txt"
@@ -138,9 +186,10 @@ run_tsan() {
 for stage in "${stages[@]}"; do
   case "$stage" in
     asan) run_asan ;;
-    fuzz) run_fuzz ;;
+    fuzz) build_fuzz && run_fuzz_targets fixed ;;
+    fuzz-long) build_fuzz && run_fuzz_targets long ;;
     tsan) run_tsan ;;
-    *) echo "unknown stage: $stage (asan, fuzz, tsan)" >&2; exit 2 ;;
+    *) echo "unknown stage: $stage (asan, fuzz, fuzz-long, tsan)" >&2; exit 2 ;;
   esac
 done
 

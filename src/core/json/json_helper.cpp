@@ -228,7 +228,8 @@ Json parseJsonText(const std::string& text)
 
 Json JsonHelper::getJsonFromAssets(const AssetStore& assets, const std::string& path)
 {
-    logInfo("JsonHelper.getJsonFromAssets -> Parse json from <" + path + ">", "json_helper");
+    if (logEnabled(LogLevel::Info))
+        logInfo("JsonHelper.getJsonFromAssets -> Parse json from <" + path + ">", "json_helper");
     const auto text = assets.readText(path);
     if (!text)
         throw AssetError("asset not found or unreadable: " + path);

@@ -85,12 +85,15 @@ std::optional<int> byteAt(int position, const ByteImage& buffer)
 int releaseByte(int position, const ByteImage& buffer, const std::string& line)
 {
     const auto value = byteAt(position, buffer);
-    if (!value)
-        logWarning(line + "? (position " + std::to_string(position) + " is outside the " +
-                       std::to_string(buffer.size()) + "-byte image)",
-                   kTag);
-    else
-        logInfo(line + std::to_string(*value), kTag);
+    if (!value) {
+        if (logEnabled(LogLevel::Warning))
+            logWarning(line + "? (position " + std::to_string(position) + " is outside the " +
+                           std::to_string(buffer.size()) + "-byte image)",
+                       kTag);
+    } else {
+        if (logEnabled(LogLevel::Info))
+            logInfo(line + std::to_string(*value), kTag);
+    }
     return value.value_or(0);
 }
 
@@ -318,12 +321,15 @@ int cfg_version::getSerial(const ByteImage& buffer) const
 {
     if (!readable(serialNbr, buffer))
         return 0;
-    for (std::size_t i = 0; i < serialNbr.size(); ++i)
-        logInfo("getSerial -> byte" + std::to_string(i) + ": " +
-                    std::to_string(buffer[static_cast<std::size_t>(serialNbr[i])]),
-                kTag);
+    for (std::size_t i = 0; i < serialNbr.size(); ++i) {
+        if (logEnabled(LogLevel::Info))
+            logInfo("getSerial -> byte" + std::to_string(i) + ": " +
+                        std::to_string(buffer[static_cast<std::size_t>(serialNbr[i])]),
+                    kTag);
+    }
     const int serial = littleEndian(serialNbr, buffer);
-    logInfo("getSerial -> serial=" + std::to_string(serial), kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("getSerial -> serial=" + std::to_string(serial), kTag);
     return serial;
 }
 
@@ -382,7 +388,8 @@ CFG_versions CFG_versions::getFromJsonAsset(const AssetStore& assets)
 
 const cfg_version& CFG_versions::getVersionFromName(const std::string& name) const
 {
-    logInfo(">getting version <" + name + ">", kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo(">getting version <" + name + ">", kTag);
     if (versions.empty())
         throw std::out_of_range("the layout table is empty");
     for (const auto& v : versions)

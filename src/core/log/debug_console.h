@@ -27,8 +27,10 @@ namespace vek {
 enum class LogKind { Debug, Info, Success, NewLib, Section, Warning, Error };
 
 // Which records are written: a record passes when its level is at least the
-// log level. Success and new-library lines are information.
-enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+// log level. Success and new-library lines are information. Off is a log
+// level only: no record passes it (the fuzz targets and benchmarks, where no
+// one reads the trail and building it would cost more than the work).
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
 
 LogLevel levelOf(LogKind kind);
 // The SGR colour of a kind: success 34 (blue), information 30 (black),

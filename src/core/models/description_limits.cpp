@@ -22,8 +22,34 @@ long long lastOption(std::size_t options)
     return options > 0 ? static_cast<long long>(options) - 1 : kByteMax;
 }
 
+// The name of a limited field ("input 0 VHF/UHF: attenuation"), put
+// together only when a value is reported: most values are within limits.
+class FieldLabel {
+public:
+    FieldLabel(const char* field) : field_(field) {}
+    FieldLabel(const char* group, std::size_t index, const std::string* groupName, const char* field)
+        : group_(group), index_(index), groupName_(groupName), field_(field)
+    {
+    }
+    std::string text() const
+    {
+        if (!group_)
+            return field_;
+        std::string name = std::string(group_) + " " + std::to_string(index_);
+        if (groupName_)
+            name += " " + *groupName_;
+        return name + ": " + field_;
+    }
+
+private:
+    const char* group_ = nullptr;
+    std::size_t index_ = 0;
+    const std::string* groupName_ = nullptr;
+    const char* field_;
+};
+
 // Walks every limited value the image carries, handing `visit` the field's
-// name, a reference to the value, its range and, where a value outside the
+// label, a reference to the value, its range and, where a value outside the
 // range has a meaning of its own, the value that keeps it (otherwise a clamp
 // takes the nearest limit). `Device` is VekDeviceDsp or
 // const VekDeviceDsp, so that checking and clamping share one list of rules.
@@ -41,25 +67,25 @@ void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan,
     for (std::size_t k = 0; k < inputs; ++k) {
         auto& in = d.inputs[k];
         const Input& limits = model.inputs[k];
-        const std::string name = "input " + std::to_string(k) + " " + limits.name + ": ";
-        visit(name + "LTE filter", in.lte.value, 0, lastOption(model.extras.lte.availables.size()));
+        const auto name = [&](const char* field) { return FieldLabel("input", k, &limits.name, field); };
+        visit(name("LTE filter"), in.lte.value, 0, lastOption(model.extras.lte.availables.size()));
         if (limits.thres.min <= limits.thres.max)
-            visit(name + "threshold", in.thres.value, limits.thres.min, limits.thres.max);
+            visit(name("threshold"), in.thres.value, limits.thres.min, limits.thres.max);
         if (limits.att.min <= limits.att.max)
-            visit(name + "attenuation", in.att.value, limits.att.min, limits.att.max);
+            visit(name("attenuation"), in.att.value, limits.att.min, limits.att.max);
     }
 
     const std::size_t outputs = std::min(d.outputs.size(), model.outputs.size());
     for (std::size_t j = 0; j < outputs; ++j) {
         auto& out = d.outputs[j];
         const Output& limits = model.outputs[j];
-        const std::string name = "output " + std::to_string(j) + " " + limits.name + ": ";
+        const auto name = [&](const char* field) { return FieldLabel("output", j, &limits.name, field); };
         if (limits.att.min <= limits.att.max)
-            visit(name + "attenuation", out.att.value, limits.att.min, limits.att.max);
+            visit(name("attenuation"), out.att.value, limits.att.min, limits.att.max);
         if (limits.slope.min <= limits.slope.max)
-            visit(name + "slope", out.slope.value, limits.slope.min, limits.slope.max);
+            visit(name("slope"), out.slope.value, limits.slope.min, limits.slope.max);
         if (limits.attvhf.min <= limits.attvhf.max)
-            visit(name + "VHF attenuation", out.attvhf.value, limits.attvhf.min, limits.attvhf.max);
+            visit(name("VHF attenuation"), out.attvhf.value, limits.attvhf.min, limits.attvhf.max);
     }
 
     auto& x = d.extras;
@@ -87,19 +113,19 @@ void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan,
     for (std::size_t k = 0; k < slots; ++k) {
         auto& s = d.slots[k];
         const Slot& limits = model.slots[k];
-        const std::string name = "filter " + std::to_string(k) + ": ";
-        visit(name + "input", s.inNum, 0, std::max<long long>(lastInput, 0));
-        visit(name + "input channel", s.inIndex, 0, lastChannel);
-        visit(name + "output channel", s.outIndex, 0, lastChannel);
-        visit(name + "width", s.bandIndex, 0, std::max<long long>(lastWidth, 0));
+        const auto name = [k](const char* field) { return FieldLabel("filter", k, nullptr, field); };
+        visit(name("input"), s.inNum, 0, std::max<long long>(lastInput, 0));
+        visit(name("input channel"), s.inIndex, 0, lastChannel);
+        visit(name("output channel"), s.outIndex, 0, lastChannel);
+        visit(name("width"), s.bandIndex, 0, std::max<long long>(lastWidth, 0));
         if (s.flags && limits.flags) {
             // The flag record may be shared with an editor's copy; a clamp
             // changes what both see, which is what a clamp is for.
             auto& f = *s.flags;
             const Flags& fl = *limits.flags;
-            visit(name + "bandwidth shift", f.bwshift.value, fl.bwshift.min, fl.bwshift.max);
-            visit(name + "frequency shift", f.fshift.value, fl.fshift.min, fl.fshift.max);
-            visit(name + "level shift", f.levshift.value, fl.levshift.min, fl.levshift.max);
+            visit(name("bandwidth shift"), f.bwshift.value, fl.bwshift.min, fl.bwshift.max);
+            visit(name("frequency shift"), f.fshift.value, fl.fshift.min, fl.fshift.max);
+            visit(name("level shift"), f.levshift.value, fl.levshift.min, fl.levshift.max);
         }
     }
 }
@@ -137,10 +163,10 @@ std::vector<LimitViolation> limitViolations(const VekDeviceDsp& device, const Ve
 {
     std::vector<LimitViolation> out;
     forEachLimitedValue(device, model, plan, planCount,
-                        [&](const std::string& field, const int& value, long long min, long long max,
+                        [&](const FieldLabel& field, const int& value, long long min, long long max,
                             std::optional<long long> = std::nullopt) {
                             if (value < min || value > max)
-                                out.push_back({field, value, min, max});
+                                out.push_back({field.text(), value, min, max});
                         });
     barcodeProblems(device, layout, out);
     return out;
@@ -151,11 +177,11 @@ std::vector<LimitViolation> clampToLimits(VekDeviceDsp& device, const VekDeviceD
 {
     std::vector<LimitViolation> changed;
     forEachLimitedValue(device, model, plan, planCount,
-                        [&](const std::string& field, int& value, long long min, long long max,
+                        [&](const FieldLabel& field, int& value, long long min, long long max,
                             std::optional<long long> outside = std::nullopt) {
                             if (value >= min && value <= max)
                                 return;
-                            changed.push_back({field, value, min, max});
+                            changed.push_back({field.text(), value, min, max});
                             value = static_cast<int>(outside ? *outside : std::clamp<long long>(value, min, max));
                         });
     return changed;

@@ -130,7 +130,8 @@ std::shared_ptr<VekDeviceDsp> VekDevice::getFromJsonAsset(const AssetStore& asse
         return nullptr;
     }
 
-    logInfo("device type is " + toString(entry.type), kDeviceTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("device type is " + toString(entry.type), kDeviceTag);
     switch (entry.type) {
         case VekDeviceType::DSPNFC:
         case VekDeviceType::MSPNFC:

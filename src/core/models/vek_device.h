@@ -33,6 +33,7 @@ public:
     // A plain catalogue entry writes "name", "deviceId", "type"; a description
     // writes all its keys.
     virtual Json toJson() const;
+    bool operator==(const VekDevice&) const = default;
 
     // Loads the description at `path` ("assets/configs/devs/101.json"), from
     // the flavor's description folder ("assets/configs/devs/vek/101.json").

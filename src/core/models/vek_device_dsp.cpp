@@ -26,6 +26,15 @@ VekDeviceDsp VekDeviceDsp::fromJson(const Json& j)
     return d;
 }
 
+bool VekDeviceDsp::operator==(const VekDeviceDsp& o) const
+{
+    return VekDevice::operator==(o) && inputs == o.inputs && slotAvailableBands == o.slotAvailableBands &&
+           slots == o.slots && outputs == o.outputs && extras == o.extras && info == o.info &&
+           cfgversion == o.cfgversion && nfconboard == o.nfconboard && link2manual == o.link2manual &&
+           jumpNfcAck == o.jumpNfcAck && supportDAB == o.supportDAB && dsqCfgAddress == o.dsqCfgAddress &&
+           supportUBflags == o.supportUBflags && freqOffset == o.freqOffset && newLib == o.newLib;
+}
+
 Json VekDeviceDsp::toJson() const
 {
     Json j = VekDevice::toJson();

@@ -56,6 +56,8 @@ public:
 
     static VekDeviceDsp fromJson(const Json& j);
     Json toJson() const override;
+    // The same description; the attached channel plans are not part of it.
+    bool operator==(const VekDeviceDsp& other) const;
 
     // The filter bank, for code where `slots` is a Qt keyword.
     std::vector<Slot>& slotBank() { return slots; }

@@ -89,9 +89,10 @@ private:
         info.serial = img_.word(layout_.serialNbr, "serialNbr");
         info.psw_gbl = img_.word(layout_.pswGlobal, "pswGlobal");
         info.psw_usr = img_.word(layout_.pswUser, "pswUser");
-        logInfo("HW=" + std::to_string(info.hw) + " FW=" + std::to_string(info.fw) +
-                    " SERIAL=" + std::to_string(info.serial),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("HW=" + std::to_string(info.hw) + " FW=" + std::to_string(info.fw) +
+                        " SERIAL=" + std::to_string(info.serial),
+                    kTag);
         if (info.hw < 10 || info.fw < 10)
             logError("HW or FW error", kTag);
 
@@ -106,8 +107,10 @@ private:
             codes.push_back(b == 0 ? ' ' : b);
         }
         info.barcode = latin1ToUtf8(codes);
-        logInfo("BARCODE: <" + info.barcode + ">", kTag);
-        logInfo("BARCODE bytes: " + img_.dump(field.start, field.nbytes), kTag);
+        if (logEnabled(LogLevel::Info)) {
+            logInfo("BARCODE: <" + info.barcode + ">", kTag);
+            logInfo("BARCODE bytes: " + img_.dump(field.start, field.nbytes), kTag);
+        }
     }
 
     // Type, LTE, attenuation and DC supply of one input from an input block.
@@ -118,10 +121,11 @@ private:
         in.att.value = img_.byte(block.atten + c, FieldName(label, "atten"));
         in.dc.value = img_.byte(block.remsupp + c, FieldName(label, "remsupp")) == 1;
         in.thres.value = threshold;
-        logInfo(label + " " + in.name + ": type=" + toString(in.type) + " lte=" + std::to_string(in.lte.value) +
-                    " att=" + std::to_string(in.att.value) + " dc=" + onOff(in.dc.value) +
-                    " thres=" + std::to_string(in.thres.value),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo(label + " " + in.name + ": type=" + toString(in.type) + " lte=" + std::to_string(in.lte.value) +
+                        " att=" + std::to_string(in.att.value) + " dc=" + onOff(in.dc.value) +
+                        " thres=" + std::to_string(in.thres.value),
+                    kTag);
     }
 
     void inputGroup()
@@ -172,7 +176,8 @@ private:
             throw CodecError("input " + in.name + " has no switchdab record for the DAB switch of the image");
         decodeInput(in, block, 0, gthres(), "DAB");
         in.switchdab->value = img_.byte(used, "usedDAB") == 1;
-        logInfo("DAB switch=" + onOff(in.switchdab->value), kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("DAB switch=" + onOff(in.switchdab->value), kTag);
     }
 
     void outputs()
@@ -188,9 +193,10 @@ private:
             out.att.value = img_.byte(group.interstage + c, FieldName(label, "interstage"));
             out.slope.value = img_.byte(group.slope + c, FieldName(label, "slope"));
             out.attvhf.value = img_.byte(group.attenvhf + c, FieldName(label, "attenvhf"));
-            logInfo("output " + std::to_string(j) + " " + out.name + ": att=" + std::to_string(out.att.value) +
-                        " slope=" + std::to_string(out.slope.value) + " attvhf=" + std::to_string(out.attvhf.value),
-                    kTag);
+            if (logEnabled(LogLevel::Info))
+                logInfo("output " + std::to_string(j) + " " + out.name + ": att=" + std::to_string(out.att.value) +
+                            " slope=" + std::to_string(out.slope.value) + " attvhf=" + std::to_string(out.attvhf.value),
+                        kTag);
         }
     }
 
@@ -217,10 +223,11 @@ private:
                 lowest = std::min(lowest, in.thres.value);
         Extras& x = dev_.extras;
         x.threshold.value = lowest;
-        logInfo("monitor=" + onOff(x.monitor.value) + " fastagc=" + onOff(x.fastagc.value) + " tuningmode=" +
-                    std::to_string(x.autotuning.value) + " filtershape=" + std::to_string(x.fir.value) +
-                    " plan=" + std::to_string(x.plans.value) + " threshold=" + std::to_string(x.threshold.value),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("monitor=" + onOff(x.monitor.value) + " fastagc=" + onOff(x.fastagc.value) + " tuningmode=" +
+                        std::to_string(x.autotuning.value) + " filtershape=" + std::to_string(x.fir.value) +
+                        " plan=" + std::to_string(x.plans.value) + " threshold=" + std::to_string(x.threshold.value),
+                    kTag);
     }
 
     void remoteDc()
@@ -258,9 +265,10 @@ private:
                 const int inFreq = img_.signedLe(css.inputFreq, c, 4, FieldName(label, "inputFreq"));
                 const int outFreq = img_.signedLe(css.outputFreq, c, 4, FieldName(label, "outputFreq"));
                 const int bandwidth = img_.signedLe(css.bandwidth, c, 2, FieldName(label, "bandwidth"));
-                logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inFreq) +
-                            " outputFreq=" + std::to_string(outFreq) + " bandwidth=" + std::to_string(bandwidth),
-                        kTag);
+                if (logEnabled(LogLevel::Info))
+                    logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inFreq) +
+                                " outputFreq=" + std::to_string(outFreq) + " bandwidth=" + std::to_string(bandwidth),
+                            kTag);
                 s.setFreqInputIndex(plan_, table_, inFreq, bandwidth, dev_.slotAvailableBands);
                 s.setFreqOutputIndex(plan_, table_, outFreq, bandwidth, dev_.slotAvailableBands);
                 s.bandIndex = bandIndexFromBandwidth(plan_, s.inIndex, bandwidth, dev_.slotAvailableBands.size());
@@ -281,10 +289,11 @@ private:
                 s.bandIndex = img_.byte(c + css.bandwidth[0], FieldName(label, "bandwidth")) & 0x0F;
                 if (dev_.newLib.support)
                     s.bandIndex = 0;
-                logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) +
-                            " inNbr=" + std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
-                            " outIndex=" + std::to_string(s.outIndex) + " bandIndex=" + std::to_string(s.bandIndex),
-                        kTag);
+                if (logEnabled(LogLevel::Info))
+                    logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) +
+                                " inNbr=" + std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
+                                " outIndex=" + std::to_string(s.outIndex) + " bandIndex=" + std::to_string(s.bandIndex),
+                            kTag);
                 break;
             }
             case CfgGeneration::V5:
@@ -324,11 +333,13 @@ private:
                        " bwshift=" + std::to_string(s.flags->bwshift.value) +
                        " fshift=" + std::to_string(s.flags->fshift.value);
         }
-        logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) + " inputFreq=" + std::to_string(inFreq) +
-                    " inIndex=" + std::to_string(s.inIndex) + " outputFreq=" + std::to_string(outFreq) +
-                    " outIndex=" + std::to_string(s.outIndex) + " bandwidth=" + std::to_string(bandwidth) +
-                    " bandIndex=" + std::to_string(s.bandIndex) + flagText,
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Slot " + std::to_string(k) + ": enable=" + onOff(s.enable) +
+                        " inputFreq=" + std::to_string(inFreq) + " inIndex=" + std::to_string(s.inIndex) +
+                        " outputFreq=" + std::to_string(outFreq) + " outIndex=" + std::to_string(s.outIndex) +
+                        " bandwidth=" + std::to_string(bandwidth) + " bandIndex=" + std::to_string(s.bandIndex) +
+                        flagText,
+                    kTag);
     }
 
     // Filters taken over for DAB when the new library's DAB switch is on.
@@ -342,9 +353,10 @@ private:
         }
         const long n = withSwitch - dev_.inputs.begin();
         const bool switchOn = withSwitch->switchdab->value;
-        logInfo("Input with switch DAB is " + std::to_string(n) + " (value=" + onOff(switchOn) +
-                    ") but input with DAB is " + std::to_string(dev_.newLib.inWithDab),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Input with switch DAB is " + std::to_string(n) + " (value=" + onOff(switchOn) +
+                        ") but input with DAB is " + std::to_string(dev_.newLib.inWithDab),
+                    kTag);
         if (!dev_.newLib.support || !switchOn)
             return;
         for (int s : dev_.newLib.slotdab) {
@@ -363,9 +375,13 @@ private:
             slot.enable = true;
             slot.inNum = dev_.newLib.inWithDab;
             slot.outIndex = slot.inIndex;
-            logNewLib("REMAP Slot " + std::to_string(s) + ": inIndex=" + std::to_string(slot.inIndex) +
-                          " outIndex=" + std::to_string(slot.outIndex) + " inNum=" + std::to_string(slot.inNum),
-                      kTag);
+            // A DAB filter has the one width of the plan's DAB entry; the
+            // width read from the slot's bytes belonged to what it held before.
+            slot.bandIndex = 0;
+            if (logEnabled(LogLevel::Info))
+                logNewLib("REMAP Slot " + std::to_string(s) + ": inIndex=" + std::to_string(slot.inIndex) +
+                              " outIndex=" + std::to_string(slot.outIndex) + " inNum=" + std::to_string(slot.inNum),
+                          kTag);
         }
     }
 
@@ -405,7 +421,8 @@ void VekDeviceDsp::fromBufferToDevice(const ByteImage* image, const cfg_version&
         logError(generationBanner(generation), kTag);
     else
         logInfo(generationBanner(generation), kTag);
-    logInfo("VekDeviceDsp.fromBufferToDevice <" + std::to_string(image->size()) + " bytes>:", kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("VekDeviceDsp.fromBufferToDevice <" + std::to_string(image->size()) + " bytes>:", kTag);
 
     if (layout.end < 0 || image->size() < layout.imageSize())
         throw CodecError("configuration image too short: " + std::to_string(image->size()) + " bytes, layout " +

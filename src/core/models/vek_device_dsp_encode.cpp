@@ -83,14 +83,16 @@ private:
         img_.put(layout_.relHW, dev_.info.hw, "relHW");
         img_.put(layout_.relFW, dev_.info.fw, "relFW");
         img_.put(layout_.cfgver, layout_.index, "cfgver");
-        logInfo("HW=" + std::to_string(dev_.info.hw) + " FW=" + std::to_string(dev_.info.fw) +
-                    " cfgver=" + std::to_string(layout_.index) + " deviceId=" + std::to_string(dev_.deviceId),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("HW=" + std::to_string(dev_.info.hw) + " FW=" + std::to_string(dev_.info.fw) +
+                        " cfgver=" + std::to_string(layout_.index) + " deviceId=" + std::to_string(dev_.deviceId),
+                    kTag);
         img_.putLe(layout_.pswUser, 0, dev_.info.psw_usr, "pswUser");
         img_.putLe(layout_.pswGlobal, 0, dev_.info.psw_gbl, "pswGlobal");
         img_.putLe(layout_.serialNbr, 0, dev_.info.serial, "serialNbr");
         std::vector<long long> serialPositions(layout_.serialNbr.begin(), layout_.serialNbr.end());
-        logInfo("Serial: " + img_.dump(serialPositions), kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Serial: " + img_.dump(serialPositions), kTag);
     }
 
     // At most nbytes - 1 characters: the field always ends with a 0 byte.
@@ -114,7 +116,8 @@ private:
             }
             img_.put(pos, codes[static_cast<std::size_t>(i)], "barcode");
         }
-        logInfo("Barcode: " + img_.dump(field.start, field.nbytes), kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Barcode: " + img_.dump(field.start, field.nbytes), kTag);
     }
 
     // The (position, value) pairs of one input for an input block.
@@ -149,7 +152,8 @@ private:
             img_.put(f.position + c, f.value, FieldName(label, f.field));
             written.push_back(f.position + c);
         }
-        return img_.dump(written);
+        // The bytes written, for the trail; nothing when no one reads it.
+        return logEnabled(LogLevel::Info) ? img_.dump(written) : std::string();
     }
 
     void inputGroup()
@@ -167,7 +171,8 @@ private:
                 const Input& in = dev_.inputs[static_cast<std::size_t>(k)];
                 const std::string label = "input " + std::to_string(k);
                 const std::string bytes = writeFields(inputFields(in, group, label), k * nbytes, label);
-                logInfo(label + " " + in.name + ": " + bytes, kTag);
+                if (logEnabled(LogLevel::Info))
+                    logInfo(label + " " + in.name + ": " + bytes, kTag);
             } catch (const std::exception& e) {
                 logError("something went wrong with input " + std::to_string(k), kTag);
                 logError(e.what(), kTag);
@@ -195,7 +200,8 @@ private:
                 img_.put(*layout_.usedDAB, in.switchdab->value ? 1 : 0, "usedDAB");
                 line += std::string(" DAB=") + (in.switchdab->value ? "ON" : "OFF");
             }
-            logInfo(line, kTag);
+            if (logEnabled(LogLevel::Info))
+                logInfo(line, kTag);
         } catch (const std::exception& e) {
             logWarning(failure, kTag);
             logWarning(e.what(), kTag);
@@ -214,9 +220,10 @@ private:
             img_.put(group.interstage + c, out.att.value, "output.interstage");
             img_.put(group.slope + c, out.slope.value, "output.slope");
             img_.put(group.attenvhf + c, out.attvhf.value, "output.attenvhf");
-            logInfo("output " + std::to_string(j) + ": " +
-                        img_.dump({group.interstage + c, group.slope + c, group.attenvhf + c}),
-                    kTag);
+            if (logEnabled(LogLevel::Info))
+                logInfo("output " + std::to_string(j) + ": " +
+                            img_.dump({group.interstage + c, group.slope + c, group.attenvhf + c}),
+                        kTag);
         }
     }
 
@@ -243,7 +250,8 @@ private:
         optionalByte(layout_.gthres, !dev_.inputs.empty(), dev_.inputs.empty() ? 0 : dev_.inputs.front().thres.value,
                      "gthres", "gthres not present", written);
         optionalByte(layout_.chplan, true, x.plans.value, "chplan", "chplan not present", written);
-        logInfo("extras: " + img_.dump(written), kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("extras: " + img_.dump(written), kTag);
     }
 
     // Filter width in MHz from the band of its first channel.
@@ -301,10 +309,11 @@ private:
         img_.putLe(css.inputFreq, c, inKHz, FieldName(label, "inputFreq"));
         img_.putLe(css.outputFreq, c, outKHz, FieldName(label, "outputFreq"));
         img_.putLe(css.bandwidth, c, widthKHz, FieldName(label, "bandwidth"));
-        logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) +
-                    " inNbr=" + std::to_string(s.inNum) + " inputFreq=" + std::to_string(inKHz) +
-                    " outputFreq=" + std::to_string(outKHz) + " bandwidth=" + std::to_string(widthKHz),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) +
+                        " inNbr=" + std::to_string(s.inNum) + " inputFreq=" + std::to_string(inKHz) +
+                        " outputFreq=" + std::to_string(outKHz) + " bandwidth=" + std::to_string(widthKHz),
+                    kTag);
     }
 
     void slotV3(int k, const Slot& s, long long c, const std::string& label)
@@ -323,10 +332,11 @@ private:
             img_.put(c + *css.agcEnabled, 1, FieldName(label, "agcEnabled"));
         if (*css.lowlevel < layout_.end)
             img_.put(c + *css.lowlevel, 0, FieldName(label, "lowlevel"));
-        logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) +
-                    " inNbr=" + std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
-                    " outIndex=" + std::to_string(s.outIndex),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Slot " + std::to_string(k) + ": enable=" + std::to_string(s.enable ? 1 : 0) +
+                        " inNbr=" + std::to_string(s.inNum) + " inIndex=" + std::to_string(s.inIndex) +
+                        " outIndex=" + std::to_string(s.outIndex),
+                    kTag);
     }
 
     void slotV5(int k, const Slot& s, long long c, const std::string& label)
@@ -356,11 +366,13 @@ private:
         const int b1 = (f.fshift.value >> 1) & 0x0F;
         img_.put(c + (*css.flags)[0], b0, FieldName(label, "flags"));
         img_.put(c + (*css.flags)[1], b1, FieldName(label, "flags"));
-        logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inKHz) +
-                    " (inIndex=" + std::to_string(s.inIndex) + ") outputFreq=" + std::to_string(outKHz) +
-                    " (outIndex=" + std::to_string(s.outIndex) + ") bandwidth=" + std::to_string(bandwidth) +
-                    " flags=" + std::to_string(b0) + "," + std::to_string(b1) + " bytes=" + img_.dump(c, css.nbytes),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Slot " + std::to_string(k) + ": inputFreq=" + std::to_string(inKHz) +
+                        " (inIndex=" + std::to_string(s.inIndex) + ") outputFreq=" + std::to_string(outKHz) +
+                        " (outIndex=" + std::to_string(s.outIndex) + ") bandwidth=" + std::to_string(bandwidth) +
+                        " flags=" + std::to_string(b0) + "," + std::to_string(b1) +
+                        " bytes=" + img_.dump(c, css.nbytes),
+                    kTag);
     }
 
     VekDeviceDsp& dev_;

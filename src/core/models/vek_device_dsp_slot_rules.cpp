@@ -49,7 +49,8 @@ int toInt(std::int64_t v)
 
 int VekDeviceDsp::getNextCH(const Input& input, VekDeviceType deviceType)
 {
-    logWarning("getNextCH: device type=" + toString(deviceType) + " lte=" + std::to_string(input.lte.value), kTag);
+    if (logEnabled(LogLevel::Warning))
+        logWarning("getNextCH: device type=" + toString(deviceType) + " lte=" + std::to_string(input.lte.value), kTag);
 
     const Plan* plan = currentPlan();
     if (plan == nullptr) {
@@ -62,7 +63,8 @@ int VekDeviceDsp::getNextCH(const Input& input, VekDeviceType deviceType)
     const bool vhfFloor = input.type == InputType::VHF || input.type == InputType::VHFUHF;
     const int floor = vhfFloor ? plan->vhf.lower : plan->uhf.lower;
     const int maxval = input.type == InputType::VHF ? plan->vhf.upper : lteLimit(*plan, input.lte.value, deviceType);
-    logInfo("floor=" + std::to_string(floor) + " maxval=" + std::to_string(maxval), kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("floor=" + std::to_string(floor) + " maxval=" + std::to_string(maxval), kTag);
 
     // One channel after the highest output channel in use. The DAB entry is
     // no channel for a UHF-capable input, which steps over it; a VHF input
@@ -77,7 +79,8 @@ int VekDeviceDsp::getNextCH(const Input& input, VekDeviceType deviceType)
         candidate = next;
         if (next == plan->dab.index)
             candidate = skipsDab ? next + 1 : next - 1;
-        logInfo("Found free index=" + std::to_string(candidate), kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("Found free index=" + std::to_string(candidate), kTag);
     }
     return toInt(std::min<std::int64_t>(candidate, maxval));
 }
@@ -90,7 +93,8 @@ void VekDeviceDsp::assignFreeSlot(const Input& input, VekDeviceType deviceType)
             freeSlot = &slot;
             break;
         }
-        logInfo("slot " + std::to_string(slot.id) + " is already enabled", kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("slot " + std::to_string(slot.id) + " is already enabled", kTag);
     }
     if (freeSlot == nullptr)
         return;
@@ -102,9 +106,10 @@ void VekDeviceDsp::assignFreeSlot(const Input& input, VekDeviceType deviceType)
     freeSlot->inIndex = n;
     freeSlot->outIndex = n;
     freeSlot->enable = true;
-    logSuccess("Adding slot " + std::to_string(freeSlot->id) + " inIndex=" + std::to_string(n) +
-                   " outIndex=" + std::to_string(n) + " inNum=" + std::to_string(freeSlot->inNum),
-               kTag);
+    if (logEnabled(LogLevel::Info))
+        logSuccess("Adding slot " + std::to_string(freeSlot->id) + " inIndex=" + std::to_string(n) +
+                       " outIndex=" + std::to_string(n) + " inNum=" + std::to_string(freeSlot->inNum),
+                   kTag);
 }
 
 void VekDeviceDsp::checkSlotsOverlap()
@@ -130,9 +135,10 @@ std::vector<Slot*> VekDeviceDsp::getSlotsOfInput(const Input& input)
     for (Slot& slot : slots) {
         if (slot.inNum != input.id || !slot.enable)
             continue;
-        logInfo("slot " + std::to_string(slot.id) + " of input " + std::to_string(input.id) +
-                    " inIndex=" + std::to_string(slot.inIndex) + " outIndex=" + std::to_string(slot.outIndex),
-                kTag);
+        if (logEnabled(LogLevel::Info))
+            logInfo("slot " + std::to_string(slot.id) + " of input " + std::to_string(input.id) +
+                        " inIndex=" + std::to_string(slot.inIndex) + " outIndex=" + std::to_string(slot.outIndex),
+                    kTag);
         // A model without DAB support does not show a DAB filter.
         if (!supportDAB && plan != nullptr && slot.inIndex == plan->dab.index)
             continue;
@@ -165,7 +171,8 @@ int VekDeviceDsp::getInputIdFromName(const std::string& inputName) const
 {
     for (const Input& input : inputs) {
         if (input.name == inputName) {
-            logInfo("get id=" + std::to_string(input.id) + " from name=" + inputName, kTag);
+            if (logEnabled(LogLevel::Info))
+                logInfo("get id=" + std::to_string(input.id) + " from name=" + inputName, kTag);
             return input.id;
         }
     }

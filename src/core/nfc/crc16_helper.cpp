@@ -80,10 +80,11 @@ bool logPart(std::span<const std::uint8_t> frame, const char* part, std::size_t 
         throw std::out_of_range("frame too short for its CRC");
     const std::uint16_t stored = storedCrcAt(frame, lowIndex);
     const std::uint16_t calculated = Crc16Helper::calcCrc16(frame.subspan(first, lowIndex - first));
-    logInfo(std::string("checkCrc16-> Read <") + part + "> CRC=0x" + hex(stored) + " (" +
-                std::to_string(frame[lowIndex]) + "-" + std::to_string(frame[lowIndex + 1]) + ")  Calculated CRC=0x" +
-                hex(calculated),
-            kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo(std::string("checkCrc16-> Read <") + part + "> CRC=0x" + hex(stored) + " (" +
+                    std::to_string(frame[lowIndex]) + "-" + std::to_string(frame[lowIndex + 1]) +
+                    ")  Calculated CRC=0x" + hex(calculated),
+                kTag);
     return stored == calculated;
 }
 

@@ -87,7 +87,8 @@ void NfcGeneralHeader::SetCFGsize(int size)
         throw std::out_of_range("NFC configuration size " + std::to_string(size) +
                                 " gives a payload length beyond 16 bits");
     payloadLenght_ = size + 3;
-    logInfo("new payload lenght is " + std::to_string(size) + "+2+1", kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("new payload lenght is " + std::to_string(size) + "+2+1", kTag);
     buff_[6] = lowByte(payloadLenght_);
     buff_[7] = lowByte(payloadLenght_ >> 8);
     CRCcalc();
@@ -95,7 +96,8 @@ void NfcGeneralHeader::SetCFGsize(int size)
 
 void NfcGeneralHeader::SetDSQstartAddress(std::uint32_t address)
 {
-    logInfo("dsq start address will be " + std::to_string(address), kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("dsq start address will be " + std::to_string(address), kTag);
     buff_[9] = static_cast<std::uint8_t>(address & 0xFF);
     buff_[10] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
     buff_[11] = static_cast<std::uint8_t>((address >> 16) & 0xFF);
@@ -105,7 +107,8 @@ void NfcGeneralHeader::SetDSQstartAddress(std::uint32_t address)
 
 void NfcGeneralHeader::SetValue(int value)
 {
-    logInfo("buff[8] =  " + std::to_string(value), kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("buff[8] =  " + std::to_string(value), kTag);
     buff_[8] = lowByte(value);
     CRCcalc();
 }
@@ -126,9 +129,10 @@ std::optional<NfcGeneralHeader> NfcGeneralHeader::generateFromBuffer(std::span<c
     }
     const std::uint16_t calculated = Crc16Helper::calcCrc16(frame.first(14));
     const int stored = frame[15] * 256 + frame[14];
-    logInfo("NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " + std::to_string(calculated) + " == crcStored " +
-                std::to_string(stored) + " ?",
-            kTag);
+    if (logEnabled(LogLevel::Info))
+        logInfo("NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " + std::to_string(calculated) + " == crcStored " +
+                    std::to_string(stored) + " ?",
+                kTag);
     return NfcGeneralHeader(frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[7] * 256 + frame[6]);
 }
 

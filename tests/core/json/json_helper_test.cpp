@@ -93,6 +93,9 @@ TEST(JsonHelper, DeepOrHugeTextsAreRefusedBeforeParsing)
     EXPECT_THROW(parseJsonText(nested(100000)), JsonLimitError);
     EXPECT_THROW(parseJsonText("{\"a\":" + std::string(100000, '{')), JsonLimitError);
     EXPECT_EQ(parseJsonText(R"({"s": "[[[[\"{{{{"})")["s"], "[[[[\"{{{{");
+    // An escaped backslash ends before the quote, which then closes the string.
+    const std::string afterEscapedBackslash = R"({"s": "x\\", "t": )" + nested(kMaxJsonDepth) + "}";
+    EXPECT_THROW(parseJsonText(afterEscapedBackslash), JsonLimitError);
     EXPECT_THROW(parseJsonText(std::string(kMaxJsonBytes + 1, ' ')), JsonLimitError);
     EXPECT_THROW(parseJsonText("{\"x\": "), Json::parse_error);
 

@@ -70,6 +70,42 @@ TEST_F(DabRemap, SwitchOnTakesOverTheListedFiltersForThePlansDabChannel)
     }
 }
 
+// A unit whose remapped filters held wide UHF filters before its DAB switch
+// was turned on still has their widths in the slots' bytes. Shown as DAB
+// filters they are one DAB entry wide, and a file saved from them loads as
+// the same settings.
+TEST_F(DabRemap, TakenOverFiltersAreOneDabEntryWideThroughSaveAndLoad)
+{
+    VekDeviceDsp unit = loadModel("vek/1010");
+    for (Input& in : unit.inputs)
+        if (in.switchdab)
+            in.switchdab->value = true;
+    const Plan& plan = CodecAssets::get().plan(0);
+    const int uhfFirst = plan.dab.index + 1;
+    for (int k : {18, 19}) {
+        Slot& s = unit.slots[static_cast<std::size_t>(k)];
+        s.enable = true;
+        s.inNum = 1;
+        s.inIndex = s.outIndex = uhfFirst + 10 + k;
+        s.bandIndex = k - 16;  // 3 and 4 channels wide
+    }
+    const ByteImage image = encodeQuietly(unit, CodecAssets::get().layout(unit.cfgversion), plan);
+
+    Read first = read(image, true);
+    for (int k : {18, 19}) {
+        SCOPED_TRACE("slot " + std::to_string(k));
+        expectRemapped(first.device.slots[static_cast<std::size_t>(k)], plan.dab.index);
+        EXPECT_EQ(first.device.slots[static_cast<std::size_t>(k)].bandIndex, 0);
+    }
+    const ByteImage saved =
+        encodeQuietly(first.device, CodecAssets::get().layout(first.device.cfgversion), plan);
+    const Read second = read(saved, true);
+    for (int k : {18, 19})
+        EXPECT_EQ(second.device.slots[static_cast<std::size_t>(k)].toJson(),
+                  first.device.slots[static_cast<std::size_t>(k)].toJson())
+            << "slot " << k;
+}
+
 TEST_F(DabRemap, NothingIsRemappedWithTheSwitchOffOrWithoutTheNewLibrary)
 {
     struct Case {

@@ -162,6 +162,7 @@ VekDeviceDsp expectedAfterRoundTrip(const VekDeviceDsp& sent, const VekDeviceDsp
             slot.enable = true;
             slot.inNum = e.newLib.inWithDab;
             slot.inIndex = slot.outIndex = p.dab.index;
+            slot.bandIndex = 0;  // a DAB filter, one DAB entry wide
         }
     }
     return e;

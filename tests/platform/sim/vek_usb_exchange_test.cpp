@@ -298,6 +298,28 @@ TEST(VekUsbExchange, AShortPacketShortensTheResultAndMarksTheReadIncomplete)
     EXPECT_EQ(countTransfers(link.amplifier->transfers(), true), 11) << "the device protocol ran to its end";
 }
 
+// An empty packet is a packet too: it comes back to the device as an empty
+// echo, in its place, so the device's protocol stays in step.
+TEST(VekUsbExchange, AnEmptyPacketIsEchoedEmptyInItsPlace)
+{
+    SimulatedLink link;
+    AmplifierFaults faults;
+    faults.shortPacketAtTransfer = readPacketIn(3);
+    faults.shortPacketLength = 0;
+    link.amplifier->setFaults(faults);
+    const UsbExchangeOutcome out = link.usb.exchange(link.model, usbCmdReadCfg(), {0});
+    EXPECT_FALSE(out.complete);
+    EXPECT_EQ(out.failure, UsbFailure::ShortPacket);
+    const auto t = link.amplifier->transfers();
+    ASSERT_EQ(t.size(), 22u);
+    ASSERT_TRUE(t[readPacketIn(3)].in);
+    EXPECT_TRUE(t[readPacketIn(3)].data.empty());
+    ASSERT_FALSE(t[readPacketIn(3) + 1].in);
+    EXPECT_TRUE(t[readPacketIn(3) + 1].data.empty()) << "the echo of the empty packet";
+    EXPECT_EQ(t[readPacketIn(4) + 1].data, t[readPacketIn(4)].data) << "the next packet's echo";
+    EXPECT_TRUE(link.everythingReleased());
+}
+
 // Firmware may end a read with a last packet that carries only the bytes
 // that remain of the image: the read is whole when the image is.
 TEST(VekUsbExchange, AShortLastPacketCompletesTheReadWhenTheImageIsWhole)

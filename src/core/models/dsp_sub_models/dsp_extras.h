@@ -17,6 +17,7 @@ struct RemoteDC {
 
     static RemoteDC fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const RemoteDC&) const = default;
 };
 
 struct FastAGC {
@@ -26,6 +27,7 @@ struct FastAGC {
 
     static FastAGC fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const FastAGC&) const = default;
 };
 
 struct Monitor {
@@ -35,6 +37,7 @@ struct Monitor {
 
     static Monitor fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Monitor&) const = default;
 };
 
 struct AutoTuning {
@@ -44,6 +47,7 @@ struct AutoTuning {
 
     static AutoTuning fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const AutoTuning&) const = default;
 };
 
 struct ExtrasLte {
@@ -55,6 +59,7 @@ struct ExtrasLte {
 
     static ExtrasLte fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const ExtrasLte&) const = default;
 };
 
 struct Plans {
@@ -65,6 +70,7 @@ struct Plans {
 
     static Plans fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Plans&) const = default;
 };
 
 struct Fir {
@@ -75,6 +81,7 @@ struct Fir {
 
     static Fir fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Fir&) const = default;
 };
 
 struct ExtrasThreshold {
@@ -88,6 +95,7 @@ struct ExtrasThreshold {
 
     static ExtrasThreshold fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const ExtrasThreshold&) const = default;
 };
 
 struct Extras {
@@ -103,6 +111,7 @@ struct Extras {
 
     static Extras fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Extras&) const = default;
     static Extras from(const Extras& other);
 };
 

@@ -18,6 +18,7 @@ struct Info {
 
     static Info fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Info&) const = default;
 };
 
 }  // namespace vek

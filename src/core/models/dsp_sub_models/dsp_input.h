@@ -27,6 +27,7 @@ struct Lte {
 
     static Lte fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Lte&) const = default;
 };
 
 struct Threshold {
@@ -38,6 +39,7 @@ struct Threshold {
 
     static Threshold fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Threshold&) const = default;
 };
 
 struct InputAttenuation {
@@ -52,6 +54,7 @@ struct InputAttenuation {
 
     static InputAttenuation fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const InputAttenuation&) const = default;
 };
 
 struct Dc {
@@ -61,6 +64,7 @@ struct Dc {
 
     static Dc fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Dc&) const = default;
 };
 
 struct SwitchDab {
@@ -69,6 +73,7 @@ struct SwitchDab {
 
     static SwitchDab fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const SwitchDab&) const = default;
 };
 
 struct Input {
@@ -84,6 +89,7 @@ struct Input {
 
     static Input fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Input&) const = default;
     // The editor's working copy: every field copied; a missing DAB switch
     // becomes a switch that is neither supported nor on.
     static Input from(const Input& other);

@@ -17,6 +17,7 @@ struct Newlib {
     static Newlib fromJson(const Json& j);
     // Written without "inWithDab".
     Json toJson() const;
+    bool operator==(const Newlib&) const = default;
 };
 
 }  // namespace vek

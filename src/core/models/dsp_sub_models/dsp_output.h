@@ -24,6 +24,7 @@ struct OutputAttenuation {
 
     static OutputAttenuation fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const OutputAttenuation&) const = default;
 };
 
 struct Slope {
@@ -36,6 +37,7 @@ struct Slope {
 
     static Slope fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Slope&) const = default;
 };
 
 struct AttenuationVhf {
@@ -48,6 +50,7 @@ struct AttenuationVhf {
 
     static AttenuationVhf fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const AttenuationVhf&) const = default;
 };
 
 struct Output {
@@ -59,6 +62,7 @@ struct Output {
 
     static Output fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Output&) const = default;
     static Output from(const Output& other);
 };
 

@@ -84,4 +84,11 @@ Slot Slot::from(const Slot& other)
     return copy;
 }
 
+bool Slot::operator==(const Slot& other) const
+{
+    const bool sameFlags = (!flags && !other.flags) || (flags && other.flags && *flags == *other.flags);
+    return id == other.id && enable == other.enable && inNum == other.inNum && inIndex == other.inIndex &&
+           outIndex == other.outIndex && bandIndex == other.bandIndex && overlap == other.overlap && sameFlags;
+}
+
 }  // namespace vek

@@ -22,6 +22,7 @@ struct Item {
 
     static Item fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Item&) const = default;
 };
 
 struct Flags {
@@ -31,6 +32,7 @@ struct Flags {
 
     static Flags fromJson(const Json& j);
     Json toJson() const;
+    bool operator==(const Flags&) const = default;
 };
 
 struct Slot {
@@ -48,6 +50,8 @@ struct Slot {
     Json toJson() const;
     // Copies the channel fields and shares the same flags record; overlap is not copied.
     static Slot from(const Slot& other);
+    // The same settings; the shift flags are compared by value.
+    bool operator==(const Slot& other) const;
 
     // Frequency in MHz of a channel index for an input type (DAB: the band width).
     static double getFrequencyMHz(const Plan& plan, InputType type, int index);
