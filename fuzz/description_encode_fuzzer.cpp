@@ -94,58 +94,6 @@ void passwordsNullAsZero(Json& doc)
                 *p = 0;
 }
 
-// One operation of a JSON Patch: "replace", "add" or "remove" at a JSON
-// pointer (the other operations of RFC 6902 edit nothing a file could not
-// get by these). False when it cannot be applied to `doc`.
-bool applyEdit(Json& doc, const Json& edit)
-{
-    if (!edit.is_object() || !edit.contains("op") || !edit["op"].is_string() || !edit.contains("path") ||
-        !edit["path"].is_string())
-        return false;
-    const std::string op = edit["op"].get<std::string>();
-    const Json::json_pointer at(edit["path"].get<std::string>());
-    if (at.empty())
-        return false;
-    const Json::json_pointer parentAt = at.parent_pointer();
-    if (!doc.contains(parentAt))
-        return false;
-    Json& parent = doc[parentAt];
-    const std::string& last = at.back();
-    if (op == "remove" || op == "replace") {
-        if (!doc.contains(at))
-            return false;
-        if (op == "replace") {
-            if (!edit.contains("value"))
-                return false;
-            doc[at] = edit["value"];
-        } else if (parent.is_object()) {
-            parent.erase(last);
-        } else {
-            parent.erase(static_cast<std::size_t>(std::stoul(last)));
-        }
-        return true;
-    }
-    if (op != "add" || !edit.contains("value"))
-        return false;
-    if (parent.is_object()) {
-        parent[last] = edit["value"];
-        return true;
-    }
-    if (!parent.is_array())
-        return false;
-    if (last == "-") {
-        parent.push_back(edit["value"]);
-        return true;
-    }
-    if (last.empty() || last.size() > 6 || last.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const std::size_t index = std::stoul(last);
-    if (index > parent.size())
-        return false;
-    parent.insert(parent.begin() + static_cast<std::ptrdiff_t>(index), edit["value"]);
-    return true;
-}
-
 // The model's description file with the input's edits; nothing when the
 // edits cannot be applied.
 std::optional<Json> editedDescription(const ShippedModel& model, const std::string& text)
@@ -158,21 +106,11 @@ std::optional<Json> editedDescription(const ShippedModel& model, const std::stri
     } catch (const JsonLimitError&) {
         return std::nullopt;
     }
+    if (edits.is_object())
+        passwordsNullAsZero(edits);  // a null in a merge patch would remove the key
     Json doc = model.asset;
-    try {
-        if (edits.is_array()) {
-            for (const Json& edit : edits)
-                if (!applyEdit(doc, edit))
-                    return std::nullopt;
-        } else if (edits.is_object()) {
-            passwordsNullAsZero(edits);  // a null in a merge patch would remove the key
-            doc.merge_patch(edits);
-        } else {
-            return std::nullopt;
-        }
-    } catch (const Json::exception&) {
-        return std::nullopt;  // a path that is no JSON pointer, or not into this document
-    }
+    if (!applyEdits(doc, edits))
+        return std::nullopt;
     passwordsNullAsZero(doc);
     return doc;
 }

@@ -37,6 +37,81 @@ std::set<std::size_t> thresholdPositions(const cfg_version& layout)
     return at;
 }
 
+namespace {
+
+// One operation of a JSON Patch: "replace", "add" or "remove" at a JSON
+// pointer (the other operations of RFC 6902 edit nothing a file could not
+// get by these). False when it cannot be applied to `doc`.
+bool applyEdit(Json& doc, const Json& edit)
+{
+    if (!edit.is_object() || !edit.contains("op") || !edit["op"].is_string() || !edit.contains("path") ||
+        !edit["path"].is_string())
+        return false;
+    const std::string op = edit["op"].get<std::string>();
+    const Json::json_pointer at(edit["path"].get<std::string>());
+    if (at.empty())
+        return false;
+    const Json::json_pointer parentAt = at.parent_pointer();
+    if (!doc.contains(parentAt))
+        return false;
+    Json& parent = doc[parentAt];
+    const std::string& last = at.back();
+    if (op == "remove" || op == "replace") {
+        if (!doc.contains(at))
+            return false;
+        if (op == "replace") {
+            if (!edit.contains("value"))
+                return false;
+            doc[at] = edit["value"];
+        } else if (parent.is_object()) {
+            parent.erase(last);
+        } else {
+            parent.erase(static_cast<std::size_t>(std::stoul(last)));
+        }
+        return true;
+    }
+    if (op != "add" || !edit.contains("value"))
+        return false;
+    if (parent.is_object()) {
+        parent[last] = edit["value"];
+        return true;
+    }
+    if (!parent.is_array())
+        return false;
+    if (last == "-") {
+        parent.push_back(edit["value"]);
+        return true;
+    }
+    if (last.empty() || last.size() > 6 || last.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::size_t index = std::stoul(last);
+    if (index > parent.size())
+        return false;
+    parent.insert(parent.begin() + static_cast<std::ptrdiff_t>(index), edit["value"]);
+    return true;
+}
+
+}  // namespace
+
+bool applyEdits(Json& doc, const Json& edits)
+{
+    try {
+        if (edits.is_array()) {
+            for (const Json& edit : edits)
+                if (!applyEdit(doc, edit))
+                    return false;
+            return true;
+        }
+        if (edits.is_object()) {
+            doc.merge_patch(edits);
+            return true;
+        }
+    } catch (const Json::exception&) {
+        // A path that is no JSON pointer, or not into this document.
+    }
+    return false;
+}
+
 const ShippedModel* ShippedTables::modelWithId(int deviceId) const
 {
     const ShippedModel* any = nullptr;
@@ -58,6 +133,7 @@ const ShippedTables& ShippedTables::get()
         ShippedTables t;
         t.plans = std::make_shared<Channel_Plans>(Channel_Plans::getFromJsonAsset(sourceAssets()));
         t.layouts = CFG_versions::getFromJsonAsset(sourceAssets());
+        t.layoutsAsset = JsonHelper::getJsonFromAssets(sourceAssets(), CFG_versions::kAssetPath);
         for (const char* folder : {"vek", "dummy"}) {
             const auto dir = std::filesystem::path(VEK_SOURCE_DIR) / "assets/configs/devs" / folder;
             for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -93,6 +93,7 @@ struct ShippedTables {
     std::shared_ptr<const Channel_Plans> plans;
     CFG_versions layouts;
     std::vector<ShippedModel> models;  // every loadable amplifier of both flavors, sorted by key
+    Json layoutsAsset;                 // the layout table as shipped
 
     const ShippedModel& model(std::size_t choice) const { return models[choice % models.size()]; }
     // The model of that id in the "vek" folder, else in any folder; null when none.
@@ -122,6 +123,15 @@ inline bool onlyBarcodeProblems(const std::vector<LimitViolation>& problems)
 // comparisons until the codec settles what a device with differing
 // thresholds holds.
 std::set<std::size_t> thresholdPositions(const cfg_version& layout);
+
+// Edits `doc` as an edited file would be: `edits` is a JSON Patch (RFC 6902:
+// an array of "replace", "add" and "remove" operations, so any field may get
+// any value, appear or go; the other operations edit nothing these cannot)
+// or a merge patch (RFC 7386, an object: a whole document replaces every key
+// it names). False, `doc` partly edited, when an edit does not apply.
+// Editing a parsed document keeps a target's executions to the work fuzzed
+// where parsing a whole asset each time would take most of them.
+bool applyEdits(Json& doc, const Json& edits);
 
 // The source tree's assets (the fuzz targets run from the build tree).
 const DirectoryAssetStore& sourceAssets();

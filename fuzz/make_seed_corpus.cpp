@@ -200,7 +200,17 @@ int main(int argc, char** argv)
         }
     }
     write("channel_plans", "shipped.json", textBytes(assetText(Channel_Plans::kAssetPath)));
-    write("layouts", "shipped.json", textBytes(assetText(CFG_versions::kAssetPath)));
+    // The layout table as shipped, and small edits of it the fuzzer grows from.
+    write("layouts", "shipped.json", textBytes("[]"));
+    for (std::size_t v = 0; v < tables.layouts.versions.size(); ++v) {
+        const std::string at = "/versions/" + std::to_string(v);
+        const cfg_version& layout = tables.layouts.versions[v];
+        Json moved = Json::array();
+        moved.push_back({{"op", "replace"}, {"path", at + "/css/nbytes"}, {"value", layout.css.nbytes + 1}});
+        moved.push_back({{"op", "replace"}, {"path", at + "/end"}, {"value", layout.end - 1}});
+        moved.push_back({{"op", "remove"}, {"path", at + "/gthres"}});
+        write("layouts", "edited_" + layout.name + ".json", textBytes(moved.dump()));
+    }
     std::cout << "seed corpus written to " << gOutput << "\n";
     return 0;
 }

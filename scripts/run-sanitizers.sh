@@ -60,7 +60,7 @@ fi
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/scripts/sanitizers/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$here/scripts/sanitizers/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
 report=()
@@ -106,6 +106,13 @@ run_fuzz_targets() {
   # would miss.
   local ASAN_OPTIONS="${ASAN_OPTIONS/detect_stack_use_after_return=1/detect_stack_use_after_return=0}"
   export ASAN_OPTIONS
+  # Addresses steer the fuzzer too (indirect calls, pointer comparisons):
+  # without address-space randomisation a run is the same every time.
+  local fixed_addresses=(setarch "$(uname -m)" -R)
+  if ! "${fixed_addresses[@]}" true 2>/dev/null; then
+    echo "!! setarch -R is refused here: addresses are randomised, the runs may differ from machine to machine"
+    fixed_addresses=()
+  fi
   local failed=()
   local table="| Target | Seed | Runs | Executions/s | Edges covered | Corpus (seeds -> after) | Peak RSS |"
   table+=$'\n'"|---|---|---|---|---|---|---|"
@@ -138,7 +145,7 @@ run_fuzz_targets() {
     local status=0
     # New inputs go to the work folder; the tree's corpus is only read. The
     # work folder is not read back while the fuzzer runs (-reload=0).
-    "$here/build-fuzz/fuzz/${t}_fuzzer" -seed="$seed" "${limit[@]}" -reload=0 -timeout=20 -rss_limit_mb=2048 \
+    "${fixed_addresses[@]}" "$here/build-fuzz/fuzz/${t}_fuzzer" -seed="$seed" "${limit[@]}" -reload=0 -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" -seed_inputs=@"$list" "$work" >"$log" 2>&1 || status=$?
     tail -n 12 "$log"
     local runs eps cov corp rss

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -68,7 +69,8 @@ struct NfcTagSession::Handover {
     Handover& operator=(const Handover&) = delete;
 
     std::shared_ptr<TagHold> hold;
-    bool taken = false;
+    // Set on the session's thread; read by whichever thread lets go last.
+    std::atomic<bool> taken = false;
 };
 
 NfcTagSession::NfcTagSession(std::shared_ptr<NfcTagService> service)

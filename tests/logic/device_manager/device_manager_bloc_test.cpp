@@ -43,9 +43,10 @@ ByteImage image(int fw, int hw = 12)
 // An NFC configuration frame: 16 header bytes, then the image.
 ByteImage frame(const ByteImage& img)
 {
-    ByteImage out(16, 0);
+    ByteImage out;
+    out.reserve(16 + img.size());
     for (int i = 0; i < 16; ++i)
-        out[i] = static_cast<std::uint8_t>(i + 1);
+        out.push_back(static_cast<std::uint8_t>(i + 1));
     out.insert(out.end(), img.begin(), img.end());
     return out;
 }
