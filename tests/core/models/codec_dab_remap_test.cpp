@@ -97,8 +97,7 @@ TEST_F(DabRemap, TakenOverFiltersAreOneDabEntryWideThroughSaveAndLoad)
         expectRemapped(first.device.slots[static_cast<std::size_t>(k)], plan.dab.index);
         EXPECT_EQ(first.device.slots[static_cast<std::size_t>(k)].bandIndex, 0);
     }
-    const ByteImage saved =
-        encodeQuietly(first.device, CodecAssets::get().layout(first.device.cfgversion), plan);
+    const ByteImage saved = encodeQuietly(first.device, CodecAssets::get().layout(first.device.cfgversion), plan);
     const Read second = read(saved, true);
     for (int k : {18, 19})
         EXPECT_EQ(second.device.slots[static_cast<std::size_t>(k)].toJson(),
