@@ -93,11 +93,14 @@ show_other_model)
     expect_refusal "made for another model (model byte 102), not for model 101"
     ;;
 show_model_pair)
-    # A unit of model 101 with the newer firmware is shown as model 1010.
+    # Models 101 and 1010 run different firmware: an image of one is no
+    # configuration of the other, both ways.
     make_image 101 "$work/img"
     run show 1010 "$work/img"
-    expect_status 0
-    expect_out 'Model 1010'
+    expect_refusal "made for another model"
+    make_image 1010 "$work/img"
+    run show 101 "$work/img"
+    expect_refusal "made for another model"
     ;;
 show_random_bytes)
     head -c 577 /dev/urandom >"$work/img"

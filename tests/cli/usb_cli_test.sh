@@ -54,7 +54,7 @@ read_unprotected)
     ;;
 write_round_trip)
     run read 102 -o image.bin --simulate
-    printf '\x03' | dd of=image.bin bs=1 seek=106 conv=notrunc status=none  # the VHF attenuation
+    printf '\x03' | dd of=image.bin bs=1 seek=104 conv=notrunc status=none  # the output attenuation
     run write 102 image.bin --simulate --sim-image sim.img
     expect_status 0
     cmp -s image.bin sim.img || fail "the simulated device does not hold the image written"
@@ -217,7 +217,7 @@ write_every_fault)
     run read 102 -o sim.img --simulate
     cp sim.img before.img
     cp sim.img image.bin
-    put_byte image.bin 106 3  # the VHF attenuation
+    put_byte image.bin 104 3  # the output attenuation
     for case_fault in "absent:not connected" "no-permission:udevadm" "timeout:time-out" \
         "short:Error waiting ACK (the acknowledgment of the write command came with 32 of 64 bytes" \
         "unplugged:not connected" "no-final-ack:may not hold the image"; do
@@ -233,6 +233,45 @@ write_short_image)
     head -c 300 /dev/zero >short.bin
     run write 101 short.bin --simulate
     expect_refusal "short image"
+    ;;
+write_no_edit_keeps_every_byte)
+    # A unit holds bytes of its own outside the settings: READ then WRITE
+    # with no edit leaves it byte for byte as it was.
+    run read 101 -o sim.img --simulate --pin 123
+    cp sim.img before.img
+    cp sim.img image.bin
+    run write 101 image.bin --simulate --sim-image sim.img --pin 123
+    expect_status 0
+    cmp -s sim.img before.img || fail "a write with no edit changed the unit"
+    # One setting changed: only its byte moves.
+    put_byte image.bin 96 7  # the output attenuation (version 5)
+    run write 101 image.bin --simulate --sim-image sim.img --pin 123
+    expect_status 0
+    [ "$(cmp -l sim.img before.img | wc -l)" -eq 1 ] || fail "more than the edited byte changed"
+    ;;
+write_unmapped_bytes)
+    # Bytes no setting of the model writes are refused with their meaning,
+    # before the device is touched (model 102, version 3 layout).
+    run read 102 -o sim.img --simulate
+    cp sim.img before.img
+    for case_byte in "6:2:the output monitor: 2" "49:17:input type 17" "129:86:fed by input 86" \
+        "106:3:VHF attenuation, which the model does not offer"; do
+        IFS=: read -r offset value told <<<"$case_byte"
+        cp before.img image.bin
+        put_byte image.bin "$offset" "$value"
+        run write 102 image.bin --simulate --sim-image sim.img
+        expect_status 2
+        [ ! -s out ] || fail "byte $offset: a refused command printed results"
+        grep -qF -- "$told" err || fail "byte $offset: the refusal does not say '$told'"
+        cmp -s sim.img before.img || fail "byte $offset: the device's image changed"
+    done
+    ;;
+write_model_pair_refused)
+    # 101 and 1010 run different firmware: neither takes the other's image.
+    run read 101 -o image.bin --simulate --pin 123
+    run write 1010 image.bin --simulate --sim-image sim.img
+    expect_refusal "made for another model"
+    [ ! -e sim.img ] || fail "something was written"
     ;;
 write_foreign_image)
     run read 101 -o image.bin --simulate --pin 123

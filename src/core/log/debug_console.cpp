@@ -27,6 +27,8 @@ std::atomic<LogLevel>& threshold()
     return level;
 }
 
+thread_local int quietDepth = 0;
+
 void emit(LogKind kind, const std::string& message, const std::string& tag)
 {
     if (!logEnabled(levelOf(kind)))
@@ -130,7 +132,17 @@ LogLevel logLevel()
 
 bool logEnabled(LogLevel level)
 {
-    return static_cast<int>(level) >= static_cast<int>(threshold().load());
+    return quietDepth == 0 && static_cast<int>(level) >= static_cast<int>(threshold().load());
+}
+
+QuietLog::QuietLog()
+{
+    ++quietDepth;
+}
+
+QuietLog::~QuietLog()
+{
+    --quietDepth;
 }
 
 std::string formatLogLine(const std::string& message, const std::string& tag, int sgrColour)

@@ -78,6 +78,17 @@ void logError(const std::string& message, const std::string& tag);    // red
 void logNewLib(const std::string& message, const std::string& tag);   // cyan
 void logSection(const std::string& message, const std::string& tag);  // red heading, information
 
+// No record is made on the calling thread while it lives (nestable): for
+// work done many times over whose trail would drown the console (the
+// virtual units' preparation decodes an image hundreds of times).
+class QuietLog {
+public:
+    QuietLog();
+    ~QuietLog();
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+};
+
 // Captures every record written while it lives, whatever the log level
 // (tests and tools).
 class LogCapture {

@@ -137,7 +137,10 @@ std::string ImageReader::dump(long long first, long long count) const
 
 // ---------------------------------------------------------------- writer
 
-ImageWriter::ImageWriter(std::size_t size, const cfg_version& layout) : image_(size, 0), layout_(layout) {}
+ImageWriter::ImageWriter(std::size_t size, const cfg_version& layout)
+    : image_(size, 0), written_(size, false), layout_(layout)
+{
+}
 
 void ImageWriter::outside(long long pos, const FieldName& field) const
 {
@@ -150,6 +153,7 @@ void ImageWriter::put(long long pos, long long value, const FieldName& field)
     if (!contains(pos))
         outside(pos, field);
     image_[static_cast<std::size_t>(pos)] = static_cast<std::uint8_t>(littleEndianByte(value, 0));
+    written_[static_cast<std::size_t>(pos)] = true;
 }
 
 void ImageWriter::putLe(const std::vector<int>& positions, long long offset, long long value, const FieldName& field)
@@ -160,8 +164,11 @@ void ImageWriter::putLe(const std::vector<int>& positions, long long offset, lon
     for (int pos : positions)
         if (!contains(offset + pos))
             outside(offset + pos, field);
-    for (std::size_t i = 0; i < positions.size(); ++i)
-        image_[static_cast<std::size_t>(offset + positions[i])] = static_cast<std::uint8_t>(littleEndianByte(value, i));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const auto at = static_cast<std::size_t>(offset + positions[i]);
+        image_[at] = static_cast<std::uint8_t>(littleEndianByte(value, i));
+        written_[at] = true;
+    }
 }
 
 int ImageWriter::at(long long pos) const

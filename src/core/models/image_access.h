@@ -85,11 +85,14 @@ public:
     std::string dump(const std::vector<long long>& positions) const;
 
     ByteImage take() { return std::move(image_); }
+    // Which positions were written (the others hold the 0 the image starts with).
+    const std::vector<bool>& written() const { return written_; }
 
 private:
     [[noreturn]] void outside(long long pos, const FieldName& field) const;
 
     ByteImage image_;
+    std::vector<bool> written_;
     const cfg_version& layout_;
 };
 

@@ -14,12 +14,7 @@ std::string hexByte(int b)
 
 bool modelByteMatches(int modelByte, int deviceId)
 {
-    const auto lowByte = [](long long id) { return static_cast<int>(id & 0xFF); };
-    if (modelByte == lowByte(deviceId))
-        return true;
-    if (deviceId % 10 == 0 && modelByte == lowByte(deviceId / 10))
-        return true;
-    return modelByte == lowByte(static_cast<long long>(deviceId) * 10);
+    return modelByte == (deviceId & 0xFF);
 }
 
 std::optional<std::string> imageMismatch(const ByteImage& image, const cfg_version& layout, int deviceId)
@@ -41,6 +36,9 @@ std::optional<std::string> imageMismatch(const ByteImage& image, const cfg_versi
         !modelByteMatches(at(*layout.model), deviceId))
         return "the image was made for another model (model byte " + std::to_string(at(*layout.model)) +
                "), not for model " + std::to_string(deviceId);
+    if (layout.cfgver >= 0 && layout.cfgver <= layout.end && at(layout.cfgver) != (layout.index & 0xFF))
+        return "the image is laid out for another generation (layout byte " + std::to_string(at(layout.cfgver)) +
+               "), not for " + layout.name + " (" + std::to_string(layout.index) + ")";
     return std::nullopt;
 }
 

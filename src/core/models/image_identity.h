@@ -15,14 +15,16 @@ namespace vek {
 inline constexpr int kImageMarker = 0x79;
 
 // Whether `modelByte` names model `deviceId`: the byte is the low byte of the
-// model id. A unit of model N that runs the newer firmware is described as
-// model 10 x N, so either id of such a pair is accepted for the other.
+// model id, exactly. The two models of an old and new library pair (N and
+// 10 x N: 101 and 1010, 4 and 40) run different firmware and never stand in
+// for each other.
 bool modelByteMatches(int modelByte, int deviceId);
 
 // Why `image` is not a configuration of model `deviceId` laid out by
 // `layout`, or nothing when it is one. Only the first end + 1 bytes count (a
 // USB read brings whole packets). The reason names what is wrong: a short
-// image, a missing start or end marker, or the model it was made for.
+// image, a missing start or end marker, the model it was made for, or the
+// layout generation its layout byte (cfgver) names.
 std::optional<std::string> imageMismatch(const ByteImage& image, const cfg_version& layout, int deviceId);
 
 }  // namespace vek

@@ -76,6 +76,15 @@ const Plan* VekDeviceDsp::currentPlan() const
 
 namespace vek {
 
+VekDeviceDsp detachedCopy(const VekDeviceDsp& device)
+{
+    VekDeviceDsp copy = device;
+    for (Slot& slot : copy.slotBank())
+        if (slot.flags)
+            slot.flags = std::make_shared<Flags>(*slot.flags);
+    return copy;
+}
+
 const Plan& planOfImage(const Channel_Plans& plans, const cfg_version& layout, const ByteImage& image,
                         const VekDeviceDsp& device)
 {

@@ -73,6 +73,9 @@ public:
     void fromBufferToDevice(const ByteImage* image, const cfg_version& layout, const Plan& plan);
     // A complete configuration image of end + 1 bytes.
     ByteImage fromDeviceToBuffer(const cfg_version& layout, const Plan& plan);
+    // The same; `written` tells which positions the encoder wrote (the
+    // others are bytes the codec does not own: 0 in the image made).
+    ByteImage fromDeviceToBuffer(const cfg_version& layout, const Plan& plan, std::vector<bool>* written);
     // 100000 when the image is empty or the layout unknown.
     int getPswGblOnly(const cfg_version& layout, const ByteImage& image) const;
     int getPswUsrOnly(const cfg_version& layout, const ByteImage& image) const;
@@ -87,6 +90,11 @@ public:
     int getInputIdFromName(const std::string& name) const;         // 0 when none
     int getBwManIndex() const;
 };
+
+// A copy whose shift flag records are its own: a plain copy shares them with
+// `device` (as an editor's copy of a filter does), so decoding into it would
+// change what `device` shows.
+VekDeviceDsp detachedCopy(const VekDeviceDsp& device);
 
 // The channel plan to decode `image` with: the plan its chplan byte selects
 // (the first plan when that is out of range), or, for a layout without the

@@ -46,7 +46,8 @@ public:
     {
     }
 
-    ByteImage run()
+    // The image; `written` (when given) tells which positions it wrote.
+    ByteImage run(std::vector<bool>* written = nullptr)
     {
         img_.put(layout_.start, 121, "start");
         logSection("CORE", kTag);
@@ -70,6 +71,8 @@ public:
         // A version 5 device takes every filter as fed by a VHF/UHF first input.
         if (gen_ == CfgGeneration::V5 && layout_.css.nelements > 0)
             dev_.inputs.front().type = InputType::VHFUHF;
+        if (written)
+            *written = img_.written();
         return img_.take();
     }
 
@@ -406,6 +409,11 @@ int readPassword(const cfg_version& layout, const ByteImage& image, const std::v
 
 ByteImage VekDeviceDsp::fromDeviceToBuffer(const cfg_version& layout, const Plan& plan)
 {
+    return fromDeviceToBuffer(layout, plan, nullptr);
+}
+
+ByteImage VekDeviceDsp::fromDeviceToBuffer(const cfg_version& layout, const Plan& plan, std::vector<bool>* written)
+{
     const CfgGeneration generation = cfgGeneration(layout);
     if (generation == CfgGeneration::Unknown) {
         logError(generationBanner(generation), kTag);
@@ -424,7 +432,7 @@ ByteImage VekDeviceDsp::fromDeviceToBuffer(const cfg_version& layout, const Plan
     logNewLib(
         newLib.support ? "fromDeviceToBuffer -> NEW LIB SUPPORTED" : "fromDeviceToBuffer -> NEW LIB NOT SUPPORTED",
         kTag);
-    return ImageEncoder(*this, layout, plan, generation).run();
+    return ImageEncoder(*this, layout, plan, generation).run(written);
 }
 
 int VekDeviceDsp::getPswGblOnly(const cfg_version& layout, const ByteImage& image) const

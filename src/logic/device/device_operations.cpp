@@ -7,6 +7,9 @@
 #include "device/write_preview.h"
 #include "files/config_backup.h"
 #include "log/debug_console.h"
+#include "models/description_limits.h"
+#include "models/image_check.h"
+#include "models/image_patch.h"
 #include "usb/vek_usb_cmd.h"
 
 #include <QPointer>
@@ -331,16 +334,18 @@ QCoro::Task<DeviceOpResult> DeviceOperations::writeDescription(DeviceTarget targ
     }
     if (logEnabled(LogLevel::Debug))  // image dumps: the --verbose trail
         logDebug("I would like to write the following buffer:\n " + imageText(image, target.layout), kLogTag);
-    // The description is the model as the preview reads both images with.
+    // The description is the model as the preview reads both images with,
+    // and the settings the unit's image takes.
     auto base = std::make_shared<const VekDeviceDsp>(detachedCopy(description));
-    QCoro::Task<DeviceOpResult> writing = writeImage(std::move(target), std::move(image), {}, std::move(base));
+    QCoro::Task<DeviceOpResult> writing = writeImage(std::move(target), std::move(image), {}, base, base);
     co_return co_await writing;
 }
 
 QCoro::Task<DeviceOpResult> DeviceOperations::write(DeviceTarget target, ByteImage image, WriteOptions options)
 {
     std::shared_ptr<const VekDeviceDsp> base = target.model;
-    QCoro::Task<DeviceOpResult> writing = writeImage(std::move(target), std::move(image), options, std::move(base));
+    QCoro::Task<DeviceOpResult> writing =
+        writeImage(std::move(target), std::move(image), options, std::move(base), nullptr);
     co_return co_await writing;
 }
 
@@ -373,7 +378,8 @@ QCoro::Task<bool> DeviceOperations::confirmWrite(const DeviceTarget& target, con
 }
 
 QCoro::Task<DeviceOpResult> DeviceOperations::writeImage(DeviceTarget target, ByteImage image, WriteOptions options,
-                                                         std::shared_ptr<const VekDeviceDsp> base)
+                                                         std::shared_ptr<const VekDeviceDsp> base,
+                                                         std::shared_ptr<const VekDeviceDsp> wanted)
 {
     if (auto refused = refuseToStart(target, "WRITE"))
         co_return *refused;
@@ -408,8 +414,17 @@ QCoro::Task<DeviceOpResult> DeviceOperations::writeImage(DeviceTarget target, By
         // device's (backups do not hold them, PSW changes them).
         keepDevicePasswords(image, device.image, target.layout);
     } else {
-        // Settings change; the device's identity and passwords stay its own.
-        keepDeviceIdentity(image, device.image, target.layout);
+        // The unit's own image with only the bytes the settings move: every
+        // other byte, identity and passwords included, stays the unit's.
+        QCoro::Task<DeviceOpResult> patching = patchOfUnit(target, device.image, std::move(image), base, wanted);
+        DeviceOpResult patched = co_await patching;
+        if (!self)
+            co_return failure(DeviceOpError::Cancelled, "the operation was closed");
+        if (!patched.ok()) {
+            logWarning(std::string("[WRITE] ") + deviceOpErrorName(patched.error) + ": " + patched.detail, kLogTag);
+            co_return patched;
+        }
+        image = std::move(patched.image);
     }
 
     // Nothing is kept or written before the user has seen what changes.

@@ -105,9 +105,13 @@ private:
     QCoro::Task<DeviceOpResult> readOpened(const DeviceTarget& target);
     QCoro::Task<DeviceOpResult> exchangeRead(const DeviceTarget& target);
     QCoro::Task<DeviceOpResult> exchangeWrite(const DeviceTarget& target, ByteImage image);
-    // `base` describes the model for the write preview (null: the target's model).
+    // `base` describes the model for the write preview and the patch (null:
+    // the target's model); `wanted`, when known, the settings `image` was
+    // encoded from (otherwise they are decoded from it).
     QCoro::Task<DeviceOpResult> writeImage(DeviceTarget target, ByteImage image, WriteOptions options,
-                                           std::shared_ptr<const VekDeviceDsp> base);
+                                           std::shared_ptr<const VekDeviceDsp> base,
+                                           std::shared_ptr<const VekDeviceDsp> wanted);
+
     // Shows what writing `image` over `device` changes; true when the user
     // wants it written.
     QCoro::Task<bool> confirmWrite(const DeviceTarget& target, const ByteImage& device, const ByteImage& image,

@@ -4,7 +4,9 @@
 #include "device/device_identity.h"
 #include "files/config_backup.h"
 #include "models/description_limits.h"
+#include "models/image_check.h"
 #include "models/image_identity.h"
+#include "models/image_patch.h"
 
 #include <QDateTime>
 
@@ -43,6 +45,10 @@ std::optional<DeviceOpResult> refuseImageFor(const DeviceTarget& target, const B
     const auto outside = limitViolations(decoded, *target.model, target.layout, plan, target.plans->plans.size());
     if (!outside.empty())
         return refusal(DeviceOpError::OutsideLimits, listProblems(outside));
+    // Every byte read must be one the model's settings write.
+    const auto unmapped = unmappedValues(image, *target.model, target.layout, target.plans);
+    if (!unmapped.empty())
+        return refusal(DeviceOpError::OutsideLimits, listProblems(unmapped));
     return std::nullopt;
 }
 
@@ -64,6 +70,36 @@ QCoro::Task<DeviceBackupOutcome> keepDeviceBackup(std::shared_ptr<const ConfigBa
             return outcome;
         });
     co_return co_await keeping;
+}
+
+QCoro::Task<DeviceOpResult> patchOfUnit(const DeviceTarget& target, ByteImage unit, ByteImage image,
+                                        std::shared_ptr<const VekDeviceDsp> base,
+                                        std::shared_ptr<const VekDeviceDsp> wanted)
+{
+    const std::shared_ptr<const VekDeviceDsp> model = base ? base : target.model;
+    if (!model || !target.plans || target.plans->plans.empty())
+        co_return refusal(DeviceOpError::EncodeFailed,
+                          "no description of " + target.modelName + " to write its settings with");
+    // Decoding and encoding both settings: worker work.
+    QCoro::Task<DeviceOpResult> patching =
+        runOnWorker([unit = std::move(unit), image = std::move(image), model, wanted,
+                     checkOffered = !wanted && target.model, layout = target.layout, plans = target.plans]() {
+            DeviceOpResult patched;
+            try {
+                if (checkOffered) {
+                    // An image from outside may not change what the model does not offer.
+                    const auto unoffered = unofferedChangesOf(unit, image, *model, layout, plans);
+                    if (!unoffered.empty())
+                        return refusal(DeviceOpError::OutsideLimits, listProblems(unoffered));
+                }
+                patched.image = wanted ? patchUnitImage(unit, *wanted, *model, layout, plans).image
+                                       : patchUnitImageWith(unit, image, *model, layout, plans).image;
+            } catch (const ImagePatchError& e) {
+                return refusal(DeviceOpError::EncodeFailed, e.what());
+            }
+            return patched;
+        });
+    co_return co_await patching;
 }
 
 }  // namespace vek

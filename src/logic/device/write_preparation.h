@@ -23,6 +23,18 @@ class ConfigBackup;
 // when the target carries the model's own description and channel plans.
 std::optional<DeviceOpResult> refuseImageFor(const DeviceTarget& target, const ByteImage& image);
 
+// The image to write to the target's unit, which holds `unit` (its image as
+// just read): the unit's own image with only the bytes the settings move
+// replaced (see patchUnitImage), in `image` of the result, or why not. The
+// settings are `wanted` when given, else those of `image` (encoded from the
+// settings shown, or a file): an image from outside (no `wanted`, the
+// target carries the model) may not change what the model does not offer.
+// `base` is the description to decode with (null: the target's model).
+// Runs on the worker pool.
+QCoro::Task<DeviceOpResult> patchOfUnit(const DeviceTarget& target, ByteImage unit, ByteImage image,
+                                        std::shared_ptr<const VekDeviceDsp> base,
+                                        std::shared_ptr<const VekDeviceDsp> wanted);
+
 struct DeviceBackupOutcome {
     QString path;         // the file kept
     std::string failure;  // why none was kept; empty when kept

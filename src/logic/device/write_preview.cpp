@@ -165,15 +165,6 @@ std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan
     return changes;
 }
 
-VekDeviceDsp detachedCopy(const VekDeviceDsp& device)
-{
-    VekDeviceDsp copy = device;
-    for (Slot& slot : copy.slotBank())
-        if (slot.flags)
-            slot.flags = std::make_shared<Flags>(*slot.flags);
-    return copy;
-}
-
 WritePreview previewWrite(const ByteImage& device, const ByteImage& next, const VekDeviceDsp& model,
                           const cfg_version& layout, std::shared_ptr<const Channel_Plans> plans)
 {

@@ -52,10 +52,4 @@ std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan
 WritePreview previewWrite(const ByteImage& device, const ByteImage& next, const VekDeviceDsp& model,
                           const cfg_version& layout, std::shared_ptr<const Channel_Plans> plans);
 
-// A copy of `device` that shares nothing with it: the filters' shift flags,
-// which a plain copy shares on purpose (an editor's copy edits them in
-// place), are copied too. For snapshots and for decoding without touching
-// the description on screen.
-VekDeviceDsp detachedCopy(const VekDeviceDsp& device);
-
 }  // namespace vek

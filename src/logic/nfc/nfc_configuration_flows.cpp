@@ -1,6 +1,5 @@
 #include "nfc/nfc_configuration_flows.h"
 
-#include "device/device_identity.h"
 #include "device/device_pin.h"
 #include "device/write_preparation.h"
 #include "device/write_preview.h"
@@ -175,7 +174,17 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
     if (!frame)
         co_return;
     const ByteImage device = imageOf(*frame, *model);
-    keepDeviceIdentity(image, device, model->target.layout);
+    // The unit's own image with only the bytes the settings move: every other
+    // byte, identity and passwords included, stays the unit's.
+    QCoro::Task<DeviceOpResult> patching = patchOfUnit(model->target, device, std::move(image), nullptr, nullptr);
+    DeviceOpResult patched = co_await patching;
+    if (op->finished())
+        co_return;
+    if (!patched.ok()) {
+        op->fail(failureOf(patched.error), patched.detail, NfcStopMessage::error(t().encodefailed()));
+        co_return;
+    }
+    image = std::move(patched.image);
 
     // What the write changes on this unit, before anything is kept or sent.
     if (context.prompts && model->target.model) {

@@ -4,6 +4,7 @@
 #include "flavor/custom_defaults.h"
 #include "layouts/cfg_versions.h"
 #include "log/debug_console.h"
+#include "models/factory_image.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -54,10 +55,11 @@ UsbBytes virtualAmplifierImage(const AssetStore& assets, const CustomDefaults& f
     try {
         const CFG_versions layouts = CFG_versions::getFromJsonAsset(assets);
         const cfg_version& layout = layouts.getVersionFromName(dsp->cfgversion);
-        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(assets);
-        const Plan& plan = plans.getPlan(dsp->extras.plans.value);
-        const ByteImage encoded = dsp->fromDeviceToBuffer(layout, plan);
-        return UsbBytes(encoded.begin(), encoded.end());
+        const auto plans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(assets));
+        // A unit as it leaves the factory: its settings, and bytes of its own
+        // wherever the codec does not look.
+        const ByteImage image = factoryImage(*dsp, layout, plans, static_cast<std::uint32_t>(modelId));
+        return UsbBytes(image.begin(), image.end());
     } catch (const std::exception& e) {
         throw VirtualAmplifierError("model " + std::to_string(modelId) + " cannot be encoded: " + e.what());
     }

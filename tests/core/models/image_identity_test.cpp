@@ -18,7 +18,9 @@ ByteImage imageOf(const std::string& model)
     return encodeQuietly(d, layout, CodecAssets::get().plan(0));
 }
 
-TEST(ImageIdentity, ModelPairsShareTheirImages)
+// The models of an old and new library pair run different firmware: an
+// image of one is never taken for the other, both ways.
+TEST(ImageIdentity, AModelByteNamesOneModelExactly)
 {
     struct Case {
         int byte;
@@ -26,14 +28,44 @@ TEST(ImageIdentity, ModelPairsShareTheirImages)
         bool matches;
     };
     const Case cases[] = {
-        {101, 101, true},  {1010 & 0xFF, 1010, true},
-        {101, 1010, true}, {1010 & 0xFF, 101, true},
-        {102, 101, false}, {4, 40, true},
-        {40, 4, true},     {4, 41, false},
-        {0, 101, false},   {103, 102, false},
+        {101, 101, true},      {1010 & 0xFF, 1010, true},
+        {101, 1010, false},    {1010 & 0xFF, 101, false},
+        {102, 101, false},     {4, 40, false},
+        {40, 4, false},        {4, 4, true},
+        {7, 70, false},        {70, 7, false},
+        {0, 101, false},       {103, 102, false},
+        {12 & 0xFF, 12, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(modelByteMatches(c.byte, c.model), c.matches) << "byte " << c.byte << " model " << c.model;
+}
+
+TEST(ImageIdentity, AnImageOfTheOtherModelOfAPairIsRefusedBothWays)
+{
+    for (const auto& [from, to] : {std::pair<const char*, int>{"vek/101", 1010},
+                                   {"vek/1010", 101},
+                                   {"dummy/4", 40},
+                                   {"dummy/40", 4},
+                                   {"dummy/7", 70},
+                                   {"dummy/70", 7}}) {
+        const VekDeviceDsp d = loadModel(from);
+        const cfg_version& layout = CodecAssets::get().layout(d.cfgversion);
+        const auto why = imageMismatch(imageOf(from), layout, to);
+        ASSERT_TRUE(why.has_value()) << from << " as " << to;
+        EXPECT_NE(why->find("another model"), std::string::npos) << *why;
+    }
+}
+
+// The layout byte names the generation the image was laid out for.
+TEST(ImageIdentity, AnImageOfAnotherLayoutGenerationIsRefused)
+{
+    const cfg_version& layout = CodecAssets::get().layout("versione5");
+    ByteImage image = imageOf("vek/101");
+    ASSERT_EQ(image[at(layout.cfgver)], layout.index);
+    image[at(layout.cfgver)] = 3;
+    const auto why = imageMismatch(image, layout, 101);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find("layout byte 3"), std::string::npos) << *why;
 }
 
 TEST(ImageIdentity, EveryShippedModelAcceptsItsOwnImage)

@@ -126,7 +126,16 @@ struct OperationsRig {
             image[static_cast<std::size_t>(layout.barcode->start)] = 'Z';
         setUserPassword(image, layout, 0);
         image[static_cast<std::size_t>(layout.pswGlobal[0])] = 0x77;
-        image[static_cast<std::size_t>(layout.output.attenvhf)] ^= 0x03;  // a setting
+        // A setting the model offers: the VHF attenuation of the output where
+        // the model has one, else the output attenuation (0 or 1).
+        const auto description =
+            VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(model), VekUsbDefaults());
+        if (description->outputs.front().attvhf.support) {
+            image[static_cast<std::size_t>(layout.output.attenvhf)] ^= 0x03;
+        } else {
+            const auto att = static_cast<std::size_t>(layout.output.interstage);
+            image[att] = image[att] == 0 ? 1 : 0;
+        }
         return image;
     }
 };

@@ -245,14 +245,15 @@ TEST_F(ConfigFileOperationsTest, RandomBytesAndOtherModelsAreRefused)
     EXPECT_EQ(shown->inputs[1].att.value, 9);
 }
 
-// A unit of model 101 with the newer firmware is shown as model 1010: either
-// id of the pair loads the other's files.
-TEST_F(ConfigFileOperationsTest, TheNewerFirmwarePairLoadsTheSameFile)
+// Models 101 and 1010 run different firmware: a file of one is refused on
+// the other's page, with the reason, and the page keeps its settings.
+TEST_F(ConfigFileOperationsTest, AFileOfTheOtherModelOfAPairIsRefused)
 {
     QByteArray file = savedFile();
     file[1] = static_cast<char>(1010 & 0xFF);
-    EXPECT_TRUE(loadBytes(file));
-    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(loadBytes(file));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].message.find("another model"), std::string::npos) << notices[0].message;
 }
 
 // A value outside the model's limits in an otherwise valid file is brought

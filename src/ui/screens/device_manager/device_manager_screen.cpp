@@ -1,7 +1,6 @@
 #include "screens/device_manager/device_manager_screen.h"
 
 #include "config_report_pdf.h"
-#include "device/device_identity.h"
 #include "device/device_operation_messages.h"
 #include "device/write_preview.h"
 #include "device_manager/device_manager_bloc.h"
@@ -10,6 +9,7 @@
 #include "files/qt_file_dialogs.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/image_patch.h"
 #include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
@@ -478,14 +478,14 @@ void DeviceManagerScreen::compareWithDevice()
     const cfg_version& layout = layouts_->getVersionFromName(shown_->cfgversion);
     ByteImage onScreen;
     try {
-        onScreen = shown_->fromDeviceToBuffer(layout, plans_->getPlan(shown_->extras.plans.value));
+        // As a WRITE would send them: the device's own image with the bytes
+        // the settings move.
+        onScreen = patchUnitImage(deviceImage_, *shown_, *shown_, layout, plans_).image;
     } catch (const std::exception& e) {
         logError(std::string("Compare with device: the settings cannot be encoded: ") + e.what(), kLogTag);
         deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), kRed);
         return;
     }
-    // As a WRITE would send them: the device keeps its identity.
-    keepDeviceIdentity(onScreen, deviceImage_, layout);
     deps_.prompts->showComparison(previewWrite(deviceImage_, onScreen, *shown_, layout, plans_));
 }
 

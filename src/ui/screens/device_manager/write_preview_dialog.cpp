@@ -58,6 +58,8 @@ WritePreviewDialog::WritePreviewDialog(QWidget* parent, const WritePreview& prev
         note = q(t().nothingchanges());
     else if (preview.otherBytes > 0)
         note = q(t().otherbytes(std::to_string(preview.otherBytes)));
+    else
+        note = q(t().nootherbyte());
     note_->setObjectName(QStringLiteral("previewNote"));
     note_->setText(note);
     note_->setWordWrap(true);

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace vek::ui {
 namespace {
 
@@ -102,18 +105,32 @@ TEST_F(EditCycle, EditsMadeInEveryEditorReachTheDevice)
     confirm(extras);
     EXPECT_NE(static_cast<bool>(shown->extras.monitor.value), monitorBefore);
 
-    // What WRITE must send: the shown settings with the device's own barcode.
-    const ByteImage encoded = rig.encodeShown();
-    UsbBytes expected(encoded.begin(), encoded.end());
-    const auto& barcode = *layoutOf(*shown, rig.layouts).barcode;
-    for (int i = barcode.start; i < barcode.start + barcode.nbytes; ++i)
-        expected[static_cast<std::size_t>(i)] = before[static_cast<std::size_t>(i)];
+    // What WRITE must change: the bytes of the four edited settings, and no
+    // other byte of the unit (its own bytes outside the settings included).
+    const cfg_version& layout = layoutOf(*shown, rig.layouts);
+    const auto at = [](long long p) { return static_cast<std::size_t>(p); };
+    std::set<std::size_t> inputBytes{at(layout.inputs.atten + 1LL * *layout.inputs.nbytes)};
+    std::set<std::size_t> filterBytes;
+    for (const int p : layout.css.outputFreq)
+        filterBytes.insert(at(p + static_cast<long long>(slotId) * layout.css.nbytes));
+    std::set<std::size_t> outputBytes{at(layout.output.interstage)};
+    std::set<std::size_t> monitorBytes{at(layout.monitor)};
 
     rig.run(&DeviceManagerScreen::write);
 
     ASSERT_EQ(rig.amplifier->imagesStored(), 1);
-    EXPECT_NE(rig.amplifier->image(), before);
-    EXPECT_EQ(rig.amplifier->image(), expected);
+    const UsbBytes after = rig.amplifier->image();
+    std::set<std::size_t> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (after[i] != before[i])
+            changed.insert(i);
+    for (const std::set<std::size_t>* field : {&inputBytes, &filterBytes, &outputBytes, &monitorBytes}) {
+        EXPECT_TRUE(std::any_of(field->begin(), field->end(), [&](std::size_t p) { return changed.count(p) > 0; }))
+            << "an edited setting did not reach the device (byte " << *field->begin() << ")";
+        for (const std::size_t p : *field)
+            changed.erase(p);
+    }
+    EXPECT_TRUE(changed.empty()) << changed.size() << " other bytes changed, the first " << *changed.begin();
     // Read back from the device, the edits are there.
     EXPECT_EQ(rig.screen->shownDescription()->inputs[1].att.value, inputAtt);
     EXPECT_EQ(static_cast<bool>(rig.screen->shownDescription()->extras.monitor.value), !monitorBefore);
