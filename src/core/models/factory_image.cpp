@@ -1,5 +1,6 @@
 #include "models/factory_image.h"
 
+#include "log/debug_console.h"
 #include "models/image_access.h"
 #include "models/image_patch.h"
 #include "models/vek_device_dsp.h"
@@ -16,6 +17,7 @@ ByteImage encode(const VekDeviceDsp& settings, const cfg_version& layout, std::s
 {
     if (!plans || plans->plans.empty())
         throw CodecError("no channel plans to encode the settings with");
+    const QuietLog quiet;  // a unit made, not a write: no trail
     VekDeviceDsp unit = detachedCopy(settings);
     unit.setChannelPlans(plans);
     return unit.fromDeviceToBuffer(layout, plans->getPlan(unit.extras.plans.value), written);

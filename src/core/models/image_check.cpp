@@ -1,5 +1,6 @@
 #include "models/image_check.h"
 
+#include "log/debug_console.h"
 #include "models/image_access.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -143,6 +144,7 @@ std::vector<std::string> unmappedValues(const ByteImage& image, const VekDeviceD
     if (image.size() < layout.imageSize())
         return {"the image holds " + std::to_string(image.size()) + " bytes, the layout " +
                 std::to_string(layout.imageSize())};
+    const QuietLog quiet;  // bookkeeping decodes: no trail
     Checker check(image, model, layout);
     check.inputs();
     check.slots();
@@ -223,6 +225,7 @@ std::vector<std::string> unofferedChangesOf(const ByteImage& unit, const ByteIma
 {
     if (!plans || plans->plans.empty())
         return {};
+    const QuietLog quiet;  // bookkeeping decodes: no trail
     const auto decode = [&](const ByteImage& image) {
         VekDeviceDsp d = detachedCopy(model);
         d.setChannelPlans(plans);

@@ -1,5 +1,6 @@
 #include "models/image_patch.h"
 
+#include "log/debug_console.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
 
@@ -55,6 +56,9 @@ std::vector<std::size_t> identityPositions(const cfg_version& layout)
 ImagePatch patchUnitImage(const ByteImage& unit, const VekDeviceDsp& wanted, const VekDeviceDsp& model,
                           const cfg_version& layout, std::shared_ptr<const Channel_Plans> plans)
 {
+    // Bookkeeping decodes and encodes: the READ that showed the settings
+    // wrote the trail already.
+    const QuietLog quiet;
     const std::size_t size = layout.imageSize();
     if (unit.size() < size)
         throw ImagePatchError("the unit's image holds " + std::to_string(unit.size()) + " bytes, the layout " +
@@ -96,6 +100,7 @@ ImagePatch patchUnitImageWith(const ByteImage& unit, const ByteImage& wanted, co
                               std::to_string(layout.imageSize()));
     if (!plans || plans->plans.empty())
         throw ImagePatchError("no channel plans to decode the settings with");
+    const QuietLog quiet;
     VekDeviceDsp settings = detachedCopy(model);
     settings.setChannelPlans(plans);
     try {

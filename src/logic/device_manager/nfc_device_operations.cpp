@@ -449,8 +449,9 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
         co_return outcome(NfcOpOutcome::Cancelled, {});
     if (!done)
         co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser()));
+    // A PIN that went out unconfirmed is not told as set, nor recorded.
     if (!done->is<NfcState_OpDone>())
-        co_return finish(failureOf(*done, false));
+        co_return finish(failureOf(*done, true));
     logInfo("Operation is done!!", kLogTag);
     NfcOpResult result;
     result.outcome = NfcOpOutcome::Done;

@@ -1,5 +1,6 @@
 #include "nfc/nfc_configuration_flows.h"
 
+#include "bloc/worker_task.h"
 #include "device/device_pin.h"
 #include "device/write_preparation.h"
 #include "device/write_preview.h"
@@ -188,8 +189,13 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
 
     // What the write changes on this unit, before anything is kept or sent.
     if (context.prompts && model->target.model) {
-        const WritePreview preview =
-            previewWrite(device, image, *model->target.model, model->target.layout, model->target.plans);
+        // Both images are decoded for the list: worker work, as for USB.
+        QCoro::Task<WritePreview> previewing = runOnWorker(
+            [device, image, description = model->target.model, layout = model->target.layout,
+             plans = model->target.plans]() { return previewWrite(device, image, *description, layout, plans); });
+        const WritePreview preview = co_await previewing;
+        if (op->finished())
+            co_return;
         QCoro::Task<bool> asking = context.prompts->confirmWrite(preview);
         const bool confirmed = co_await asking;
         if (op->finished())
@@ -250,8 +256,12 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         co_return;
     }
     if (request.skipAck) {
-        op->finish(NfcState_WrittenContent{NfcBytes(image.begin(), image.end()), backupPath},
-                   NfcStopMessage::success("OK"));
+        // The model leaves no answer: whether the unit took the settings is
+        // not known, and a write is never told as done on a guess.
+        op->fail(NfcFailure::notConfirmed,
+                 "the model does not acknowledge configuration writes: the unit may not hold the settings; read "
+                 "it to check",
+                 NfcStopMessage::error(t().nfc_notconfirmed()));
         co_return;
     }
 
@@ -328,7 +338,11 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
         co_return;
     }
     if (request.skipAck) {
-        op->finish(NfcState_OpDone{}, NfcStopMessage::success(t().pswwritten()));
+        // No answer to check the new PIN against: it is not told as set (and
+        // not recorded), the unit may still hold the old one.
+        op->fail(NfcFailure::notConfirmed,
+                 "the model does not acknowledge a new PIN: the unit may still hold the old one; read it to check",
+                 NfcStopMessage::error(t().nfc_notconfirmed()));
         co_return;
     }
 

@@ -96,7 +96,7 @@ std::string nfcFailureMessage(NfcFailure failure, const Translations& texts)
         case NfcFailure::shortFrame:
             return texts.wrongdatasize();
         case NfcFailure::notConfirmed:
-            return texts.wrongsomething();
+            return texts.nfc_notconfirmed();
         case NfcFailure::noNfcOnBoard:
             return texts.no_nfc_device();
         case NfcFailure::noDescription:

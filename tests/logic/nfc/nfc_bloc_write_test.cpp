@@ -190,7 +190,9 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
     };
     const std::vector<Case> cases = {
         {"acknowledged", {}, false, "NfcState_WrittenContent", std::nullopt},
-        {"acknowledgement skipped by the model", {}, true, "NfcState_WrittenContent", std::nullopt},
+        // A model that leaves no answer: the unit may hold the settings (the
+        // virtual one does), but nothing says so.
+        {"acknowledgement skipped by the model", {}, true, "NfcState_CommKO", NfcFailure::notConfirmed},
         {"refused (187)",
          [](NfcRig& r) {
              NfcDeviceFaults f;
@@ -284,7 +286,8 @@ TEST(NfcBlocWrite, ThePasswordChangeGoesToTheUnitReadForItAndIsDoneOnlyWhenConfi
     };
     const std::vector<Case> cases = {
         {"confirmed", {}, false, "NfcState_OpDone", std::nullopt, true},
-        {"acknowledgement skipped", {}, true, "NfcState_OpDone", std::nullopt, true},
+        // The unit took the PIN, but nothing says so: not told as set.
+        {"acknowledgement skipped", {}, true, "NfcState_CommKO", NfcFailure::notConfirmed, true},
         {"no answer",
          [](NfcRig& r) {
              NfcDeviceFaults f;

@@ -288,8 +288,30 @@ TEST(DeviceManagerNfcFlows, PinChangeUpdatesDeviceAndScreenOnlyOnceConfirmed)
         rig.prompts->passwords = {321, 321};
         rig.run(&DeviceManagerScreen::changePassword);
         EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 0);
-        EXPECT_TRUE(rig.prompts->lastToastIsRed());
+        EXPECT_EQ(rig.prompts->lastToast(), q(t().nfc_notconfirmed()));
     }
+}
+
+// VX-7Q leaves no answer to a write or a new PIN: both end not confirmed, in
+// their own words, and the screen keeps the PIN it showed.
+TEST(DeviceManagerNfcFlows, AModelThatNeverAcknowledgesIsNeverToldAsDone)
+{
+    NfcManagerRig rig;
+    rig.present(7);
+    rig.open(7, "VX-7Q");
+    rig.run(&DeviceManagerScreen::write);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().nfc_notconfirmed()));
+
+    rig.prompts->answers = {true};
+    rig.prompts->passwords = {456, 456};
+    rig.run(&DeviceManagerScreen::changePassword);
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().nfc_notconfirmed()));
+    EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 0) << "a PIN nobody confirmed is not shown";
+    for (const auto& toast : rig.prompts->toasts) {
+        EXPECT_NE(toast.message, q(t().opresult()));
+        EXPECT_NE(toast.message, q(t().pswwritten()));
+    }
+    EXPECT_FALSE(rig.screen->busy());
 }
 
 TEST(DeviceManagerNfcFlows, AWrongDeviceOffersItsModelAndOpensItByTheCatalogueType)
