@@ -1,7 +1,8 @@
 #pragma once
 // The command line's answers to the device operations' questions: the PIN
-// given with --pin; no new PIN (vekcfg changes no PIN) and no write without
-// a backup; a write is confirmed (the command named it).
+// given with --pin; the new PIN given with --new-pin (twice: the command
+// line typed it once, and a PIN change asks it again); no write without a
+// backup; a write is confirmed (the command named it).
 
 #include "device/device_prompts.h"
 
@@ -11,11 +12,11 @@ namespace vek::cli {
 
 class CliDevicePrompts : public DevicePrompts {
 public:
-    explicit CliDevicePrompts(std::optional<int> pin) : pin_(pin) {}
+    CliDevicePrompts(std::optional<int> pin, std::optional<int> newPin = std::nullopt) : pin_(pin), newPin_(newPin) {}
 
     QCoro::Task<std::optional<int>> askPin(PinRequest request) override
     {
-        co_return request == PinRequest::Current ? pin_ : std::nullopt;
+        co_return request == PinRequest::Current ? pin_ : newPin_;
     }
     QCoro::Task<bool> askWriteWithoutBackup(std::string) override { co_return false; }
     // The command line names what it writes: no preview to confirm.
@@ -23,6 +24,7 @@ public:
 
 private:
     std::optional<int> pin_;
+    std::optional<int> newPin_;
 };
 
 }  // namespace vek::cli

@@ -20,6 +20,8 @@
 #include "operations_loop.h"
 #include "usb_cli_session.h"
 
+#include "device/device_pin.h"
+#include "exit_codes.h"
 #include "nfc/nfc_flow_support.h"
 
 #include <iostream>
@@ -27,7 +29,8 @@
 namespace vek::cli {
 namespace {
 
-const std::vector<std::string> kNfcOptions = {"-o", "--pin", "--reader", "--wait", "--sim-image", "--sim-fault"};
+const std::vector<std::string> kNfcOptions = {"-o",     "--pin",       "--new-pin",  "--reader",
+                                              "--wait", "--sim-image", "--sim-fault"};
 
 // Tag commands before a write's frame goes out: the unit is read first.
 constexpr int kRemovalWhileWriting = 80;
@@ -61,8 +64,6 @@ int runRead(const CliArgs& args, CliContext& ctx)
     const auto output = args.option("-o");
     if (!output)
         throw UsageError("nfc read needs -o IMAGE, the file to write the image to");
-    if (args.option("--pin"))
-        throw UsageError("nfc read takes no --pin: a read over NFC needs none");
 
     OperationsLoop loop;
     NfcCliSession session(args, ctx, id);
@@ -76,6 +77,17 @@ int runRead(const CliArgs& args, CliContext& ctx)
     const ByteImage image = nfc_flow::imageOf(read->content, model.model);
     if (image.size() != model.model.target.layout.imageSize())
         throw DeviceFailure(model.who() + ": the frame read is too short for the image");
+    // A protected unit opens with its PIN, as the application's READ asks it.
+    const std::optional<DevicePasswords> passwords = devicePasswordsOf(model.model.target.layout, image);
+    if (!passwords)
+        throw DeviceFailure(model.who() + ": the passwords cannot be read from the unit's configuration");
+    if (passwords->isProtected()) {
+        if (!session.pin())
+            endWith(kExitBadInput, model.who() + ": the device is protected by a PIN: give its PIN with --pin");
+        if (!passwords->opens(*session.pin()))
+            endWith(kExitDeviceFailure,
+                    model.who() + ": wrong PIN: it opens neither password of the device; nothing saved");
+    }
     writeImageFileAtomically(*output, image);
     std::cout << model.who() << ": " << image.size() << " bytes read into " << *output << '\n';
     return 0;
@@ -121,24 +133,64 @@ int runWrite(const CliArgs& args, CliContext& ctx)
     return 0;
 }
 
+int runPasswd(const CliArgs& args, CliContext& ctx)
+{
+    const int id = modelIdArgument(args);
+    if (args.positional().size() > 2)
+        throw UsageError("nfc passwd takes one model id, found also: " + args.positional()[2]);
+    if (!args.option("--new-pin"))
+        throw UsageError("nfc passwd needs --new-pin NEW (0 removes the protection; - reads it from standard input)");
+    if (args.option("-o"))
+        throw UsageError("nfc passwd takes no -o");
+
+    OperationsLoop loop;
+    NfcCliSession session(args, ctx, id, kRemovalWhileWriting);
+    const NfcCliModel model = session.nfcModel(id);
+    const NfcState read = session.run(NfcEvent_ReadForPsw{id, model.description().jumpNfcAck});
+    const auto* unit = read.as<NfcState_ReadForPsw>();
+    if (!unit)
+        session.fail(model, read);
+    const ByteImage image = nfc_flow::imageOf(unit->content, model.model);
+    const std::optional<DevicePasswords> passwords = devicePasswordsOf(model.model.target.layout, image);
+    if (!passwords)
+        throw DeviceFailure(model.who() + ": the passwords cannot be read from the unit's configuration");
+    if (passwords->isProtected()) {
+        if (!session.pin())
+            endWith(kExitBadInput, model.who() + ": the device is protected by a PIN: give its PIN with --pin");
+        if (!passwords->opens(*session.pin()))
+            endWith(kExitDeviceFailure,
+                    model.who() + ": wrong PIN: it opens neither password of the device; nothing written");
+    }
+    const NfcState set =
+        session.run(NfcEvent_SetUserPsw{*session.newPin(), model.description().jumpNfcAck, unit->content});
+    if (!set.is<NfcState_OpDone>())
+        session.fail(model, set);
+    session.saveSimulatedImage();
+    std::cout << model.who() << ": the PIN was changed and the device confirmed it\n";
+    return 0;
+}
+
 int runNfc(const CliArgs& args, CliContext& ctx)
 {
-    const std::string what = args.required(0, "nfc command (readers, read or write)");
+    const std::string what = args.required(0, "nfc command (readers, read, write or passwd)");
     if (what == "readers")
         return runReaders(args, ctx);
     if (what == "read")
         return runRead(args, ctx);
     if (what == "write")
         return runWrite(args, ctx);
-    throw UsageError("unknown nfc command: " + what + " (readers, read or write)");
+    if (what == "passwd")
+        return runPasswd(args, ctx);
+    throw UsageError("unknown nfc command: " + what + " (readers, read, write or passwd)");
 }
 
 const CliCommandRegistration nfcCommand{
     {"nfc",
-     "nfc readers | nfc read ID -o IMAGE | nfc write ID IMAGE [--pin PIN]   [--reader NAME] [--wait SECONDS] "
-     "[--simulate [--sim-image FILE] [--sim-fault KIND]]   amplifiers on an NFC reader (--flavor nfc): the "
-     "readers connected, the configuration image of model ID, IMAGE's settings into model ID keeping its identity "
-     "and a backup",
+     "nfc readers | nfc read ID -o IMAGE [--pin PIN] | nfc write ID IMAGE [--pin PIN] | nfc passwd ID [--pin OLD] "
+     "--new-pin NEW   [--reader NAME] [--wait SECONDS] [--simulate [--sim-image FILE] [--sim-fault KIND]]   "
+     "amplifiers on an NFC reader (--flavor nfc): the readers connected, the configuration image of model ID, "
+     "IMAGE's settings into model ID keeping its identity and a backup, model ID's user PIN changed (- reads a "
+     "PIN from standard input)",
      kNfcOptions, runNfc}};
 
 }  // namespace

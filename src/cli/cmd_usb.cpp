@@ -24,7 +24,7 @@
 namespace vek::cli {
 namespace {
 
-const std::vector<std::string> kUsbOptions = {"-o", "--pin", "--sim-image", "--sim-fault"};
+const std::vector<std::string> kUsbOptions = {"-o", "--pin", "--new-pin", "--sim-image", "--sim-fault"};
 
 int modelIdArgument(const CliArgs& args)
 {
@@ -106,6 +106,29 @@ int runWrite(const CliArgs& args, CliContext& ctx)
     return 0;
 }
 
+int runPasswd(const CliArgs& args, CliContext& ctx)
+{
+    const int id = modelIdArgument(args);
+    if (args.positional().size() > 1)
+        throw UsageError("passwd takes one model id, found also: " + args.positional()[1]);
+    if (!args.option("--new-pin"))
+        throw UsageError("passwd needs --new-pin NEW (0 removes the protection; - reads it from standard input)");
+    if (args.option("-o"))
+        throw UsageError("passwd takes no -o");
+
+    OperationsLoop loop;
+    UsbCliSession session(args, ctx, id, /*faultFromExchange=*/1);
+    const UsbModel model = session.attachedModel(id);
+    const DeviceOpResult result = QCoro::waitFor(session.operations().changePin(model.target()));
+    session.check(model, result, DeviceOpKind::ChangePin);
+    session.saveSimulatedImage();
+    std::cout << model.who() << ": the PIN was changed and the device confirmed it\n";
+    if (!result.backupPath.isEmpty())
+        std::cout << "backup of the device's previous settings (without its passwords): "
+                  << result.backupPath.toStdString() << '\n';
+    return 0;
+}
+
 const CliCommandRegistration listCommand{
     {"list", "list [--simulate]   amplifiers on the USB bus: id, name, bus location", kUsbOptions, runList}};
 const CliCommandRegistration readCommand{
@@ -119,6 +142,12 @@ const CliCommandRegistration writeCommand{
      "IMAGE's settings into the attached model ID, keeping its identity and a backup (--verbatim: the image as "
      "given, passwords kept; --force: even from another unit)",
      kUsbOptions, runWrite}};
+const CliCommandRegistration passwdCommand{
+    {"passwd",
+     "passwd ID --pin OLD --new-pin NEW [--simulate [--sim-image FILE] [--sim-fault KIND]]   the attached model "
+     "ID's user PIN changed (--pin: its current PIN when it has one; NEW 0 removes the protection; - reads a PIN "
+     "from standard input, the current one first), after a backup",
+     kUsbOptions, runPasswd}};
 
 }  // namespace
 }  // namespace vek::cli

@@ -139,8 +139,10 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
             throw UsageError("--wait must be from 1 to 3600 seconds");
         tagWait_ = std::chrono::seconds(*wait);
     }
-    const std::optional<int> pin = pinOption(args);
-    pinGiven_ = pin.has_value();
+    // The current PIN first: with both read from standard input, it is the first line.
+    pin_ = pinOption(args, "--pin");
+    newPin_ = pinOption(args, "--new-pin");
+    pinGiven_ = pin_.has_value();
 
     NfcTimings timings = simulate ? simulatedTimings() : NfcTimings{};
     std::shared_ptr<PcscTagService> pcsc;
@@ -179,7 +181,7 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
     setup.service = service_;
     setup.assets = assets_;
     setup.flavor = ctx.flavor;
-    setup.prompts = std::make_shared<CliDevicePrompts>(pin);
+    setup.prompts = std::make_shared<CliDevicePrompts>(pin_, newPin_);
     // The same backup folder as the application's.
     setup.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
     setup.timings = timings;
@@ -328,7 +330,7 @@ void NfcCliSession::fail(const NfcCliModel& model, const NfcState& state) const
 
 void NfcCliSession::saveSimulatedImage() const
 {
-    if (!simDevice_ || !simImagePath_ || simDevice_->imagesStored() == 0)
+    if (!simDevice_ || !simImagePath_)
         return;
     const NfcBytes image = simDevice_->image();
     writeImageFileAtomically(*simImagePath_, ByteImage(image.begin(), image.end()));

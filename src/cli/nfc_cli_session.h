@@ -68,6 +68,10 @@ public:
     // the file.
     void saveSimulatedImage() const;
 
+    // The PINs given with --pin and --new-pin.
+    const std::optional<int>& pin() const { return pin_; }
+    const std::optional<int>& newPin() const { return newPin_; }
+
 private:
     void presentSimulatedDevice(int modelId, const sim::NfcFaultSetting& faults);
 
@@ -75,6 +79,8 @@ private:
     std::shared_ptr<const AssetStore> assets_;
     std::chrono::seconds tagWait_{30};
     bool pinGiven_ = false;
+    std::optional<int> pin_;
+    std::optional<int> newPin_;
     std::shared_ptr<sim::SimulatedNfcReaders> readers_;
     std::shared_ptr<sim::NfcAmplifierDevice> simDevice_;
     std::optional<std::string> simImagePath_;

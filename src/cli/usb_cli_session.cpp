@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 namespace vek::cli {
@@ -45,15 +46,24 @@ VekDeviceCategoryList loadCatalogue(const CliContext& ctx)
 
 }  // namespace
 
-std::optional<int> pinOption(const CliArgs& args)
+std::optional<int> pinOption(const CliArgs& args, const std::string& name)
 {
-    const auto text = args.option("--pin");
+    std::optional<std::string> text = args.option(name);
     if (!text)
         return std::nullopt;
+    if (*text == "-") {
+        // From standard input, one line, so that it shows in no process list.
+        std::string line;
+        if (!std::getline(std::cin, line))
+            throw UsageError(name + " - reads the PIN from standard input, which ended first");
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        text = line;
+    }
     const bool digits =
         !text->empty() && text->size() <= 3 && text->find_first_not_of("0123456789") == std::string::npos;
     if (!digits)
-        throw UsageError("--pin must be a whole number from 0 to 999 (the value given is not repeated)");
+        throw UsageError(name + " must be a whole number from 0 to 999 (the value given is not repeated)");
     return std::stoi(*text);
 }
 
@@ -80,9 +90,11 @@ void writeImageFileAtomically(const std::string& path, const ByteImage& bytes)
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw UsageError("cannot write " + path + ": " + std::strerror(errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // An image may hold the unit's PINs: a new file is its owner's alone
+    // (mkstemp's 0600); a file written over keeps its own mode, never wider.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 0666);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -109,7 +121,9 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
     simImagePath_ = args.option("--sim-image");
     if (simImagePath_ && !simulate)
         throw UsageError("--sim-image needs --simulate");
-    const std::optional<int> pin = pinOption(args);
+    // The current PIN first: with both read from standard input, it is the first line.
+    const std::optional<int> pin = pinOption(args, "--pin");
+    const std::optional<int> newPin = pinOption(args, "--new-pin");
     pinGiven_ = pin.has_value();
 
     std::shared_ptr<UsbTransport> transport;
@@ -146,7 +160,8 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
     if (!usb_->VekUsbInitialize())
         throw DeviceFailure("the USB bus cannot be listed (see the log above)");
     usb_->registerUsbCategories(loadCatalogue(ctx));
-    operations_ = std::make_unique<DeviceOperations>(UsbLink::over(usb_), std::make_shared<CliDevicePrompts>(pin));
+    operations_ =
+        std::make_unique<DeviceOperations>(UsbLink::over(usb_), std::make_shared<CliDevicePrompts>(pin, newPin));
     // The same backup folder as the application's.
     operations_->setBackup(std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder()));
 }

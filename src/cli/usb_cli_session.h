@@ -81,8 +81,9 @@ void writeImageFileAtomically(const std::string& path, const ByteImage& bytes);
 // What to tell a user whose system refuses access to the amplifier.
 std::string noPermissionAdvice();
 
-// The --pin option: a whole number from 0 to 999. The message of a malformed
-// PIN never repeats it.
-std::optional<int> pinOption(const CliArgs& args);
+// A PIN option (--pin, --new-pin): a whole number from 0 to 999, or "-" to
+// read it from a line of standard input (so that it shows in no process
+// list). The message of a malformed PIN never repeats it.
+std::optional<int> pinOption(const CliArgs& args, const std::string& name = "--pin");
 
 }  // namespace vek::cli

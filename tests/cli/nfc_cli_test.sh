@@ -229,6 +229,48 @@ write_short_image)
     run nfc write 40 short.bin --simulate
     expect_refusal "short image"
     ;;
+read_protected_needs_pin)
+    # A READ of a protected unit opens it with its PIN, as the application's.
+    protected_device
+    run nfc read 40 -o x.bin --simulate --sim-image sim.img
+    expect_refusal "give its PIN with --pin"
+    [ ! -e x.bin ] || fail "a protected unit's image was saved without its PIN"
+    run nfc read 40 -o x.bin --simulate --sim-image sim.img --pin 124
+    expect_failure "wrong PIN"
+    [ ! -e x.bin ] || fail "a wrong PIN saved the image"
+    for pin in 123 987; do
+        run nfc read 40 -o x.bin --simulate --sim-image sim.img --pin "$pin"
+        expect_status 0
+    done
+    ;;
+passwd)
+    # The PIN change of the application: the unit confirms the new PIN, which
+    # then opens it; PIN 0 removes the protection. "-" reads from stdin.
+    protected_device
+    run nfc passwd 40 --pin 123 --new-pin 456 --simulate --sim-image sim.img
+    expect_status 0
+    expect_out "the PIN was changed and the device confirmed it"
+    [ "$(word_at sim.img 22)" -eq 456 ] || fail "the unit does not hold the new PIN"
+    [ -n "$(ls "$backups"/*.txt 2>/dev/null)" ] || fail "no backup before the PIN change"
+    run nfc read 40 -o x.bin --simulate --sim-image sim.img --pin 123
+    expect_failure "wrong PIN"
+    printf '456\n0\n' | "$vekcfg" --assets "$source_dir" --flavor nfc nfc passwd 40 --pin - --new-pin - --simulate \
+        --sim-image sim.img >out 2>err
+    status=$?
+    expect_status 0
+    [ "$(word_at sim.img 22)" -eq 0 ] || fail "PIN 0 did not remove the protection"
+    ! grep -qF "456" out err || fail "a PIN was printed"
+    run nfc passwd 40 --simulate --sim-image sim.img
+    expect_refusal "--new-pin"
+    ;;
+never_acknowledges)
+    # VX-7Q leaves no answer: a write and a PIN change are not confirmed.
+    run nfc read 7 -o sim.img --simulate
+    run nfc write 7 sim.img --simulate --sim-image sim.img
+    expect_failure "WRITE NOT CONFIRMED"
+    run nfc passwd 7 --new-pin 456 --simulate --sim-image sim.img
+    expect_failure "NOT CONFIRMED"
+    ;;
 bad_arguments)
     run nfc read 40 --simulate
     expect_refusal "-o"

@@ -273,6 +273,47 @@ write_model_pair_refused)
     expect_refusal "made for another model"
     [ ! -e sim.img ] || fail "something was written"
     ;;
+files_owner_only)
+    # An image holds the unit's PINs: a new file is its owner's alone, and a
+    # file written over keeps its own mode (never wider).
+    umask 022
+    run read 101 -o new.bin --simulate --pin 123
+    expect_status 0
+    [ "$(stat -c %a new.bin)" = 600 ] || fail "a new image file is $(stat -c %a new.bin), not 600"
+    touch old.bin && chmod 640 old.bin
+    run read 101 -o old.bin --simulate --pin 123
+    [ "$(stat -c %a old.bin)" = 640 ] || fail "an image written over changed its mode to $(stat -c %a old.bin)"
+    chmod 600 old.bin
+    run read 101 -o old.bin --simulate --pin 123
+    [ "$(stat -c %a old.bin)" = 600 ] || fail "an owner-only image was widened to $(stat -c %a old.bin)"
+    run write 101 new.bin --simulate --sim-image sim.img --pin 123
+    [ "$(stat -c %a sim.img)" = 600 ] || fail "a new --sim-image file is $(stat -c %a sim.img), not 600"
+    ;;
+passwd)
+    # The PIN change of the application, from the command line.
+    run read 101 -o sim.img --simulate --pin 123
+    run passwd 101 --pin 123 --new-pin 456 --simulate --sim-image sim.img
+    expect_status 0
+    expect_out "the PIN was changed and the device confirmed it"
+    [ "$(word_at sim.img 22)" -eq 456 ] || fail "the unit does not hold the new PIN"
+    run read 101 -o x.bin --simulate --sim-image sim.img --pin 456
+    expect_status 0
+    run passwd 101 --pin 123 --new-pin 7 --simulate --sim-image sim.img
+    expect_failure "wrong PIN"
+    [ "$(word_at sim.img 22)" -eq 456 ] || fail "a wrong PIN changed the PIN"
+    # "-" reads the PINs from standard input, the current one first.
+    printf '456\n0\n' | "$vekcfg" --assets "$source_dir" passwd 101 --pin - --new-pin - --simulate \
+        --sim-image sim.img >out 2>err
+    status=$?
+    expect_status 0
+    [ "$(word_at sim.img 22)" -eq 0 ] || fail "PIN 0 did not remove the protection"
+    ! grep -qF "456" out err || fail "a PIN was printed"
+    run passwd 101 --simulate --sim-image sim.img
+    expect_refusal "--new-pin"
+    run passwd 101 --new-pin 12x4 --simulate --sim-image sim.img
+    expect_refusal "--new-pin must be a whole number"
+    ! grep -qF "12x4" err || fail "a malformed PIN was repeated"
+    ;;
 write_foreign_image)
     run read 101 -o image.bin --simulate --pin 123
     run write 102 image.bin --simulate --sim-image sim.img

@@ -19,6 +19,40 @@ NfcFailure failureOf(DeviceOpError error)
     return error == DeviceOpError::OutsideLimits ? NfcFailure::outsideLimits : NfcFailure::wrongImage;
 }
 
+// Keeps the unit's configuration (`device`, as just read) as a backup
+// before anything is sent: its path (empty when none is kept, as the user
+// chose or with no backup folder), or nothing after the operation failed.
+QCoro::Task<std::optional<std::string>> keepUnitBackup(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
+                                                       DeviceTarget target, ByteImage device)
+{
+    std::string backupPath;
+    if (!context.backup)
+        co_return backupPath;
+    QCoro::Task<DeviceBackupOutcome> keeping = keepDeviceBackup(context.backup, target, device);
+    const DeviceBackupOutcome backup = co_await keeping;
+    if (op->finished())
+        co_return std::nullopt;
+    if (backup.kept()) {
+        logInfo("Backup of the device's settings kept in " + backup.path.toStdString(), kNfcLogTag);
+        co_return backup.path.toStdString();
+    }
+    logError("No backup of the device's settings: " + backup.failure, kNfcLogTag);
+    bool writeAnyway = false;
+    if (context.prompts) {
+        QCoro::Task<bool> asking = context.prompts->askWriteWithoutBackup(backup.failure);
+        writeAnyway = co_await asking;
+        if (op->finished())
+            co_return std::nullopt;
+    }
+    if (!writeAnyway) {
+        op->fail(NfcFailure::backupFailed, "no backup: " + backup.failure + "; nothing written",
+                 NfcStopMessage::error(t().backupfailed()));
+        co_return std::nullopt;
+    }
+    logWarning("Writing without a backup, as the user chose", kNfcLogTag);
+    co_return backupPath;
+}
+
 // Opens a protected unit with its PIN while the tag stays on the reader,
 // then reads the unit again: the configuration must be the one the PIN was
 // asked for. The unit's frame, or nothing after the operation ended.
@@ -207,32 +241,11 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         }
     }
 
-    std::string backupPath;
-    if (context.backup) {
-        QCoro::Task<DeviceBackupOutcome> keeping = keepDeviceBackup(context.backup, model->target, device);
-        const DeviceBackupOutcome backup = co_await keeping;
-        if (op->finished())
-            co_return;
-        if (backup.kept()) {
-            logInfo("Backup of the device's settings kept in " + backup.path.toStdString(), kNfcLogTag);
-            backupPath = backup.path.toStdString();
-        } else {
-            logError("No backup of the device's settings: " + backup.failure, kNfcLogTag);
-            bool writeAnyway = false;
-            if (context.prompts) {
-                QCoro::Task<bool> asking = context.prompts->askWriteWithoutBackup(backup.failure);
-                writeAnyway = co_await asking;
-                if (op->finished())
-                    co_return;
-            }
-            if (!writeAnyway) {
-                op->fail(NfcFailure::backupFailed, "no backup: " + backup.failure + "; nothing written",
-                         NfcStopMessage::error(t().backupfailed()));
-                co_return;
-            }
-            logWarning("Writing without a backup, as the user chose", kNfcLogTag);
-        }
-    }
+    QCoro::Task<std::optional<std::string>> keeping = keepUnitBackup(op, context, model->target, device);
+    const std::optional<std::string> kept = co_await keeping;
+    if (!kept)
+        co_return;
+    const std::string backupPath = *kept;
 
     NfcGeneralHeader header(1, 255, context.customerId, 101, 1, 2, 0);
     const NfcBytes outgoing = configurationRequest(context, request, image, header);
@@ -320,6 +333,11 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
                  NfcStopMessage::error(t().wrongsomething()));
         co_return;
     }
+
+    // The unit as it is now is kept first, as before a configuration write.
+    QCoro::Task<std::optional<std::string>> keeping = keepUnitBackup(op, context, model->target, unitImage);
+    if (!co_await keeping)
+        co_return;
 
     NfcGeneralHeader header = NfcHeaders(context.customerId).setPswHeader;
     header.setDeviceID(nfc_frame::kSpecialCommandId);
