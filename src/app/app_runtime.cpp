@@ -4,7 +4,9 @@
 #include "bloc/worker_task.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/image_identity.h"
 #include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
 #include "nfc/pcsc_lite_system.h"
 #include "nfc/pcsc_tag_service.h"
 #include "shell/app_routes.h"
@@ -16,6 +18,12 @@
 #include "shell/theme.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/simulated_usb_bus.h"
+#include "sim/simulated_usb_faults.h"
+#include "sim/virtual_amplifier_factory.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
 #include "sim/virtual_amplifier_factory.h"
 #include "sim/virtual_nfc_amplifier_factory.h"
 #include "usb/libusb_transport.h"
@@ -45,10 +53,12 @@ AppRuntime::AppRuntime(const AppOptions& options)
     // The language the user chose last time, over the system's.
     if (const std::optional<AppLocale> language = services_.settings->language())
         LocaleSettings::setLocale(*language);
+    if (!options.simulate && (!options.simImage.isEmpty() || !options.simFault.isEmpty()))
+        throw std::invalid_argument("--sim-image and --sim-fault need --simulate");
     if (options.simulate) {
         bus_ = std::make_shared<sim::SimulatedUsbBus>();
         transport_ = bus_;
-        plugVirtualAmplifiers();
+        plugVirtualAmplifiers(options);
     } else {
         transport_ = std::make_shared<LibusbTransport>();
     }
@@ -63,15 +73,87 @@ AppRuntime::~AppRuntime()
 {
     // Pages go before the services they use.
     window_.reset();
+    storeSimulatedImage();
 }
 
-void AppRuntime::plugVirtualAmplifiers()
+int AppRuntime::modelOfImage(const ByteImage& image) const
+{
+    try {
+        const CFG_versions layouts = CFG_versions::getFromJsonAsset(*services_.assets);
+        const auto catalogue =
+            VekDeviceCategoryList::getFromJsonAsset(*services_.assets, services_.flavor->assetDevicesList);
+        for (const auto& category : catalogue.categories)
+            for (const auto& model : category.devices) {
+                if (!model)
+                    continue;
+                const auto description = VekDevice::getFromJsonAsset(
+                    *services_.assets, VekDevice::descriptionPath(model->deviceId), *services_.flavor);
+                if (description &&
+                    !imageMismatch(image, layouts.getVersionFromName(description->cfgversion), model->deviceId))
+                    return model->deviceId;
+            }
+    } catch (const std::exception& e) {
+        logError(std::string("simulation: the catalogue cannot be read: ") + e.what(), kLogTag);
+    }
+    return 0;
+}
+
+void AppRuntime::plugVirtualAmplifiers(const AppOptions& options)
 {
     const CustomDefaults& flavor = *services_.flavor;
+    std::optional<ByteImage> startImage;
+    if (!options.simImage.isEmpty()) {
+        QFile file(options.simImage);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::invalid_argument("--sim-image " + options.simImage.toStdString() + ": " +
+                                        file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        startImage = ByteImage(bytes.begin(), bytes.end());
+        simImageModel_ = modelOfImage(*startImage);
+        if (simImageModel_ == 0)
+            throw std::invalid_argument("--sim-image " + options.simImage.toStdString() +
+                                        ": no configuration image of a model of the catalogue");
+        simImagePath_ = options.simImage;
+    }
+    std::optional<sim::UsbFaultKind> fault;
+    if (!options.simFault.isEmpty()) {
+        fault = sim::usbFaultNamed(options.simFault.toStdString());
+        if (!fault)
+            throw std::invalid_argument("unknown --sim-fault " + options.simFault.toStdString() + " (" +
+                                        sim::usbFaultNameList() + ")");
+    }
     for (auto& amplifier : sim::makeVirtualAmplifiersForCatalogue(*services_.assets, flavor)) {
+        const bool chosen = amplifier->productId() == simImageModel_;
+        if (chosen && startImage) {
+            amplifier = sim::makeVirtualAmplifier(simImageModel_, *startImage);
+            logInfo("simulation: virtual amplifier " + std::to_string(simImageModel_) + " starts from " +
+                        simImagePath_.toStdString(),
+                    kLogTag);
+        }
         bus_->plug(amplifier);
+        if (fault && (chosen || !startImage))
+            sim::applyUsbFault(*bus_, *amplifier, *fault);
         logInfo("simulation: virtual amplifier " + std::to_string(amplifier->productId()) + " plugged in", kLogTag);
     }
+}
+
+void AppRuntime::storeSimulatedImage() const
+{
+    if (simImagePath_.isEmpty() || !bus_)
+        return;
+    const auto amplifier = bus_->amplifier(simImageModel_);
+    if (!amplifier || amplifier->imagesStored() == 0)
+        return;
+    const UsbBytes image = amplifier->image();
+    QSaveFile file(simImagePath_);
+    // A unit's image holds its PINs: the file is its owner's.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size())) !=
+            static_cast<qint64>(image.size()) ||
+        !file.commit())
+        logError("simulation: the image cannot be stored in " + simImagePath_.toStdString() + ": " +
+                     file.errorString().toStdString(),
+                 kLogTag);
 }
 
 void AppRuntime::makeNfcService(bool simulate)

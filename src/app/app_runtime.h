@@ -4,6 +4,7 @@
 // the main window. The program's entry point and the screenshot tour build
 // it the same way.
 
+#include "layouts/cfg_versions.h"
 #include "shell/app_services.h"
 
 #include <QCoro/QCoroTask>
@@ -28,6 +29,13 @@ class RouteGenerator;
 
 struct AppOptions {
     bool simulate = false;
+    // With `simulate`: the virtual amplifier of the image's own model starts
+    // from this image (the file of a unit's configuration), and what a write
+    // leaves on it is stored back when the application closes.
+    QString simImage;
+    // With `simulate`: the USB virtual amplifiers misbehave so (a
+    // sim::usbFaultNamed name): the one of simImage, or every one.
+    QString simFault;
     // Where the window's geometry, the language and the last folders are
     // remembered: the user's settings when empty, else this file (the
     // screenshot tour keeps the user's settings out of its pictures).
@@ -60,7 +68,13 @@ public:
     const std::vector<std::shared_ptr<sim::NfcAmplifierDevice>>& virtualNfcAmplifiers() const { return nfcAmplifiers_; }
 
 private:
-    void plugVirtualAmplifiers();
+    // Throws std::invalid_argument with the reason for a simImage or simFault
+    // that cannot be used.
+    void plugVirtualAmplifiers(const AppOptions& options);
+    // The model of the catalogue whose image `image` is (model and layout
+    // bytes), 0 when none.
+    int modelOfImage(const ByteImage& image) const;
+    void storeSimulatedImage() const;
     void makeNfcService(bool simulate);
     std::shared_ptr<sim::SimulatedNfcReaders> makeSimulatedNfcReaders();
 
@@ -69,6 +83,8 @@ private:
     std::shared_ptr<UsbTransport> transport_;
     std::shared_ptr<sim::SimulatedNfcReaders> nfcReaders_;
     std::vector<std::shared_ptr<sim::NfcAmplifierDevice>> nfcAmplifiers_;
+    QString simImagePath_;
+    int simImageModel_ = 0;
     std::unique_ptr<RouteGenerator> routes_;
     std::unique_ptr<MainWindow> window_;
 };

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -34,9 +35,13 @@ QCoro::Task<void> startUp(vek::ui::AppRuntime& runtime)
 void printUsage(std::FILE* to)
 {
     std::fputs(
-        "usage: vekusb [--flavor usb|nfc] [--simulate] [--verbose]\n"
+        "usage: vekusb [--flavor usb|nfc] [--simulate [--sim-image FILE] [--sim-fault KIND]] [--verbose]\n"
         "  --flavor    usb (the default): USB amplifiers; nfc: NFC amplifiers on a PC/SC reader\n"
         "  --simulate  run on a simulated USB bus and simulated NFC readers with virtual amplifiers\n"
+        "  --sim-image the USB virtual amplifier of the image's model starts from FILE (a unit's image);\n"
+        "              what a write leaves on it is stored back into FILE when the window closes\n"
+        "  --sim-fault the USB virtual amplifiers misbehave: absent, no-permission, timeout, short,\n"
+        "              unplugged, no-final-ack (the one of --sim-image, or every one)\n"
         "  --verbose   log the whole trail (asset and packet dumps) on the console\n"
         "  --version   print the version\n",
         to);
@@ -92,6 +97,12 @@ int main(int argc, char** argv)
             }
         } else if (argument == QLatin1String("--simulate")) {
             options.simulate = true;
+        } else if (argument == QLatin1String("--sim-image") || argument == QLatin1String("--sim-fault")) {
+            if (i + 1 >= arguments.size()) {
+                std::fprintf(stderr, "vekusb: %s needs a value\n", qPrintable(argument));
+                return 2;
+            }
+            (argument == QLatin1String("--sim-image") ? options.simImage : options.simFault) = arguments[++i];
         } else if (argument == QLatin1String("--verbose") || argument == QLatin1String("-v")) {
             vek::setLogLevel(vek::LogLevel::Debug);
         } else {
@@ -115,7 +126,14 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(vek::ui::icons::icon(nfcFlavor ? QStringLiteral("nfc") : QStringLiteral("usb"),
                                                      vek::ui::toQColor(vek::FlavorDefaults().colorPrimary)));
 
-    vek::ui::AppRuntime runtime(options);
+    std::unique_ptr<vek::ui::AppRuntime> made;
+    try {
+        made = std::make_unique<vek::ui::AppRuntime>(options);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "vekusb: %s\n", e.what());
+        return 2;
+    }
+    vek::ui::AppRuntime& runtime = *made;
     QCoro::Task<void> starting = startUp(runtime);
     const int status = QApplication::exec();
     vek::LocaleSettings::removeListener(toolkitListener);

@@ -63,6 +63,19 @@ read_write_unchanged)
     grep -qF "the device acknowledged the write" out || fail "the acknowledgement is not told"
     cmp -s sim.img before.img || fail "a write without edits changed the device's image"
     ;;
+read_write_every_model)
+    # Every NFC amplifier of the catalogue: READ then WRITE with no edit
+    # leaves the unit byte for byte as it was (those that acknowledge).
+    for model in 4 40; do
+        rm -f sim.img
+        run nfc read "$model" -o sim.img --simulate
+        expect_status 0
+        cp sim.img before.img
+        run nfc write "$model" sim.img --simulate --sim-image sim.img
+        expect_status 0
+        cmp -s sim.img before.img || fail "model $model: a write with no edit changed the unit"
+    done
+    ;;
 quiet_on_success)
     # A read and a write that succeed leave stderr empty; the trail is for -v.
     run nfc read 40 -o sim.img --simulate

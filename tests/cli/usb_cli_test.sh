@@ -249,6 +249,20 @@ write_no_edit_keeps_every_byte)
     expect_status 0
     [ "$(cmp -l sim.img before.img | wc -l)" -eq 1 ] || fail "more than the edited byte changed"
     ;;
+read_write_every_model)
+    # Every USB model of the catalogue: READ then WRITE with no edit leaves
+    # the unit byte for byte as it was.
+    for model in 101 1010 102 103; do
+        rm -f sim.img
+        pin=(); [ "$model" = 101 ] && pin=(--pin 123)
+        run read "$model" -o sim.img --simulate "${pin[@]}"
+        expect_status 0
+        cp sim.img before.img
+        run write "$model" sim.img --simulate --sim-image sim.img "${pin[@]}"
+        expect_status 0
+        cmp -s sim.img before.img || fail "model $model: a write with no edit changed the unit"
+    done
+    ;;
 write_unmapped_bytes)
     # Bytes no setting of the model writes are refused with their meaning,
     # before the device is touched (model 102, version 3 layout).

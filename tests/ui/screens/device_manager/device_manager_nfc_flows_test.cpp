@@ -292,6 +292,37 @@ TEST(DeviceManagerNfcFlows, PinChangeUpdatesDeviceAndScreenOnlyOnceConfirmed)
     }
 }
 
+// Every NFC amplifier of the catalogue, as a unit leaves the factory: READ
+// then WRITE with no edit leaves it byte for byte as it was (VX-7Q and
+// VX-7Q/N leave no acknowledgement: the write is not confirmed, and the unit
+// keeps its bytes all the same).
+TEST(DeviceManagerNfcFlows, ReadThenWriteWithNoEditLeavesEveryNfcModelAsItWas)
+{
+    struct Case {
+        int model;
+        const char* name;
+        VekDeviceType type;
+        int pin;
+    };
+    for (const Case& c : {Case{4, "VX-4Q", VekDeviceType::DSPNFC, 0}, Case{40, "VX-40", VekDeviceType::DSPNFC, 123},
+                          Case{7, "VX-7Q", VekDeviceType::MSPNFC, 0}, Case{70, "VX-7Q/N", VekDeviceType::MSPNFC, 0}}) {
+        SCOPED_TRACE(c.name);
+        NfcManagerRig rig;
+        sim::VirtualAmplifierIdentity identity;
+        identity.userPassword = c.pin;
+        rig.present(c.model, identity);
+        const ByteImage before = rig.deviceImage();
+        rig.open(c.model, c.name, c.type);
+        if (c.pin != 0)
+            rig.prompts->passwords = {c.pin, c.pin};
+        rig.run(&DeviceManagerScreen::read);
+        rig.run(&DeviceManagerScreen::write);
+        EXPECT_EQ(rig.prompts->lastToast(),
+                  c.model == 7 || c.model == 70 ? q(t().nfc_notconfirmed()) : q(t().opresult()));
+        EXPECT_EQ(rig.deviceImage(), before);
+    }
+}
+
 // VX-7Q leaves no answer to a write or a new PIN: both end not confirmed, in
 // their own words, and the screen keeps the PIN it showed.
 TEST(DeviceManagerNfcFlows, AModelThatNeverAcknowledgesIsNeverToldAsDone)

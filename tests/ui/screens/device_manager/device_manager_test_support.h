@@ -190,13 +190,15 @@ struct DeviceManagerRig {
     // Opens the screen (with `usbLink`, or the link over the simulated bus)
     // and waits for the model's description.
     void open(std::optional<UsbLink> usbLink = std::nullopt, int modelId = kModel,
-              VekDeviceType type = VekDeviceType::DSPUSB)
+              VekDeviceType type = VekDeviceType::DSPUSB, const std::string& name = "VX-11 USB")
     {
         usb->VekUsbInitialize();
         usb->registerModel("VX-11 USB", kModel);
+        if (modelId != kModel)
+            usb->registerModel(name, modelId);
         RouteArgs args;
         args.customValues = &VekUsbDefaults();
-        args.device = std::make_shared<VekDevice>("VX-11 USB", modelId, type);
+        args.device = std::make_shared<VekDevice>(name, modelId, type);
         DeviceManagerDeps deps;
         deps.assets = assets;
         deps.flavor = &VekUsbDefaults();

@@ -375,5 +375,35 @@ TEST(DeviceManagerUsbFlows, ReadTellsSuccessOnlyOnceTheImageIsShown)
     EXPECT_EQ(rig.screen->shownDescription()->outputs[0].att.value, 3);
 }
 
+// Every USB model of the catalogue, as a unit leaves the factory (bytes of
+// its own outside the settings, a PIN on one of them): READ then WRITE with
+// no edit leaves it byte for byte as it was.
+TEST(DeviceManagerUsbFlows, ReadThenWriteWithNoEditLeavesEveryUsbModelAsItWas)
+{
+    struct Case {
+        int model;
+        const char* name;
+        int pin;
+    };
+    for (const Case& c : {Case{101, "VX-11 USB", 123}, Case{1010, "VX-11 USB/N", 0}, Case{102, "VX-12 USB", 0},
+                          Case{103, "VX-8Q USB", 456}}) {
+        SCOPED_TRACE(c.name);
+        DeviceManagerRig rig;
+        sim::VirtualAmplifierIdentity identity;
+        identity.userPassword = c.pin;
+        rig.amplifier = rig.bus->plug(sim::makeVirtualAmplifier(*rig.assets, VekUsbDefaults(), c.model, identity));
+        const UsbBytes before = rig.amplifier->image();
+        rig.open(std::nullopt, c.model, VekDeviceType::DSPUSB, c.name);
+        if (c.pin != 0)
+            rig.prompts->passwords = {c.pin, c.pin};
+        rig.run(&DeviceManagerScreen::read);
+        ASSERT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+        rig.run(&DeviceManagerScreen::write);
+        EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+        EXPECT_EQ(rig.amplifier->imagesStored(), 1);
+        EXPECT_EQ(rig.amplifier->image(), before);
+    }
+}
+
 }  // namespace
 }  // namespace vek::ui
