@@ -5,6 +5,7 @@
 #include "log/debug_console.h"
 #include "nfc/crc16_helper.h"
 #include "nfc/nfc_frame_rules.h"
+#include "nfc/nfc_headers.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -172,6 +173,53 @@ ByteImage imageOf(const NfcBytes& frame, const NfcModel& model)
                      frame.begin() + static_cast<std::ptrdiff_t>(nfc_frame::kHeaderSize + size));
 }
 
+QCoro::Task<std::optional<NfcTagSession::ReadResult>> askConfiguration(std::shared_ptr<NfcOperation> op,
+                                                                       NfcFlowContext context, NfcModel model,
+                                                                       int deviceId)
+{
+    NfcGeneralHeader header = NfcHeaders(context.customerId).readcfgHeader;
+    header.setDeviceID(deviceId);
+    const NfcBytes request(header.buff().begin(), header.buff().end());
+    QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(request);
+    const NfcTagSession::WriteResult written = co_await writing;
+    if (op->finished())
+        co_return std::nullopt;
+    if (!written.written) {
+        failTagOperation(*op, written.error, NfcFailure::writeFailed);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<NfcBytes>> waiting =
+        awaitAcknowledgement(op, context, "the device did not answer the request for its configuration in time",
+                             std::chrono::milliseconds(0), std::array<std::uint8_t, 2>{request[0], request[1]});
+    const std::optional<NfcBytes> answer = co_await waiting;
+    if (!answer)
+        co_return std::nullopt;
+    QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(model.frameSize());
+    NfcTagSession::ReadResult read = co_await reading;
+    if (op->finished())
+        co_return std::nullopt;
+    if (!read.ok()) {
+        failTagOperation(*op, read.error, NfcFailure::readFailed);
+        co_return std::nullopt;
+    }
+    if (!holdsConfigurationFrame(read.bytes)) {
+        const int direction =
+            read.bytes.size() > nfc_frame::kDirectionByte ? read.bytes[nfc_frame::kDirectionByte] : -1;
+        if (direction == nfc_frame::kNotForMe) {
+            // The unit refuses a request for another model: that one is not on the reader.
+            op->fail(NfcFailure::otherUnit,
+                     "the device on the reader refused the request for the configuration of model " +
+                         std::to_string(deviceId) + ": it is another model",
+                     NfcStopMessage::error(t().wrongsomething()));
+        } else {
+            logError("The device did not answer with its configuration", kNfcLogTag);
+            op->finish(NfcState_PreviousOpError{}, NfcStopMessage::error(t().wrongsomething()));
+        }
+        co_return std::nullopt;
+    }
+    co_return read;
+}
+
 QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation> op, NfcFlowContext context,
                                                    NfcModel model, UnitFrameRequest request)
 {
@@ -183,6 +231,18 @@ QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation>
     if (!read.ok()) {
         failTagOperation(*op, read.error, NfcFailure::readFailed);
         co_return std::nullopt;
+    }
+    if (request.road == Road::direct && !holdsConfigurationFrame(read.bytes)) {
+        // The memory holds the answer to another command (a PIN change, an
+        // identification): the unit is asked for its configuration, which
+        // is what is read then. Nothing of the old answer is taken for it.
+        logInfo("The memory holds no configuration: asking the device for it", kNfcLogTag);
+        QCoro::Task<std::optional<NfcTagSession::ReadResult>> asking =
+            askConfiguration(op, context, model, request.requiredId);
+        std::optional<NfcTagSession::ReadResult> asked = co_await asking;
+        if (!asked)
+            co_return std::nullopt;
+        read = std::move(*asked);
     }
     NfcBytes frame = std::move(read.bytes);
     if (logEnabled(LogLevel::Debug))

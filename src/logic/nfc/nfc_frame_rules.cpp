@@ -59,6 +59,12 @@ bool holdsDeviceFrame(std::span<const std::uint8_t> frame)
     return direction == nfc_frame::kAnswer || direction == nfc_frame::kAtRest;
 }
 
+bool holdsConfigurationFrame(std::span<const std::uint8_t> frame)
+{
+    return frame.size() > nfc_frame::kCommandByte && holdsDeviceFrame(frame) &&
+           frame[nfc_frame::kCommandByte] == nfc_frame::kReadConfiguration;
+}
+
 NfcFrameVerdict checkFrameRead(std::span<const std::uint8_t> frame, int payloadLenght, int requiredId)
 {
     if (frame.size() < nfc_frame::kHeaderSize)

@@ -18,7 +18,10 @@ namespace vek {
 namespace nfc_frame {
 inline constexpr std::size_t kHeaderSize = 16;
 inline constexpr std::size_t kIdByte = 1;
+inline constexpr std::size_t kCommandByte = 3;
 inline constexpr std::size_t kDirectionByte = 5;
+// The command of a frame that carries the device's configuration.
+inline constexpr int kReadConfiguration = 100;
 inline constexpr std::size_t kHardwareByte = 18;
 inline constexpr std::size_t kFirmwareByte = 19;
 // The direction byte of a frame read back.
@@ -44,6 +47,14 @@ int getFWrel(std::span<const std::uint8_t> frame);
 // Whether the direction byte says the memory holds the device's own frame
 // (1 at rest, 170 after an answer).
 bool holdsDeviceFrame(std::span<const std::uint8_t> frame);
+
+// Whether the memory holds the device's configuration: a header of the
+// configuration command, from the device (at rest or answering); its CRC is
+// checkFrameRead's business. After a
+// PIN change or an identification the memory holds the answer to that
+// command instead, whose bytes mean other things (byte 1 of a PIN change's
+// answer is the PIN's high byte, not a model id).
+bool holdsConfigurationFrame(std::span<const std::uint8_t> frame);
 
 // What is wrong with a configuration frame read for model `requiredId`, in
 // the order the checks are made.

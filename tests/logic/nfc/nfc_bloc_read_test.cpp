@@ -4,6 +4,8 @@
 
 #include "nfc_test_rig.h"
 
+#include "nfc/crc16_helper.h"
+
 namespace vek::testing {
 namespace {
 
@@ -36,13 +38,17 @@ TEST(NfcBlocRead, TheDirectionOfTheFrameSaysWhetherItIsTheDevicesOwn)
         int direction;
         std::string result;
     };
+    // A frame that is not the device's own is no configuration to read: the
+    // device is asked for its configuration, and this one never answers.
     for (const Case& c : std::vector<Case>{{1, "NfcState_ReadedContent"},
                                            {170, "NfcState_ReadedContent"},
-                                           {187, "NfcState_PreviousOpError"},
-                                           {2, "NfcState_PreviousOpError"},
-                                           {9, "NfcState_PreviousOpError"}}) {
+                                           {187, "NfcState_CommKO"},
+                                           {2, "NfcState_CommKO"},
+                                           {9, "NfcState_CommKO"}}) {
         SCOPED_TRACE(c.direction);
-        NfcRig rig;
+        NfcTimings timings = testTimings();
+        timings.answerTimeout = std::chrono::milliseconds(1500);
+        NfcRig rig(timings);
         NfcAmplifierDevice& device = rig.present(40);
         // The memory holds the device's frame with this direction; a
         // request left in it (direction 2) stays there when the device
@@ -53,7 +59,36 @@ TEST(NfcBlocRead, TheDirectionOfTheFrameSaysWhetherItIsTheDevicesOwn)
         device.writeMemory(0, device.configurationFrame(static_cast<std::uint8_t>(c.direction)));
         rig.run(directRead(40));
         EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+        if (const auto* failed = rig.lastAs<NfcState_CommKO>()) {
+            EXPECT_EQ(failed->failure, NfcFailure::answerTimeout) << failed->detail;
+        }
     }
+}
+
+// After a PIN change or an identification the memory holds that command's
+// answer (byte 1 of a PIN change's answer is the PIN's high byte): a READ
+// asks the unit for its configuration and reads that, and never takes the
+// answer for another model.
+TEST(NfcBlocRead, AnAnswerToAnotherCommandInTheMemoryIsNeverTakenForTheConfiguration)
+{
+    NfcRig rig;
+    NfcAmplifierDevice& device = rig.present(40);
+    NfcBytes answer = device.configurationFrame(170);
+    answer[0] = 456 & 0xFF;  // a PIN change's answer: the PIN, low byte first
+    answer[1] = 456 >> 8;
+    answer[3] = 105;
+    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(answer).first(14), CrcLogging::Silent);
+    answer[14] = crc & 0xFF;
+    answer[15] = crc >> 8;
+    device.writeMemory(0, NfcBytes(answer.begin(), answer.begin() + 16));
+    rig.run(directRead(40));
+    ASSERT_EQ(rig.last().text(), "NfcState_ReadedContent") << rig.joined();
+    const NfcBytes& read = rig.lastAs<NfcState_ReadedContent>()->content;
+    const ByteImage image = rig.deviceImage();
+    ASSERT_GE(read.size(), 16 + image.size());
+    EXPECT_EQ(ByteImage(read.begin() + 16, read.begin() + 16 + static_cast<std::ptrdiff_t>(image.size())), image);
+    EXPECT_EQ(read[1], 40) << "the model id of the configuration, not a byte of the PIN";
+    EXPECT_EQ(device.requestsAnswered(), 1) << "the unit was asked for its configuration once";
 }
 
 TEST(NfcBlocRead, ADeviceOfAnotherModelIsNamedAsTheCatalogueKnowsItOrAsItsLikelyFamily)

@@ -250,7 +250,8 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
              r.device->setFaults(f);
              r.device->writeMemory(0, r.device->configurationFrame(2));
          },
-         false, "NfcState_PreviousOpError", std::nullopt},
+         // The device is asked for its configuration and never answers.
+         false, "NfcState_CommKO", NfcFailure::answerTimeout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -323,6 +323,32 @@ TEST(DeviceManagerNfcFlows, ReadThenWriteWithNoEditLeavesEveryNfcModelAsItWas)
     }
 }
 
+// After a PIN change the unit's memory holds its answer to it: the READ,
+// WRITE and READ that follow still read the unit as it is (no "another
+// device" taken from the answer's bytes).
+TEST(DeviceManagerNfcFlows, PinChangeThenReadWriteReadWorkInARow)
+{
+    for (const auto& [model, name] : {std::pair<int, const char*>{4, "VX-4Q"}, {40, "VX-40"}}) {
+        SCOPED_TRACE(name);
+        NfcManagerRig rig;
+        rig.present(model);
+        rig.open(model, name);
+        rig.prompts->answers = {true};
+        rig.prompts->passwords = {456, 456, 456, 456, 456};
+        rig.run(&DeviceManagerScreen::changePassword);
+        ASSERT_EQ(rig.prompts->lastToast(), q(t().pswwritten()));
+        const ByteImage afterPin = rig.deviceImage();
+        for (auto flow : {&DeviceManagerScreen::read, &DeviceManagerScreen::write, &DeviceManagerScreen::read}) {
+            rig.prompts->goToAnswers = {false};
+            rig.run(flow);
+            EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+            EXPECT_TRUE(rig.prompts->goToAnswers.size() == 1) << "a wrong-device question was asked";
+        }
+        EXPECT_EQ(rig.deviceImage(), afterPin);
+        EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 456);
+    }
+}
+
 // VX-7Q leaves no answer to a write or a new PIN: both end not confirmed, in
 // their own words, and the screen keeps the PIN it showed.
 TEST(DeviceManagerNfcFlows, AModelThatNeverAcknowledgesIsNeverToldAsDone)
