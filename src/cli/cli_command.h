@@ -59,6 +59,8 @@ struct CliCommand {
     std::string usage;                      // one line, shown by "vekcfg help"
     std::vector<std::string> valueOptions;  // options that take a value, e.g. "--plan", "-o"
     std::function<int(const CliArgs&, CliContext&)> run;
+    // Options without a value it understands ("--json"); any other is refused.
+    std::vector<std::string> flagOptions = {};
 };
 
 std::vector<CliCommand>& commandTable();

@@ -311,6 +311,7 @@ const CliCommandRegistration showRegistration{CliCommand{
     "show ID [IMAGE] [--plan N] [--json]   model ID's settings, read from a raw configuration image when given",
     {"--plan"},
     runShow,
+    {"--json"},
 }};
 
 const CliCommandRegistration encodeRegistration{CliCommand{

@@ -191,7 +191,9 @@ const CliCommandRegistration nfcCommand{
      "amplifiers on an NFC reader (--flavor nfc): the readers connected, the configuration image of model ID, "
      "IMAGE's settings into model ID keeping its identity and a backup, model ID's user PIN changed (- reads a "
      "PIN from standard input)",
-     kNfcOptions, runNfc}};
+     kNfcOptions,
+     runNfc,
+     {"--simulate"}}};
 
 }  // namespace
 }  // namespace vek::cli

@@ -129,25 +129,34 @@ int runPasswd(const CliArgs& args, CliContext& ctx)
     return 0;
 }
 
-const CliCommandRegistration listCommand{
-    {"list", "list [--simulate]   amplifiers on the USB bus: id, name, bus location", kUsbOptions, runList}};
+const CliCommandRegistration listCommand{{"list",
+                                          "list [--simulate]   amplifiers on the USB bus: id, name, bus location",
+                                          kUsbOptions,
+                                          runList,
+                                          {"--simulate"}}};
 const CliCommandRegistration readCommand{
     {"read",
      "read ID -o IMAGE [--pin PIN] [--simulate [--sim-image FILE] [--sim-fault KIND]]   configuration image of "
      "the attached model ID",
-     kUsbOptions, runRead}};
+     kUsbOptions,
+     runRead,
+     {"--simulate"}}};
 const CliCommandRegistration writeCommand{
     {"write",
      "write ID IMAGE [--pin PIN] [--verbatim [--force]] [--simulate [--sim-image FILE] [--sim-fault KIND]]   "
      "IMAGE's settings into the attached model ID, keeping its identity and a backup (--verbatim: the image as "
      "given, passwords kept; --force: even from another unit)",
-     kUsbOptions, runWrite}};
+     kUsbOptions,
+     runWrite,
+     {"--simulate", "--verbatim", "--force"}}};
 const CliCommandRegistration passwdCommand{
     {"passwd",
      "passwd ID --pin OLD --new-pin NEW [--simulate [--sim-image FILE] [--sim-fault KIND]]   the attached model "
      "ID's user PIN changed (--pin: its current PIN when it has one; NEW 0 removes the protection; - reads a PIN "
      "from standard input, the current one first), after a backup",
-     kUsbOptions, runPasswd}};
+     kUsbOptions,
+     runPasswd,
+     {"--simulate"}}};
 
 }  // namespace
 }  // namespace vek::cli

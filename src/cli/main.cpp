@@ -81,6 +81,12 @@ namespace {
 
 // Options every command understands.
 const std::vector<std::string> kGlobalValueOptions = {"--flavor", "--assets"};
+const std::vector<std::string> kGlobalFlags = {"-v", "--verbose"};
+
+bool listed(const std::vector<std::string>& list, const std::string& name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
 
 void printUsage(std::ostream& out)
 {
@@ -151,6 +157,14 @@ int main(int argc, char** argv)
             printUsage(std::cerr);
             return 2;
         }
+        // A typo must not reach a device as a default (--simulat going to the
+        // real bus): every option is one the command knows. A PIN option
+        // misplaced is named, never its value.
+        for (const std::string& f : flags)
+            if (!listed(kGlobalFlags, f) && !listed(command->flagOptions, f)) {
+                printUsage(std::cerr);
+                throw UsageError("unknown option " + f + " for " + command->name + " (see the usage above)");
+            }
         CliArgs args(positional, options, flags);
 
         std::string flavorName = args.option("--flavor").value_or("usb");

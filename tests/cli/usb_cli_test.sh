@@ -287,6 +287,19 @@ write_model_pair_refused)
     expect_refusal "made for another model"
     [ ! -e sim.img ] || fail "something was written"
     ;;
+unknown_options)
+    # A typo never reaches a device as a default: an option the command does
+    # not know is refused with the usage, and a misplaced PIN is not echoed.
+    run read 101 -o x.bin --simulat --pin 123
+    expect_refusal "unknown option --simulat for read"
+    [ ! -e x.bin ] || fail "the typo read a device"
+    grep -qF "usage: vekcfg" err || fail "the usage is not shown"
+    run write 101 x.bin --simulate --verbatum
+    expect_refusal "unknown option --verbatum"
+    run show 101 --pin 987
+    expect_refusal "unknown option --pin for show"
+    ! grep -qF 987 err || fail "a misplaced PIN was echoed"
+    ;;
 files_owner_only)
     # An image holds the unit's PINs: a new file is its owner's alone, and a
     # file written over keeps its own mode (never wider).
