@@ -89,6 +89,19 @@ unconfirmed_keeps_counter)
     expect_status 0
     grep -qF "serial 00001," out || fail "an unconfirmed serial moved the counter"
     ;;
+unwritable_log)
+    # The log comes first: with a data folder that cannot be written, the
+    # unit is not programmed and the exit says why.
+    printf 'a file, not a folder' >"$log_dir"
+    factory --sim-image unit.img --program-unit --counter 42 --fw 12
+    [ "$status" -ne 0 ] || fail "a unit was programmed without its log line"
+    grep -qF "cannot be written" err || fail "the reason is not told"
+    [ ! -e unit.img ] || {
+        vekcfg nfc read 40 -o read.bin --simulate --sim-image unit.img
+        vekcfg show 40 read.bin
+        ! grep -qF "serial 42," out || fail "the unit took the serial"
+    }
+    ;;
 bad_arguments)
     factory --program-unit --counter 70000
     expect_status 2

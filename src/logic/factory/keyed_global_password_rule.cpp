@@ -1,7 +1,10 @@
 #include "factory/keyed_global_password_rule.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QMessageAuthenticationCode>
+
+#include <algorithm>
 
 namespace vek {
 
@@ -10,11 +13,24 @@ KeyedGlobalPasswordRule::KeyedGlobalPasswordRule(QByteArray key) : key_(std::mov
     if (key_.size() < kMinimumKeyBytes)
         throw PasswordKeyError("the password key is too short: it needs at least " + std::to_string(kMinimumKeyBytes) +
                                " bytes");
+    // A key of one repeated byte (all zeros, say) is a placeholder, not a secret.
+    if (std::all_of(key_.begin(), key_.end(), [this](char c) { return c == key_.front(); }))
+        throw PasswordKeyError(
+            "the password key is one byte repeated: make a random key (for example: head -c 32 "
+            "/dev/urandom > factory.key)");
 }
 
 KeyedGlobalPasswordRule KeyedGlobalPasswordRule::fromKeyFile(const QString& path)
 {
     QFile file(path);
+    // Whoever reads the key knows every unit's global password.
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.exists() && (file.permissions() & others))
+        throw PasswordKeyError("the password key file " + path.toStdString() +
+                               " can be read or written by others than its owner: make it its owner's alone "
+                               "(chmod 600 " +
+                               path.toStdString() + ")");
     if (!file.open(QIODevice::ReadOnly))
         throw PasswordKeyError("the password key file " + path.toStdString() +
                                " cannot be read: " + file.errorString().toStdString());

@@ -93,7 +93,6 @@ std::optional<ProductionLogEntry> ProductionLog::parseLine(const std::string& li
 
 std::vector<ProductionLogEntry> ProductionLog::entries() const
 {
-    skipped_ = 0;
     std::vector<ProductionLogEntry> out;
     QFile file(path());
     if (!file.exists())
@@ -101,27 +100,41 @@ std::vector<ProductionLogEntry> ProductionLog::entries() const
     if (!file.open(QIODevice::ReadOnly))
         throw ProductionLogError("the production log " + path().toStdString() +
                                  " cannot be read: " + file.errorString().toStdString());
-    bool first = true;
+    int number = 0;
     while (!file.atEnd()) {
         std::string line = file.readLine().toStdString();
+        ++number;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        if (first && line == kHeader) {
-            first = false;
+        if (number == 1 && line == kHeader)
             continue;
-        }
-        first = false;
         if (line.empty())
             continue;
-        if (auto entry = parseLine(line))
-            out.push_back(std::move(*entry));
-        else
-            ++skipped_;
+        auto entry = parseLine(line);
+        if (!entry)
+            throw ProductionLogError("line " + std::to_string(number) + " of the production log " +
+                                     path().toStdString() +
+                                     " cannot be read: the serials given are not known; mend or move the line");
+        out.push_back(std::move(*entry));
     }
     return out;
 }
 
-void ProductionLog::append(const ProductionLogEntry& entry)
+QByteArray ProductionLog::content() const
+{
+    QFile current(path());
+    if (!current.exists())
+        return QByteArray(kHeader) + '\n';
+    if (!current.open(QIODevice::ReadOnly))
+        throw ProductionLogError("the production log " + path().toStdString() +
+                                 " cannot be read: " + current.errorString().toStdString());
+    QByteArray bytes = current.readAll();
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += '\n';
+    return bytes;
+}
+
+void ProductionLog::store(const QByteArray& bytes) const
 {
     const auto failed = [this](const QString& why) {
         return ProductionLogError("the production log " + path().toStdString() +
@@ -129,28 +142,38 @@ void ProductionLog::append(const ProductionLogEntry& entry)
     };
     if (!QDir().mkpath(folder_))
         throw failed(QStringLiteral("the folder cannot be created"));
-    QByteArray content;
-    QFile current(path());
-    if (current.exists()) {
-        if (!current.open(QIODevice::ReadOnly))
-            throw failed(current.errorString());
-        content = current.readAll();
-        current.close();
-        if (!content.isEmpty() && !content.endsWith('\n'))
-            content += '\n';
-    } else {
-        content = QByteArray(kHeader) + '\n';
-    }
-    content += QByteArray::fromStdString(csvLine(entry)) + '\n';
+    // QSaveFile writes a temporary file, syncs it and renames it over the log.
     QSaveFile out(path());
     if (!out.open(QIODevice::WriteOnly))
         throw failed(out.errorString());
-    if (out.write(content) != content.size()) {
+    if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         throw failed(out.errorString());
     }
     if (!out.commit())
         throw failed(out.errorString());
+}
+
+void ProductionLog::checkWritable() const
+{
+    store(content());
+}
+
+void ProductionLog::append(const ProductionLogEntry& entry)
+{
+    store(content() + QByteArray::fromStdString(csvLine(entry)) + '\n');
+}
+
+void ProductionLog::replaceLast(const ProductionLogEntry& entry)
+{
+    QByteArray bytes = content();
+    bytes.chop(1);  // the last line's break
+    const qsizetype start = bytes.lastIndexOf('\n') + 1;
+    const auto last = parseLine(bytes.mid(start).toStdString());
+    if (!last || last->serial != entry.serial)
+        throw ProductionLogError("the last line of the production log " + path().toStdString() +
+                                 " is not the one of serial " + std::to_string(entry.serial));
+    store(bytes.left(start) + QByteArray::fromStdString(csvLine(entry)) + '\n');
 }
 
 std::optional<int> ProductionLog::lastConfirmedSerial() const
@@ -162,10 +185,19 @@ std::optional<int> ProductionLog::lastConfirmedSerial() const
     return highest;
 }
 
-std::optional<ProductionLogEntry> ProductionLog::confirmedEntryOf(int serial) const
+std::optional<int> ProductionLog::lastGivenSerial() const
+{
+    std::optional<int> highest;
+    for (const auto& entry : entries())
+        if ((entry.confirmed() || entry.sentOnly()) && (!highest || entry.serial > *highest))
+            highest = entry.serial;
+    return highest;
+}
+
+std::optional<ProductionLogEntry> ProductionLog::givenEntryOf(int serial) const
 {
     for (const auto& entry : entries())
-        if (entry.confirmed() && entry.serial == serial)
+        if ((entry.confirmed() || entry.sentOnly()) && entry.serial == serial)
             return entry;
     return std::nullopt;
 }

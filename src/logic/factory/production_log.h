@@ -8,7 +8,9 @@
 //     2026-12-15T14:30:05Z,42,BF1000425026-X1012V,confirmed
 //     2026-12-15T14:31:10Z,43,BF1000435026-X1012V,not confirmed: the unit did not answer
 //
-// No password is ever written. Each append rewrites the file through a
+// No password is ever written. A unit's line is written ("sent") before the
+// unit is sent its serial and then replaced by the outcome, so a crash at any
+// point leaves the serial on record. Each change rewrites the file through a
 // temporary file that replaces it in one step, so a crash or a full disk
 // leaves the previous log whole.
 
@@ -34,7 +36,10 @@ struct ProductionLogEntry {
     std::string result;  // "confirmed", or what went wrong
 
     bool confirmed() const { return result == kConfirmed; }
+    // Written before the unit is sent its serial, replaced by the outcome.
+    bool sentOnly() const { return result == kSent; }
     static constexpr const char* kConfirmed = "confirmed";
+    static constexpr const char* kSent = "sent";
 };
 
 class ProductionLog {
@@ -50,20 +55,33 @@ public:
 
     QString path() const;
 
-    // Every entry, oldest first. Lines that cannot be read are skipped (and
-    // counted in skippedLines()). Throws ProductionLogError when the file
-    // exists but cannot be read.
+    // Every entry, oldest first. Throws ProductionLogError when the file
+    // exists but cannot be read, or when a line cannot be read (it names the
+    // line): the serials given are not known then, and production must not
+    // go on guessing.
     std::vector<ProductionLogEntry> entries() const;
-    int skippedLines() const { return skipped_; }
+
+    // Whether the log can be written now, found by writing it (its own
+    // content, flushed and synced through a temporary file; created with its
+    // header when new). Throws ProductionLogError with the reason otherwise.
+    void checkWritable() const;
 
     // Adds one line. Throws ProductionLogError (the log unchanged) when it
     // cannot be written.
     void append(const ProductionLogEntry& entry);
+    // Replaces the last line, which must be the entry of `entry.serial`
+    // (the line written before a unit was sent its serial), with `entry`.
+    // Throws ProductionLogError (the log unchanged) otherwise.
+    void replaceLast(const ProductionLogEntry& entry);
 
     // The highest serial a unit confirmed, if any.
     std::optional<int> lastConfirmedSerial() const;
-    // The confirmed entry of `serial`, if a unit already holds it.
-    std::optional<ProductionLogEntry> confirmedEntryOf(int serial) const;
+    // The highest serial a unit may hold: confirmed, or sent with its
+    // outcome never recorded (the tool stopped during the exchange).
+    std::optional<int> lastGivenSerial() const;
+    // The entry of `serial` if a unit may hold it (confirmed, or sent with
+    // its outcome never recorded).
+    std::optional<ProductionLogEntry> givenEntryOf(int serial) const;
 
     // One CSV line (no line end); fields with a comma, a quote or a line
     // break are quoted.
@@ -71,8 +89,12 @@ public:
     static std::optional<ProductionLogEntry> parseLine(const std::string& line);
 
 private:
+    // Writes `content` in place of the log, flushed and synced.
+    void store(const QByteArray& content) const;
+    // The log's content, or its header when there is no log yet.
+    QByteArray content() const;
+
     QString folder_;
-    mutable int skipped_ = 0;
 };
 
 }  // namespace vek

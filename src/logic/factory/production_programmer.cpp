@@ -21,14 +21,18 @@ ProductionProgrammer::ProductionProgrammer(ProductionSetup setup, QObject* paren
     qRegisterMetaType<vek::ProductionResult>();
     if (!setup_.rule)
         setup_.rule = std::make_shared<StandardGlobalPasswordRule>();
-    if (const auto last = log_.lastConfirmedSerial()) {
+    // Past every serial a unit may hold: a unit that confirmed it, or one it
+    // was sent to when the tool stopped before the outcome was written.
+    if (const auto last = log_.lastGivenSerial()) {
         counter_.set(*last);
-        counter_.advance();
+        spent_ = !counter_.advance();
     }
-    if (log_.skippedLines() > 0)
-        logWarning("the production log " + log_.path().toStdString() + " has " + std::to_string(log_.skippedLines()) +
-                       " unreadable lines: they were skipped",
-                   kTag);
+    try {
+        log_.checkWritable();
+    } catch (const ProductionLogError& e) {
+        logProblem_ = e.what();
+        logError(*logProblem_ + ": nothing is sent until it can be", kTag);
+    }
     connect(&exchange_, &SpecialCommandExchange::finished, this, &ProductionProgrammer::onExchangeFinished);
 }
 
@@ -61,13 +65,26 @@ std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const Cale
     } catch (const BarcodeError& e) {
         return std::string("the barcode cannot be composed: ") + e.what();
     }
+    if (spent_)
+        return "no serial is left: the counter reached 65535";
     try {
-        if (const auto given = log_.confirmedEntryOf(serial))
+        if (const auto given = log_.givenEntryOf(serial))
             return "serial " + ProductionBarcode::counterText(serial) + " was already given to a unit on " +
                    given->time.toString(Qt::ISODate).toStdString() + " (barcode " + given->barcode +
                    "): choose another";
+        // The unit's line comes first: without it no serial is sent, so none
+        // can be given twice after a restart.
+        log_.checkWritable();
+        ProductionLogEntry sent;
+        sent.time = QDateTime::currentDateTimeUtc();
+        sent.serial = serial;
+        sent.barcode = barcode;
+        sent.result = ProductionLogEntry::kSent;
+        log_.append(sent);
+        logProblem_.reset();
     } catch (const ProductionLogError& e) {
-        return e.what();
+        logProblem_ = e.what();
+        return std::string(e.what()) + ": nothing sent";
     }
     const int password = setup_.rule->passwordFor(serial);
     const FactoryFrame frame = FactoryFrames(setup_.customerId).serialAndBarcode(serial, password, barcode);
@@ -122,20 +139,24 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
                            " not confirmed: " + exchange.message + "; the counter stays",
                        kTag);
         }
-        // A unit the frame reached is on record, whatever its answer.
-        if (exchange.frameWritten || exchange.confirmed()) {
-            ProductionLogEntry entry;
-            entry.time = QDateTime::currentDateTimeUtc();
-            entry.serial = result.serial;
-            entry.barcode = result.barcode;
-            entry.result = exchange.confirmed() ? ProductionLogEntry::kConfirmed : "not confirmed: " + exchange.message;
-            try {
-                log_.append(entry);
-            } catch (const ProductionLogError& e) {
-                result.logError = e.what();
-                logError(result.logError, kTag);
-            }
+        // The unit's line, written before it was sent, takes the outcome. If
+        // it cannot, the line stays "sent": the serial counts as given.
+        ProductionLogEntry entry;
+        entry.time = QDateTime::currentDateTimeUtc();
+        entry.serial = result.serial;
+        entry.barcode = result.barcode;
+        entry.result = exchange.confirmed()    ? std::string(ProductionLogEntry::kConfirmed)
+                       : exchange.frameWritten ? "not confirmed: " + exchange.message
+                                               : "not sent: " + exchange.message;
+        try {
+            log_.replaceLast(entry);
+        } catch (const ProductionLogError& e) {
+            result.logError = e.what();
+            logProblem_ = e.what();
+            logError(result.logError, kTag);
         }
+        if (exchange.confirmed())
+            spent_ = result.counterSpent;
     } else if (!exchange.confirmed()) {
         logWarning("factory test not confirmed: " + exchange.message, kTag);
     }

@@ -5,9 +5,10 @@
 // button; the unit must confirm the write (its answer read back from the
 // tag) before the counter moves on, and the counter stops at 65535.
 //
-// Every unit a frame reached is appended to the production log, confirmed
-// or not; the counter resumes after a restart from the highest serial a
-// unit confirmed, and a serial a unit already confirmed is never sent again.
+// Each unit's line is written to the production log before its serial is
+// sent (nothing is sent while the log cannot be written) and then takes the
+// outcome; the counter resumes after a restart past the highest serial a
+// unit may hold, and such a serial is never sent again.
 // The global password comes from the rule in force and is never logged.
 
 #include "factory/global_password_rule.h"
@@ -75,6 +76,11 @@ public:
     bool busy() const { return exchange_.running(); }
 
     const ProductionLog& log() const { return log_; }
+    // Why the production log cannot be written (nothing is sent meanwhile),
+    // or nothing when it can.
+    const std::optional<std::string>& logProblem() const { return logProblem_; }
+    // No serial is left: a unit took 65535.
+    bool spent() const { return spent_; }
     const GlobalPasswordRule& rule() const { return *setup_.rule; }
 
 Q_SIGNALS:
@@ -89,6 +95,8 @@ private:
     ProductionCounter counter_;
     SpecialCommandExchange exchange_;
     std::optional<ProductionResult> pending_;
+    std::optional<std::string> logProblem_;
+    bool spent_ = false;
 };
 
 }  // namespace vek

@@ -57,26 +57,56 @@ TEST(ProductionLog, AppendsKeepEveryLineBeforeThem)
     EXPECT_EQ(entries[1].result, "not confirmed: refused");
     // The highest confirmed, not the last line nor an unconfirmed one.
     EXPECT_EQ(log.lastConfirmedSerial(), 8);
-    EXPECT_TRUE(log.confirmedEntryOf(7));
-    EXPECT_FALSE(log.confirmedEntryOf(9));
+    EXPECT_TRUE(log.givenEntryOf(7));
+    EXPECT_FALSE(log.givenEntryOf(9));
 }
 
-TEST(ProductionLog, DamagedLinesAreSkippedButKept)
+// A line that cannot be read hides which serials were given: the log is
+// refused with the line's number instead of being read around it.
+TEST(ProductionLog, ADamagedLineStopsTheReadingWithItsNumber)
 {
     QTemporaryDir dir;
     ProductionLog log(dir.path());
     writeFile(log.path(),
               "time,serial,barcode,result\n2026-12-15T14:30:05Z,41,A,confirmed\ngarbage line\n"
               "2026-12-15T14:31:05Z,42,B,confirmed");  // no final line break
-    EXPECT_EQ(log.entries().size(), 2u);
-    EXPECT_EQ(log.skippedLines(), 1);
-    log.append(entry(43, "C", ProductionLogEntry::kConfirmed));
-    QFile file(log.path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
-    EXPECT_TRUE(content.contains("garbage line\n2026-12-15T14:31:05Z,42,B,confirmed\n2026-12-15T14:30:05Z,43,C,"))
-        << content.toStdString();
-    EXPECT_EQ(log.lastConfirmedSerial(), 43);
+    try {
+        log.entries();
+        ADD_FAILURE() << "a damaged log was read";
+    } catch (const ProductionLogError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3 "), std::string::npos) << e.what();
+    }
+}
+
+// A unit's line is written before its serial goes out ("sent") and then
+// takes the outcome: a serial only sent counts as given, as a confirmed one.
+TEST(ProductionLog, ASentLineCountsAsGivenUntilItTakesItsOutcome)
+{
+    QTemporaryDir dir;
+    ProductionLog log(dir.path());
+    log.append(entry(7, "A", ProductionLogEntry::kConfirmed));
+    log.append(entry(8, "B", ProductionLogEntry::kSent));
+    EXPECT_EQ(log.lastGivenSerial(), 8);
+    EXPECT_EQ(log.lastConfirmedSerial(), 7);
+    EXPECT_TRUE(log.givenEntryOf(8));
+    log.replaceLast(entry(8, "B", "not confirmed: no answer"));
+    EXPECT_EQ(log.lastGivenSerial(), 7);
+    EXPECT_FALSE(log.givenEntryOf(8));
+    ASSERT_EQ(log.entries().size(), 2u);
+    // Only the unit's own line is replaced.
+    EXPECT_THROW(log.replaceLast(entry(9, "C", ProductionLogEntry::kConfirmed)), ProductionLogError);
+    EXPECT_EQ(log.entries().back().result, "not confirmed: no answer");
+}
+
+TEST(ProductionLog, WhetherItCanBeWrittenIsFoundByWritingIt)
+{
+    QTemporaryDir dir;
+    ProductionLog fresh(dir.filePath(QStringLiteral("new")));
+    EXPECT_NO_THROW(fresh.checkWritable());
+    EXPECT_TRUE(QFile::exists(fresh.path())) << "a new log starts with its header";
+    writeFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    ProductionLog blocked(dir.filePath(QStringLiteral("blocker/inner")));
+    EXPECT_THROW(blocked.checkWritable(), ProductionLogError);
 }
 
 TEST(ProductionLog, AFailedAppendLeavesNoTemporaryFileAndTheLogWhole)

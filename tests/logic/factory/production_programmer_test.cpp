@@ -81,6 +81,87 @@ TEST(ProductionProgrammer, ConfirmedUnitHoldsSerialPasswordAndBarcodeAndTheCount
     EXPECT_TRUE(log.has(LogKind::Info, "ZorbelWidget", "New NFC: serial=00043, barcode=BF1000420524-X1012V"));
 }
 
+// The log comes first: while it cannot be written nothing is sent, and the
+// unit keeps what it had; a folder that becomes unwritable between two
+// units stops the second.
+TEST(ProductionProgrammer, NothingIsSentWhileTheLogCannotBeWritten)
+{
+    ProgrammerRig rig;
+    rig.present();
+    ASSERT_TRUE(rig.program(42).confirmed());
+    const ByteImage before = rig.image();
+    // The log's folder is taken away and a file put in its place.
+    ASSERT_TRUE(QDir(rig.dataDir.filePath(QStringLiteral("factory"))).removeRecursively());
+    QFile blocker(rig.dataDir.filePath(QStringLiteral("factory")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProductionChoice choice = rig.programmer->choice();
+    choice.counter = 43;
+    rig.programmer->setChoice(choice);
+    const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("cannot be written"), std::string::npos) << *refused;
+    EXPECT_NE(refused->find("nothing sent"), std::string::npos) << *refused;
+    EXPECT_TRUE(rig.programmer->logProblem());
+    EXPECT_EQ(rig.image(), before);
+    EXPECT_FALSE(rig.programmer->busy());
+}
+
+// The tool stopped during an exchange: the unit's line says "sent", and the
+// next start resumes past that serial, which is never sent again.
+TEST(ProductionProgrammer, AfterAStopMidExchangeTheSentSerialIsNeverGivenAgain)
+{
+    ProgrammerRig rig;
+    ProductionLog log(rig.dataDir.filePath(QStringLiteral("factory")));
+    ProductionLogEntry sent;
+    sent.time = QDateTime::currentDateTimeUtc();
+    sent.serial = 77;
+    sent.barcode = "BF";
+    sent.result = ProductionLogEntry::kSent;
+    log.append(sent);
+    rig.restart();
+    EXPECT_EQ(rig.programmer->counter().value(), 78);
+    ProductionChoice choice = rig.programmer->choice();
+    choice.counter = 77;
+    rig.programmer->setChoice(choice);
+    const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("already given"), std::string::npos) << *refused;
+}
+
+// A unit took 65535: after a restart the counter is spent, and nothing is sent.
+TEST(ProductionProgrammer, ASpentCounterStaysSpentAfterARestart)
+{
+    ProgrammerRig rig;
+    rig.present();
+    ASSERT_TRUE(rig.program(65535).confirmed());
+    rig.restart();
+    EXPECT_TRUE(rig.programmer->spent());
+    const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("no serial is left"), std::string::npos) << *refused;
+}
+
+// Every line of the log is the unit's outcome once the exchange ended.
+TEST(ProductionProgrammer, TheUnitsLineIsWrittenBeforeTheSerialGoesOutAndTakesTheOutcome)
+{
+    ProgrammerRig rig;
+    rig.present();
+    ProductionChoice choice = rig.programmer->choice();
+    choice.counter = 5;
+    choice.fw = 12;
+    rig.programmer->setChoice(choice);
+    ASSERT_FALSE(rig.programmer->sendSerialAndBarcode(kDate));
+    // Before the unit answered: the line is there, as sent.
+    const auto during = rig.programmer->log().entries();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(during[0].sentOnly());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !rig.results.empty(); }));
+    const auto after = rig.programmer->log().entries();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after[0].confirmed());
+}
+
 TEST(ProductionProgrammer, NoPasswordInTheLogNorInTheProductionLog)
 {
     ProgrammerRig rig;
@@ -104,7 +185,7 @@ struct FaultCase {
     sim::NfcDeviceFaults device;
     sim::NfcTagFaults tag;
     ExchangeOutcome outcome;
-    bool onRecord;  // the frame reached the unit: the attempt is logged
+    bool onRecord;  // the frame reached the unit: logged as not confirmed (else as not sent)
 };
 
 class ProductionFaults : public ::testing::TestWithParam<FaultCase> {};
@@ -122,12 +203,14 @@ TEST_P(ProductionFaults, CounterDoesNotAdvanceWithoutTheUnitsConfirmation)
     EXPECT_EQ(result.exchange.outcome, c.outcome) << result.exchange.message;
     EXPECT_EQ(rig.programmer->counter().value(), 42);
     EXPECT_EQ(rig.layout().getSerial(rig.image()), serialBefore);
+    // Every attempt is on record: "not confirmed" when the frame reached the
+    // unit, "not sent" when it never did.
     const auto entries = rig.programmer->log().entries();
-    ASSERT_EQ(entries.size(), c.onRecord ? 1u : 0u);
-    if (c.onRecord) {
-        EXPECT_FALSE(entries[0].confirmed());
-        EXPECT_NE(entries[0].result.find("not confirmed"), std::string::npos);
-    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].confirmed());
+    EXPECT_FALSE(entries[0].sentOnly());
+    EXPECT_NE(entries[0].result.find(c.onRecord ? "not confirmed" : "not sent"), std::string::npos)
+        << entries[0].result;
     // After a restart the counter is where it was: nothing was confirmed.
     rig.restart();
     EXPECT_EQ(rig.programmer->counter().value(), 1);
@@ -240,7 +323,11 @@ TEST(ProductionProgrammer, DismissedWaitStopsTheSessionSoALaterUnitGetsNothing)
     EXPECT_EQ(rig.image(), before);
     EXPECT_EQ(rig.device->requestsAnswered(), 0);
     EXPECT_EQ(rig.programmer->counter().value(), 42);
-    EXPECT_TRUE(rig.programmer->log().entries().empty());
+    // The attempt is on record, as a serial that never went out.
+    const auto entries = rig.programmer->log().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].result.rfind("not sent", 0), 0u) << entries[0].result;
+    EXPECT_FALSE(rig.programmer->log().givenEntryOf(42));
 }
 
 TEST(ProductionProgrammer, LogThatCannotBeReadStopsProduction)
@@ -249,6 +336,7 @@ TEST(ProductionProgrammer, LogThatCannotBeReadStopsProduction)
     rig.present();
     // Something that is not a file stands where the log should be: which
     // serials were given is unknown, so none is sent.
+    QFile::remove(rig.programmer->log().path());
     ASSERT_TRUE(QDir().mkpath(rig.programmer->log().path()));
     ProductionChoice choice = rig.programmer->choice();
     choice.counter = 42;
@@ -259,20 +347,26 @@ TEST(ProductionProgrammer, LogThatCannotBeReadStopsProduction)
     EXPECT_EQ(rig.device->requestsAnswered(), 0);
 }
 
-TEST(ProductionProgrammer, LogThatCannotBeWrittenIsToldPlainly)
+// A log that cannot be written at start: the reason is known at once and
+// no unit is sent anything.
+TEST(ProductionProgrammer, ALogThatCannotBeWrittenAtStartStopsProduction)
 {
     ProgrammerRig rig;
     rig.present();
     // A file stands where the log's folder should be.
     const QString folder = rig.dataDir.filePath(QStringLiteral("factory"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
     {
         QFile blocker(folder);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.write("not a folder");
     }
-    const ProductionResult& result = rig.program(42);
-    EXPECT_TRUE(result.confirmed());
-    EXPECT_NE(result.logError.find("cannot be written"), std::string::npos) << result.logError;
+    rig.restart();
+    ASSERT_TRUE(rig.programmer->logProblem());
+    EXPECT_NE(rig.programmer->logProblem()->find("cannot be written"), std::string::npos);
+    const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(rig.device->requestsAnswered(), 0);
     EXPECT_TRUE(QFileInfo(folder).isFile());
 }
 

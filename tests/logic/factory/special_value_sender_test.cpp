@@ -163,6 +163,36 @@ TEST(KeyedGlobalPasswordRule, KeyDecidesThePasswordWithinItsRange)
     EXPECT_GT(differences, 1900);
     EXPECT_EQ(a.passwordFor(65536 + 5), a.passwordFor(5));
     EXPECT_THROW(KeyedGlobalPasswordRule(QByteArray("short")), PasswordKeyError);
+    // One byte repeated is a placeholder, not a key.
+    EXPECT_THROW(KeyedGlobalPasswordRule(QByteArray(16, '\0')), PasswordKeyError);
+    EXPECT_THROW(KeyedGlobalPasswordRule(QByteArray(40, 'x')), PasswordKeyError);
+}
+
+// A key others may read gives them every unit's global password: refused,
+// with the reason and without the key.
+TEST(KeyedGlobalPasswordRule, AKeyFileOthersMayReadIsRefused)
+{
+    QTemporaryDir dir;
+    const QString keyPath = dir.filePath(QStringLiteral("factory.key"));
+    const QByteArray secret("s3cret-s3cret-s3cret-s3cret");
+    QFile key(keyPath);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(secret);
+    key.close();
+    for (const QFileDevice::Permissions extra :
+         {QFileDevice::Permissions(QFileDevice::ReadGroup), QFileDevice::Permissions(QFileDevice::ReadOther),
+          QFileDevice::Permissions(QFileDevice::WriteOther)}) {
+        key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | extra);
+        try {
+            KeyedGlobalPasswordRule::fromKeyFile(keyPath);
+            ADD_FAILURE() << "a key file others may read was taken";
+        } catch (const PasswordKeyError& e) {
+            EXPECT_NE(std::string(e.what()).find("chmod 600"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(secret.toStdString()), std::string::npos) << "the key was shown";
+        }
+    }
+    key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_NO_THROW(KeyedGlobalPasswordRule::fromKeyFile(keyPath));
 }
 
 TEST(FactorySettings, RuleChoiceWithItsKeyFile)
@@ -174,6 +204,7 @@ TEST(FactorySettings, RuleChoiceWithItsKeyFile)
         QFile key(keyPath);
         ASSERT_TRUE(key.open(QIODevice::WriteOnly));
         key.write(secret + "\n");
+        key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     // The default keeps the rule of the units in the field.
