@@ -16,7 +16,7 @@ one_page)
     grep -q '^Pages: *1$' "$work/info" || fail "not one page: $(grep Pages "$work/info")"
     grep -qE 'Page size: +595(\.28)? x 84(1\.89|2) pts \(A4\)' "$work/info" || fail "not A4: $(grep 'Page size' "$work/info")"
     pdftotext "$work/out.pdf" "$work/text" || fail "pdftotext cannot read the report"
-    for expected in "Hello World: VX-11 USB" "Serial number" "Inputs" "Filters (4 of 20 in use)" "Outputs" "Extras"; do
+    for expected in "report — VX-11 USB" "Serial number" "Inputs" "Filters (4 of 20 in use)" "Outputs" "Extras"; do
         grep -qF -- "$expected" "$work/text" || fail "report text lacks: $expected"
     done
     ;;

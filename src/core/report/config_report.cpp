@@ -349,7 +349,10 @@ ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp
                                const Channel_Plans* plans, const CalendarDate& date)
 {
     ConfigReport report;
-    report.titleLine = "Hello World: " + recordName;
+    // A document handed to a customer names the model and the unit.
+    report.titleLine = "Configuration report \u2014 " + recordName;
+    if (description && description->info.serial != 0)
+        report.titleLine += " \u2014 SN " + std::to_string(description->info.serial);
     report.footer = "Configuration report made on " + dateText(date) + ".";
     if (!description || !plans || plans->plans.empty()) {
         report.identity.push_back({"Report date", dateText(date)});

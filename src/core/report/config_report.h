@@ -31,7 +31,8 @@ struct ReportTable {
 };
 
 struct ConfigReport {
-    // "Hello World: " + the catalogue record's name, centred at the top.
+    // "Configuration report — " + the catalogue record's name, and " — SN "
+    // + the unit's serial when it has one, centred at the top.
     std::string titleLine;
     // Label and value: model, serial, barcode, releases, channel plan, date.
     std::vector<std::pair<std::string, std::string>> identity;

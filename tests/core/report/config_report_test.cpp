@@ -45,7 +45,7 @@ TEST_F(ConfigReportTest, IdentityAndTablesDescribeTheSettings)
     LogCapture quiet;
     const ConfigReport report = buildConfigReport("X/Y", &device, assets.plans.get(), date);
 
-    EXPECT_EQ(report.titleLine, "Hello World: X/Y");
+    EXPECT_EQ(report.titleLine, "Configuration report \u2014 X/Y \u2014 SN 4711");
     EXPECT_EQ(identityValue(report, "Model"), "VX-11 USB (model 101)");
     EXPECT_EQ(identityValue(report, "Serial number"), "4711");
     EXPECT_EQ(identityValue(report, "Hardware release"), "1.2");
@@ -105,7 +105,7 @@ TEST_F(ConfigReportTest, NeverShowsAPassword)
 TEST_F(ConfigReportTest, WithoutDescriptionOnlyTheTitleAndDate)
 {
     const ConfigReport report = buildConfigReport("A/B", nullptr, assets.plans.get(), date);
-    EXPECT_EQ(report.titleLine, "Hello World: A/B");
+    EXPECT_EQ(report.titleLine, "Configuration report \u2014 A/B");
     EXPECT_TRUE(report.tables.empty());
     EXPECT_EQ(identityValue(report, "Report date"), "2026-03-09");
 }

@@ -362,7 +362,7 @@ TEST_F(ConfigFileOperationsTest, PdfGoesIntoTheChosenFolderUnderTheRecordName)
               (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStatePdfCreated"}));
     EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("XY.pdf"))), QByteArray("%PDF-stand-in"));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].titleLine, "Hello World: X/Y");
+    EXPECT_EQ(reports[0].titleLine.rfind("Configuration report \u2014 X/Y", 0), 0u) << reports[0].titleLine;
     EXPECT_FALSE(reports[0].tables.empty());
 
     // No folder: nothing; a folder that cannot take the file: told.

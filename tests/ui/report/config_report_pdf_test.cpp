@@ -109,9 +109,9 @@ TEST_F(ConfigReportPdfTest, OneA4PageWithTheCentredTitleAndTheReportButNoPasswor
     expectOneA4PageWithinTheMargins(pdf);
 
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    for (const char* expected :
-         {"Hello World: X/Y", "VX-11 USB (model 101)", "4711", "1.2", "2.4", "2026-03-09", "Inputs", "VHF/UHF",
-          "Filters (4 of 20 in use)", "E35-E36", "Outputs", "Extras", "Remote DC supply"}) {
+    for (const char* expected : {"report \u2014 X/Y \u2014 SN 4711",  // "fi" comes out of pdftotext as a ligature
+                                 "VX-11 USB (model 101)", "4711", "1.2", "2.4", "2026-03-09", "Inputs", "VHF/UHF",
+                                 "Filters (4 of 20 in use)", "E35-E36", "Outputs", "Extras", "Remote DC supply"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
     EXPECT_FALSE(text.contains(QStringLiteral("913")));
@@ -119,10 +119,12 @@ TEST_F(ConfigReportPdfTest, OneA4PageWithTheCentredTitleAndTheReportButNoPasswor
 
     // The title line is centred between the margins.
     const std::vector<WordBox> words = wordsOf(pdf);
-    ASSERT_GE(words.size(), 3u);
-    EXPECT_EQ(words[0].word, QStringLiteral("Hello"));
-    EXPECT_EQ(words[2].word, QStringLiteral("X/Y"));
-    EXPECT_NEAR((words[0].xMin + words[2].xMax) / 2, kPageWidth / 2, 2.0);
+    // "Configuration report — X/Y — SN 4711": seven words ("fi" a ligature).
+    ASSERT_GE(words.size(), 7u);
+    EXPECT_EQ(words[1].word, QStringLiteral("report"));
+    EXPECT_EQ(words[3].word, QStringLiteral("X/Y"));
+    EXPECT_EQ(words[6].word, QStringLiteral("4711"));
+    EXPECT_NEAR((words[0].xMin + words[6].xMax) / 2, kPageWidth / 2, 2.0);
 }
 
 TEST_F(ConfigReportPdfTest, EveryFilterInUseStillFitsOnePage)
