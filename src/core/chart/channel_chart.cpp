@@ -42,6 +42,33 @@ const ChartChannel* ChannelChart::channel(std::int64_t index) const
     return &channels[static_cast<std::size_t>(index)];
 }
 
+LteInUse lteInUse(const VekDeviceDsp& device)
+{
+    LteInUse used;
+    const ExtrasLte& lte = device.extras.lte;
+    if (!lte.support)
+        return used;
+    const auto take = [&](const Input& in) {
+        if (in.lte.value < 0 || static_cast<std::size_t>(in.lte.value) >= lte.availables.size())
+            return;
+        const std::string& name = lte.availables[static_cast<std::size_t>(in.lte.value)];
+        if (name.find("5G") != std::string::npos)
+            used.fiveG = true;
+        else if (name.find("4G") != std::string::npos)
+            used.fourG = true;
+    };
+    if (lte.singleSet) {
+        // One filter for the whole device, set on input `takefrom`.
+        if (lte.takefrom >= 0 && static_cast<std::size_t>(lte.takefrom) < device.inputs.size())
+            take(device.inputs[static_cast<std::size_t>(lte.takefrom)]);
+        return used;
+    }
+    for (const Input& in : device.inputs)
+        if (in.support && in.lte.support)
+            take(in);
+    return used;
+}
+
 ChannelChart buildChannelChart(const VekDeviceDsp& device, const Plan& plan)
 {
     ChannelChart chart;
@@ -61,13 +88,16 @@ ChannelChart buildChannelChart(const VekDeviceDsp& device, const Plan& plan)
     // The LTE limits are the last channels a filter may use with the "5G"
     // and the "4G" LTE filter; what lies above them is the mobile band. A
     // limit outside the UHF run marks nothing.
+    // Only what the LTE filter in use takes away is marked: the 5G filter
+    // takes both regions, the 4G filter the upper one, OFF nothing.
     auto inUhf = [&plan](int index) { return index >= plan.uhf.lower && index <= plan.uhf.upper; };
+    const LteInUse lte = lteInUse(device);
     const bool has4G = inUhf(plan.lte.index4G);
     const bool has5G = inUhf(plan.lte.index5G) && (!has4G || plan.lte.index5G < plan.lte.index4G);
-    if (has5G)
+    if (has5G && lte.fiveG)
         addRegion(chart, ChartRegionKind::Lte5G, std::int64_t{plan.lte.index5G} + 1,
                   has4G ? plan.lte.index4G : plan.uhf.upper, "5G");
-    if (has4G)
+    if (has4G && (lte.fourG || lte.fiveG))
         addRegion(chart, ChartRegionKind::Lte4G, std::int64_t{plan.lte.index4G} + 1, plan.uhf.upper, "4G");
 
     const auto conflicts = findSlotConflicts(device, &plan);

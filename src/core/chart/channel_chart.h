@@ -84,6 +84,15 @@ struct ChannelChart {
     const ChartChannel* channel(std::int64_t index) const;
 };
 
+// The LTE filters the device's inputs use (by the names of
+// extras.lte.availables: "5G", "4G", or none for "OFF"); a model without an
+// LTE filter uses none.
+struct LteInUse {
+    bool fourG = false;
+    bool fiveG = false;
+};
+LteInUse lteInUse(const VekDeviceDsp& device);
+
 // The chart of `device`'s filter bank on `plan` (the plan the description
 // selects). Conflicts are those the overlap rules find on that plan; the
 // description is not changed.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 using namespace vek;
 using namespace vek::testing;
@@ -28,6 +29,21 @@ std::vector<RegionRow> regionRows(const ChannelChart& chart)
     for (const ChartRegion& r : chart.regions)
         rows.push_back({r.kind, r.first, r.last, r.label});
     return rows;
+}
+
+// The device with the LTE filters OFF, 4G and 5G, one for the whole device
+// (set on input 1), at position `filter`.
+VekDeviceDsp withLte(VekDeviceDsp d, int filter)
+{
+    d.extras.lte.support = true;
+    d.extras.lte.singleSet = true;
+    d.extras.lte.takefrom = 1;
+    d.extras.lte.availables = {"OFF", "4G", "5G"};
+    for (Input& in : d.inputs) {
+        in.lte.support = true;
+        in.lte.value = filter;
+    }
+    return d;
 }
 
 }  // namespace
@@ -83,7 +99,32 @@ TEST(ChannelChart, RegionsMarkTheRunsDabAndTheChannelsLteFiltersTakeAway)
                                            {ChartRegionKind::Dab, kDab, kDab, "DAB"},
                                            {ChartRegionKind::Uhf, kUhfLower, kUhfUpper, "UHF"}};
         expected.insert(expected.end(), c.lte.begin(), c.lte.end());
-        EXPECT_EQ(regionRows(buildChannelChart(makeDevice({}), plan)), expected) << c.what;
+        EXPECT_EQ(regionRows(buildChannelChart(withLte(makeDevice({}), 2), plan)), expected) << c.what;
+    }
+}
+
+// Only what the LTE filter in use takes away is hatched: OFF nothing, 4G the
+// upper region, 5G both; a model without an LTE filter nothing.
+TEST(ChannelChart, TheLteRegionsAreThoseOfTheLteFilterInUse)
+{
+    struct Case {
+        const char* what;
+        std::optional<int> filter;  // position in OFF, 4G, 5G; none: no LTE filter
+        std::vector<ChartRegionKind> lte;
+    };
+    const Case cases[] = {
+        {"OFF", 0, {}},
+        {"4G", 1, {ChartRegionKind::Lte4G}},
+        {"5G", 2, {ChartRegionKind::Lte5G, ChartRegionKind::Lte4G}},
+        {"no LTE filter on the model", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        const VekDeviceDsp device = c.filter ? withLte(makeDevice({}), *c.filter) : makeDevice({});
+        std::vector<ChartRegionKind> kinds;
+        for (const ChartRegion& r : buildChannelChart(device, testPlan()).regions)
+            if (r.kind == ChartRegionKind::Lte4G || r.kind == ChartRegionKind::Lte5G)
+                kinds.push_back(r.kind);
+        EXPECT_EQ(kinds, c.lte) << c.what;
     }
 }
 
