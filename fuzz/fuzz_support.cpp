@@ -136,10 +136,18 @@ const ShippedTables& ShippedTables::get()
         t.layoutsAsset = JsonHelper::getJsonFromAssets(sourceAssets(), CFG_versions::kAssetPath);
         for (const char* folder : {"vek", "dummy"}) {
             const auto dir = std::filesystem::path(VEK_SOURCE_DIR) / "assets/configs/devs" / folder;
-            for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-                if (entry.path().extension() != ".json")
+            // Loaded in the order of their names, not of the directory: the
+            // heap then looks the same on every machine, and so do the
+            // pointer comparisons libFuzzer traces (a fixed-seed run is the
+            // same run everywhere).
+            std::vector<std::filesystem::path> files;
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            for (const auto& path : files) {
+                if (path.extension() != ".json")
                     continue;
-                const std::string key = std::string(folder) + "/" + entry.path().stem().string();
+                const std::string key = std::string(folder) + "/" + path.stem().string();
                 const Json j = JsonHelper::getJsonFromAssets(sourceAssets(), "assets/configs/devs/" + key + ".json");
                 if (j.value("type", std::string()) == "Filter")
                     continue;
