@@ -5,6 +5,7 @@
 // device is protected, and the JSON form carries null passwords.
 
 #include "cli_command.h"
+#include "image_file.h"
 
 #include "layouts/cfg_versions.h"
 #include "models/description_limits.h"
@@ -13,22 +14,13 @@
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 namespace vek::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string readWholeFile(const std::string& path, const std::string& what)
 {
@@ -38,39 +30,6 @@ std::string readWholeFile(const std::string& path, const std::string& what)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-// Writes a temporary file next to the target and renames it over the target,
-// so that a failed write never leaves a truncated file behind.
-void writeFileAtomically(const std::string& target, const ByteImage& bytes)
-{
-    fs::path dir = fs::path(target).parent_path();
-    if (dir.empty())
-        dir = ".";
-    std::string temp = (dir / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string reason = std::strerror(ok ? errno : savedErrno);
-        ::unlink(temp.c_str());
-        throw std::runtime_error("cannot write " + target + ": " + reason);
-    }
 }
 
 struct ModelTables {
@@ -301,7 +260,7 @@ int runEncode(const CliArgs& args, CliContext& ctx)
     } catch (const CodecError& e) {
         throw UsageError(jsonPath + " cannot be encoded: " + e.what());
     }
-    writeFileAtomically(*outPath, image);
+    writeImageFileAtomically(*outPath, image);
     std::cout << "wrote " << image.size() << " bytes to " << *outPath << "\n";
     return 0;
 }

@@ -16,6 +16,7 @@
 // reader (see nfc_cli_session.h).
 
 #include "cli_command.h"
+#include "image_file.h"
 #include "nfc_cli_session.h"
 #include "operations_loop.h"
 #include "usb_cli_session.h"

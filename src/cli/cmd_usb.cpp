@@ -14,6 +14,7 @@
 // in FILE between runs, --sim-fault KIND makes it misbehave.
 
 #include "cli_command.h"
+#include "image_file.h"
 #include "operations_loop.h"
 #include "usb_cli_session.h"
 

@@ -2,6 +2,7 @@
 
 #include "cli_device_prompts.h"
 #include "exit_codes.h"
+#include "image_file.h"
 #include "usb_cli_session.h"
 
 #include "files/config_backup.h"

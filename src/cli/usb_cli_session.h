@@ -74,10 +74,6 @@ private:
     std::unique_ptr<DeviceOperations> operations_;
 };
 
-// Whole-file reads and atomic writes (temporary file, then rename).
-ByteImage readImageFile(const std::string& path);
-void writeImageFileAtomically(const std::string& path, const ByteImage& bytes);
-
 // What to tell a user whose system refuses access to the amplifier.
 std::string noPermissionAdvice();
 

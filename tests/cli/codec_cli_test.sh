@@ -199,6 +199,22 @@ encode_unwritable_target)
     run encode 101 "$work/desc.json" -o "$work/no/such/folder/img"
     expect_refusal "cannot write"
     ;;
+encode_owner_only)
+    # An encoded image holds the PINs of its description: a new file is its
+    # owner's alone whatever the umask, a file written over keeps its mode,
+    # and no temporary file is left beside it.
+    umask 022
+    "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
+    run encode 101 "$work/desc.json" -o "$work/new.img"
+    expect_status 0
+    [ "$(stat -c %a "$work/new.img")" = 600 ] || fail "a new image is $(stat -c %a "$work/new.img"), not 600"
+    touch "$work/old.img" && chmod 640 "$work/old.img"
+    run encode 101 "$work/desc.json" -o "$work/old.img"
+    expect_status 0
+    [ "$(stat -c %a "$work/old.img")" = 640 ] || fail "an image written over is $(stat -c %a "$work/old.img"), not 640"
+    [ "$(stat -c %s "$work/old.img")" -eq 577 ] || fail "the image written over is not 577 bytes"
+    ! ls -A "$work" | grep -q '^\.' || fail "a temporary file was left: $(ls -A "$work")"
+    ;;
 *)
     echo "unknown case $case_name" >&2
     exit 1

@@ -53,11 +53,16 @@ std::optional<DeviceOpResult> exchangeFailure(const UsbExchangeResult& result, D
 {
     if (result.succeeded())
         return std::nullopt;
-    if (!result.ran())
-        return failure(errorOf(result.failure, operation), result.error);
-    const UsbExchangeOutcome& outcome = result.outcome;
-    return failure(errorOf(outcome.failure, operation),
-                   outcome.error.empty() ? "the device did not confirm" : outcome.error);
+    DeviceOpResult failed;
+    if (!result.ran()) {
+        failed = failure(errorOf(result.failure, operation), result.error);
+    } else {
+        const UsbExchangeOutcome& outcome = result.outcome;
+        failed = failure(errorOf(outcome.failure, operation),
+                         outcome.error.empty() ? "the device did not confirm" : outcome.error);
+    }
+    failed.failedExchange = operation;
+    return failed;
 }
 
 std::string imageText(const ByteImage& image, const cfg_version& layout)

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vek {
@@ -52,8 +53,14 @@ struct DeviceOpResult {
     // Where the device's image was kept before it was overwritten; empty
     // when no backup was kept.
     QString backupPath;
+    // The exchange that failed (the read every operation starts with, or
+    // the write), when an exchange did: a write or PIN change whose reading
+    // failed says so, not "while writing".
+    std::optional<DeviceOpKind> failedExchange;
 
     bool ok() const { return error == DeviceOpError::None; }
+    // What to name in the user's words for a failure of `operation`.
+    DeviceOpKind failedStep(DeviceOpKind operation) const { return failedExchange.value_or(operation); }
 };
 
 // How a write treats the device's identity.

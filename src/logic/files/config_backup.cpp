@@ -6,8 +6,14 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vek {
 
@@ -20,6 +26,67 @@ QString modelPrefix(const BackupSubject& subject)
 {
     return QString::fromStdString(safeFileStem(subject.modelName)) + QStringLiteral("_") +
            QString::number(subject.deviceId) + QStringLiteral("_SN");
+}
+
+// The number the next backup named `base` takes: one past the highest of
+// the backups of that name already kept (`base` itself is 1, then `base`-2,
+// `base`-3... before the extension), never a number freed by dropping old
+// ones, so that the number orders the backups of one second.
+int nextNumberOf(const QDir& dir, const QString& base)
+{
+    const QString stem = base.left(base.size() - 4);
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(stem) +
+                                     QStringLiteral("(?:-(\\d+))?\\.txt$"));
+    int highest = 0;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            highest = std::max(highest, match.hasCaptured(1) ? match.captured(1).toInt() : 1);
+    }
+    return highest + 1;
+}
+
+// Writes `bytes` to a synced temporary file in `dir` and gives it the first
+// free name from number `first` on (see nextNumberOf). The name
+// is taken with link(), which never replaces a file: two programs keeping a
+// backup in the same second (two vekcfg, or vekcfg and the application) each
+// get a name of their own, and a file of that name is always whole.
+QString writeUnderFreeName(const QDir& dir, const QString& base, int first, const QByteArray& bytes)
+{
+    QTemporaryFile temp(dir.filePath(QStringLiteral(".backup-XXXXXX")));  // the owner's alone (0600)
+    if (!temp.open())
+        throw FileAccessError("Cannot write in the backup folder " + dir.path().toStdString() + ": " +
+                              temp.errorString().toStdString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
+        throw FileAccessError("Cannot write in the backup folder " + dir.path().toStdString() + ": " +
+                              temp.errorString().toStdString());
+    const QByteArray tempPath = QFile::encodeName(temp.fileName());
+    for (int n = first;; ++n) {
+        QString name = base;
+        if (n > 1)
+            name.insert(name.size() - 4, QStringLiteral("-") + QString::number(n));
+        const QString path = dir.filePath(name);
+        const QByteArray target = QFile::encodeName(path);
+        if (::link(tempPath.constData(), target.constData()) == 0)
+            return path;  // the temporary file goes when `temp` does
+        if (errno == EEXIST)
+            continue;
+        // A file system without hard links: reserve the name with an
+        // exclusive create, then rename the whole file over the reservation.
+        const int reserved = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (reserved < 0 && errno == EEXIST)
+            continue;
+        if (reserved < 0)
+            throw FileAccessError("Cannot write " + path.toStdString() + ": " + std::strerror(errno));
+        ::close(reserved);
+        if (::rename(tempPath.constData(), target.constData()) != 0) {
+            const int error = errno;
+            ::unlink(target.constData());
+            throw FileAccessError("Cannot write " + path.toStdString() + ": " + std::strerror(error));
+        }
+        temp.setAutoRemove(false);  // renamed: nothing left to remove
+        return path;
+    }
 }
 
 struct BackupName {
@@ -83,16 +150,10 @@ QString ConfigBackup::keep(const BackupSubject& subject, const ByteImage& image,
     if (!QDir().mkpath(folder_))
         throw FileAccessError("Cannot create the backup folder " + folder_.toStdString());
 
-    // Two backups in the same second get -2, -3... so none replaces another.
-    const QDir dir(folder_);
-    QString name = fileNameFor(subject, when);
-    for (int n = 2; dir.exists(name); ++n) {
-        name = fileNameFor(subject, when);
-        name.insert(name.size() - 4, QStringLiteral("-") + QString::number(n));
-    }
-    const QString path = dir.filePath(name);
     const QByteArray bytes(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-    writeFileAtomically(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QDir dir(folder_);
+    const QString base = fileNameFor(subject, when);
+    const QString path = writeUnderFreeName(dir, base, nextNumberOf(dir, base), bytes);
 
     // The new backup itself always stays, even if the clock was set back.
     QStringList older = backupsOf(subject);

@@ -145,8 +145,16 @@ TEST(DeviceFaultMatrix, EveryFaultEndsEveryOperationWithItsOwnFailureAndTheDevic
 
         EXPECT_EQ(result.error, row.error) << deviceOpErrorName(result.error) << ": " << result.detail;
         EXPECT_FALSE(result.detail.empty()) << "the log and vekcfg say what failed";
-        const std::string message = deviceOperationMessage(result.error, kindOf(row.operation), texts);
+        const std::string message =
+            deviceOperationMessage(result.error, result.failedStep(kindOf(row.operation)), texts);
         EXPECT_NE(message, texts.errorunknown()) << "a failure told as an unknown error";
+        // A failed exchange is named by what it was doing: the read every
+        // operation starts with, or the write.
+        const std::string& reading = texts.exceptionrd();
+        const std::string& writing = texts.exceptionwr();
+        if (message.rfind(reading, 0) == 0 || message.rfind(writing, 0) == 0) {
+            EXPECT_EQ(message.rfind(row.stage == Stage::FirstExchange ? reading : writing, 0), 0u) << message;
+        }
         EXPECT_NE(message, deviceOperationMessage(DeviceOpError::TransferFailed, kindOf(row.operation), texts))
             << "a failure told with the words for any failed transfer";
         EXPECT_TRUE(result.image.empty() || row.operation != Operation::Read) << "no image from a failed read";

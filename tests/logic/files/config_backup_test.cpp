@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace vek {
 namespace {
 
@@ -52,6 +57,56 @@ TEST(ConfigBackup, TwoBackupsInOneSecondAreBothKept)
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("AB_7_SN1_20261215-143005-2.txt"));
     EXPECT_EQ(backup.backupsOf(vx), (QStringList{first, second}));
     EXPECT_EQ(contentOf(first), QByteArray(577, 1));
+}
+
+// Two programs backing one unit up in one second (two vekcfg, or vekcfg and
+// the application): every backup gets a name of its own, none replaces
+// another, and each file is whole.
+TEST(ConfigBackup, BackupsKeptAtOnceInOneSecondNeverShareAName)
+{
+    QTemporaryDir dir;
+    const BackupSubject vx{"VX-11 USB", 101, 4711};
+    constexpr int kWriters = 24;
+    std::vector<QString> paths(kWriters);
+    std::vector<std::string> errors(kWriters);
+    {
+        std::vector<std::thread> writers;
+        for (int i = 0; i < kWriters; ++i)
+            writers.emplace_back([&, i] {
+                try {
+                    // One instance each, as separate programs have.
+                    paths[i] = ConfigBackup(dir.path()).keep(vx, imageOf(static_cast<std::uint8_t>(i + 1)), kMorning);
+                } catch (const std::exception& e) {
+                    errors[i] = e.what();
+                }
+            });
+        for (std::thread& w : writers)
+            w.join();
+    }
+    std::set<QString> distinct;
+    for (int i = 0; i < kWriters; ++i) {
+        ASSERT_EQ(errors[i], "");
+        distinct.insert(paths[i]);
+        EXPECT_EQ(contentOf(paths[i]), QByteArray(577, static_cast<char>(i + 1))) << paths[i].toStdString();
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kWriters));
+    EXPECT_EQ(ConfigBackup(dir.path()).backupsOf(vx).size(), kWriters);
+    // Nothing but the backups is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kWriters);
+}
+
+// The newest-fifty rule orders backups of one second by their number
+// (-10 after -9), so the oldest go first.
+TEST(ConfigBackup, BackupsOfOneSecondAreDroppedOldestFirst)
+{
+    QTemporaryDir dir;
+    const ConfigBackup backup(dir.path(), 3);
+    const BackupSubject vx{"VX-11 USB", 101, 1};
+    QStringList kept;
+    for (int i = 0; i < 12; ++i)
+        kept << backup.keep(vx, imageOf(static_cast<std::uint8_t>(i)), kMorning);
+    EXPECT_EQ(backup.backupsOf(vx), kept.mid(9));
+    EXPECT_TRUE(kept.last().endsWith(QStringLiteral("-12.txt"))) << kept.last().toStdString();
 }
 
 TEST(ConfigBackup, KeepsTheNewestFiftyOfEachModelAndNothingElseIsTouched)

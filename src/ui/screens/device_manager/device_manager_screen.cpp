@@ -671,7 +671,7 @@ void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operat
         }
         return;
     }
-    QString message = q(deviceOperationMessage(result.error, operation, t()));
+    QString message = q(deviceOperationMessage(result.error, result.failedStep(operation), t()));
     if (result.error == DeviceOpError::EncodeFailed || result.error == DeviceOpError::TransferFailed)
         message += QStringLiteral("\n") + q(result.detail);
     // Leaving a prompt is the user's choice, not a failure.
