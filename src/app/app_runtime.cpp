@@ -2,6 +2,7 @@
 
 #include "bloc/custom_bloc_observer.h"
 #include "bloc/worker_task.h"
+#include "device/unit_locks.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/image_identity.h"
@@ -61,6 +62,7 @@ AppRuntime::AppRuntime(const AppOptions& options)
         plugVirtualAmplifiers(options);
     } else {
         transport_ = std::make_shared<LibusbTransport>();
+        services_.unitLocks = std::make_shared<const UnitLocks>(UnitLocks::defaultFolder());
     }
     services_.usb = std::make_shared<VekUsb>(transport_);
     makeNfcService(options.simulate);

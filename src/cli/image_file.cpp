@@ -58,4 +58,3 @@ void writeImageFileAtomically(const std::string& path, const ByteImage& bytes)
 }
 
 }  // namespace vek::cli
-

@@ -3,6 +3,7 @@
 #include "cli_device_prompts.h"
 #include "exit_codes.h"
 #include "image_file.h"
+#include "sim_image_lock.h"
 #include "usb_cli_session.h"
 
 #include "files/config_backup.h"
@@ -192,6 +193,9 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
 void NfcCliSession::presentSimulatedDevice(int modelId, const sim::NfcFaultSetting& faults)
 {
     const NfcCliModel model = nfcModel(modelId);
+    // Held from here until the run ends, past storing the image again.
+    if (simImagePath_ && !simImageLock_)
+        simImageLock_ = lockSimulatedImage(*simImagePath_);
     try {
         if (simImagePath_ && fs::exists(*simImagePath_)) {
             const ByteImage image = readImageFile(*simImagePath_);

@@ -13,6 +13,7 @@
 
 #include "cli_command.h"
 
+#include "device/unit_locks.h"
 #include "nfc/nfc_bloc.h"
 #include "nfc/nfc_model_catalogue.h"
 
@@ -84,6 +85,7 @@ private:
     std::shared_ptr<sim::SimulatedNfcReaders> readers_;
     std::shared_ptr<sim::NfcAmplifierDevice> simDevice_;
     std::optional<std::string> simImagePath_;
+    std::unique_ptr<UnitLock> simImageLock_;
     std::shared_ptr<WatchedTagService> service_;
     std::shared_ptr<NfcBloc> bloc_;
 };

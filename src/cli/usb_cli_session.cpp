@@ -3,6 +3,7 @@
 #include "cli_device_prompts.h"
 #include "exit_codes.h"
 #include "image_file.h"
+#include "sim_image_lock.h"
 
 #include "device/device_operation_messages.h"
 #include "files/config_backup.h"
@@ -83,6 +84,9 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
         simBus_ = std::make_shared<sim::SimulatedUsbBus>();
         simModelId_ = modelId;
         std::optional<ByteImage> startImage;
+        // Held from here until the run ends, past storing the image again.
+        if (simImagePath_)
+            simImageLock_ = lockSimulatedImage(*simImagePath_);
         if (simImagePath_ && modelId && fs::exists(*simImagePath_))
             startImage = readImageFile(*simImagePath_);
         std::optional<sim::UsbFaultKind> faultKind;
@@ -112,8 +116,13 @@ UsbCliSession::UsbCliSession(const CliArgs& args, CliContext& ctx, std::optional
     if (!usb_->VekUsbInitialize())
         throw DeviceFailure("the USB bus cannot be listed (see the log above)");
     usb_->registerUsbCategories(loadCatalogue(ctx));
-    operations_ =
-        std::make_unique<DeviceOperations>(UsbLink::over(usb_), std::make_shared<CliDevicePrompts>(pin, newPin));
+    // A real unit is held against other programs (the application, another
+    // vekcfg) for the length of each operation.
+    std::shared_ptr<const UnitLocks> locks;
+    if (!simulate)
+        locks = std::make_shared<const UnitLocks>(UnitLocks::defaultFolder());
+    operations_ = std::make_unique<DeviceOperations>(UsbLink::over(usb_, std::move(locks)),
+                                                     std::make_shared<CliDevicePrompts>(pin, newPin));
     // The same backup folder as the application's.
     operations_->setBackup(std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder()));
 }

@@ -13,6 +13,7 @@
 #include "cli_command.h"
 
 #include "device/device_operations.h"
+#include "device/unit_locks.h"
 #include "models/device_records.h"
 #include "usb/usb_utils.h"
 
@@ -69,6 +70,7 @@ private:
     bool pinGiven_ = false;
     std::shared_ptr<sim::SimulatedUsbBus> simBus_;
     std::optional<std::string> simImagePath_;
+    std::unique_ptr<UnitLock> simImageLock_;
     std::optional<int> simModelId_;
     std::shared_ptr<VekUsb> usb_;
     std::unique_ptr<DeviceOperations> operations_;

@@ -300,6 +300,39 @@ unknown_options)
     expect_refusal "unknown option --pin for show"
     ! grep -qF 987 err || fail "a misplaced PIN was echoed"
     ;;
+sim_image_writers_at_once)
+    # Four runs write one simulated unit (--sim-image) at once. Each holds the
+    # unit from loading it to storing it, so they take turns: every run's
+    # backup holds what the run before it wrote, and no write is lost
+    # without a trace (output A's attenuation: 10 at first, then 20-23).
+    export XDG_RUNTIME_DIR="$work/run"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    "$vekcfg" --assets "$source_dir" show 102 --json >desc.json 2>/dev/null || fail "show --json failed"
+    for i in 0 1 2 3; do
+        python3 - desc.json "$((20 + i))" "edit$i.json" <<'PY' || fail "cannot edit the description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+d['outputs'][0]['att']['value'] = int(sys.argv[2])
+json.dump(d, open(sys.argv[3], "w"))
+PY
+        "$vekcfg" --assets "$source_dir" encode 102 "edit$i.json" -o "edit$i.img" >/dev/null 2>&1 || fail "encode failed"
+    done
+    pids=()
+    for i in 0 1 2 3; do
+        "$vekcfg" --assets "$source_dir" write 102 "edit$i.img" --simulate --sim-image sim.img >"out$i" 2>"err$i" &
+        pids+=($!)
+    done
+    for i in 0 1 2 3; do
+        wait "${pids[$i]}" || { cat "err$i" >err; fail "writer $i failed"; }
+    done
+    attenuations=()
+    for image in "$backups"/*.txt sim.img; do
+        "$vekcfg" --assets "$source_dir" show 102 "$image" --json >shown.json 2>/dev/null || fail "cannot show $image"
+        attenuations+=("$(python3 -c "import json; print(json.load(open('shown.json'))['outputs'][0]['att']['value'])")")
+    done
+    found=$(printf '%s\n' "${attenuations[@]}" | sort -n | tr '\n' ' ')
+    [ "$found" = "10 20 21 22 23 " ] || fail "backups and unit hold attenuations $found, not 10 20 21 22 23"
+    ;;
 files_owner_only)
     # An image holds the unit's PINs: a new file is its owner's alone, and a
     # file written over keeps its own mode (never wider).

@@ -177,6 +177,29 @@ std::optional<DeviceOpResult> DeviceOperations::refuseToStart(const DeviceTarget
     return std::nullopt;
 }
 
+QCoro::Task<DeviceOperations::UnitHold> DeviceOperations::holdUnit(DeviceTarget target, std::string what)
+{
+    UnitHold hold;
+    if (!link_.lockUnit)
+        co_return hold;
+    QPointer<DeviceOperations> self(this);
+    QCoro::Task<UnitLockTaking> taking = link_.lockUnit(target.modelId);
+    UnitLockTaking taken = co_await taking;
+    if (!self) {
+        hold.refused = failure(DeviceOpError::Cancelled, "the operation was closed");
+        co_return hold;
+    }
+    if (taken.heldByAnother()) {
+        logWarning("[" + what + "] refused: " + target.modelName + " is in use by " + taken.holder, kLogTag);
+        hold.refused = failure(DeviceOpError::Busy, target.modelName + " is in use by " + taken.holder);
+        co_return hold;
+    }
+    if (!taken.error.empty())
+        logWarning("[" + what + "] no lock against other programs: " + taken.error, kLogTag);
+    hold.lock = std::move(taken.lock);
+    co_return hold;
+}
+
 std::optional<DeviceOpResult> DeviceOperations::refuseImage(const DeviceTarget& target, const ByteImage& image)
 {
     return refuseImageFor(target, image);
@@ -318,6 +341,10 @@ QCoro::Task<DeviceOpResult> DeviceOperations::read(DeviceTarget target)
     if (auto refused = refuseToStart(target, "READ"))
         co_return *refused;
     RunningScope running(this);
+    QCoro::Task<UnitHold> holding = holdUnit(target, "READ");
+    const UnitHold hold = co_await holding;
+    if (hold.refused)
+        co_return *hold.refused;
     QCoro::Task<DeviceOpResult> reading = readOpened(target);
     DeviceOpResult read = co_await reading;
     logInfo(read.ok() ? "[READ] Update graphics" : "[READ] Don't Update graphics", kLogTag);
@@ -394,6 +421,11 @@ QCoro::Task<DeviceOpResult> DeviceOperations::writeImage(DeviceTarget target, By
     }
     QPointer<DeviceOperations> self(this);
     RunningScope running(this);
+    // Held from the read to the write: no other program writes in between.
+    QCoro::Task<UnitHold> holding = holdUnit(target, "WRITE");
+    const UnitHold hold = co_await holding;
+    if (hold.refused)
+        co_return *hold.refused;
 
     logInfo("[READ] CONNECTED USB DEVICE", kLogTag);
     QCoro::Task<DeviceOpResult> reading = readOpened(target);
@@ -464,6 +496,10 @@ QCoro::Task<DeviceOpResult> DeviceOperations::changePin(DeviceTarget target)
         co_return *refused;
     QPointer<DeviceOperations> self(this);
     RunningScope running(this);
+    QCoro::Task<UnitHold> holding = holdUnit(target, "PSW");
+    const UnitHold hold = co_await holding;
+    if (hold.refused)
+        co_return *hold.refused;
 
     QCoro::Task<DeviceOpResult> reading = readOpened(target);
     DeviceOpResult device = co_await reading;

@@ -108,6 +108,14 @@ signals:
 
 private:
     class RunningScope;
+    // The unit's lock against other programs, held by an operation; or why
+    // the operation may not go on.
+    struct UnitHold {
+        std::shared_ptr<UnitLock> lock;
+        std::optional<DeviceOpResult> refused;
+    };
+
+    QCoro::Task<UnitHold> holdUnit(DeviceTarget target, std::string what);
 
     QCoro::Task<DeviceOpResult> readOpened(const DeviceTarget& target);
     QCoro::Task<DeviceOpResult> exchangeRead(const DeviceTarget& target);

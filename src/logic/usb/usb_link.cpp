@@ -1,5 +1,7 @@
 #include "usb/usb_link.h"
 
+#include "usb/vek_usb_cmd.h"
+
 #include <QCoreApplication>
 
 namespace vek {
@@ -28,7 +30,7 @@ QCoro::Task<UsbExchangeResult> runExchange(std::shared_ptr<VekUsb> usb, int devi
 
 }  // namespace
 
-UsbLink UsbLink::over(std::shared_ptr<VekUsb> usb)
+UsbLink UsbLink::over(std::shared_ptr<VekUsb> usb, std::shared_ptr<const UnitLocks> locks)
 {
     UsbLink link;
     if (!usb)
@@ -38,6 +40,11 @@ UsbLink UsbLink::over(std::shared_ptr<VekUsb> usb)
                           UsbProgressReport progress) {
         return runExchange(usb, deviceId, std::move(cmd), std::move(data), std::move(secrets), std::move(progress));
     };
+    if (locks)
+        link.lockUnit = [locks](int deviceId) {
+            // The tool reaches a model by its ids: one lock per vendor and product id.
+            return UnitLocks::take(locks, "usb-" + std::to_string(kVekUsbVendorId) + "-" + std::to_string(deviceId));
+        };
     return link;
 }
 

@@ -4,6 +4,7 @@
 // application). Built over the process's VekUsb; tests may build it over
 // anything else.
 
+#include "device/unit_locks.h"
 #include "usb/usb_exchange_runner.h"
 
 #include <QCoro/QCoroTask>
@@ -27,10 +28,16 @@ struct UsbLink {
                                                  UsbProgressReport progress)>
         exchange;
 
+    // Takes the lock of the unit of model `deviceId` that keeps other
+    // programs off it for the length of an operation (null: none is taken,
+    // as for the simulated units of one program).
+    std::function<QCoro::Task<UnitLockTaking>(int deviceId)> lockUnit;
+
     bool available() const { return isAttached && exchange; }
 
     // Over the process's USB access state; an unavailable link for null.
-    static UsbLink over(std::shared_ptr<VekUsb> usb);
+    // With `locks`, every operation holds its unit's lock ("usb-<vendor>-<product>").
+    static UsbLink over(std::shared_ptr<VekUsb> usb, std::shared_ptr<const UnitLocks> locks = nullptr);
 };
 
 }  // namespace vek

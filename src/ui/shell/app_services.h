@@ -18,6 +18,7 @@ class AssetStore;
 class NfcTagService;
 class VekUsb;
 class UsbExchangeRunner;
+class UnitLocks;
 class UsbPresence;
 }  // namespace vek
 
@@ -35,6 +36,10 @@ struct AppServices {
     // Follows attach and detach on the bus; screens connect to its
     // presenceChanged signal. Null when there is no USB access.
     std::shared_ptr<UsbPresence> presence;
+    // Keeps other programs (vekcfg, another vekusb) off a unit while an
+    // operation runs on it; null: no lock is taken (the simulation's units
+    // belong to this program alone).
+    std::shared_ptr<const UnitLocks> unitLocks;
     // Runs exchanges with an amplifier off the UI thread.
     std::shared_ptr<UsbExchangeRunner> exchanges;
     // The NFC tag service: a PC/SC reader, or simulated readers with virtual

@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTask>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,9 +54,14 @@ public:
         ++backupQuestions;
         co_return writeWithoutBackup;
     }
+    // Called when the write preview is shown (the operation is under way).
+    std::function<void()> onConfirmWrite;
+
     QCoro::Task<bool> confirmWrite(WritePreview preview) override
     {
         previews.push_back(std::move(preview));
+        if (onConfirmWrite)
+            onConfirmWrite();
         co_return confirmWrites;
     }
 };

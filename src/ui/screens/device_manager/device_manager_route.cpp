@@ -19,7 +19,7 @@ void registerDeviceManagerRoute(RouteGenerator& routes)
         DeviceManagerDeps deps;
         deps.assets = services.assets;
         deps.flavor = services.flavor;
-        deps.usb = UsbLink::over(services.usb);
+        deps.usb = UsbLink::over(services.usb, services.unitLocks);
         deps.nfc = services.nfc;
         deps.nfcTimings = services.nfcTimings;
         deps.navigator = services.navigator;

@@ -672,7 +672,9 @@ void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operat
         return;
     }
     QString message = q(deviceOperationMessage(result.error, result.failedStep(operation), t()));
-    if (result.error == DeviceOpError::EncodeFailed || result.error == DeviceOpError::TransferFailed)
+    // Busy: who holds the unit.
+    if (result.error == DeviceOpError::EncodeFailed || result.error == DeviceOpError::TransferFailed ||
+        result.error == DeviceOpError::Busy)
         message += QStringLiteral("\n") + q(result.detail);
     // Leaving a prompt is the user's choice, not a failure.
     deps_.prompts->showStatusToast(message, result.error == DeviceOpError::Cancelled ? kOrange : kRed);
