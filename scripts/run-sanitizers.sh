@@ -89,7 +89,7 @@ build_fuzz() {
   for t in "${FUZZ_TARGETS[@]}"; do targets+=("${t}_fuzzer"); done
   cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
-    -DVEK_BUILD_GUI=OFF -DVEK_BUILD_TESTS=OFF -DVEK_BUILD_BENCH=OFF -DVEK_BUILD_FUZZ=ON >/dev/null
+    -DVEK_BUILD_GUI=OFF -DVEK_BUILD_TESTS=OFF -DVEK_BUILD_BENCH=OFF -DVEK_BUILD_FUZZ=ON -DVEK_FUZZ_SOURCE_DIR=. >/dev/null
   cmake --build "$here/build-fuzz" -j"$JOBS" --target "${targets[@]}"
   note "fuzz: build $((SECONDS - start)) s"
 }
@@ -116,19 +116,28 @@ run_fuzz_targets() {
   local failed=()
   local table="| Target | Seed | Runs | Executions/s | Edges covered | Corpus (seeds -> after) | Peak RSS |"
   table+=$'\n'"|---|---|---|---|---|---|---|"
+  # The targets run from the checkout with relative paths only and a fixed
+  # environment: the checkout's path and the caller's variables would
+  # otherwise shift the stack and the heap, and with them the runs.
+  local symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+  local fixed_env=(env -i PATH=/usr/bin:/bin LC_ALL=C
+    "ASAN_OPTIONS=$ASAN_OPTIONS" "UBSAN_OPTIONS=$UBSAN_OPTIONS"
+    "LSAN_OPTIONS=suppressions=scripts/sanitizers/lsan.supp:print_suppressions=0")
+  [ -x "$symbolizer" ] && fixed_env+=("ASAN_SYMBOLIZER_PATH=$symbolizer")
+  cd "$here"
   for t in "${FUZZ_TARGETS[@]}"; do
-    local work="$here/build-fuzz/corpus-run/$t"
-    local artifacts="$here/build-fuzz/artifacts/$t"
-    local log="$here/build-fuzz/logs/$t.log"
+    local work="build-fuzz/corpus-run/$t"
+    local artifacts="build-fuzz/artifacts/$t"
+    local log="build-fuzz/logs/$t.log"
     rm -rf "$work" "$artifacts"
     mkdir -p "$work" "$artifacts" "$(dirname "$log")"
-    local inputs=("$here/fuzz/corpus/$t")
-    if [ -d "$here/fuzz/regressions/$t" ]; then
-      inputs+=("$here/fuzz/regressions/$t")
+    local inputs=("fuzz/corpus/$t")
+    if [ -d "fuzz/regressions/$t" ]; then
+      inputs+=("fuzz/regressions/$t")
     fi
     # The seeds are handed over as one list in the order of their names, so
     # that no file system's directory order changes what the fuzzer does.
-    local list="$here/build-fuzz/logs/$t.seeds"
+    local list="build-fuzz/logs/$t.seeds"
     find "${inputs[@]}" -type f | LC_ALL=C sort | paste -sd, - | tr -d '\n' >"$list"
     local seeds
     seeds=$(find "${inputs[@]}" -type f | wc -l)
@@ -145,7 +154,7 @@ run_fuzz_targets() {
     local status=0
     # New inputs go to the work folder; the tree's corpus is only read. The
     # work folder is not read back while the fuzzer runs (-reload=0).
-    "${fixed_addresses[@]}" "$here/build-fuzz/fuzz/${t}_fuzzer" -seed="$seed" "${limit[@]}" -reload=0 -timeout=20 -rss_limit_mb=2048 \
+    "${fixed_env[@]}" "${fixed_addresses[@]}" "build-fuzz/fuzz/${t}_fuzzer" -seed="$seed" "${limit[@]}" -reload=0 -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" -seed_inputs=@"$list" "$work" >"$log" 2>&1 || status=$?
     tail -n 12 "$log"
     local runs eps cov corp rss
