@@ -41,6 +41,21 @@ for f in usr/bin/vekusb usr/bin/vekcfg usr/share/vekusb/assets/configs/channel_p
          "usr/share/metainfo/$app_id.metainfo.xml"; do
     [ -e "$root/$f" ] || fail "the package lacks $f"
 done
+for page in vekusb vekcfg; do
+    [ -e "$root/usr/share/man/man1/$page.1.gz" ] || fail "the package lacks the manual page of $page"
+done
+[ -e "$root/usr/share/doc/vekusb/copyright" ] || fail "the package lacks its copyright file"
+head -n 1 <(gzip -dc "$root/usr/share/doc/vekusb/changelog.gz") | grep -q "^vekusb ($version) " ||
+    fail "the changelog's latest entry is not version $version (packaging/debian/changelog)"
+
+# Debian's own checker, where it is installed: no error and no warning.
+if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+        fail "lintian reports: $(grep -E '^[EW]:' "$work/lintian.log" | tr '\n' ' ')"
+    grep -E '^[EW]:' "$work/lintian.log" && fail "lintian reports errors or warnings"
+else
+    echo "note: lintian is not installed, the package was not checked with it"
+fi
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" >"$work/desktop.log" 2>&1 ||
     fail "the installed desktop entry does not validate"
 [ -e "$root/usr/share/applications/$app_id.nfc.desktop" ] || fail "the package lacks the NFC desktop entry"

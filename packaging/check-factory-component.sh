@@ -14,6 +14,7 @@ cmake --install "$build" --component vekfactory --prefix "$prefix" >/dev/null
 for other in vekusb vekcfg; do
     [ ! -e "$prefix/bin/$other" ] || { echo "the factory component carries $other" >&2; exit 1; }
 done
+[ -e "$prefix/share/man/man1/vekfactory.1.gz" ] || { echo "the factory component lacks its manual page" >&2; exit 1; }
 out=$("$prefix/bin/vekfactory" --version)
 [ "$out" = "vekfactory $version" ] || { echo "unexpected version line: $out" >&2; exit 1; }
 # The installers' package lists its components; the factory tool is not one.

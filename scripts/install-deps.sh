@@ -15,7 +15,7 @@ PACKAGES=(
   libusb-1.0-0-dev umockdev libumockdev-dev
   libpcsclite-dev pcscd vsmartcard-vpcd iproute2
   poppler-utils python3
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian
   clang-format-14
 )
 
