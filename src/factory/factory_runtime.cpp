@@ -66,6 +66,8 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
         throw FactorySetupError(e.what());
     }
     extraValues_ = std::make_unique<SpecialValueSender>(service_, flavor_.customerId, setup.timings);
+    // SERIAL and BARCODE of the extra values keep the production log.
+    extraValues_->keepProductionLog(setup.logFolder);
     factoryTest_ = std::make_unique<SpecialValueSender>(service_, flavor_.customerId, setup.timings);
     if (device_) {
         QObject::connect(programmer_.get(), &ProductionProgrammer::finished, programmer_.get(),

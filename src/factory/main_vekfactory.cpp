@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -194,6 +195,8 @@ int main(int argc, char** argv)
     parts.rule = runtime->rule();
     parts.flavor = &runtime->flavor();
     parts.simulation = runtime->simulation();
+    QSettings settings;
+    parts.settings = &settings;
     vek::ui::FactoryWindow window(parts);
     window.show();
     return QCoreApplication::exec();

@@ -64,6 +64,23 @@ CalendarDate todayLocal()
     return {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
 }
 
+std::optional<int> ProductionBarcode::counterOf(const std::string& barcode)
+{
+    constexpr std::size_t kCounterStart = 3;
+    constexpr std::size_t kCounterDigits = 5;
+    if (barcode.size() != kLength)
+        return std::nullopt;
+    int counter = 0;
+    for (std::size_t i = kCounterStart; i < kCounterStart + kCounterDigits; ++i) {
+        if (barcode[i] < '0' || barcode[i] > '9')
+            return std::nullopt;
+        counter = counter * 10 + (barcode[i] - '0');
+    }
+    if (counter > 65535)
+        return std::nullopt;
+    return counter;
+}
+
 std::string ProductionBarcode::counterText(int counter)
 {
     require(counter >= 0 && counter <= 99999, "the counter does not fit 5 digits: " + std::to_string(counter));

@@ -10,6 +10,7 @@
 // The week and its year are the ISO pair: 1 January 2027 (a Friday) lies in
 // week 53 of 2026, so its barcode carries "5326", not "5327".
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +62,10 @@ public:
 
     // The counter as written in the barcode: 5 digits with leading zeros.
     static std::string counterText(int counter);
+    // The counter a barcode carries (characters 4 to 8), when it is a
+    // 19-character barcode with five digits there that make a serial
+    // (0..65535).
+    static std::optional<int> counterOf(const std::string& barcode);
 };
 
 }  // namespace vek

@@ -164,16 +164,22 @@ void ProductionLog::append(const ProductionLogEntry& entry)
     store(content() + QByteArray::fromStdString(csvLine(entry)) + '\n');
 }
 
-void ProductionLog::replaceLast(const ProductionLogEntry& entry)
+void ProductionLog::replaceSent(const ProductionLogEntry& entry)
 {
-    QByteArray bytes = content();
-    bytes.chop(1);  // the last line's break
-    const qsizetype start = bytes.lastIndexOf('\n') + 1;
-    const auto last = parseLine(bytes.mid(start).toStdString());
-    if (!last || last->serial != entry.serial)
-        throw ProductionLogError("the last line of the production log " + path().toStdString() +
-                                 " is not the one of serial " + std::to_string(entry.serial));
-    store(bytes.left(start) + QByteArray::fromStdString(csvLine(entry)) + '\n');
+    const QByteArray bytes = content();
+    // Line by line from the end (the content ends with a line break).
+    qsizetype end = bytes.size() - 1;
+    while (end > 0) {
+        const qsizetype start = bytes.lastIndexOf('\n', end - 1) + 1;
+        const auto line = parseLine(bytes.mid(start, end - start).toStdString());
+        if (line && line->serial == entry.serial && line->sentOnly()) {
+            store(bytes.left(start) + QByteArray::fromStdString(csvLine(entry)) + bytes.mid(end));
+            return;
+        }
+        end = start - 1;
+    }
+    throw ProductionLogError("the production log " + path().toStdString() + " has no line of serial " +
+                             std::to_string(entry.serial) + " waiting for its outcome");
 }
 
 std::optional<int> ProductionLog::lastConfirmedSerial() const

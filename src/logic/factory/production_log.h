@@ -35,11 +35,14 @@ struct ProductionLogEntry {
     std::string barcode;
     std::string result;  // "confirmed", or what went wrong
 
-    bool confirmed() const { return result == kConfirmed; }
+    bool confirmed() const { return result == kConfirmed || result == std::string(kConfirmed) + kReprogrammed; }
     // Written before the unit is sent its serial, replaced by the outcome.
-    bool sentOnly() const { return result == kSent; }
+    bool sentOnly() const { return result == kSent || result == std::string(kSent) + kReprogrammed; }
     static constexpr const char* kConfirmed = "confirmed";
     static constexpr const char* kSent = "sent";
+    // Follows "sent" and "confirmed" on the line of a unit the operator chose
+    // to re-program with a serial given before.
+    static constexpr const char* kReprogrammed = " (re-programmed)";
 };
 
 class ProductionLog {
@@ -69,10 +72,10 @@ public:
     // Adds one line. Throws ProductionLogError (the log unchanged) when it
     // cannot be written.
     void append(const ProductionLogEntry& entry);
-    // Replaces the last line, which must be the entry of `entry.serial`
-    // (the line written before a unit was sent its serial), with `entry`.
-    // Throws ProductionLogError (the log unchanged) otherwise.
-    void replaceLast(const ProductionLogEntry& entry);
+    // Replaces the last line of `entry.serial` that is still "sent" (the
+    // line written before a unit was sent its serial) with `entry`. Throws
+    // ProductionLogError (the log unchanged) when there is none.
+    void replaceSent(const ProductionLogEntry& entry);
 
     // The highest serial a unit confirmed, if any.
     std::optional<int> lastConfirmedSerial() const;

@@ -14,7 +14,7 @@ constexpr const char* kAlert = "AVVICINATI";
 ProductionProgrammer::ProductionProgrammer(ProductionSetup setup, QObject* parent)
     : QObject(parent),
       setup_(std::move(setup)),
-      log_(setup_.logFolder),
+      guard_(setup_.logFolder),
       counter_(1),
       exchange_(setup_.service, setup_.timings)
 {
@@ -23,12 +23,12 @@ ProductionProgrammer::ProductionProgrammer(ProductionSetup setup, QObject* paren
         setup_.rule = std::make_shared<StandardGlobalPasswordRule>();
     // Past every serial a unit may hold: a unit that confirmed it, or one it
     // was sent to when the tool stopped before the outcome was written.
-    if (const auto last = log_.lastGivenSerial()) {
+    if (const auto last = guard_.log().lastGivenSerial()) {
         counter_.set(*last);
         spent_ = !counter_.advance();
     }
     try {
-        log_.checkWritable();
+        guard_.log().checkWritable();
     } catch (const ProductionLogError& e) {
         logProblem_ = e.what();
         logError(*logProblem_ + ": nothing is sent until it can be", kTag);
@@ -67,25 +67,16 @@ std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const Cale
     }
     if (spent_)
         return "no serial is left: the counter reached 65535";
-    try {
-        if (const auto given = log_.givenEntryOf(serial))
-            return "serial " + ProductionBarcode::counterText(serial) + " was already given to a unit on " +
-                   given->time.toString(Qt::ISODate).toStdString() + " (barcode " + given->barcode +
-                   "): choose another";
-        // The unit's line comes first: without it no serial is sent, so none
-        // can be given twice after a restart.
-        log_.checkWritable();
-        ProductionLogEntry sent;
-        sent.time = QDateTime::currentDateTimeUtc();
-        sent.serial = serial;
-        sent.barcode = barcode;
-        sent.result = ProductionLogEntry::kSent;
-        log_.append(sent);
-        logProblem_.reset();
-    } catch (const ProductionLogError& e) {
-        logProblem_ = e.what();
-        return std::string(e.what()) + ": nothing sent";
+    // The unit's line comes first: without it no serial is sent, so none
+    // can be given twice after a restart.
+    if (const auto refused = guard_.admit(serial, barcode)) {
+        if (refused->alreadyGiven())
+            return refused->reason + ": choose another";
+        if (refused->kind == SerialRefusal::Kind::logUnwritable)
+            logProblem_ = refused->logProblem;
+        return refused->reason;
     }
+    logProblem_.reset();
     const int password = setup_.rule->passwordFor(serial);
     const FactoryFrame frame = FactoryFrames(setup_.customerId).serialAndBarcode(serial, password, barcode);
     logInfo("Actual NFC: serial=" + ProductionBarcode::counterText(serial) + ", barcode=" + barcode, kTag);
@@ -141,18 +132,9 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
         }
         // The unit's line, written before it was sent, takes the outcome. If
         // it cannot, the line stays "sent": the serial counts as given.
-        ProductionLogEntry entry;
-        entry.time = QDateTime::currentDateTimeUtc();
-        entry.serial = result.serial;
-        entry.barcode = result.barcode;
-        entry.result = exchange.confirmed()    ? std::string(ProductionLogEntry::kConfirmed)
-                       : exchange.frameWritten ? "not confirmed: " + exchange.message
-                                               : "not sent: " + exchange.message;
-        try {
-            log_.replaceLast(entry);
-        } catch (const ProductionLogError& e) {
-            result.logError = e.what();
-            logProblem_ = e.what();
+        if (auto problem = guard_.record(exchange)) {
+            result.logError = *problem;
+            logProblem_ = *problem;
             logError(result.logError, kTag);
         }
         if (exchange.confirmed())

@@ -15,6 +15,7 @@
 #include "factory/production_barcode.h"
 #include "factory/production_counter.h"
 #include "factory/production_log.h"
+#include "factory/serial_guard.h"
 #include "factory/special_command_exchange.h"
 
 #include <QObject>
@@ -75,7 +76,7 @@ public:
     void cancel();
     bool busy() const { return exchange_.running(); }
 
-    const ProductionLog& log() const { return log_; }
+    const ProductionLog& log() const { return guard_.log(); }
     // Why the production log cannot be written (nothing is sent meanwhile),
     // or nothing when it can.
     const std::optional<std::string>& logProblem() const { return logProblem_; }
@@ -90,7 +91,7 @@ private:
     void onExchangeFinished(const ExchangeResult& exchange);
 
     ProductionSetup setup_;
-    ProductionLog log_;
+    SerialGuard guard_;
     ProductionChoice choice_;
     ProductionCounter counter_;
     SpecialCommandExchange exchange_;

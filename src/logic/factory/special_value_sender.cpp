@@ -1,5 +1,6 @@
 #include "factory/special_value_sender.h"
 
+#include "factory/production_barcode.h"
 #include "log/debug_console.h"
 
 #include <cstdio>
@@ -33,6 +34,11 @@ SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, i
         result.kind = *pending_;
         pending_.reset();
         result.exchange = exchange;
+        if (guard_ && guard_->pending())
+            if (auto problem = guard_->record(exchange)) {
+                result.logError = *problem;
+                logError(*problem, kTag);
+            }
         if (result.kind == SpecialValue::Temperature && exchange.confirmed())
             result.temperature = temperatureOf(exchange.answer);
         if (result.kind == SpecialValue::Upgrade)
@@ -51,8 +57,36 @@ std::optional<TemperatureReading> SpecialValueSender::temperatureOf(const NfcByt
     return TemperatureReading{answer[16], answer[17]};
 }
 
+void SpecialValueSender::keepProductionLog(const QString& folder)
+{
+    guard_.emplace(folder);
+}
+
+std::optional<int> SpecialValueSender::serialOf(SpecialValue kind, long long number, const std::string& text)
+{
+    if (kind == SpecialValue::Serial)
+        return number >= 0 && number <= 65535 ? std::optional<int>(static_cast<int>(number)) : std::nullopt;
+    if (kind == SpecialValue::Barcode)
+        return ProductionBarcode::counterOf(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> SpecialValueSender::givenBefore(SpecialValue kind, long long number,
+                                                           const std::string& text) const
+{
+    const auto serial = serialOf(kind, number, text);
+    if (!guard_ || !serial)
+        return std::nullopt;
+    const auto given = guard_->givenEntryOf(*serial);
+    if (!given)
+        return std::nullopt;
+    return "serial " + ProductionBarcode::counterText(*serial) + " was already given to a unit on " +
+           given->time.toString(Qt::ISODate).toStdString() +
+           (given->barcode.empty() ? "" : " (barcode " + given->barcode + ")");
+}
+
 std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long number, const std::string& text,
-                                                    int globalPassword)
+                                                    int globalPassword, bool reprogram)
 {
     if (busy())
         return "another value is being sent";
@@ -77,6 +111,19 @@ std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long
         }
     } catch (const std::invalid_argument& e) {
         return e.what();
+    }
+    const bool guarded = guard_ && (kind == SpecialValue::Serial || kind == SpecialValue::Barcode);
+    if (guarded) {
+        const auto serial = serialOf(kind, number, text);
+        if (!serial)
+            return kind == SpecialValue::Serial
+                       ? "a serial is 0 to 65535"
+                       : "the barcode carries no serial (five digits in characters 4 to 8): it cannot be logged";
+        // The unit's line comes first, as on the production panel.
+        if (const auto refused =
+                guard_->admit(*serial, kind == SpecialValue::Barcode ? text : std::string(), reprogram))
+            return refused->alreadyGiven() ? refused->reason + ": re-program the unit only if it is the one"
+                                           : refused->reason;
     }
     pending_ = kind;
     exchange_.start(std::move(steps), kAlert);

@@ -5,8 +5,14 @@
 // the temperature request, whose reading is taken only from the unit's real
 // answer (command 107, direction 170 or 1; present temperature in payload
 // byte 0, the highest in byte 1).
+//
+// With a production log, SERIAL and BARCODE keep the production panel's
+// rule (SerialGuard): the unit's line is written first, and a serial a unit
+// may already hold (for a barcode, the one of its counter) is sent only when
+// the operator chose to re-program the unit.
 
 #include "factory/factory_frames.h"
+#include "factory/serial_guard.h"
 #include "factory/special_command_exchange.h"
 
 #include <QObject>
@@ -25,6 +31,8 @@ struct SpecialValueResult {
     SpecialValue kind = SpecialValue::FactoryTest;
     ExchangeResult exchange;
     std::optional<TemperatureReading> temperature;  // TEMP only, from a confirmed answer
+    // SERIAL and BARCODE: why the production log could not take the outcome.
+    std::string logError;
 
     bool confirmed() const { return exchange.confirmed(); }
 };
@@ -40,7 +48,20 @@ public:
     // Refused with the reason, nothing sent, while an exchange runs or when
     // the value cannot be sent (a barcode that is not 19 characters, the
     // global password row).
-    std::optional<std::string> send(SpecialValue kind, long long number, const std::string& text, int globalPassword);
+    // SERIAL and BARCODE with a production log: refused, with the reason,
+    // when a unit may already hold the serial, unless `reprogram`.
+    std::optional<std::string> send(SpecialValue kind, long long number, const std::string& text, int globalPassword,
+                                    bool reprogram = false);
+
+    // SERIAL and BARCODE go through the production log in `folder` from now on.
+    void keepProductionLog(const QString& folder);
+    // Why the value would be refused as given before (a unit may hold its
+    // serial, and the production log's line of it), or nothing. Throws
+    // ProductionLogError when the log cannot be read.
+    std::optional<std::string> givenBefore(SpecialValue kind, long long number, const std::string& text) const;
+    // The serial a SERIAL or BARCODE value gives a unit (a barcode's counter),
+    // or why it has none.
+    static std::optional<int> serialOf(SpecialValue kind, long long number, const std::string& text);
 
     void cancel();
     bool busy() const { return exchange_.running(); }
@@ -55,6 +76,7 @@ private:
     int customerId_;
     SpecialCommandExchange exchange_;
     std::optional<SpecialValue> pending_;
+    std::optional<SerialGuard> guard_;
 };
 
 }  // namespace vek

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -75,9 +76,41 @@ void ExtraValuesScreen::act(SpecialValueRowWidget* widget)
         widget->submit();
     const SpecialValueRow& row = widget->row();
     logInfo("[_selectAction] I'm going to set " + row.header, kTag);
-    if (const auto refused = sender_.send(row.kind, widget->number(), widget->text(), globalPassword_)) {
-        status_->setText(QString::fromStdString(row.header + ": " + *refused));
-        status_->setStyleSheet(QStringLiteral("color: #C62828;"));
+    // A serial a unit may already hold goes out only to re-program a unit,
+    // when the operator says so.
+    std::optional<std::string> given;
+    try {
+        given = sender_.givenBefore(row.kind, widget->number(), widget->text());
+    } catch (const ProductionLogError& e) {
+        refuse(row, std::string(e.what()) + ": nothing sent");
+        return;
+    }
+    if (!given) {
+        start(widget, false);
+        return;
+    }
+    QPointer<SpecialValueRowWidget> asked(widget);
+    prompts_.askReprogram(QString::fromStdString(*given), [this, asked](bool reprogram) {
+        if (!asked)
+            return;
+        if (reprogram)
+            start(asked, true);
+        else
+            refuse(asked->row(), "cancelled, nothing sent");
+    });
+}
+
+void ExtraValuesScreen::refuse(const SpecialValueRow& row, const std::string& reason)
+{
+    status_->setText(QString::fromStdString(row.header + ": " + reason));
+    status_->setStyleSheet(QStringLiteral("color: #C62828;"));
+}
+
+void ExtraValuesScreen::start(SpecialValueRowWidget* widget, bool reprogram)
+{
+    const SpecialValueRow& row = widget->row();
+    if (const auto refused = sender_.send(row.kind, widget->number(), widget->text(), globalPassword_, reprogram)) {
+        refuse(row, *refused);
         return;
     }
     const bool temperature = row.kind == SpecialValue::Temperature;
@@ -112,8 +145,12 @@ void ExtraValuesScreen::onFinished(const SpecialValueResult& result)
         text += QStringLiteral(" Upgrade steps confirmed: %1 of %2.")
                     .arg(result.exchange.stepsConfirmed)
                     .arg(FactoryFrames::kUpgradeSteps);
+    if (!result.logError.empty())
+        text += QStringLiteral(" The production log could not take the outcome: %1.")
+                    .arg(QString::fromStdString(result.logError));
     status_->setText(text);
-    status_->setStyleSheet(result.confirmed() ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #C62828;"));
+    status_->setStyleSheet(result.confirmed() && result.logError.empty() ? QStringLiteral("color: #2E7D32;")
+                                                                         : QStringLiteral("color: #C62828;"));
 }
 
 }  // namespace vek::ui

@@ -40,6 +40,8 @@ public:
 
 private:
     void act(SpecialValueRowWidget* row);
+    void start(SpecialValueRowWidget* row, bool reprogram);
+    void refuse(const SpecialValueRow& row, const std::string& reason);
     void onFinished(const SpecialValueResult& result);
 
     SpecialValueSender& sender_;

@@ -3,6 +3,8 @@
 #include "widgets/wait_alert.h"
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vek::ui {
@@ -47,6 +49,24 @@ void QtFactoryPrompts::closeWaiting()
     // Closed by the program: not a dismissal.
     QObject::disconnect(dialog, nullptr, nullptr, nullptr);
     dialog->close();
+}
+
+void QtFactoryPrompts::askReprogram(const QString& reason, std::function<void(bool)> answer)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Serial given before"),
+                                reason + QStringLiteral(".\n\nSend it only to re-program that same unit; the "
+                                                        "production log will say it was re-programmed."),
+                                QMessageBox::NoButton, parent_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton* reprogram = box->addButton(QStringLiteral("RE-PROGRAM THIS UNIT"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
+    // Nothing is re-programmed by Enter alone.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, reprogram, answer = std::move(answer)](int) { answer(box->clickedButton() == reprogram); });
+    box->open();
 }
 
 bool QtFactoryPrompts::waiting() const

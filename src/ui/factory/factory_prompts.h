@@ -2,7 +2,8 @@
 // The waiting dialog of the factory screens ("LEAN ON DEVICE TOP" while the
 // unit is awaited), behind an interface so that tests can script it. A
 // dismissed dialog gives the session up: the caller's onDismissed stops it,
-// so a unit presented later receives nothing.
+// so a unit presented later receives nothing. The question before a unit
+// is re-programmed with a serial given before lives here too.
 
 #include <QColor>
 #include <QDialog>
@@ -32,6 +33,10 @@ public:
     virtual void showWaiting(const WaitingRequest& request, std::function<void()> onDismissed) = 0;
     virtual void closeWaiting() = 0;
     virtual bool waiting() const = 0;
+    // Asks whether a unit is to be re-programmed with a serial given before
+    // (`reason` says when and with which barcode); `answer` gets true only
+    // for an explicit yes.
+    virtual void askReprogram(const QString& reason, std::function<void(bool)> answer) = 0;
 };
 
 // The dialog on the desktop: a window-modal dialog around the wait panel.
@@ -43,6 +48,7 @@ public:
     void showWaiting(const WaitingRequest& request, std::function<void()> onDismissed) override;
     void closeWaiting() override;
     bool waiting() const override;
+    void askReprogram(const QString& reason, std::function<void(bool)> answer) override;
 
     QDialog* dialog() const { return dialog_; }
 

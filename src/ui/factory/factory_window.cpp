@@ -70,7 +70,7 @@ FactoryWindow::FactoryWindow(const FactoryWindowParts& parts, QWidget* parent)
     title_->setFont(big);
     page->addWidget(title_);
     stack_ = new QStackedWidget(central);
-    production_ = new ProductionPanel(*parts.programmer, *prompts_, *parts.flavor, todayLocal, stack_);
+    production_ = new ProductionPanel(*parts.programmer, *prompts_, *parts.flavor, todayLocal, parts.settings, stack_);
     extraValues_ = new ExtraValuesScreen(*parts.extraValues, *prompts_, parts.rule, *parts.flavor, stack_);
     dspTest_ = new DspFactoryTestScreen(*parts.factoryTest, *prompts_, *parts.flavor, stack_);
     graphics_ = new FactoryGraphicsScreen(*parts.flavor, stack_);

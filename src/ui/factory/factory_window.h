@@ -12,6 +12,7 @@
 
 class QLabel;
 class QListWidget;
+class QSettings;
 class QStackedWidget;
 
 namespace vek {
@@ -34,6 +35,8 @@ struct FactoryWindowParts {
     std::shared_ptr<const GlobalPasswordRule> rule;
     const CustomDefaults* flavor = nullptr;
     bool simulation = false;
+    // Where the production panel remembers its choices (none: not remembered).
+    QSettings* settings = nullptr;
 };
 
 class FactoryWindow : public QMainWindow {

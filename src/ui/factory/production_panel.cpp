@@ -1,6 +1,7 @@
 #include "factory/production_panel.h"
 
 #include "factory/factory_prompts.h"
+#include "factory/factory_settings.h"
 #include "factory/production_lists.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations.h"
@@ -13,8 +14,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vek::ui {
 namespace {
@@ -53,8 +57,14 @@ QString counterText(int counter)
 }  // namespace
 
 ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompts& prompts,
-                                 const CustomDefaults& flavor, std::function<CalendarDate()> today, QWidget* parent)
-    : QWidget(parent), programmer_(programmer), prompts_(prompts), flavor_(flavor), today_(std::move(today))
+                                 const CustomDefaults& flavor, std::function<CalendarDate()> today,
+                                 QSettings* remembered, QWidget* parent)
+    : QWidget(parent),
+      programmer_(programmer),
+      prompts_(prompts),
+      flavor_(flavor),
+      today_(std::move(today)),
+      remembered_(remembered)
 {
     setObjectName(QStringLiteral("productionPanel"));
     auto* outer = new QHBoxLayout(this);
@@ -65,12 +75,18 @@ ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompt
     auto* column = new QVBoxLayout;
     outer->addLayout(column, 1);
 
-    const ProductionChoice initial = programmer_.choice();
+    ProductionChoice initial = programmer_.choice();
+    if (remembered_)
+        initial = RememberedProductionChoice::load(*remembered_, initial);
     auto* form = new QFormLayout;
     tester_ = listBox(productionTesters(), this);
     bench_ = listBox(productionBenches(), this);
     customer_ = listBox(productionCustomers(), this);
     product_ = listBox(productionProducts(), this);
+    // The lists start on the choice in force (a code no list has leaves the first).
+    for (const auto& [box, value] : {std::pair{tester_, initial.tester}, std::pair{bench_, initial.bench},
+                                     std::pair{customer_, initial.customer}, std::pair{product_, initial.product}})
+        box->setCurrentIndex(std::max(0, box->findData(QString::fromStdString(value))));
     form->addRow(QStringLiteral("COLLAUDATORE: "), tester_);
     form->addRow(QStringLiteral("BANCO: "), bench_);
     form->addRow(QStringLiteral("CLIENTE: "), customer_);
@@ -174,6 +190,8 @@ void ProductionPanel::applyChoice()
     choice.fw = fw_->value();
     choice.counter = counter_->value();
     programmer_.setChoice(choice);
+    if (remembered_)
+        RememberedProductionChoice::save(*remembered_, choice);
     refresh();
 }
 

@@ -5,7 +5,8 @@
 // global password and barcode to the next unit held to the reader ("INVIA
 // SERIE&BC"), or switches the unit into factory-test mode ("GO COLLAUDO").
 // The global password is shown as "***" only. The choices are locked while
-// a unit is awaited; the counter follows the unit's confirmation.
+// a unit is awaited; the counter follows the unit's confirmation. With
+// settings, the choices but the counter are remembered between runs.
 
 #include "factory/production_barcode.h"
 #include "factory/production_programmer.h"
@@ -17,6 +18,7 @@
 
 class QComboBox;
 class QLabel;
+class QSettings;
 class QPushButton;
 class QSpinBox;
 
@@ -30,7 +32,8 @@ public:
     static constexpr const char* kLogTag = "ZorbelWidget";
 
     ProductionPanel(ProductionProgrammer& programmer, FactoryPrompts& prompts, const CustomDefaults& flavor,
-                    std::function<CalendarDate()> today = todayLocal, QWidget* parent = nullptr);
+                    std::function<CalendarDate()> today = todayLocal, QSettings* remembered = nullptr,
+                    QWidget* parent = nullptr);
 
     QComboBox* testerBox() const { return tester_; }
     QComboBox* benchBox() const { return bench_; }
@@ -62,6 +65,7 @@ private:
     FactoryPrompts& prompts_;
     const CustomDefaults& flavor_;
     std::function<CalendarDate()> today_;
+    QSettings* remembered_;
     QComboBox* tester_;
     QComboBox* bench_;
     QComboBox* customer_;

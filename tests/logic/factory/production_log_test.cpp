@@ -89,13 +89,35 @@ TEST(ProductionLog, ASentLineCountsAsGivenUntilItTakesItsOutcome)
     EXPECT_EQ(log.lastGivenSerial(), 8);
     EXPECT_EQ(log.lastConfirmedSerial(), 7);
     EXPECT_TRUE(log.givenEntryOf(8));
-    log.replaceLast(entry(8, "B", "not confirmed: no answer"));
+    log.replaceSent(entry(8, "B", "not confirmed: no answer"));
     EXPECT_EQ(log.lastGivenSerial(), 7);
     EXPECT_FALSE(log.givenEntryOf(8));
     ASSERT_EQ(log.entries().size(), 2u);
     // Only the unit's own line is replaced.
-    EXPECT_THROW(log.replaceLast(entry(9, "C", ProductionLogEntry::kConfirmed)), ProductionLogError);
+    EXPECT_THROW(log.replaceSent(entry(9, "C", ProductionLogEntry::kConfirmed)), ProductionLogError);
     EXPECT_EQ(log.entries().back().result, "not confirmed: no answer");
+}
+
+// The outcome goes to the unit's own "sent" line, wherever it is: a line
+// written after it (another screen's unit) stays, and a line of the same
+// serial that already has its outcome is never taken for it.
+TEST(ProductionLog, TheOutcomeReplacesOnlyTheSerialsSentLine)
+{
+    QTemporaryDir dir;
+    ProductionLog log(dir.path());
+    log.append(entry(8, "A", ProductionLogEntry::kConfirmed));
+    log.append(entry(8, "B", std::string(ProductionLogEntry::kSent) + ProductionLogEntry::kReprogrammed));
+    log.append(entry(9, "C", ProductionLogEntry::kSent));
+    log.replaceSent(entry(8, "B", std::string(ProductionLogEntry::kConfirmed) + ProductionLogEntry::kReprogrammed));
+    const auto lines = log.entries();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].barcode, "A");
+    EXPECT_EQ(lines[0].result, "confirmed");
+    EXPECT_EQ(lines[1].result, "confirmed (re-programmed)");
+    EXPECT_TRUE(lines[1].confirmed());
+    EXPECT_EQ(lines[2].result, "sent");
+    EXPECT_THROW(log.replaceSent(entry(8, "D", "not sent: x")), ProductionLogError);
+    EXPECT_EQ(log.entries().size(), 3u);
 }
 
 TEST(ProductionLog, WhetherItCanBeWrittenIsFoundByWritingIt)

@@ -4,6 +4,7 @@
 #include "factory/keyed_global_password_rule.h"
 #include "factory/special_value_sender.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -146,6 +147,149 @@ TEST(SpecialValueSender, UserPasswordNeverReachesTheLog)
     ASSERT_TRUE(rig.send(SpecialValue::UserPassword, 731).confirmed());
     EXPECT_EQ(log.messages().find("731"), std::string::npos) << log.messages();
     EXPECT_EQ(log.messages().find("219, 2"), std::string::npos) << log.messages();
+}
+
+// SERIAL and BARCODE of the extra values keep the production panel's rule:
+// the unit's line first, no serial a unit may hold given again unless the
+// operator re-programs a unit with it.
+struct GuardedSenderRig : SenderRig {
+    QString logFolder = dataDir.filePath(QStringLiteral("factory"));
+
+    GuardedSenderRig() { sender.keepProductionLog(logFolder); }
+
+    ProductionLog log() const { return ProductionLog(logFolder); }
+    // A unit of the panel confirmed `serial` earlier.
+    void givenEarlier(int serial)
+    {
+        ProductionLogEntry entry;
+        entry.time = QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5), Qt::UTC);
+        entry.serial = serial;
+        entry.barcode = "BF1000420524-X1012V";
+        entry.result = ProductionLogEntry::kConfirmed;
+        ProductionLog(logFolder).append(entry);
+    }
+};
+
+struct GuardCase {
+    const char* name;
+    SpecialValue kind;
+    long long number;
+    std::string text;
+    bool reprogram;
+    // What happens: refused with this text in the reason, nothing sent; or
+    // sent, and the log's new last line.
+    std::string refusal;
+    int loggedSerial;
+    std::string loggedBarcode;
+    std::string loggedResult;
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ExtraValuesKeepTheProductionLog : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(ExtraValuesKeepTheProductionLog, AsThePanelDoes)
+{
+    const GuardCase c = GetParam();
+    GuardedSenderRig rig;
+    rig.givenEarlier(42);
+    rig.present();
+    const ByteImage before = rig.image();
+    const auto refused = rig.sender.send(c.kind, c.number, c.text, 500, c.reprogram);
+    if (!c.refusal.empty()) {
+        ASSERT_TRUE(refused);
+        EXPECT_NE(refused->find(c.refusal), std::string::npos) << *refused;
+        spinFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(rig.device->requestsAnswered(), 0);
+        EXPECT_EQ(rig.image(), before);
+        EXPECT_EQ(rig.log().entries().size(), 1u);
+        return;
+    }
+    ASSERT_FALSE(refused) << *refused;
+    ASSERT_TRUE(runEventLoopUntil([&] { return !rig.results.empty(); }));
+    EXPECT_TRUE(rig.results.back().confirmed()) << rig.results.back().exchange.message;
+    EXPECT_TRUE(rig.results.back().logError.empty()) << rig.results.back().logError;
+    const auto lines = rig.log().entries();
+    if (c.loggedResult.empty()) {
+        EXPECT_EQ(lines.size(), 1u);
+        return;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.back().serial, c.loggedSerial);
+    EXPECT_EQ(lines.back().barcode, c.loggedBarcode);
+    EXPECT_EQ(lines.back().result, c.loggedResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtraValuesKeepTheProductionLog,
+    ::testing::Values(GuardCase{"NewSerial", SpecialValue::Serial, 1234, "", false, "", 1234, "", "confirmed"},
+                      GuardCase{"SerialGivenBefore", SpecialValue::Serial, 42, "", false,
+                                "already given to a unit on 2026-12-15"},
+                      GuardCase{"SerialGivenBeforeReprogrammed", SpecialValue::Serial, 42, "", true, "", 42, "",
+                                "confirmed (re-programmed)"},
+                      GuardCase{"BarcodeOfASerialGivenBefore", SpecialValue::Barcode, 0, "BF1000420624-X1012V", false,
+                                "serial 00042 was already given"},
+                      GuardCase{"NewBarcode", SpecialValue::Barcode, 0, "BF1000430524-X1012V", false, "", 43,
+                                "BF1000430524-X1012V", "confirmed"},
+                      GuardCase{"BarcodeWithoutACounter", SpecialValue::Barcode, 0, "BF1ABCDE0524-X1012V", false,
+                                "carries no serial"},
+                      GuardCase{"OtherRowsAreNotLogged", SpecialValue::PreAttenuator, 10, "", false, "", 0, "", ""}),
+    [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+TEST(SpecialValueSender, NoSerialGoesOutWhileTheLogCannotBeWritten)
+{
+    GuardedSenderRig rig;
+    rig.present();
+    // The log's folder cannot be made: a file stands in its place.
+    QFile blocker(rig.logFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const auto& [kind, text] : {std::pair{SpecialValue::Serial, std::string()},
+                                     std::pair{SpecialValue::Barcode, std::string("BF1000430524-X1012V")}}) {
+        const auto refused = rig.sender.send(kind, 77, text, 500);
+        ASSERT_TRUE(refused);
+        EXPECT_NE(refused->find("cannot be written"), std::string::npos) << *refused;
+        EXPECT_NE(refused->find("nothing sent"), std::string::npos) << *refused;
+    }
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(rig.device->requestsAnswered(), 0);
+    // Values that give no serial do not need the log.
+    EXPECT_TRUE(rig.send(SpecialValue::PreAttenuator, 10).confirmed());
+}
+
+// The unit did not answer: its line says so (the serial is sent but not
+// confirmed); a log that cannot take the outcome is told with the result.
+TEST(SpecialValueSender, TheSerialsLineTakesTheOutcome)
+{
+    {
+        GuardedSenderRig rig;
+        sim::NfcDeviceFaults faults;
+        faults.noAnswer = true;
+        rig.device->setFaults(faults);
+        rig.present();
+        EXPECT_FALSE(rig.send(SpecialValue::Serial, 77).confirmed());
+        const auto lines = rig.log().entries();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].serial, 77);
+        EXPECT_TRUE(lines[0].result.rfind("not confirmed: ", 0) == 0 || lines[0].result.rfind("not sent: ", 0) == 0)
+            << lines[0].result;
+    }
+    {
+        GuardedSenderRig rig;
+        rig.present();
+        ASSERT_FALSE(rig.sender.send(SpecialValue::Serial, 77, "", 500));
+        // Between the line and the outcome the log's folder goes away.
+        ASSERT_TRUE(QDir(rig.logFolder).removeRecursively());
+        QFile blocker(rig.logFolder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ASSERT_TRUE(runEventLoopUntil([&] { return !rig.results.empty(); }));
+        EXPECT_TRUE(rig.results.back().confirmed());
+        EXPECT_FALSE(rig.results.back().logError.empty());
+    }
 }
 
 TEST(KeyedGlobalPasswordRule, KeyDecidesThePasswordWithinItsRange)

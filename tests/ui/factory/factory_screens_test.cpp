@@ -2,6 +2,7 @@
 
 #include "factory/extra_values_screen.h"
 #include "factory/factory_prompts.h"
+#include "factory/factory_settings.h"
 #include "factory/factory_window.h"
 #include "factory/production_panel.h"
 #include "factory/special_value_row.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -50,6 +52,14 @@ public:
         dismiss_ = {};
     }
     bool waiting() const override { return open_; }
+    // The re-program question: recorded, answered with `reprogramAnswer`.
+    std::vector<QString> asked;
+    bool reprogramAnswer = false;
+    void askReprogram(const QString& reason, std::function<void(bool)> answer) override
+    {
+        asked.push_back(reason);
+        answer(reprogramAnswer);
+    }
 
     void dismiss()
     {
@@ -174,6 +184,62 @@ TEST(ProductionPanel, StepButtonsKeepTheirBounds)
     EXPECT_EQ(panel.counterBox()->maximum(), 65535);
 }
 
+// Tester, bench, customer, product and releases are there again at the next
+// start; the counter is not taken from the settings but from the log.
+TEST(ProductionPanel, ChoicesButTheCounterAreRememberedBetweenRuns)
+{
+    FactoryScreensRig rig;
+    QSettings settings(rig.data.filePath(QStringLiteral("vekfactory.conf")), QSettings::IniFormat);
+    {
+        ProductionPanel panel(
+            rig.programmer, rig.prompts, rig.flavor, [] { return kDate; }, &settings);
+        panel.testerBox()->setCurrentIndex(3);
+        panel.benchBox()->setCurrentIndex(6);
+        panel.customerBox()->setCurrentIndex(2);
+        panel.productBox()->setCurrentIndex(5);
+        panel.hwBox()->setValue(21);
+        panel.fwBox()->setValue(34);
+        panel.counterBox()->setValue(900);
+    }
+    settings.sync();
+    QSettings reread(rig.data.filePath(QStringLiteral("vekfactory.conf")), QSettings::IniFormat);
+    FactoryScreensRig fresh;
+    ProductionPanel panel(
+        fresh.programmer, fresh.prompts, fresh.flavor, [] { return kDate; }, &reread);
+    EXPECT_EQ(panel.testerBox()->currentIndex(), 3);
+    EXPECT_EQ(panel.benchBox()->currentIndex(), 6);
+    EXPECT_EQ(panel.customerBox()->currentIndex(), 2);
+    EXPECT_EQ(panel.productBox()->currentIndex(), 5);
+    EXPECT_EQ(panel.hwBox()->value(), 21);
+    EXPECT_EQ(panel.fwBox()->value(), 34);
+    EXPECT_EQ(panel.counterBox()->value(), 1);
+    // The programmer sends what the panel shows.
+    const ProductionChoice choice = fresh.programmer.choice();
+    EXPECT_EQ(choice.hw, 21);
+    EXPECT_EQ(choice.fw, 34);
+    EXPECT_EQ(choice.bench, "7");
+    EXPECT_TRUE(panel.barcodeLabel()->text().startsWith(QStringLiteral("BN7")))
+        << panel.barcodeLabel()->text().toStdString();
+}
+
+// Settings written by hand or by an older tool: a value that is no choice
+// leaves the default in its place.
+TEST(RememberedProductionChoice, UnfitValuesKeepTheDefaults)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("vekfactory.conf")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("production/tester"), QStringLiteral("XYZ"));
+    settings.setValue(QStringLiteral("production/bench"), QStringLiteral("3"));
+    settings.setValue(QStringLiteral("production/hardwareRelease"), 150);
+    settings.setValue(QStringLiteral("production/firmwareRelease"), QStringLiteral("twelve"));
+    const ProductionChoice choice = RememberedProductionChoice::load(settings, ProductionChoice{});
+    EXPECT_EQ(choice.tester, "X");
+    EXPECT_EQ(choice.bench, "3");
+    EXPECT_EQ(choice.hw, 10);
+    EXPECT_EQ(choice.fw, 10);
+    EXPECT_EQ(choice.product, "BF");
+}
+
 TEST(ProductionPanel, ListsOfferTheirCodes)
 {
     FactoryScreensRig rig;
@@ -245,6 +311,64 @@ TEST(ExtraValuesScreen, RowsBoundTheirValuesAndHideThePasswords)
     barcode->input()->setText(QStringLiteral("bf1000420524-x1012vxyz"));
     barcode->submit();
     EXPECT_EQ(barcode->text(), "BF1000420524-X1012V");
+}
+
+// A serial the panel gave is sent from the extra values only to re-program a
+// unit, once the operator said so, and the log says which it was.
+TEST(ExtraValuesScreen, ASerialGivenBeforeIsSentOnlyToReprogramAUnit)
+{
+    FactoryScreensRig rig;
+    rig.sender.keepProductionLog(rig.data.path());
+    rig.present();
+    ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+    panel.fwBox()->setValue(12);
+    panel.counterBox()->setValue(42);
+    panel.sendButton()->click();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.programmer.busy(); }));
+    ASSERT_EQ(rig.programmer.log().entries().size(), 1u);
+    const int answeredBefore = rig.device->requestsAnswered();
+
+    ExtraValuesScreen screen(rig.sender, rig.prompts, rig.rule, rig.flavor);
+    SpecialValueRowWidget* serial = screen.row(SpecialValue::Serial);
+    serial->input()->setText(QStringLiteral("42"));
+    serial->submit();
+    serial->sendButton()->click();
+    ASSERT_EQ(rig.prompts.asked.size(), 1u);
+    EXPECT_TRUE(rig.prompts.asked[0].contains(QStringLiteral("serial 00042 was already given")))
+        << rig.prompts.asked[0].toStdString();
+    EXPECT_TRUE(rig.prompts.asked[0].contains(QStringLiteral("BF1000420524-X1012V")));
+    // No: nothing goes out and the log stays as it was.
+    spin(200);
+    EXPECT_FALSE(rig.sender.busy());
+    EXPECT_EQ(rig.device->requestsAnswered(), answeredBefore);
+    EXPECT_EQ(rig.programmer.log().entries().size(), 1u);
+    EXPECT_TRUE(screen.statusLabel()->text().contains(QStringLiteral("nothing sent")))
+        << screen.statusLabel()->text().toStdString();
+
+    // Yes: the unit is re-programmed and its line says so.
+    rig.prompts.reprogramAnswer = true;
+    serial->sendButton()->click();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.sender.busy(); }));
+    EXPECT_TRUE(screen.statusLabel()->text().contains(QStringLiteral("the unit confirmed")))
+        << screen.statusLabel()->text().toStdString();
+    const auto lines = rig.programmer.log().entries();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].serial, 42);
+    EXPECT_EQ(lines[1].result, "confirmed (re-programmed)");
+
+    // A serial no unit holds goes out without a question, and the panel
+    // then never gives it.
+    serial->input()->setText(QStringLiteral("43"));
+    serial->submit();
+    serial->sendButton()->click();
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.sender.busy(); }));
+    EXPECT_EQ(rig.prompts.asked.size(), 2u);
+    EXPECT_EQ(rig.programmer.log().entries().size(), 3u);
+    panel.counterBox()->setValue(43);
+    panel.sendButton()->click();
+    EXPECT_TRUE(panel.statusLabel()->text().contains(QStringLiteral("already given")))
+        << panel.statusLabel()->text().toStdString();
+    EXPECT_FALSE(rig.programmer.busy());
 }
 
 TEST(QtFactoryPrompts, DismissingTheDialogGivesUpAndClosingItDoesNot)
