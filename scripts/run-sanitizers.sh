@@ -144,7 +144,10 @@ run_fuzz_targets() {
     local limit seed
     if [ "$mode" = fixed ]; then
       seed="$FUZZ_SEED"
-      limit=(-runs="${FUZZ_RUNS:-${FIXED_RUNS[$t]}}")
+      # -print_funcs=0: naming each newly covered function runs the
+      # symbolizer, whose answers (the checkout's path) would change the
+      # heap, and with it the run, from one checkout to another.
+      limit=(-runs="${FUZZ_RUNS:-${FIXED_RUNS[$t]}}" -print_funcs=0)
       echo "== fuzzing $t: seed $seed, ${limit[0]#-runs=} runs"
     else
       seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
