@@ -50,7 +50,12 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
     try {
         rule_ = choice.makeRule();
     } catch (const std::exception& e) {
-        throw FactorySetupError(e.what());
+        throw FactorySetupError(
+            e.what(),
+            "The keyed rule needs its key file: a secret of at least 16 bytes (not one byte repeated), "
+            "readable and writable by its owner only (chmod 600). Name it with --password-key FILE, or "
+            "as passwordKeyFile in the [production] section of the settings (~/.config/VEK/"
+            "vekfactory.conf); passwordRule there, or --password-rule, chooses the rule.");
     }
     logInfo("global password rule: " + rule_->name(), kTag);
 
@@ -63,7 +68,10 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
     try {
         programmer_ = std::make_unique<ProductionProgrammer>(setup);
     } catch (const ProductionLogError& e) {
-        throw FactorySetupError(e.what());
+        throw FactorySetupError(e.what(),
+                                "The production log tells which serials were given; production does not start "
+                                "without it. Mend or move the line named (or give the file back its read "
+                                "permission), or start with --data-dir on the folder of this production's log.");
     }
     extraValues_ = std::make_unique<SpecialValueSender>(service_, flavor_.customerId, setup.timings);
     // SERIAL and BARCODE of the extra values keep the production log.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace vek {
 class AssetStore;
@@ -30,9 +31,18 @@ class SimulatedNfcReaders;
 
 namespace vek::factory {
 
+// Why the tool cannot start, and what to do about it (when there is more to
+// say than the reason).
 class FactorySetupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FactorySetupError(const std::string& reason, std::string advice = {})
+        : std::runtime_error(reason), advice_(std::move(advice))
+    {
+    }
+    const std::string& advice() const { return advice_; }
+
+private:
+    std::string advice_;
 };
 
 struct FactoryOptions {

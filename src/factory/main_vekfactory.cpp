@@ -9,13 +9,17 @@
 //                                    exits: 0 confirmed, 1 not, 2 bad input
 
 #include "factory/factory_window.h"
+#include "factory/startup_notice.h"
 #include "factory_runtime.h"
 #include "log/debug_console.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <cstdio>
 #include <memory>
@@ -148,6 +152,32 @@ int programUnit(FactoryRuntime& runtime, const Arguments& args)
     return 0;
 }
 
+// A production log that cannot be written, or no reader: the tool runs (the
+// panel says why nothing is sent), and the operator is told at once. The
+// readers are listed off the UI thread.
+void tellWhatHoldsBack(FactoryRuntime& runtime, QWidget& window)
+{
+    if (const auto& problem = runtime.programmer().logProblem()) {
+        const vek::ui::StartupNotice notice{QString::fromStdString(*problem), vek::ui::productionLogAdvice(), false};
+        notice.print();
+        notice.box(&window)->open();
+    }
+    if (runtime.simulation())
+        return;
+    auto* watcher = new QFutureWatcher<vek::NfcAvailability>(&window);
+    QObject::connect(watcher, &QFutureWatcher<vek::NfcAvailability>::finished, &window, [watcher, &window] {
+        const vek::NfcAvailability availability = watcher->result();
+        watcher->deleteLater();
+        if (availability.available)
+            return;
+        const vek::ui::StartupNotice notice{QString::fromStdString(availability.message), vek::ui::readerAdvice(),
+                                            false};
+        notice.print();
+        notice.box(&window)->open();
+    });
+    watcher->setFuture(QtConcurrent::run([service = runtime.service()] { return service->availability(); }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -182,7 +212,15 @@ int main(int argc, char** argv)
     try {
         runtime = std::make_unique<FactoryRuntime>(args.options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vekfactory: %s\n", e.what());
+        vek::ui::StartupNotice notice;
+        notice.reason = QString::fromStdString(e.what());
+        if (const auto* setup = dynamic_cast<const vek::factory::FactorySetupError*>(&e))
+            notice.advice = QString::fromStdString(setup->advice());
+        notice.fatal = true;
+        notice.print();
+        // The window's user is told in a window.
+        if (!headless)
+            notice.box()->exec();
         return 2;
     }
     if (args.programUnit)
@@ -199,5 +237,6 @@ int main(int argc, char** argv)
     parts.settings = &settings;
     vek::ui::FactoryWindow window(parts);
     window.show();
+    tellWhatHoldsBack(*runtime, window);
     return QCoreApplication::exec();
 }

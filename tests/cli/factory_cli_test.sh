@@ -120,6 +120,24 @@ bad_arguments)
     expect_status 0
     grep -qE "^vekfactory [0-9]" out || fail "no version"
     ;;
+startup_failures)
+    # What stops the tool at start is told with what to do (the window shows
+    # the same notice), and never shows the key.
+    printf 'abcdefghijklmnopqrstuvwxyz' >others.key
+    chmod 644 others.key
+    factory --program-unit --password-rule keyed --password-key others.key
+    expect_status 2
+    grep -qF "chmod 600" err || fail "a key file others may read: no word of what to do"
+    grep -qF -- "--password-key FILE" err || fail "a key file others may read: the remedy is not named"
+    ! grep -qF "abcdefghijklmnop" err || fail "the key was shown"
+    mkdir -p "$log_dir"
+    printf 'time,serial,barcode,result\nnot a line of the log\n' >"$log_dir/production-log.csv"
+    factory --sim-image unit.img --program-unit --counter 5 --fw 12
+    expect_status 2
+    grep -qF "line 2 of the production log" err || fail "the unreadable line is not named"
+    grep -qF "Mend or move the line named" err || fail "an unreadable log: no word of what to do"
+    [ ! -e unit.img ] || fail "a unit was programmed without a readable log"
+    ;;
 *)
     fail "unknown case"
     ;;
