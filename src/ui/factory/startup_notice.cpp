@@ -15,10 +15,10 @@ void StartupNotice::print() const
 
 QMessageBox* StartupNotice::box(QWidget* parent) const
 {
-    auto* box = new QMessageBox(fatal ? QMessageBox::Critical : QMessageBox::Warning,
-                                fatal ? QStringLiteral("vekfactory cannot start")
-                                      : QStringLiteral("vekfactory: nothing can be sent yet"),
-                                reason, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(
+        fatal ? QMessageBox::Critical : QMessageBox::Warning,
+        fatal ? QStringLiteral("vekfactory cannot start") : QStringLiteral("vekfactory: nothing can be sent yet"),
+        reason, QMessageBox::Ok, parent);
     box->setInformativeText(advice);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (parent)

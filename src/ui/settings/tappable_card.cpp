@@ -1,6 +1,8 @@
 #include "settings/tappable_card.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace vek::ui {
@@ -26,6 +28,31 @@ void TappableCard::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
     if (click)
         emit tapped();
+}
+
+namespace {
+
+void letClicksThrough(QObject* object)
+{
+    if (auto* label = qobject_cast<QLabel*>(object))
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+}  // namespace
+
+void TappableCard::childEvent(QChildEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished)
+        letClicksThrough(event->child());
+    QFrame::childEvent(event);
+}
+
+void TappableCard::showEvent(QShowEvent* event)
+{
+    // Labels inside the card's own containers too.
+    for (QLabel* label : findChildren<QLabel*>())
+        letClicksThrough(label);
+    QFrame::showEvent(event);
 }
 
 void TappableCard::keyPressEvent(QKeyEvent* event)

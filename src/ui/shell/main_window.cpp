@@ -15,9 +15,11 @@
 #include "widgets/icons.h"
 #include "widgets/window_flavor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -89,6 +91,8 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::onEscape);
+    // An open drop-down or menu takes its Escape for itself (see eventFilter).
+    qApp->installEventFilter(this);
 
     // The language may change from the drawer, the menu or anywhere else:
     // every page shows its texts again, keeping its data.
@@ -104,6 +108,19 @@ MainWindow::~MainWindow()
 DrawerMenu* MainWindow::drawerMenu() const
 {
     return drawerMenu_;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first Escape closes only an open pop-up (a drop-down's list, a
+    // menu): accepting the shortcut override keeps the window's Escape
+    // (back) from firing too, and the pop-up gets the key.
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+            event->accept();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- closing

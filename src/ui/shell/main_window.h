@@ -57,6 +57,7 @@ public:
 protected:
     // While a page is busy (an exchange with a device runs), closing asks first.
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> askToClose();

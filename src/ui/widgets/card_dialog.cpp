@@ -1,7 +1,9 @@
 #include "widgets/card_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,6 +16,8 @@ CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
     setWindowTitle(windowTitle);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    opener_ = QApplication::focusWidget();
     setObjectName(QStringLiteral("cardDialog"));
     setStyleSheet(
         QStringLiteral("QDialog#cardDialog { background: white; }"
@@ -39,6 +43,32 @@ CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
     setMinimumWidth(360);
 }
 
+void CardDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The default button is the one highlighted, and the one Enter presses.
+    if (!shown_ && default_)
+        default_->setFocus(Qt::OtherFocusReason);
+    shown_ = true;
+}
+
+void CardDialog::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CardDialog::done(int result)
+{
+    QPointer<QWidget> opener = opener_;
+    QDialog::done(result);
+    if (opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+}
+
 void CardDialog::setHeading(const QString& heading)
 {
     heading_->setText(heading);
@@ -50,7 +80,12 @@ QPushButton* CardDialog::addFilledButton(const QString& text)
     auto* button = new QPushButton(text, this);
     button->setObjectName(QStringLiteral("filledButton"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(false);
+    // Enter presses the button with the focus (autoDefault), else this one.
+    button->setAutoDefault(true);
+    if (!default_) {
+        default_ = button;
+        button->setDefault(true);
+    }
     buttons_->addWidget(button);
     return button;
 }
@@ -60,7 +95,7 @@ QPushButton* CardDialog::addTextButton(const QString& text)
     auto* button = new QPushButton(text, this);
     button->setObjectName(QStringLiteral("textButton"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
     buttons_->addWidget(button);
     return button;
 }

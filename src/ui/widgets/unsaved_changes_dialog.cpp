@@ -39,8 +39,6 @@ UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent) : CardDialog(parent,
         accept();
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter on the first focused button keeps the changes.
-    cancel_->setFocus();
 }
 
 QCoro::Task<UnsavedAnswer> askAboutUnsavedChanges(QWidget* parent)

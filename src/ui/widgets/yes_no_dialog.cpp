@@ -19,8 +19,6 @@ YesNoDialog::YesNoDialog(QWidget* parent, const QString& title, const QString& q
     no_ = addTextButton(noText);
     buttonRow()->addStretch(1);
     yes_ = addFilledButton(yesText);
-    // A deliberate YES: Enter does not answer for the user.
-    no_->setFocus();
     connect(yes_, &QPushButton::clicked, this, &QDialog::accept);
     connect(no_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -15,6 +15,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,37 @@ TEST_F(SettingsList, TapWithoutEditorChangesNothing)
     settle();
     EXPECT_EQ(device->toJson(), before);
     EXPECT_EQ(list->tiles().size(), 9);
+}
+
+// A click lands wherever it falls on a tile: on its texts (rich text
+// included), its badge, its picture or the space between them.
+TEST_F(SettingsList, AClickAnywhereOnATileTapsIt)
+{
+    auto list = show(settingsTestDevice());
+    ASSERT_TRUE(waitFor([&] { return list->complete(); }));
+    settle();
+    int tried = 0;
+    for (QWidget* tile : list->tiles()) {
+        auto* card = qobject_cast<TappableCard*>(tile);
+        if (!card || !card->isVisible())
+            continue;
+        int taps = 0;
+        QObject::connect(card, &TappableCard::tapped, card, [&taps] { ++taps; });
+        std::vector<QPoint> points{QPoint(card->width() / 2, card->height() / 2), QPoint(4, 4)};
+        for (const QWidget* child : card->findChildren<QWidget*>())
+            if (child->isVisible())
+                points.push_back(child->mapTo(card, child->rect().center()));
+        for (const QPoint& point : points) {
+            QWidget* target = card->childAt(point) ? card->childAt(point) : card;
+            const int before = taps;
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(card, point));
+            EXPECT_EQ(taps, before + 1) << card->objectName().toStdString() << " at " << point.x() << "," << point.y()
+                                        << " on " << target->metaObject()->className() << " "
+                                        << target->objectName().toStdString();
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 20);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "widgets/yes_no_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,18 @@ public:
     }
     QLabel* label;
     QLineEdit* edit;
+};
+
+// A page with a drop-down, as the editors have.
+class ChoicePage : public Page {
+public:
+    ChoicePage() : menu(new QComboBox(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        menu->addItems({QStringLiteral("OFF"), QStringLiteral("4G"), QStringLiteral("5G")});
+        layout->addWidget(menu);
+    }
+    QComboBox* menu;
 };
 
 // A page that is exchanging data with a device until `busyNow` is cleared.
@@ -102,6 +115,7 @@ protected:
         routes.registerRoute("form", [](const RouteArgs&, AppServices&) -> Page* { return new FormPage; });
         routes.registerRoute("document", [](const RouteArgs&, AppServices&) -> Page* { return new DocumentPage; });
         routes.registerRoute("exchange", [](const RouteArgs&, AppServices&) -> Page* { return new ExchangingPage; });
+        routes.registerRoute("choice", [](const RouteArgs&, AppServices&) -> Page* { return new ChoicePage; });
     }
     ~MainWindowTest() override { LocaleSettings::setLocale(AppLocale::en); }
 
@@ -248,6 +262,33 @@ TEST_F(MainWindowTest, EscapeClosesTheDrawerFirstThenGoesBack)
 
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(window.navigator()->depth(), 1);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.navigator()->depth(), 1);
+}
+
+// The first Escape closes only the open drop-down; the page stays, with
+// what was chosen in it.
+TEST_F(MainWindowTest, EscapeClosesAnOpenDropDownOnly)
+{
+    start("devices_browser");
+    auto* page = static_cast<ChoicePage*>(window.navigator()->pushNamed("choice", RouteArgs{"Choice", &flavor}));
+    testing::settle();
+    page->menu->setCurrentIndex(2);
+    page->menu->setFocus();
+    page->menu->showPopup();
+    ASSERT_TRUE(testing::waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    testing::settle();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(window.navigator()->current(), page);
+    EXPECT_EQ(window.navigator()->depth(), 2);
+    EXPECT_EQ(page->menu->currentIndex(), 2);
+
+    // The next Escape goes back.
+    // (The offscreen platform leaves the closed list's window active; a
+    // desktop gives the activation back to the window.)
+    QApplication::setActiveWindow(&window);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(window.navigator()->depth(), 1);
 }

@@ -1,20 +1,28 @@
 // The shared questions: what each way of leaving them answers.
 
 #include "widgets/dialogs.h"
+#include "device/write_preview.h"
 #include "flavor/custom_defaults.h"
+#include "screens/device_manager/write_preview_dialog.h"
 #include "ui_test_support.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/options_dialog.h"
 #include "widgets/window_flavor.h"
 #include "widgets/yes_no_dialog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace vek::ui {
 namespace {
@@ -44,6 +52,15 @@ TEST(YesNoAlert, AnswersByButtonAndFalseWhenLeft)
         {"yes", [](YesNoDialog* d) { d->yesButton()->click(); }, true},
         {"no", [](YesNoDialog* d) { d->noButton()->click(); }, false},
         {"escape", [](YesNoDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+        // Enter presses the highlighted button: YES, the filled one, at first.
+        {"enter", [](YesNoDialog* d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, true},
+        {"tab then enter",
+         [](YesNoDialog* d) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             EXPECT_EQ(QApplication::focusWidget(), d->noButton());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         false},
         {"closed", [](YesNoDialog* d) { d->close(); }, false},
     };
     for (const Case& c : cases) {
@@ -55,12 +72,70 @@ TEST(YesNoAlert, AnswersByButtonAndFalseWhenLeft)
         });
         YesNoDialog* dialog = openDialog<YesNoDialog>(parent);
         ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // The default is the button that looks it, and it has the focus.
+        EXPECT_TRUE(dialog->yesButton()->isDefault());
+        EXPECT_EQ(QApplication::focusWidget(), dialog->yesButton());
         // NO on the left of YES.
         EXPECT_LT(dialog->noButton()->x(), dialog->yesButton()->x());
         c.leave(dialog);
         ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }));
         EXPECT_EQ(*answered, c.answer);
     }
+}
+
+// A held Enter, as from the key that answered the dialog before, answers
+// nothing; once the dialog is done the focus is where it was.
+TEST(YesNoAlert, AHeldEnterPressesNothingAndTheFocusComesBack)
+{
+    QWidget parent;
+    auto* layout = new QVBoxLayout(&parent);
+    auto* opener = new QPushButton(QStringLiteral("WRITE"), &parent);
+    layout->addWidget(opener);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    opener->setFocus();
+    std::optional<bool> answered;
+    showYesNoAlert(&parent, "Write", "Are you sure?", "YES", "NO", {}).then([&](bool yes) { answered = yes; });
+    YesNoDialog* dialog = openDialog<YesNoDialog>(parent);
+    ASSERT_NE(dialog, nullptr);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(dialog, &held);
+    testing::settle();
+    EXPECT_FALSE(answered.has_value());
+    dialog->noButton()->click();
+    ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }));
+    QApplication::setActiveWindow(&parent);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+}
+
+// The write preview: WRITE is the default; Tab goes through the table of
+// changes and on to the buttons, and comes back round.
+TEST(WritePreviewDialog, EnterWritesAndTabLeavesTheTable)
+{
+    WritePreview preview;
+    for (int i = 0; i < 3; ++i)
+        preview.changes.push_back(SettingChange{"Filters", "Filter " + std::to_string(i + 1), "E21", "E22"});
+    QWidget parent;
+    WritePreviewDialog dialog(&parent, preview, WritePreviewDialog::Purpose::ConfirmWrite);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.writeButton());
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(reached.count(dialog.table()));
+    EXPECT_TRUE(reached.count(dialog.closeButton()));
+    EXPECT_TRUE(reached.count(dialog.writeButton()));
+    // Enter in the table presses the default: WRITE.
+    dialog.table()->setFocus();
+    QTest::keyClick(dialog.table(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST(AlertWithOptions, GoToIsTrueCloseIsFalseLeavingIsNothing)

@@ -37,6 +37,8 @@ WritePreviewDialog::WritePreviewDialog(QWidget* parent, const WritePreview& prev
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setAlternatingRowColors(true);
     table_->setWordWrap(false);
+    // Tab leaves the table for the buttons (arrows move inside it).
+    table_->setTabKeyNavigation(false);
     table_->setRowCount(static_cast<int>(preview.changes.size()));
     int row = 0;
     for (const SettingChange& change : preview.changes) {
@@ -82,8 +84,6 @@ WritePreviewDialog::WritePreviewDialog(QWidget* parent, const WritePreview& prev
         close_ = addFilledButton(q(t().close()));
         connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     }
-    // A deliberate WRITE: Enter does not answer for the user.
-    close_->setFocus();
     setMinimumWidth(preview.changes.empty() ? 380 : 620);
 }
 
