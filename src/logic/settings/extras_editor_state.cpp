@@ -81,6 +81,7 @@ ExtrasEditorState::ExtrasEditorState(const Extras& extras, VekDeviceDsp& device,
     }
     if (!lteValue_)
         logError("LTE: no input at position " + std::to_string(extras.lte.takefrom), kTag);
+    opened_ = result();
 }
 
 ExtrasResult ExtrasEditorState::result() const

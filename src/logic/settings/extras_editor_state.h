@@ -28,6 +28,8 @@ public:
     const Extras& working() const { return working_; }
     // What CONFIRM hands back.
     ExtrasResult result() const;
+    // Whether CONFIRM would hand back other values than the editor opened with.
+    bool edited() const { return !(result() == opened_); }
 
     // ---- which rows the editor offers ----
     bool offersRemoteSupply() const;
@@ -98,6 +100,7 @@ private:
     VekDeviceDsp& device_;
     Extras working_;
     Extras reset_;
+    ExtrasResult opened_;
     std::optional<int> lteValue_;
     std::optional<int> lteReset_;
     int thresholdValue_;

@@ -22,6 +22,8 @@ struct ExtrasResult {
     int thresholdValue = 0;
     // DAB mode as the editor left it.
     bool dabOn = false;
+
+    bool operator==(const ExtrasResult&) const = default;
 };
 
 // Applies a confirmed extras edit. `dabBefore` is DAB mode when the editor

@@ -17,6 +17,8 @@ public:
 
     // The edited input, handed back on confirmation.
     const Input& working() const { return working_; }
+    // Whether the working copy differs from the input the editor opened with.
+    bool edited() const { return !(working_ == reset_); }
 
     // ---- which rows the editor offers ----
     bool offersDc() const;

@@ -14,6 +14,8 @@ public:
 
     // The edited output, handed back on confirmation.
     const Output& working() const { return working_; }
+    // Whether the working copy differs from the output the editor opened with.
+    bool edited() const { return !(working_ == reset_); }
 
     // ---- which cards the editor offers ----
     bool offersAttenuation() const;

@@ -22,6 +22,8 @@ public:
 
     // The edited slot, handed back on confirmation.
     const Slot& working() const { return working_; }
+    // Whether the working copy differs from the slot the editor opened with.
+    bool edited() const { return !(working_ == reset_); }
     const VekDeviceDsp& device() const { return device_; }
     const Plan& plan() const { return plan_; }
 

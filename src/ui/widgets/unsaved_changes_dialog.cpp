@@ -20,16 +20,19 @@ QString q(const std::string& text)
 
 }  // namespace
 
-UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent) : CardDialog(parent, q(t().unsaved_title()))
+UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent, UnsavedWhat what)
+    : CardDialog(parent, q(t().unsaved_title()))
 {
+    const bool editor = what == UnsavedWhat::editorEdits;
     setHeading(q(t().unsaved_title()));
-    addText(q(t().unsaved_question()), 12)->setObjectName(QStringLiteral("question"));
+    addText(q(editor ? t().editor_unsaved_question() : t().unsaved_question()), 12)
+        ->setObjectName(QStringLiteral("question"));
     addIcon(icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)), 40);
     discard_ = addTextButton(q(t().discard()));
     discard_->setObjectName(QStringLiteral("textButton"));
     buttonRow()->addStretch(1);
     cancel_ = addTextButton(q(t().comeback()));
-    save_ = addFilledButton(q(t().save()));
+    save_ = addFilledButton(q(editor ? t().keep() : t().save()));
     connect(save_, &QPushButton::clicked, this, [this] {
         answer_ = UnsavedAnswer::Save;
         accept();
@@ -41,9 +44,9 @@ UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent) : CardDialog(parent,
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QCoro::Task<UnsavedAnswer> askAboutUnsavedChanges(QWidget* parent)
+QCoro::Task<UnsavedAnswer> askAboutUnsavedChanges(QWidget* parent, UnsavedWhat what)
 {
-    QPointer<UnsavedChangesDialog> dialog = new UnsavedChangesDialog(parent);
+    QPointer<UnsavedChangesDialog> dialog = new UnsavedChangesDialog(parent, what);
     dialog->open();
     QCoro::Task<int> finished = awaitDialogFinished(dialog);
     co_await finished;

@@ -1,8 +1,10 @@
 #include "editors/common/detail_page.h"
 
 #include "shell/navigator.h"
+#include "widgets/unsaved_changes_dialog.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,6 +45,25 @@ void DetailPage::closeWith(std::any result)
 {
     if (Navigator* nav = navigator())
         nav->pop(std::move(result));
+}
+
+QCoro::Task<bool> DetailPage::settleUnsavedChanges()
+{
+    QPointer<DetailPage> self(this);
+    const UnsavedAnswer answer = co_await askAboutUnsavedChanges(this, UnsavedWhat::editorEdits);
+    if (!self)
+        co_return false;
+    switch (answer) {
+        case UnsavedAnswer::Save:
+            // KEEP: as CONFIRM, which closes the page with the edits.
+            confirm();
+            co_return true;
+        case UnsavedAnswer::Discard:
+            co_return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    co_return false;
 }
 
 void DetailPage::keyPressEvent(QKeyEvent* event)

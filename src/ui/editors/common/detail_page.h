@@ -1,8 +1,9 @@
 #pragma once
 // The frame of a detail editor: a full page on the navigation stack whose
 // content scrolls in a centred column. Enter or Return that no control takes
-// confirms the editor; the window's back arrow and Escape leave it with no
-// result (the navigator's default).
+// confirms the editor. Leaving it otherwise (the back arrow, Escape, Home,
+// closing the window) with edits not confirmed asks first: KEEP confirms
+// them, DISCARD leaves with no result, CANCEL stays.
 
 #include "shell/page.h"
 
@@ -22,6 +23,11 @@ public:
 
     // What CONFIRM does: closes the page with the edited copy.
     virtual void confirm() = 0;
+    // Whether the working copy differs from what the editor opened with.
+    virtual bool edited() const { return false; }
+
+    bool hasUnsavedChanges() const override { return edited(); }
+    QCoro::Task<bool> settleUnsavedChanges() override;
 
 protected:
     // The column the editor fills, top to bottom.

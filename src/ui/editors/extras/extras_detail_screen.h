@@ -46,6 +46,7 @@ public:
     const ExtrasEditorState& state() const { return state_; }
 
     void confirm() override;
+    bool edited() const override { return state_.edited(); }
     void clear();
     void retranslate() override;
     // The filter-shape menu's choice; may ask the bandwidth question first.

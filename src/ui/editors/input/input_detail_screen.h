@@ -45,6 +45,7 @@ public:
     const VekDeviceDsp& pendingDevice() const { return *pending_; }
 
     void confirm() override;
+    bool edited() const override { return state_.edited(); }
     void clear();
     // Takes the first free filter of the bank for this input (nothing when
     // every filter is in use) and shows it.

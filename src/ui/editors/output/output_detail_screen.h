@@ -29,6 +29,7 @@ public:
     const OutputEditorState& state() const { return state_; }
 
     void confirm() override;
+    bool edited() const override { return state_.edited(); }
     void clear();
     void retranslate() override;
 

@@ -37,6 +37,7 @@ public:
     const SlotEditorState& state() const { return *state_; }
 
     void confirm() override;
+    bool edited() const override { return state_ && state_->edited(); }
     void clear();
     void retranslate() override;
 

@@ -3,6 +3,7 @@
 // the settings list, WRITE, and the device holds exactly the edited settings.
 
 #include "device_manager_test_support.h"
+#include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "editors/extras/extras_detail_screen.h"
@@ -15,12 +16,15 @@
 #include "settings/output_dsp_widget.h"
 #include "settings/slot_dsp_widget.h"
 #include "shell/navigator.h"
+#include "widgets/unsaved_changes_dialog.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace vek::ui {
@@ -134,6 +138,57 @@ TEST_F(EditCycle, EditsMadeInEveryEditorReachTheDevice)
     // Read back from the device, the edits are there.
     EXPECT_EQ(rig.screen->shownDescription()->inputs[1].att.value, inputAtt);
     EXPECT_EQ(static_cast<bool>(rig.screen->shownDescription()->extras.monitor.value), !monitorBefore);
+}
+
+// An editor left with edits not confirmed (the back arrow, Escape, Home,
+// closing the window all ask the page first) asks KEEP, DISCARD or CANCEL.
+TEST_F(EditCycle, LeavingAnEditorWithEditsAsksToKeepDiscardOrStay)
+{
+    struct Case {
+        const char* name;
+        QPushButton* (UnsavedChangesDialog::*button)() const;
+        bool leaves;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"cancel", &UnsavedChangesDialog::cancelButton, false, false},
+        {"discard", &UnsavedChangesDialog::discardButton, true, false},
+        {"keep", &UnsavedChangesDialog::saveButton, true, true},
+    };
+    auto shown = rig.screen->shownDescription();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool monitorBefore = shown->extras.monitor.value;
+        auto* extras = open<ExtrasDspWidget, ExtrasDetailScreen>(0);
+        ASSERT_TRUE(extras);
+        EXPECT_FALSE(extras->hasUnsavedChanges());
+        extras->monitorSwitch()->click();
+        ASSERT_TRUE(extras->hasUnsavedChanges());
+
+        std::optional<bool> mayLeave;
+        extras->settleUnsavedChanges().then([&](bool go) { mayLeave = go; });
+        UnsavedChangesDialog* dialog = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            dialog = extras->findChild<UnsavedChangesDialog*>();
+            return dialog && dialog->isVisible();
+        }));
+        EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("KEEP"));
+        (dialog->*c.button)()->click();
+        ASSERT_TRUE(waitFor([&] { return mayLeave.has_value(); }));
+        EXPECT_EQ(*mayLeave, c.leaves);
+        // What the window does when the page may go and is still there.
+        if (*mayLeave && navigator.current() == extras)
+            navigator.pop();
+        if (!c.leaves) {
+            EXPECT_EQ(navigator.current(), extras);
+            extras->buttons()->clearButton()->click();
+            EXPECT_FALSE(extras->hasUnsavedChanges());
+            navigator.pop();
+        }
+        ASSERT_TRUE(waitFor([this] { return navigator.depth() == 1; }));
+        settle();
+        EXPECT_EQ(static_cast<bool>(shown->extras.monitor.value), c.kept ? !monitorBefore : monitorBefore);
+    }
 }
 
 }  // namespace
