@@ -3,6 +3,7 @@
 #include "i18n/locale_settings.h"
 #include "widgets/icons.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -136,16 +137,32 @@ QToolButton* DeviceManagerBottomBar::button(Action action) const
 
 void DeviceManagerBottomBar::setDeviceActionsEnabled(bool enabled)
 {
-    for (const Action action : {Action::Password, Action::Reset, Action::Read, Action::Write})
-        if (QToolButton* b = button(action))
-            b->setEnabled(enabled);
+    setActionsEnabled({Action::Password, Action::Reset, Action::Read, Action::Write}, enabled);
 }
 
 void DeviceManagerBottomBar::setFileActionsEnabled(bool enabled)
 {
-    for (const Action action : {Action::Load, Action::Save})
-        if (QToolButton* b = button(action))
-            b->setEnabled(enabled);
+    setActionsEnabled({Action::Load, Action::Save}, enabled);
+}
+
+void DeviceManagerBottomBar::setActionsEnabled(std::initializer_list<Action> actions, bool enabled)
+{
+    // A button that goes off with the focus loses it to the next control
+    // (which may go off too): it gets it back once it is on again.
+    QWidget* focused = QApplication::focusWidget();
+    for (const Action action : actions) {
+        QToolButton* b = button(action);
+        if (!b || b->isEnabled() == enabled)
+            continue;
+        if (!enabled && b == focused)
+            focusBack_ = b;
+        b->setEnabled(enabled);
+    }
+    if (enabled && focusBack_ && focusBack_->isEnabled() && focusBack_->isVisible() &&
+        !QApplication::activeModalWidget()) {
+        focusBack_->setFocus(Qt::OtherFocusReason);
+        focusBack_ = nullptr;
+    }
 }
 
 void DeviceManagerBottomBar::retranslate()

@@ -8,10 +8,11 @@
 #include "models/device_records.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QToolButton>
 
+#include <initializer_list>
 #include <map>
-
-class QToolButton;
 
 namespace vek::ui {
 
@@ -36,8 +37,12 @@ signals:
 
 private:
     void addButton(Action action, const QString& icon, int iconSize);
+    // A button switched off while it has the focus gets it back once it is
+    // switched on again.
+    void setActionsEnabled(std::initializer_list<Action> actions, bool enabled);
 
     std::map<Action, QToolButton*> buttons_;
+    QPointer<QToolButton> focusBack_;
     QColor iconColour_;
 };
 

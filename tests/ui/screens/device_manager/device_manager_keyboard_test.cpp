@@ -5,6 +5,7 @@
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "i18n/locale_settings.h"
+#include "screens/device_manager/device_manager_bottom_bar.h"
 #include "screens/device_manager/device_manager_test_support.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/tappable_card.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,27 @@ TEST_F(DeviceManagerKeyboardTest, TabReachesEveryControlOfAFilterEditor)
     QWidget* editor = stack.currentWidget();
     ASSERT_NE(editor, nullptr);
     expectAllReachable(&stack);
+}
+
+// READ and WRITE started from the keyboard leave the focus on their button,
+// not wherever it fell while the buttons were off.
+TEST_F(DeviceManagerKeyboardTest, TheFocusStaysOnTheButtonThatStartedAnOperation)
+{
+    rig.screen->activateWindow();
+    QApplication::setActiveWindow(rig.screen.get());
+    for (const auto action : {DeviceManagerBottomBar::Action::Read, DeviceManagerBottomBar::Action::Write}) {
+        QToolButton* button = rig.screen->bottomBar()->button(action);
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && button->isEnabled(); }));
+        rig.waitForMachine();
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << describe(button)
+            << (QApplication::focusWidget() ? " lost the focus to " + describe(QApplication::focusWidget())
+                                            : std::string(" lost the focus"));
+    }
 }
 
 }  // namespace
