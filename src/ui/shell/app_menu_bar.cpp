@@ -19,6 +19,9 @@ struct AppMenuBar::CommandItem {
     // A key the page itself answers (shown beside the text, not bound here,
     // so that it never competes with the page's own shortcut).
     const char* pageKey = nullptr;
+    // Keys bound besides the standard ones, which some desktops leave out
+    // (Ctrl+Y for Redo, Ctrl+Shift+S for Save As), separated by ";".
+    const char* alsoKeys = nullptr;
 };
 
 namespace {
@@ -68,13 +71,13 @@ const char* commandName(PageCommand command)
 const AppMenuBar::CommandItem kFileItems[] = {
     {PageCommand::OpenConfiguration, &Translations::open_config, QKeySequence::Open},
     {PageCommand::Save, &Translations::save_config, QKeySequence::Save, 0, true},
-    {PageCommand::SaveAs, &Translations::save_config_as, QKeySequence::SaveAs},
+    {PageCommand::SaveAs, &Translations::save_config_as, QKeySequence::SaveAs, 0, false, nullptr, "Ctrl+Shift+S"},
     {PageCommand::ExportReport, &Translations::export_report, QKeySequence::UnknownKey, 0, true},
 };
 
 const AppMenuBar::CommandItem kEditItems[] = {
     {PageCommand::Undo, &Translations::undo, QKeySequence::Undo},
-    {PageCommand::Redo, &Translations::redo, QKeySequence::Redo},
+    {PageCommand::Redo, &Translations::redo, QKeySequence::Redo, 0, false, nullptr, "Ctrl+Shift+Z;Ctrl+Y"},
 };
 
 const AppMenuBar::CommandItem kDeviceItems[] = {
@@ -156,10 +159,16 @@ void AppMenuBar::addCommands(QMenu* menu, const CommandItem* first, const Comman
             menu->addSeparator();
         QAction* action = menu->addAction(QString());
         action->setObjectName(QString::fromLatin1(commandName(item->command)));
+        QList<QKeySequence> keys;
         if (item->standardKey != QKeySequence::UnknownKey)
-            action->setShortcuts(item->standardKey);
+            keys = QKeySequence::keyBindings(item->standardKey);
         else if (item->key != 0)
-            action->setShortcut(QKeySequence(item->key));
+            keys.append(QKeySequence(item->key));
+        if (item->alsoKeys)
+            for (const QString& key : QString::fromLatin1(item->alsoKeys).split(QLatin1Char(';')))
+                if (!keys.contains(QKeySequence(key)))
+                    keys.append(QKeySequence(key));
+        action->setShortcuts(keys);
         const PageCommand command = item->command;
         connect(action, &QAction::triggered, this, [this, command] {
             // The page may have changed its mind since the menu was drawn.

@@ -219,6 +219,16 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
     QTest::keySequence(&window, QKeySequence(QKeySequence::Open));  // not offered: nothing runs
     EXPECT_EQ(page->ran, (std::vector<PageCommand>{PageCommand::Save, PageCommand::Read}));
 
+    // Ctrl+Y and Ctrl+Shift+S as documented, on every desktop.
+    page->offered.insert(PageCommand::Redo);
+    page->offered.insert(PageCommand::SaveAs);
+    page->change(false);
+    page->ran.clear();
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Y")));
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    EXPECT_EQ(page->ran, (std::vector<PageCommand>{PageCommand::Redo, PageCommand::Redo, PageCommand::SaveAs}));
+
     // The page stops offering a command: its item follows once told.
     page->offered.erase(PageCommand::Read);
     page->change(false);
