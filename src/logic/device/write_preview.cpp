@@ -5,6 +5,7 @@
 #include "settings/slot_tile_summary.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vek {
 
@@ -54,7 +55,27 @@ private:
     std::vector<SettingChange>& changes_;
 };
 
-void compareInput(ChangeList& list, const Input& a, const Input& b, const VekDeviceDsp& da, const VekDeviceDsp& db)
+// A device whose one LTE filter is set in the extras for every input: its
+// change is one row of the extras, when every input changes alike.
+std::optional<SettingChange> deviceWideLte(const VekDeviceDsp& before, const VekDeviceDsp& after)
+{
+    if (!after.extras.lte.support || !after.extras.lte.singleSet || after.inputs.size() != before.inputs.size())
+        return std::nullopt;
+    std::optional<SettingChange> row;
+    for (std::size_t i = 0; i < after.inputs.size(); ++i) {
+        const std::string a = optionText(before.extras.lte.availables, before.inputs[i].lte.value);
+        const std::string b = optionText(after.extras.lte.availables, after.inputs[i].lte.value);
+        if (a == b)
+            continue;
+        if (row && (row->before != a || row->after != b))
+            return std::nullopt;  // inputs changed differently: each says its own
+        row = SettingChange{t().extras(), "LTE", a, b};
+    }
+    return row;
+}
+
+void compareInput(ChangeList& list, const Input& a, const Input& b, const VekDeviceDsp& da, const VekDeviceDsp& db,
+                  bool withLte)
 {
     const std::string section = t().input() + " " + b.name;
     list.compare(section, "DC", onOff(a.dc.value), onOff(b.dc.value));
@@ -64,8 +85,9 @@ void compareInput(ChangeList& list, const Input& a, const Input& b, const VekDev
     if (a.switchdab || b.switchdab)
         list.compare(section, "DAB", onOff(dabA), onOff(dabB));
     list.compare(section, t().thres(), thresholdVisualValue(a.thres), thresholdVisualValue(b.thres));
-    list.compare(section, "LTE", optionText(da.extras.lte.availables, a.lte.value),
-                 optionText(db.extras.lte.availables, b.lte.value));
+    if (withLte)
+        list.compare(section, "LTE", optionText(da.extras.lte.availables, a.lte.value),
+                     optionText(db.extras.lte.availables, b.lte.value));
 }
 
 // What one filter shows, field by field; "--" for every field of a filter
@@ -143,9 +165,10 @@ std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan
     std::vector<SettingChange> changes;
     ChangeList list(changes);
 
+    const std::optional<SettingChange> lte = deviceWideLte(before, after);
     const std::size_t inputs = std::min(before.inputs.size(), after.inputs.size());
     for (std::size_t i = 0; i < inputs; ++i)
-        compareInput(list, before.inputs[i], after.inputs[i], before, after);
+        compareInput(list, before.inputs[i], after.inputs[i], before, after, !lte);
 
     const std::vector<LookUpTableElement> tableBefore = planBefore.buildLookUpTable();
     const std::vector<LookUpTableElement> tableAfter = planAfter.buildLookUpTable();
@@ -162,6 +185,8 @@ std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan
         compareOutput(list, before.outputs[i], after.outputs[i]);
 
     compareExtras(list, before.extras, after.extras);
+    if (lte)
+        changes.push_back(*lte);
     return changes;
 }
 
@@ -192,6 +217,12 @@ WritePreview previewWrite(const ByteImage& device, const ByteImage& next, const 
         held.fromBufferToDevice(&device, layout, planHeld);
         written.fromBufferToDevice(&next, layout, planWritten);
         preview.changes = settingChanges(held, planHeld, written, planWritten);
+        const auto conflicts = findSlotConflicts(written, &planWritten);
+        for (std::size_t i = 0; i < conflicts.size() && i < written.slotBank().size(); ++i)
+            if (!conflicts[i].empty())
+                preview.conflicts.push_back(FilterConflicts{written.slotBank()[i].id + 1, conflicts[i]});
+        for (const Input& input : written.inputs)
+            preview.inputNames.push_back(input.name);
     } catch (const std::exception& e) {
         preview.unavailable = std::string("the configurations cannot be read: ") + e.what();
         return preview;

@@ -8,6 +8,7 @@
 // part of it: a write keeps the device's own.
 
 #include "models/device_records.h"
+#include "models/slot_conflicts.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ struct SettingChange {
     bool operator==(const SettingChange&) const = default;
 };
 
+// A filter of the settings about to be written that conflicts, and why.
+struct FilterConflicts {
+    int number = 0;  // the filter's number (its id + 1)
+    std::vector<SlotConflict> reasons;
+
+    bool operator==(const FilterConflicts&) const = default;
+};
+
 struct WritePreview {
     // Inputs first, then filters in bank order, outputs, extras.
     std::vector<SettingChange> changes;
@@ -34,6 +43,11 @@ struct WritePreview {
     // Why the changes could not be listed (an image that cannot be
     // decoded); empty when they were.
     std::string unavailable;
+    // The filters that conflict in the settings about to be written (the
+    // same rules as the red tiles), in bank order, and the inputs' names
+    // the reasons may name.
+    std::vector<FilterConflicts> conflicts;
+    std::vector<std::string> inputNames;
 
     bool listed() const { return unavailable.empty(); }
     bool nothingChanges() const { return listed() && changes.empty() && otherBytes == 0; }

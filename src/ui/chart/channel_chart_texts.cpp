@@ -62,8 +62,13 @@ QString chartChannelsText(const ChannelChart& chart, std::int64_t first, std::in
 
 QStringList chartConflictTexts(const ChannelChart& chart, const ChartFilter& filter)
 {
+    return conflictTexts(filter.conflicts, chart.inputNames);
+}
+
+QStringList conflictTexts(const std::vector<SlotConflict>& reasons, const std::vector<std::string>& inputNames)
+{
     QStringList lines;
-    for (const SlotConflict& conflict : filter.conflicts) {
+    for (const SlotConflict& conflict : reasons) {
         switch (conflict.kind) {
             case SlotConflictKind::SameOutputChannel:
                 lines << q(t().chart_samechannel(filterNumbers(conflict.others)));
@@ -75,9 +80,8 @@ QStringList chartConflictTexts(const ChannelChart& chart, const ChartFilter& fil
                 lines << q(t().chart_dabwithvhf(filterNumbers(conflict.others)));
                 break;
             case SlotConflictKind::DabInputSwitchOn: {
-                const bool known =
-                    conflict.input >= 0 && static_cast<std::size_t>(conflict.input) < chart.inputNames.size();
-                lines << q(t().chart_dabswitch(known ? chart.inputNames[static_cast<std::size_t>(conflict.input)]
+                const bool known = conflict.input >= 0 && static_cast<std::size_t>(conflict.input) < inputNames.size();
+                lines << q(t().chart_dabswitch(known ? inputNames[static_cast<std::size_t>(conflict.input)]
                                                      : std::to_string(conflict.input)));
                 break;
             }

@@ -16,6 +16,8 @@ QString chartChannelsText(const ChannelChart& chart, std::int64_t first, std::in
 
 // One line per reason, in the order the rules give them.
 QStringList chartConflictTexts(const ChannelChart& chart, const ChartFilter& filter);
+// The same for a list of reasons; `inputNames` name the inputs by position.
+QStringList conflictTexts(const std::vector<SlotConflict>& reasons, const std::vector<std::string>& inputNames);
 
 // The whole description: "Filter 3 — UHF 1", the channels, the reasons
 // (or "No conflict"), one per line.

@@ -88,6 +88,13 @@ TEST(WritePreview, ListsExactlyTheSettingsAnEditChanges)
           {"Filter 4", "BW", "STANDARD/AUTO", "--"},
           {"Filter 4", "FREQ ADJ", "0KHz", "--"},
           {"Filter 4", "LEV ADJ", "0dB", "--"}}},
+        // One LTE filter for the whole device, chosen in the extras: one row.
+        {"the device's LTE filter",
+         [](VekDeviceDsp& d) {
+             for (Input& input : d.inputs)
+                 input.lte.value = 2;
+         },
+         {{"Extras", "LTE", "OFF", "5G"}}},
         {"edits in every section, in list order",
          [](VekDeviceDsp& d) {
              d.extras.monitor.value = true;
@@ -108,6 +115,27 @@ TEST(WritePreview, ListsExactlyTheSettingsAnEditChanges)
         EXPECT_EQ(preview.changes, c.rows);
         EXPECT_FALSE(preview.nothingChanges());
     }
+}
+
+// Filters that would conflict once written are named with their reasons
+// before WRITE, by the rules that turn the tiles red.
+TEST(WritePreview, NamesTheFiltersThatWouldConflict)
+{
+    const PreviewRig rig;
+    ASSERT_TRUE(rig.model->slotBank()[0].enable);
+    ASSERT_TRUE(rig.model->slotBank()[1].enable);
+    const WritePreview clean = rig.preview([](VekDeviceDsp& d) { d.outputs[0].slope.value = 3; });
+    EXPECT_TRUE(clean.conflicts.empty());
+    const WritePreview preview =
+        rig.preview([](VekDeviceDsp& d) { d.slotBank()[1].outIndex = d.slotBank()[0].outIndex; });
+    ASSERT_TRUE(preview.listed()) << preview.unavailable;
+    ASSERT_EQ(preview.conflicts.size(), 2u);
+    EXPECT_EQ(preview.conflicts[0].number, 1);
+    EXPECT_EQ(preview.conflicts[1].number, 2);
+    ASSERT_EQ(preview.conflicts[0].reasons.size(), 1u);
+    EXPECT_EQ(preview.conflicts[0].reasons[0].kind, SlotConflictKind::SameOutputChannel);
+    EXPECT_EQ(preview.conflicts[0].reasons[0].others, std::vector<int>{1});
+    EXPECT_EQ(preview.inputNames.size(), rig.model->inputs.size());
 }
 
 TEST(WritePreview, AnUnchangedWriteChangesNothing)

@@ -138,6 +138,23 @@ TEST(WritePreviewDialog, EnterWritesAndTabLeavesTheTable)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST(WritePreviewDialog, SaysWhichFiltersWouldConflict)
+{
+    WritePreview preview;
+    preview.changes.push_back(SettingChange{"Filter 2", "CH", "E21 -> E21", "E21 -> E22"});
+    preview.conflicts.push_back(FilterConflicts{2, {SlotConflict{SlotConflictKind::SameOutputChannel, {4}, -1}}});
+    preview.conflicts.push_back(FilterConflicts{5, {SlotConflict{SlotConflictKind::SameOutputChannel, {1}, -1}}});
+    QWidget parent;
+    WritePreviewDialog dialog(&parent, preview, WritePreviewDialog::Purpose::ConfirmWrite);
+    EXPECT_EQ(dialog.conflictLines(),
+              (QStringList{QStringLiteral("Filter 2: Sends on the same channel as filter #5"),
+                           QStringLiteral("Filter 5: Sends on the same channel as filter #2")}));
+    WritePreview clean;
+    clean.changes = preview.changes;
+    EXPECT_TRUE(
+        WritePreviewDialog(&parent, clean, WritePreviewDialog::Purpose::ConfirmWrite).conflictLines().isEmpty());
+}
+
 TEST(AlertWithOptions, GoToIsTrueCloseIsFalseLeavingIsNothing)
 {
     struct Case {

@@ -1,10 +1,12 @@
 #include "screens/device_manager/write_preview_dialog.h"
 
+#include "chart/channel_chart_texts.h"
 #include "i18n/locale_settings.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +74,21 @@ WritePreviewDialog::WritePreviewDialog(QWidget* parent, const WritePreview& prev
     note_->setFont(noteFont);
     note_->setVisible(!note.isEmpty());
     contentLayout()->addWidget(note_);
+
+    // What the installer should know before writing: filters that conflict.
+    for (const FilterConflicts& filter : preview.conflicts)
+        for (const QString& reason : conflictTexts(filter.reasons, preview.inputNames))
+            conflictLines_ << q(t().slot()) + QLatin1Char(' ') + QString::number(filter.number) + QStringLiteral(": ") +
+                                  reason;
+    if (!conflictLines_.isEmpty()) {
+        conflicts_ = new QLabel(this);
+        conflicts_->setObjectName(QStringLiteral("previewConflicts"));
+        conflicts_->setWordWrap(true);
+        conflicts_->setTextFormat(Qt::PlainText);
+        conflicts_->setStyleSheet(QStringLiteral("color: #C62828;"));
+        conflicts_->setText(q(t().chart_conflict()) + QStringLiteral(":\n") + conflictLines_.join(QLatin1Char('\n')));
+        contentLayout()->addWidget(conflicts_);
+    }
 
     if (purpose == Purpose::ConfirmWrite) {
         close_ = addTextButton(q(t().comeback()));

@@ -28,6 +28,10 @@ public:
     // "Nothing changes", or why the list is missing, or the note on other
     // stored values; empty when the table says it all.
     QString note() const;
+    // The conflicts of the settings about to be written, one line per
+    // reason ("Filter 3: Sends on the same channel as filter #5"); empty
+    // when none.
+    QStringList conflictLines() const { return conflictLines_; }
     // WRITE (accepts) when confirming a write; null when comparing.
     QPushButton* writeButton() const { return write_; }
     // CANCEL (rejects) or CLOSE.
@@ -36,6 +40,8 @@ public:
 private:
     QTableWidget* table_;
     QLabel* note_;
+    QLabel* conflicts_ = nullptr;
+    QStringList conflictLines_;
     QPushButton* write_ = nullptr;
     QPushButton* close_ = nullptr;
 };
