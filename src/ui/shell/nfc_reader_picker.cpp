@@ -5,6 +5,7 @@
 #include "log/debug_console.h"
 #include "nfc/nfc_tag_service.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -39,7 +40,9 @@ NfcReaderPicker::NfcReaderPicker(std::shared_ptr<NfcTagService> service, std::fu
     note_->hide();
     column->addWidget(note_);
     connect(readers_, &QComboBox::activated, this, [this](int index) {
-        const QString reader = readers_->itemText(index);
+        // The absent reader's entry carries its plain name as its data.
+        const QString reader =
+            readers_->itemData(index).isValid() ? readers_->itemData(index).toString() : readers_->itemText(index);
         chosen_ = reader;
         logInfo("NFC reader chosen: " + reader.toStdString(), kLogTag);
         if (choose_)
@@ -76,10 +79,18 @@ QCoro::Task<void> NfcReaderPicker::refresh()
     for (const std::string& reader : availability.readers)
         readers_->addItem(QString::fromStdString(reader));
     const int chosen = readers_->findText(chosen_);
+    // A reader chosen earlier that is not connected now is shown as such
+    // (the sessions wait for it), not replaced by another one in the box.
+    const bool chosenAbsent = !chosen_.isEmpty() && chosen < 0 && !availability.readers.empty();
+    if (chosenAbsent) {
+        readers_->insertItem(0, chosen_ + QStringLiteral(" \u2014 ") + QString::fromStdString(t().errornotconnected()),
+                             chosen_);
+        readers_->setItemData(0, QColor(0xC6, 0x28, 0x28), Qt::ForegroundRole);
+    }
     readers_->setCurrentIndex(chosen >= 0 ? chosen : 0);
     readers_->setEnabled(readers_->count() > 1);
     readers_->setVisible(readers_->count() > 0);
-    if (availability.readers.empty()) {
+    if (availability.readers.empty() || chosenAbsent) {
         note_->setText(
             QString::fromStdString(availability.message.empty() ? t().nfc_noreader() : availability.message));
         note_->show();

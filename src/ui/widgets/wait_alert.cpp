@@ -113,17 +113,24 @@ WaitAlert::WaitAlert(const QString& title, const QString& message, bool showProg
         layout->addWidget(image_);
         layout->addSpacing(5);
 
+        // The arrow and its word are one button: a click on either cancels.
         auto* cancel = new QToolButton(this);
         cancel->setObjectName(QStringLiteral("waitCancel"));
         cancel->setIcon(icons::icon("back", textColour));
         cancel->setIconSize(QSize(40, 40));
+        cancel->setText(QString::fromStdString(t().comeback()));
+        cancel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QFont cancelFont = cancel->font();
+        cancelFont.setPointSize(13);
+        cancel->setFont(cancelFont);
+        cancel->setStyleSheet(
+            QStringLiteral("QToolButton#waitCancel { color: %1; background: transparent; border: none; }")
+                .arg(textColour.name(QColor::HexArgb)));
         cancel->setAutoRaise(true);
         cancel->setCursor(Qt::PointingHandCursor);
         cancel->setAccessibleName(QString::fromStdString(t().comeback()));
         cancel_ = cancel;
         layout->addWidget(cancel, 0, Qt::AlignHCenter);
-        layout->addSpacing(5);
-        layout->addWidget(textLabel(QString::fromStdString(t().comeback()), 13, textColour, this));
         connect(cancel, &QToolButton::clicked, this, [this, onCancel = std::move(onCancel)]() {
             logError("OP Canceled by user", kLogTag);
             emit canceled();

@@ -153,6 +153,31 @@ TEST(DrawerMenu, TheNfcBuildSaysWhenNoReaderIsThere)
     EXPECT_TRUE(nfc.nfcReaders()->noReaderLine()->text().contains("no NFC reader is connected"));
 }
 
+// A reader chosen earlier that is not plugged in now is shown as absent (the
+// sessions wait for it), not as if another reader were the one in use.
+TEST(NfcReaderPicker, ARememberedReaderThatIsAbsentIsShownAsAbsent)
+{
+    const std::string gone = "Gone Reader 02 00";
+    auto readers = std::make_shared<sim::SimulatedNfcReaders>();
+    auto service = std::make_shared<PcscTagService>(readers);
+    service->setPreferredReader(gone);
+    std::vector<std::string> chosen;
+    NfcReaderPicker picker(
+        service, [&chosen](const std::string& reader) { chosen.push_back(reader); }, QString::fromStdString(gone));
+    ASSERT_TRUE(testing::waitFor([&] { return picker.listed(); }));
+    QComboBox* box = picker.readerBox();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(box->currentText().startsWith(QString::fromStdString(gone))) << box->currentText().toStdString();
+    EXPECT_TRUE(box->currentText().contains(QStringLiteral("NOT CONNECTED")));
+    EXPECT_FALSE(picker.noReaderLine()->isHidden());
+    EXPECT_TRUE(picker.noReaderLine()->text().contains(QStringLiteral("is not connected")))
+        << picker.noReaderLine()->text().toStdString();
+    box->activated(1);
+    box->activated(0);
+    EXPECT_EQ(chosen, (std::vector<std::string>{sim::SimulatedNfcReaders::kDefaultReader, gone}));
+}
+
 }  // namespace
 }  // namespace vek::ui
 

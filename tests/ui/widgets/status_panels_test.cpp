@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,18 @@ TEST(WaitAlert, CancelButtonCancelsTheOperation)
     panel.cancelButton()->click();
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(log.contains("OP Canceled by user"));
+
+    // The word under the arrow is the button too: a click on it cancels.
+    panel.resize(400, 600);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QAbstractButton* button = panel.cancelButton();
+    EXPECT_EQ(button->text(), QStringLiteral("CANCEL"));
+    const QPoint onTheWord(button->width() / 2, button->height() - 4);
+    QWidget* under = panel.childAt(button->mapTo(&panel, onTheWord));
+    ASSERT_EQ(under, button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, onTheWord);
+    EXPECT_EQ(cancelled, 2);
 }
 
 TEST(GeneralAlert, ShowsTitleAndOk)
