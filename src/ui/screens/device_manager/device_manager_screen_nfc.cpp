@@ -182,10 +182,19 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
             deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
             co_return;
         case NfcOpOutcome::Failed:
-        case NfcOpOutcome::NotAvailable:
             deps_.prompts->showStatusToast(q(result.message), kRed);
             deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
             co_return;
+        case NfcOpOutcome::NotAvailable: {
+            // Why no reader can be used (the service stopped, the reader
+            // unplugged, what to do) is the service's own line.
+            QString text = q(result.message);
+            if (!result.detail.empty() && result.detail != result.message)
+                text += QStringLiteral("\n\n") + q(result.detail);
+            deps_.prompts->showStatusToast(q(result.message), kRed);
+            deps_.prompts->showAlert(text, q(t().close()), warning);
+            co_return;
+        }
         case NfcOpOutcome::WrongDevice:
             break;
     }

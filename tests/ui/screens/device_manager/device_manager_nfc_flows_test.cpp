@@ -147,6 +147,21 @@ TEST(DeviceManagerNfcFlows, TheNfcBuildOffersTheNfcButtonInsteadOfReadAndWrite)
     EXPECT_TRUE(rig.screen->canRun(PageCommand::Read));
 }
 
+// The smart-card service stops while READ waits for the unit: the dialog
+// gives the reason, not only that no reader can be used.
+TEST(DeviceManagerNfcFlows, AServiceLostWhileWaitingIsToldWithItsReason)
+{
+    NfcManagerRig rig;
+    rig.open(kNfcModel, "VX-40");
+    QCoro::Task<void> reading = rig.screen->read();
+    ASSERT_TRUE(waitFor([&] { return rig.readers->waitingForCard() > 0; }));
+    rig.readers->setServiceRunning(false);
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->alerts.empty(); }));
+    const QString told = rig.prompts->alerts.back();
+    EXPECT_TRUE(told.contains(QStringLiteral("smart-card service"), Qt::CaseInsensitive)) << told.toStdString();
+    QCoro::waitFor(std::move(reading));
+}
+
 TEST(DeviceManagerNfcFlows, ReadOfAnUnprotectedDeviceShowsItsValuesWithoutAskingAPin)
 {
     NfcManagerRig rig;
