@@ -677,7 +677,11 @@ void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operat
         result.error == DeviceOpError::Busy)
         message += QStringLiteral("\n") + q(result.detail);
     // Leaving a prompt is the user's choice, not a failure.
-    deps_.prompts->showStatusToast(message, result.error == DeviceOpError::Cancelled ? kOrange : kRed);
+    const bool cancelled = result.error == DeviceOpError::Cancelled;
+    deps_.prompts->showStatusToast(message, cancelled ? kOrange : kRed);
+    // A failure stays on screen until it was read (its text can be copied).
+    if (!cancelled)
+        deps_.prompts->showAlert(message, q(t().close()), icons::icon(QStringLiteral("warning"), kOrange));
 }
 
 QCoro::Task<void> DeviceManagerScreen::read()

@@ -305,6 +305,9 @@ TEST(DeviceManagerUsbFlows, FailedWriteIsToldAndNothingIsReloaded)
     EXPECT_TRUE(rig.prompts->lastToast().startsWith(q(t().exceptionwr()))) << rig.prompts->lastToast().toStdString();
     for (const auto& toast : rig.prompts->toasts)
         EXPECT_NE(toast.message, q(t().opresult()));
+    // The failure stays on screen in a dialog, not only in a toast that goes.
+    ASSERT_FALSE(rig.prompts->alerts.empty());
+    EXPECT_EQ(rig.prompts->alerts.back(), rig.prompts->lastToast());
     EXPECT_EQ(rig.screen->shownDescription(), shown);
     EXPECT_EQ(shown->outputs[0].att.value, 5);
     EXPECT_FALSE(rig.screen->deviceOperations().running());
