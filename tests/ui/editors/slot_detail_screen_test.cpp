@@ -13,6 +13,7 @@
 #include "settings/slot_dsp_widget.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -53,6 +54,49 @@ TEST(SlotDetailScreen, OpenedFromItsTileAndConfirmedWithTheKeyboard)
     EXPECT_EQ(h.device->slotBank()[0].inIndex, 21);
     EXPECT_EQ(h.device->slotBank()[0].outIndex, 20);
     EXPECT_EQ(h.refreshes, 1);
+}
+
+// A channel is typed as well as dragged: by name, number or frequency;
+// what the filter cannot take here is refused and changes nothing. Enter
+// in the entry takes the channel; Enter once more confirms the editor.
+TEST(SlotDetailScreen, AChannelCanBeTypedByNameNumberOrFrequency)
+{
+    EditorHarness h;
+    auto* editor = h.open<SlotDetailScreen>(h.device->slotBank()[0]);
+    QLineEdit* in = editor->inputChannelEntry();
+    QLineEdit* out = editor->outputChannelEntry();
+    ASSERT_TRUE(in && out);
+    EXPECT_TRUE(in->isEnabled());
+
+    QTest::keyClicks(in, QStringLiteral("e41"));
+    QTest::keyClick(in, Qt::Key_Return);
+    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E41 (634.0MHz)", "CH: E41 (634.0MHz)"}));
+    EXPECT_TRUE(in->text().isEmpty());
+    EXPECT_EQ(h.navigator->depth(), 2) << "the typed channel does not confirm the editor";
+
+    QTest::keyClicks(out, QStringLiteral("650 MHz"));
+    QTest::keyClick(out, Qt::Key_Return);
+    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E41 (634.0MHz)", "CH: E43 (650.0MHz)"}));
+
+    // Not a channel, or one of VHF on a UHF input: refused, nothing moves.
+    for (const char* typed : {"E99", "hello", "E5"}) {
+        SCOPED_TRACE(typed);
+        in->clear();
+        QTest::keyClicks(in, QString::fromLatin1(typed));
+        QTest::keyClick(in, Qt::Key_Return);
+        EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E41 (634.0MHz)", "CH: E43 (650.0MHz)"}));
+        EXPECT_FALSE(in->styleSheet().isEmpty()) << "the entry does not show the refusal";
+    }
+    in->clear();
+    QTest::keyClick(in, Qt::Key_Return);
+    testing::settle();
+    EXPECT_EQ(h.navigator->depth(), 1);
+    // The editor hands the typed channels back. E32 sits at index 20 of the
+    // plan's table: E41 at 29, E43 at 31.
+    const auto* confirmed = std::any_cast<Slot>(&h.result);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(confirmed->inIndex, 29);
+    EXPECT_EQ(confirmed->outIndex, 31);
 }
 
 TEST(SlotDetailScreen, SwitchingOffResetsTheShiftsEvenWhenTheEditorIsLeft)

@@ -7,9 +7,13 @@
 #include "editors/slot/slot_channel_text.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "settings/channel_entry.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -82,14 +86,16 @@ void SlotDetailScreen::buildRows()
     column()->addWidget(channelCard_);
     inSlider_ = new RangeSlider;
     inSlider_->setObjectName(QStringLiteral("inputChannelSlider"));
-    inLabel_ = channelCard_->addRow(inSlider_, true);
+    inEntry_ = new QLineEdit;
+    inLabel_ = channelCard_->addRow(channelRow(inSlider_, inEntry_, true), true);
     connect(inSlider_, &RangeSlider::moved, this, [this](double value) {
         state_->moveInputChannel(value);
         refresh();
     });
     outSlider_ = new RangeSlider;
     outSlider_->setObjectName(QStringLiteral("outputChannelSlider"));
-    outLabel_ = channelCard_->addRow(outSlider_, true);
+    outEntry_ = new QLineEdit;
+    outLabel_ = channelCard_->addRow(channelRow(outSlider_, outEntry_, false), true);
     connect(outSlider_, &RangeSlider::moved, this, [this](double value) {
         state_->moveOutputChannel(value);
         refresh();
@@ -172,8 +178,18 @@ void SlotDetailScreen::refresh()
     channelCard_->setVisible(shown);
     inLabel_->setText(qs(slotChannelText(w.inIndex, w.bandIndex, table)));
     inSlider_->configure(s.inputChannelSlider());
+    inEntry_->setEnabled(s.inputChannelSlider().active);
+    inEntry_->setPlaceholderText(qs(t().channel_entry_hint()));
+    inEntry_->setAccessibleName(qs(t().channel_entry_receives()));
+    if (inEntry_->styleSheet().isEmpty())
+        inEntry_->setToolTip(qs(t().channel_entry_receives()));
     outLabel_->setText(qs(slotChannelText(w.outIndex, w.bandIndex, table)));
     outSlider_->configure(s.outputChannelSlider());
+    outEntry_->setEnabled(s.outputChannelSlider().active);
+    outEntry_->setPlaceholderText(qs(t().channel_entry_hint()));
+    outEntry_->setAccessibleName(qs(t().channel_entry_sends()));
+    if (outEntry_->styleSheet().isEmpty())
+        outEntry_->setToolTip(qs(t().channel_entry_sends()));
 
     shiftCard_->setVisible(shown && s.offersShiftSliders());
     const auto bw = s.bandwidthShift();
@@ -189,6 +205,58 @@ void SlotDetailScreen::refresh()
     levLabel_->setText(qs("LEV ADJ: " + lev.valueText));
     levSlider_->configure(lev.slider);
     levSlider_->setAccent(lev.warning ? kWarningRed : kSliderBlue);
+}
+
+QWidget* SlotDetailScreen::channelRow(RangeSlider* slider, QLineEdit* entry, bool input)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(slider, 1);
+    entry->setObjectName(input ? QStringLiteral("inputChannelEntry") : QStringLiteral("outputChannelEntry"));
+    entry->setFixedWidth(150);
+    entry->setClearButtonEnabled(true);
+    layout->addWidget(entry);
+    // Enter takes the typed channel (see eventFilter); on an empty entry it
+    // confirms the editor, as everywhere in it.
+    entry->installEventFilter(this);
+    connect(entry, &QLineEdit::textEdited, entry, [entry] { entry->setStyleSheet(QString()); });
+    return row;
+}
+
+void SlotDetailScreen::takeTypedChannel(QLineEdit* entry, bool input)
+{
+    const std::optional<int> index = channelIndexOf(entry->text().toStdString(), context_.table);
+    const SliderRange range = input ? state_->inputChannelSlider() : state_->outputChannelSlider();
+    if (!index || !range.active || *index < range.min || *index > range.max) {
+        entry->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #F44336; }"));
+        entry->setToolTip(qs(t().channel_entry_unknown()));
+        logWarning("Filter " + std::to_string(state_->working().id + 1) + ": typed channel \"" +
+                       entry->text().toStdString() + "\" is not one it can take",
+                   kLogTag);
+        return;
+    }
+    if (input)
+        state_->moveInputChannel(*index);
+    else
+        state_->moveOutputChannel(*index);
+    entry->clear();
+    entry->setStyleSheet(QString());
+    refresh();
+}
+
+bool SlotDetailScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return in a channel entry is the entry's: it does not confirm the editor too.
+    if ((watched == inEntry_ || watched == outEntry_) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* entry = static_cast<QLineEdit*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !entry->text().isEmpty()) {
+            takeTypedChannel(entry, entry == inEntry_);
+            return true;
+        }
+    }
+    return DetailPage::eventFilter(watched, event);
 }
 
 void SlotDetailScreen::retranslate()

@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 
 namespace vek::ui {
 
@@ -37,6 +38,11 @@ public:
     const SlotEditorState& state() const { return *state_; }
 
     void confirm() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     bool edited() const override { return state_ && state_->edited(); }
     void clear();
     void retranslate() override;
@@ -47,6 +53,9 @@ public:
     RangeSlider* widthSlider() const { return widthSlider_; }
     RangeSlider* inputChannelSlider() const { return inSlider_; }
     RangeSlider* outputChannelSlider() const { return outSlider_; }
+    // Beside each channel slider: the channel typed by name, number or frequency.
+    QLineEdit* inputChannelEntry() const { return inEntry_; }
+    QLineEdit* outputChannelEntry() const { return outEntry_; }
     RangeSlider* bandwidthShiftSlider() const { return bwSlider_; }
     RangeSlider* frequencyShiftSlider() const { return freqSlider_; }
     RangeSlider* levelShiftSlider() const { return levSlider_; }
@@ -61,6 +70,9 @@ private:
     // Shows the working copy: which rows exist, their texts and controls.
     void refresh();
     void fillInputMenu();
+    // A channel slider with its typed entry, as one row's control.
+    QWidget* channelRow(RangeSlider* slider, QLineEdit* entry, bool input);
+    void takeTypedChannel(QLineEdit* entry, bool input);
 
     SettingsContext context_;
     // Built after the context it refers to.
@@ -78,6 +90,8 @@ private:
     RangeSlider* inSlider_ = nullptr;
     QLabel* outLabel_ = nullptr;
     RangeSlider* outSlider_ = nullptr;
+    QLineEdit* inEntry_ = nullptr;
+    QLineEdit* outEntry_ = nullptr;
     EditorCard* shiftCard_ = nullptr;
     QLabel* bwLabel_ = nullptr;
     RangeSlider* bwSlider_ = nullptr;
