@@ -35,10 +35,10 @@ TEST_F(ChannelEntry, TakesANameANumberOrAFrequency)
         const char* channel;  // nullptr: not a channel
     };
     const Case cases[] = {
-        {"E41", "E41"},    {"e41", "E41"},     {" E 41 ", "E41"},   {"41", "E41"},       {"21", "E21"},
-        {"634 MHz", "E41"}, {"634MHZ", "E41"}, {"634", "E41"},      {"636.5", "E41"},    {"474 MHz", "E21"},
-        {"DAB", "DAB"},    {"dab", "DAB"},     {"E99", nullptr},    {"99", nullptr},     {"9999", nullptr},
-        {"", nullptr},     {"MHz", nullptr},   {"abc", nullptr},    {"nan", nullptr},    {"-41", nullptr},
+        {"E41", "E41"},     {"e41", "E41"},    {" E 41 ", "E41"}, {"41", "E41"},    {"21", "E21"},
+        {"634 MHz", "E41"}, {"634MHZ", "E41"}, {"634", "E41"},    {"636.5", "E41"}, {"474 MHz", "E21"},
+        {"DAB", "DAB"},     {"dab", "DAB"},    {"E99", nullptr},  {"99", nullptr},  {"9999", nullptr},
+        {"", nullptr},      {"MHz", nullptr},  {"abc", nullptr},  {"nan", nullptr}, {"-41", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -779,7 +779,9 @@ QCoro::Task<void> DeviceManagerScreen::reset()
     QPointer<DeviceManagerScreen> self(this);
     questionOpen_ = true;
     updateActions();
-    const bool yes = co_await deps_.prompts->askYesNo(q(t().resetmask()), q(t().areyousure()),
+    // The question says what RESET does: nothing reaches the device.
+    const bool yes = co_await deps_.prompts->askYesNo(q(t().resetmask()),
+                                                      q(t().areyousure()) + QStringLiteral("\n\n") + q(t().tip_reset()),
                                                       icons::icon(QStringLiteral("delete"), QColor(0x42, 0x42, 0x42)));
     if (!self)
         co_return;

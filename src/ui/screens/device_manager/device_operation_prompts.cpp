@@ -28,7 +28,7 @@ QCoro::Task<std::optional<int>> DeviceOperationPrompts::askPin(PinRequest reques
             message = q(t().password_insert());
             break;
         case PinRequest::New:
-            message = q(t().password_new());
+            message = q(t().password_new()) + QStringLiteral("\n") + q(t().pin_zero_hint());
             break;
         case PinRequest::NewAgain:
             message = q(t().password_again());

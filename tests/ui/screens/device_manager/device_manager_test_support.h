@@ -45,6 +45,7 @@ public:
     std::vector<QString> questions;
     std::vector<Toast> toasts;
     std::vector<QString> alerts;
+    std::vector<QString> questionTexts;  // the body of each yes/no question
     std::vector<QUrl> opened;
     std::vector<WritePreview> previews;
     std::vector<WritePreview> comparisons;
@@ -60,9 +61,10 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<bool> askYesNo(const QString& title, const QString&, const QIcon&) override
+    QCoro::Task<bool> askYesNo(const QString& title, const QString& text, const QIcon&) override
     {
         questions.push_back(title);
+        questionTexts.push_back(text);
         bool answer = false;
         if (!answers.empty()) {
             answer = answers.front();

@@ -208,7 +208,11 @@ TEST(DeviceManagerUsbFlows, PasswordChangeTouchesOnlyTheUserPasswordBytes)
 
     ASSERT_EQ(rig.prompts->questions, (std::vector<QString>{q(t().changepsw())}));
     ASSERT_EQ(rig.prompts->passwordMessages,
-              (std::vector<QString>{q(t().password_insert()), q(t().password_new()), q(t().password_again())}));
+              (std::vector<QString>{q(t().password_insert()),
+                                    q(t().password_new()) + QStringLiteral("\n") + q(t().pin_zero_hint()),
+                                    q(t().password_again())}));
+    // The new PIN's question says how to remove the protection.
+    EXPECT_TRUE(rig.prompts->passwordMessages[1].contains(QStringLiteral("PIN 0")));
     ASSERT_EQ(rig.amplifier->imagesStored(), 1);
     const auto& positions = layoutOf(*device, rig.layouts).pswUser;
     UsbBytes expected = before;
@@ -263,6 +267,9 @@ TEST(DeviceManagerUsbFlows, ResetReloadsTheModelDefaultsOnlyOnYes)
     rig.prompts->answers = {true};
     rig.run(&DeviceManagerScreen::reset);
     EXPECT_EQ(rig.prompts->questions.back(), q(t().resetmask()));
+    // The question says the device is not touched.
+    EXPECT_TRUE(rig.prompts->questionTexts.back().contains(QStringLiteral("the device is not touched")))
+        << rig.prompts->questionTexts.back().toStdString();
     EXPECT_NE(rig.screen->shownDescription(), read);
     EXPECT_EQ(rig.screen->shownDescription()->outputs[0].att.value, defaultAtt);
     EXPECT_EQ(rig.amplifier->imagesStored(), 0);
