@@ -152,8 +152,9 @@ QCoro::Task<void> MainWindow::askToClose()
 {
     QPointer<MainWindow> self(this);
     closeQuestionOpen_ = true;
+    // Closing during an exchange is the risk: NO is what Enter answers.
     const bool yes = co_await showYesNoAlert(this, q(services_.flavor->appTitle), q(t().closeduringexchange()),
-                                             q(t().yes()), q(t().no()), QIcon());
+                                             q(t().yes()), q(t().no()), QIcon(), YesNoDefault::no);
     if (!self)
         co_return;
     closeQuestionOpen_ = false;

@@ -22,9 +22,9 @@ void showAlert(QWidget* parent, const QString& content, const QString& buttonTex
 }
 
 QCoro::Task<bool> showYesNoAlert(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
-                                 const QString& noText, const QIcon& icon)
+                                 const QString& noText, const QIcon& icon, YesNoDefault answer)
 {
-    QPointer<YesNoDialog> dialog = new YesNoDialog(parent, title, question, yesText, noText, icon);
+    QPointer<YesNoDialog> dialog = new YesNoDialog(parent, title, question, yesText, noText, icon, answer);
     dialog->open();
     QCoro::Task<int> finished = awaitDialogFinished(dialog);
     const int result = co_await finished;

@@ -4,6 +4,8 @@
 // The awaitable ones open modally with open() (no nested event loop) and
 // complete when the dialog closes.
 
+#include "widgets/yes_no_dialog.h"
+
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QIcon>
@@ -20,9 +22,9 @@ namespace vek::ui {
 void showAlert(QWidget* parent, const QString& content, const QString& buttonText, const QIcon& icon);
 
 // A question with NO on the left and YES on the right. Escape or closing the
-// dialog answers false.
+// dialog answers false; Enter gives the default answer (YES unless told).
 QCoro::Task<bool> showYesNoAlert(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
-                                 const QString& noText, const QIcon& icon);
+                                 const QString& noText, const QIcon& icon, YesNoDefault answer = YesNoDefault::yes);
 
 // "Requested Device: / Connected Device:" with "Go to <connected>" (true) and
 // CLOSE (false); nothing when the dialog is closed otherwise.

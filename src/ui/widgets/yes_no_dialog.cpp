@@ -8,7 +8,7 @@
 namespace vek::ui {
 
 YesNoDialog::YesNoDialog(QWidget* parent, const QString& title, const QString& question, const QString& yesText,
-                         const QString& noText, const QIcon& icon)
+                         const QString& noText, const QIcon& icon, YesNoDefault answer)
     : CardDialog(parent, title)
 {
     setHeading(title);
@@ -16,9 +16,10 @@ YesNoDialog::YesNoDialog(QWidget* parent, const QString& title, const QString& q
     contentLayout()->addSpacing(10);
     if (!icon.isNull())
         addIcon(icon, 40);
-    no_ = addTextButton(noText);
+    const bool noFirst = answer == YesNoDefault::no;
+    no_ = noFirst ? addFilledButton(noText) : addTextButton(noText);
     buttonRow()->addStretch(1);
-    yes_ = addFilledButton(yesText);
+    yes_ = noFirst ? addTextButton(yesText) : addFilledButton(yesText);
     connect(yes_, &QPushButton::clicked, this, &QDialog::accept);
     connect(no_, &QPushButton::clicked, this, &QDialog::reject);
 }

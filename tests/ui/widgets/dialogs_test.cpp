@@ -85,6 +85,28 @@ TEST(YesNoAlert, AnswersByButtonAndFalseWhenLeft)
     }
 }
 
+// A question whose YES is a risk has NO as its default: filled, with the
+// focus, and what Enter answers.
+TEST(YesNoAlert, ARiskyQuestionDefaultsToNo)
+{
+    QWidget parent;
+    std::optional<bool> answered;
+    showYesNoAlert(&parent, "Backup not kept", "Write anyway?", "YES", "NO", {}, YesNoDefault::no).then([&](bool yes) {
+        answered = yes;
+    });
+    YesNoDialog* dialog = openDialog<YesNoDialog>(parent);
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_TRUE(dialog->noButton()->isDefault());
+    EXPECT_FALSE(dialog->yesButton()->isDefault());
+    EXPECT_EQ(dialog->noButton()->objectName(), QStringLiteral("filledButton"));
+    EXPECT_LT(dialog->noButton()->x(), dialog->yesButton()->x());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }));
+    EXPECT_FALSE(*answered);
+}
+
 // A held Enter, as from the key that answered the dialog before, answers
 // nothing; once the dialog is done the focus is where it was.
 TEST(YesNoAlert, AHeldEnterPressesNothingAndTheFocusComesBack)

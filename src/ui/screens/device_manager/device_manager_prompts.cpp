@@ -36,6 +36,14 @@ public:
                                           QString::fromStdString(t().no()), icon);
     }
 
+    QCoro::Task<bool> askYesNoDefaultingToNo(const QString& title, const QString& question, const QIcon& icon) override
+    {
+        if (!anchor_)
+            co_return false;
+        co_return co_await showYesNoAlert(anchor_->window(), title, question, QString::fromStdString(t().yes()),
+                                          QString::fromStdString(t().no()), icon, YesNoDefault::no);
+    }
+
     void showAlert(const QString& content, const QString& buttonText, const QIcon& icon) override
     {
         if (anchor_)

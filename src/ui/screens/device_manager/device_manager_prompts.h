@@ -30,6 +30,11 @@ public:
     virtual QCoro::Task<std::optional<int>> askPassword(const QString& message) = 0;
     // YES answers true; NO, Escape or closing answers false.
     virtual QCoro::Task<bool> askYesNo(const QString& title, const QString& question, const QIcon& icon) = 0;
+    // The same for a question whose YES is a risk: NO is the default answer.
+    virtual QCoro::Task<bool> askYesNoDefaultingToNo(const QString& title, const QString& question, const QIcon& icon)
+    {
+        return askYesNo(title, question, icon);
+    }
     // A modal alert with one closing button; returns at once.
     virtual void showAlert(const QString& content, const QString& buttonText, const QIcon& icon) = 0;
     // The in-window toast of USB outcomes (red failures, green success).

@@ -42,8 +42,9 @@ QCoro::Task<bool> DeviceOperationPrompts::askWriteWithoutBackup(std::string reas
 {
     std::shared_ptr<DeviceManagerPrompts> prompts = prompts_;
     const QString question = q(reason) + QStringLiteral("\n\n") + q(t().writeanyway());
-    co_return co_await prompts->askYesNo(q(t().backupnotkept()), question,
-                                         icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
+    // Writing without a backup is the risk: NO is what Enter answers.
+    co_return co_await prompts->askYesNoDefaultingToNo(
+        q(t().backupnotkept()), question, icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
 }
 
 QCoro::Task<bool> DeviceOperationPrompts::confirmWrite(WritePreview preview)
