@@ -220,8 +220,11 @@ TEST(InputDetailScreen, AnAddedFilterGoesWithEscapeOrClearLikeEveryOtherEdit)
         editor->addFilter();
         testing::settle();
         ASSERT_EQ(tileIds(*editor), (std::vector<int>{0, 2}));
+        // A filter added from here is an edit the editor asks about when left.
+        EXPECT_TRUE(editor->hasUnsavedChanges());
         editor->clear();
         testing::settle();
+        EXPECT_FALSE(editor->hasUnsavedChanges());
         EXPECT_EQ(tileIds(*editor), (std::vector<int>{0}));
         EXPECT_FALSE(editor->pendingDevice().slotBank()[2].enable);
         EXPECT_TRUE(editor->addButton()->isEnabled());

@@ -274,6 +274,24 @@ void InputDetailScreen::confirm()
     closeWith(std::any(InputEditResult{state_.working(), pending_->slotBank()}));
 }
 
+bool InputDetailScreen::edited() const
+{
+    if (state_.edited())
+        return true;
+    const std::vector<Slot>& bank = pending_->slotBank();
+    if (bank.size() != openingBank_.size())
+        return true;
+    // The conflict marks are recomputed with every edit: they are no edit.
+    for (std::size_t i = 0; i < bank.size(); ++i) {
+        Slot now = Slot::from(bank[i]);
+        Slot opened = Slot::from(openingBank_[i]);
+        now.overlap = opened.overlap = std::nullopt;
+        if (!(now == opened))
+            return true;
+    }
+    return false;
+}
+
 void InputDetailScreen::clear()
 {
     state_.clear();

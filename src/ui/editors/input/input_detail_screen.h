@@ -45,7 +45,8 @@ public:
     const VekDeviceDsp& pendingDevice() const { return *pending_; }
 
     void confirm() override;
-    bool edited() const override { return state_.edited(); }
+    // The input's own settings, or the filters added or changed from here.
+    bool edited() const override;
     void clear();
     // Takes the first free filter of the bank for this input (nothing when
     // every filter is in use) and shows it.
