@@ -146,7 +146,7 @@ int runChild(const QString& mode, int argc, char** argv)
     setFlavorDefaults(VekUsbDefaults());
     logSuccess(t().hello("main VEK USB"), "main VEK USB");
     QTemporaryDir settingsDir;
-    AppRuntime runtime(AppOptions{true, settingsDir.filePath(QStringLiteral("bench.ini"))});
+    AppRuntime runtime(AppOptions{.simulate = true, .settingsFile = settingsDir.filePath(QStringLiteral("bench.ini"))});
     if (mode == QLatin1String("app")) {
         FirstPaint watcher([](QObject* o) { return qobject_cast<DeviceCard*>(o) != nullptr; });
         app.installEventFilter(&watcher);
@@ -278,7 +278,7 @@ double longestStallMs(const std::function<void(QEventLoop&)>& run, const std::fu
 void UiStall(benchmark::State& state, bool write)
 {
     QTemporaryDir settingsDir;
-    AppRuntime runtime(AppOptions{true, settingsDir.filePath(QStringLiteral("bench.ini"))});
+    AppRuntime runtime(AppOptions{.simulate = true, .settingsFile = settingsDir.filePath(QStringLiteral("bench.ini"))});
     bool started = false;
     QCoro::Task<void> starting = startApplication(runtime);
     starting.then([&] { started = true; });

@@ -162,7 +162,7 @@ int runTour(const QString& outputDir)
     // Settings of its own: the user's window size, language and folders stay
     // out of the pictures, and the tour leaves them as they were.
     QTemporaryDir settingsDir;
-    AppRuntime runtime(AppOptions{true, settingsDir.filePath(QStringLiteral("tour.ini"))});
+    AppRuntime runtime(AppOptions{.simulate = true, .settingsFile = settingsDir.filePath(QStringLiteral("tour.ini"))});
     bool started = false;
     QCoro::Task<void> initializing = runtime.initializeUsb();
     initializing.then([&] { started = true; });
