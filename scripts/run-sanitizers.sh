@@ -78,7 +78,10 @@ run_asan() {
     -DVEK_BUILD_BENCH=OFF -DVEK_BUILD_FUZZ=ON >/dev/null
   cmake --build "$here/build-asan" -j"$JOBS"
   local built=$SECONDS
-  (cd "$here/build-asan" && ctest --output-on-failure --timeout 600 -j"$JOBS")
+  # The screenshot tour (label "tour": a 40 s walk through every screen,
+  # several times longer under ASan) runs in the ordinary suite; the widget
+  # tests of every screen run here.
+  (cd "$here/build-asan" && ctest --output-on-failure --timeout 600 -j"$JOBS" -LE tour)
   note "asan: build $((built - start)) s, tests $((SECONDS - built)) s"
 }
 
