@@ -23,9 +23,14 @@ namespace {
 constexpr const char* kTag = "vek_device_dsp";
 constexpr int kNoInput = 255;
 
-// The last channel a filter may use on a non-VHF input, from the input's LTE
-// filter option. DSPUSB devices list their LTE options in the opposite order
-// (1 = 5G, 2 = 4G) from the other models (1 = 4G, 2 = 5G).
+int toInt(std::int64_t v)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 int lteLimit(const Plan& plan, int lteValue, VekDeviceType deviceType)
 {
     const bool usb = deviceType == VekDeviceType::DSPUSB;
@@ -38,14 +43,6 @@ int lteLimit(const Plan& plan, int lteValue, VekDeviceType deviceType)
             return plan.uhf.upper;
     }
 }
-
-int toInt(std::int64_t v)
-{
-    return static_cast<int>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-}  // namespace
 
 int VekDeviceDsp::getNextCH(const Input& input, VekDeviceType deviceType)
 {
