@@ -96,6 +96,12 @@ public:
 // change what `device` shows.
 VekDeviceDsp detachedCopy(const VekDeviceDsp& device);
 
+// The last channel a filter may use on a non-VHF input, from the input's LTE
+// filter option (a position in extras.lte.availables). DSPUSB devices list
+// their LTE options in the opposite order (1 = 5G, 2 = 4G) from the other
+// models (1 = 4G, 2 = 5G); any other value: the plan's last UHF channel.
+int lteLimit(const Plan& plan, int lteValue, VekDeviceType deviceType);
+
 // The channel plan to decode `image` with: the plan its chplan byte selects
 // (the first plan when that is out of range), or, for a layout without the
 // byte, the plan `device` selects. A device stores its filters as
