@@ -157,8 +157,8 @@ std::vector<std::string_view> tokens(std::string_view text)
             const std::string_view current = text.substr(joined.begin, joined.end - joined.begin);
             const std::string_view next = text.substr(raw[t + 1].begin, raw[t + 1].end - raw[t + 1].begin);
             const bool range = current.back() == '-' || next.front() == '-';
-            const bool unit = upper(next) == "MHZ" && !endsWithMhz(current) &&
-                              (isDigit(current.back()) || current.back() == '.');
+            const bool unit =
+                upper(next) == "MHZ" && !endsWithMhz(current) && (isDigit(current.back()) || current.back() == '.');
             if (!range && !unit)
                 break;
             joined.end = raw[t + 1].end;

@@ -15,15 +15,15 @@ namespace vek {
 
 // One multiplex of a transmitter file or a scan.
 struct Transmission {
-    std::string name;          // the file's name for it; may be empty
-    double frequencyHz = 0;    // centre frequency
-    double bandwidthHz = 0;    // 0 when unknown
+    std::string name;        // the file's name for it; may be empty
+    double frequencyHz = 0;  // centre frequency
+    double bandwidthHz = 0;  // 0 when unknown
 };
 
 // A plan channel the site wants.
 struct WantedChannel {
-    int index = 0;       // channel-table index in the plan (never the DAB entry)
-    std::string label;   // the multiplex name, or the token as typed
+    int index = 0;         // channel-table index in the plan (never the DAB entry)
+    std::string label;     // the multiplex name, or the token as typed
     double offsetKHz = 0;  // given centre minus the channel's centre; 0 for a typed channel number
 
     friend bool operator==(const WantedChannel&, const WantedChannel&) = default;

@@ -84,8 +84,7 @@ private:
         if (input < 0 || input >= static_cast<int>(device_.inputs.size()))
             return false;
         const Input& in = device_.inputs[static_cast<std::size_t>(input)];
-        const bool filterBand =
-            in.type == InputType::VHF || in.type == InputType::UHF || in.type == InputType::VHFUHF;
+        const bool filterBand = in.type == InputType::VHF || in.type == InputType::UHF || in.type == InputType::VHFUHF;
         return in.support && filterBand;
     }
 

@@ -55,8 +55,8 @@ std::string describe(const ChannelSource& s)
         out += " [" + std::to_string(c.index) + " '" + c.label + "' " + std::to_string(c.offsetKHz) + "]";
     out += " problems:";
     for (const auto& p : s.problems)
-        out += " ['" + p.item + "' kind " + std::to_string(static_cast<int>(p.kind)) + " " + std::to_string(p.value) +
-               "]";
+        out +=
+            " ['" + p.item + "' kind " + std::to_string(static_cast<int>(p.kind)) + " " + std::to_string(p.value) + "]";
     return out;
 }
 
@@ -91,20 +91,20 @@ TEST(ChannelSourceTransmissions, CentresMapToTheNearestChannelWithTheirOffset)
         double offsetKHz;
     };
     const Case cases[] = {
-        {&uk(), 490.0, 11, 0},        // C23
-        {&uk(), 490.167, 11, 167},    // C23+
-        {&uk(), 529.833, 16, -167},   // C28-
-        {&uk(), 474.0, 9, 0},         // C21, first UHF channel
-        {&uk(), 858.0, 57, 0},        // C69, last UHF channel
-        {&uk(), 490.5, 11, 500},      // the tolerance itself is still the channel
-        {&uk(), 489.5, 11, -500},     //
-        {&uk(), 177.5, 0, 0},         // E05
-        {&uk(), 226.5, 7, 0},         // E12
-        {&ccir(), 706.0, 38, 0},      // E50
-        {&oirt(), 474.0, 8, 0},       // R21 follows the DAB entry at 7
-        {&oirt(), 186.0, 1, 0},       // R07
-        {&oirt(), 177.5, 0, -500},    // a CCIR E05 centre is R06 at -500 kHz
-        {&oirt(), 858.0, 56, 0},      // R69
+        {&uk(), 490.0, 11, 0},       // C23
+        {&uk(), 490.167, 11, 167},   // C23+
+        {&uk(), 529.833, 16, -167},  // C28-
+        {&uk(), 474.0, 9, 0},        // C21, first UHF channel
+        {&uk(), 858.0, 57, 0},       // C69, last UHF channel
+        {&uk(), 490.5, 11, 500},     // the tolerance itself is still the channel
+        {&uk(), 489.5, 11, -500},    //
+        {&uk(), 177.5, 0, 0},        // E05
+        {&uk(), 226.5, 7, 0},        // E12
+        {&ccir(), 706.0, 38, 0},     // E50
+        {&oirt(), 474.0, 8, 0},      // R21 follows the DAB entry at 7
+        {&oirt(), 186.0, 1, 0},      // R07
+        {&oirt(), 177.5, 0, -500},   // a CCIR E05 centre is R06 at -500 kHz
+        {&oirt(), 858.0, 56, 0},     // R69
     };
     for (const auto& c : cases) {
         const auto s = channelsFromTransmissions(*c.plan, {{"MUX", c.mhz * 1e6, 8e6}});
@@ -125,20 +125,20 @@ TEST(ChannelSourceTransmissions, CentresNearNoChannelAreReportedWithTheirFrequen
         Kind kind;
     };
     const Case cases[] = {
-        {&uk(), 300.0, Kind::NoChannelNear},      // between the bands
-        {&uk(), 490.501, Kind::NoChannelNear},    // just past the tolerance
-        {&uk(), 494.0, Kind::NoChannelNear},      // on a channel edge
-        {&uk(), 470.0, Kind::NoChannelNear},      // below C21
-        {&uk(), 866.0, Kind::NoChannelNear},      // above C69
-        {&uk(), 170.0, Kind::NoChannelNear},      // below E05
-        {&uk(), 0.0, Kind::NoChannelNear},        //
-        {&uk(), -474.0, Kind::NoChannelNear},     //
-        {&uk(), 1e300, Kind::NoChannelNear},      // far out: no overflow
-        {&uk(), 223.0, Kind::DabEntry},           // DAB band, 3.5 MHz from E11 and E12
-        {&uk(), 225.648, Kind::DabEntry},         // DAB block 12C, 852 kHz below E12
-        {&uk(), 211.0, Kind::DabEntry},           // the UK DAB band starts at 210.5
-        {&ccir(), 211.0, Kind::NoChannelNear},    // the CCIR one at 215.5
-        {&oirt(), 222.0, Kind::DabEntry},         // between R11 and R12
+        {&uk(), 300.0, Kind::NoChannelNear},    // between the bands
+        {&uk(), 490.501, Kind::NoChannelNear},  // just past the tolerance
+        {&uk(), 494.0, Kind::NoChannelNear},    // on a channel edge
+        {&uk(), 470.0, Kind::NoChannelNear},    // below C21
+        {&uk(), 866.0, Kind::NoChannelNear},    // above C69
+        {&uk(), 170.0, Kind::NoChannelNear},    // below E05
+        {&uk(), 0.0, Kind::NoChannelNear},      //
+        {&uk(), -474.0, Kind::NoChannelNear},   //
+        {&uk(), 1e300, Kind::NoChannelNear},    // far out: no overflow
+        {&uk(), 223.0, Kind::DabEntry},         // DAB band, 3.5 MHz from E11 and E12
+        {&uk(), 225.648, Kind::DabEntry},       // DAB block 12C, 852 kHz below E12
+        {&uk(), 211.0, Kind::DabEntry},         // the UK DAB band starts at 210.5
+        {&ccir(), 211.0, Kind::NoChannelNear},  // the CCIR one at 215.5
+        {&oirt(), 222.0, Kind::DabEntry},       // between R11 and R12
     };
     for (const auto& c : cases) {
         const auto s = channelsFromTransmissions(*c.plan, {{"MUX", c.mhz * 1e6, 0}});
@@ -334,10 +334,10 @@ TEST(ChannelSourceTypedList, UhfNumbersComeFirstWhereTheBandsShareNumbers)
         std::vector<int> indices;
     };
     const Case cases[] = {
-        {"11", {13}},          // UHF 11, not VHF 11 (index 10)
-        {"V11", {13}},         // the prefix does not choose the band
-        {"9", {8}},            // VHF only
-        {"9-11", {8, 12, 13}}, // VHF 9, then UHF 10 and 11
+        {"11", {13}},           // UHF 11, not VHF 11 (index 10)
+        {"V11", {13}},          // the prefix does not choose the band
+        {"9", {8}},             // VHF only
+        {"9-11", {8, 12, 13}},  // VHF 9, then UHF 10 and 11
         {"1-18", {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"U18", {20}},
     };

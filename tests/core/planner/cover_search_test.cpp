@@ -47,7 +47,8 @@ bool fitsRun(const CoverProblem& p, int line, int first, int width)
         return false;
     for (int x = first; x < first + width; ++x) {
         const auto i = static_cast<std::size_t>(x);
-        if (p.runOf[i] != p.runOf[static_cast<std::size_t>(first)] || !p.lines[static_cast<std::size_t>(line)].allowed[i])
+        if (p.runOf[i] != p.runOf[static_cast<std::size_t>(first)] ||
+            !p.lines[static_cast<std::size_t>(line)].allowed[i])
             return false;
     }
     return true;
@@ -338,16 +339,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CoverSearchCase,
     ::testing::Values(
         HandCase{"three adjacent channels, one filter", 12, {1, 2, 3, 4}, 20, {{2, 3, 4}}, {}, {0, 0, 0, 1}},
-        HandCase{"five adjacent with widths to 4: two filters", 12, {1, 2, 3, 4}, 20, {{2, 3, 4, 5, 6}}, {}, {0, 0, 0, 2}},
+        HandCase{
+            "five adjacent with widths to 4: two filters", 12, {1, 2, 3, 4}, 20, {{2, 3, 4, 5, 6}}, {}, {0, 0, 0, 2}},
         HandCase{"one filter for two far channels passes the gap", 12, {1, 2, 3, 4}, 1, {{1, 4}}, {}, {0, 2, 0, 1}},
         HandCase{"no filter at all: every channel left", 12, {1, 2}, 0, {{1, 4}}, {}, {2, 0, 0, 0}},
         HandCase{"too far apart for one filter: one left", 12, {1, 2, 3, 4}, 1, {{1, 9}}, {}, {1, 0, 0, 1}},
         HandCase{"only wide filters: the narrowest that fits", 12, {3, 4}, 20, {{5}}, {}, {0, 2, 0, 1}},
         HandCase{"two lines want one channel: one converted", 12, {1, 2, 3, 4}, 20, {{3}, {3}}, {}, {0, 0, 1, 2}},
         HandCase{"a kept filter sends there: converted", 12, {1, 2, 3, 4}, 20, {{3, 4}}, {4}, {0, 0, 1, 1}},
-        HandCase{"two narrow filters rather than one passing the other line's channel", 12, {1, 2, 3, 4}, 20,
-                 {{2, 4}, {3}}, {}, {0, 0, 0, 3}},
-        HandCase{"neighbours of two lines: each its own channels", 12, {1, 2, 3, 4}, 20, {{2, 3}, {4, 5}}, {},
+        HandCase{"two narrow filters rather than one passing the other line's channel",
+                 12,
+                 {1, 2, 3, 4},
+                 20,
+                 {{2, 4}, {3}},
+                 {},
+                 {0, 0, 0, 3}},
+        HandCase{"neighbours of two lines: each its own channels",
+                 12,
+                 {1, 2, 3, 4},
+                 20,
+                 {{2, 3}, {4, 5}},
+                 {},
                  {0, 0, 0, 2}}));
 
 TEST(CoverSearch, RefusesListsThatDoNotMatch)
@@ -370,7 +382,8 @@ TEST(CoverSearch, ConvertedFiltersGoNearTheirChannelsOnFreeOnes)
     CoverSolution s = searchCover(p);
     ASSERT_TRUE(placeConversions(p, s).empty());
     EXPECT_EQ(s.cost, (CoverCost{0, 0, 1, 3}));
-    const auto converted = std::find_if(s.filters.begin(), s.filters.end(), [](const CoverFilter& f) { return f.converted; });
+    const auto converted =
+        std::find_if(s.filters.begin(), s.filters.end(), [](const CoverFilter& f) { return f.converted; });
     ASSERT_NE(converted, s.filters.end());
     EXPECT_EQ(converted->width, 2);
     EXPECT_TRUE(converted->out == 3 || converted->out == 8) << converted->out;

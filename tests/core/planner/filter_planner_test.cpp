@@ -56,7 +56,8 @@ std::vector<int> sendersPerChannel(const VekDeviceDsp& device)
     for (const Slot& slot : device.slots) {
         if (!slot.enable)
             continue;
-        const int width = slot.outIndex == kDabIndex ? 1 : device.slotAvailableBands.at(static_cast<std::size_t>(slot.bandIndex));
+        const int width =
+            slot.outIndex == kDabIndex ? 1 : device.slotAvailableBands.at(static_cast<std::size_t>(slot.bandIndex));
         for (int c = slot.outIndex; c < slot.outIndex + width; ++c)
             ++senders.at(static_cast<std::size_t>(c));
     }
@@ -89,7 +90,8 @@ TEST(FilterPlanner, PlacesATransmittersMultiplexesWithoutUnwantedChannels)
         EXPECT_EQ(plan.filters[i].inIndex, uhf(expected[i].first));
         EXPECT_EQ(plan.filters[i].outIndex, uhf(expected[i].first));
         EXPECT_EQ(plan.filters[i].width, expected[i].second);
-        EXPECT_EQ(device.slotAvailableBands.at(static_cast<std::size_t>(plan.filters[i].bandIndex)), expected[i].second);
+        EXPECT_EQ(device.slotAvailableBands.at(static_cast<std::size_t>(plan.filters[i].bandIndex)),
+                  expected[i].second);
     }
 
     applyFilterPlan(device, plan);
@@ -140,8 +142,8 @@ TEST(FilterPlanner, ConvertsOneOfTwoInputsBringingTheSameChannel)
     EXPECT_TRUE(plan.placesEverything());
     EXPECT_EQ(plan.conversions, 1);
     EXPECT_EQ(plan.unwantedChannels, 0);
-    const auto converted = std::find_if(plan.filters.begin(), plan.filters.end(),
-                                        [](const PlannedFilter& f) { return f.converted(); });
+    const auto converted =
+        std::find_if(plan.filters.begin(), plan.filters.end(), [](const PlannedFilter& f) { return f.converted(); });
     ASSERT_NE(converted, plan.filters.end());
     EXPECT_EQ(converted->inIndex, uhf(23));
     for (int ch : {23, 26, 40})
