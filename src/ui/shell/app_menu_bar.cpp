@@ -56,6 +56,8 @@ const char* commandName(PageCommand command)
             return "restoreDefaultsAction";
         case PageCommand::CompareWithDevice:
             return "compareAction";
+        case PageCommand::PlanFilters:
+            return "planFiltersAction";
         case PageCommand::ChannelChart:
             return "channelChartAction";
         case PageCommand::Manual:
@@ -86,6 +88,7 @@ const AppMenuBar::CommandItem kDeviceItems[] = {
     {PageCommand::ChangePin, &Translations::change_pin},
     {PageCommand::RestoreDefaults, &Translations::restore_defaults},
     {PageCommand::CompareWithDevice, &Translations::comparewithdevice, QKeySequence::UnknownKey, 0, true},
+    {PageCommand::PlanFilters, &Translations::plan_filters, QKeySequence::UnknownKey, 0, true},
 };
 
 const AppMenuBar::CommandItem kViewItems[] = {

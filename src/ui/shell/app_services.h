@@ -16,6 +16,7 @@ class QWidget;
 namespace vek {
 class AssetStore;
 class NfcTagService;
+class PlanSources;
 class VekUsb;
 class UsbExchangeRunner;
 class UnitLocks;
@@ -55,6 +56,9 @@ struct AppServices {
     const CustomDefaults* flavor = &FlavorDefaults();
     // Running on the simulated USB bus with virtual amplifiers.
     bool simulation = false;
+    // The transmitter tables and channel files the filter planner reads;
+    // null: only typed channels are offered.
+    std::shared_ptr<const PlanSources> planSources;
     // What is remembered between runs (geometry, language, folders); null:
     // nothing is.
     std::shared_ptr<AppSettings> settings;

@@ -32,6 +32,7 @@ enum class PageCommand {
     ChangePin,
     RestoreDefaults,
     CompareWithDevice,
+    PlanFilters,
     ChannelChart,
     Manual,
 };

@@ -25,6 +25,7 @@ void registerDeviceManagerRoute(RouteGenerator& routes)
         deps.navigator = services.navigator;
         deps.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
         deps.settings = services.settings;
+        deps.planSources = services.planSources;
         auto* screen = new DeviceManagerScreen(args, std::move(deps));
         // Attach and detach redraw the presence mark while the screen lives.
         if (services.presence)

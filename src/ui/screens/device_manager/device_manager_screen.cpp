@@ -10,11 +10,13 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/image_patch.h"
+#include "planner/filter_planner.h"
 #include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "screens/device_manager/device_operation_prompts.h"
 #include "screens/device_manager/usb_progress_panel.h"
+#include "screens/plan_filters/plan_filters_dialog.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/settings_editors.h"
 #include "settings/tile_icons.h"
@@ -489,6 +491,29 @@ void DeviceManagerScreen::compareWithDevice()
     deps_.prompts->showComparison(previewWrite(deviceImage_, onScreen, *shown_, layout, plans_));
 }
 
+PlanFiltersDialog* DeviceManagerScreen::planFilters()
+{
+    if (!shown_ || !plans_ || plans_->plans.empty() || planDialog_)
+        return nullptr;
+    auto* dialog = new PlanFiltersDialog(*shown_, plans_, deps_.planSources, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    planDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!shown_ || !dialog->acceptedPlan())
+            return;
+        // One undo step: the bank as it was before, the planned one after.
+        const auto before = history_->snapshot();
+        applyFilterPlan(*shown_, *dialog->acceptedPlan());
+        planSources_ = dialog->sourceNames();
+        history_->edited(before, t().plan_filters_step());
+        showAgain();
+        if (chartPage_)
+            chartPage_->refresh();
+    });
+    dialog->open();
+    return dialog;
+}
+
 void DeviceManagerScreen::undo()
 {
     if (canRun(PageCommand::Undo))
@@ -532,6 +557,8 @@ bool DeviceManagerScreen::canRun(PageCommand command) const
             return idle && offered(Action::Password);
         case PageCommand::CompareWithDevice:
             return idle && !deviceImage_.empty();
+        case PageCommand::PlanFilters:
+            return idle && plans_ && !plans_->plans.empty();
         case PageCommand::ChannelChart:
             return shown_ && plans_;
         case PageCommand::Manual:
@@ -575,6 +602,9 @@ void DeviceManagerScreen::run(PageCommand command)
             break;
         case PageCommand::CompareWithDevice:
             compareWithDevice();
+            break;
+        case PageCommand::PlanFilters:
+            planFilters();
             break;
         case PageCommand::ChannelChart:
             showChannelChart();

@@ -34,6 +34,7 @@ namespace vek {
 class AssetStore;
 class ConfigBackup;
 class FileDialogs;
+class PlanSources;
 class DeviceManagerBloc;
 struct DeviceManagerArgs;
 struct DeviceManagerState;
@@ -44,6 +45,7 @@ namespace vek::ui {
 
 class AppSettings;
 class ChannelChartPage;
+class PlanFiltersDialog;
 class DeviceDspManager;
 class DeviceManagerPrompts;
 class DeviceManagerTitleRow;
@@ -76,6 +78,9 @@ struct DeviceManagerDeps {
     // Where the window's file dialogs remember their folders; null: they
     // remember them for this run only.
     std::shared_ptr<AppSettings> settings;
+    // What Plan filters… reads transmitters and channel files with; null:
+    // typed channels only.
+    std::shared_ptr<const PlanSources> planSources;
 };
 
 class DeviceManagerScreen : public Page {
@@ -101,6 +106,11 @@ public:
     // The channel chart of the shown description as a page over this one
     // (Ctrl+K); null when no description is shown.
     ChannelChartPage* showChannelChart();
+    // Device → Plan filters…: the planning dialog (null when it cannot open
+    // now); APPLY changes the filter bank as one undo step.
+    PlanFiltersDialog* planFilters();
+    // The sources of the last plan applied, one text per input.
+    const std::vector<std::string>& planSources() const { return planSources_; }
     ChannelChartPage* channelChartPage() const;
     void trigger(Action action);
     // Saves to the open file, or asks where as saveAs does when there is
@@ -232,6 +242,8 @@ private:
     DeviceManagerTitleRow* titleRow_;
     UsbProgressPanel* progress_;
     QPointer<ChannelChartPage> chartPage_;
+    QPointer<PlanFiltersDialog> planDialog_;
+    std::vector<std::string> planSources_;
     NfcDeviceOperations* nfcOps_ = nullptr;
     QPointer<ExpandableFab> nfcFab_;
     QPointer<WaitAlert> nfcPanel_;
