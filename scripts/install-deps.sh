@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qcoro-qt6-dev qt6-translations-l10n
   libusb-1.0-0-dev umockdev libumockdev-dev
   libpcsclite-dev pcscd vsmartcard-vpcd iproute2
+  dtv-scan-tables dvb-tools libdvbv5-dev libudev-dev
   poppler-utils python3
   dpkg-dev file desktop-file-utils appstream lintian
   clang-format-14

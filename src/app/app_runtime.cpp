@@ -3,6 +3,7 @@
 #include "bloc/custom_bloc_observer.h"
 #include "bloc/worker_task.h"
 #include "device/unit_locks.h"
+#include "dvb/dvb_plan_sources.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/image_identity.h"
@@ -49,6 +50,7 @@ AppRuntime::AppRuntime(const AppOptions& options)
     services_.assets = std::make_shared<QtResourceAssetStore>();
     services_.flavor = &FlavorDefaults();
     services_.simulation = options.simulate;
+    services_.planSources = std::make_shared<const DvbPlanSources>();
     services_.settings =
         options.settingsFile.isEmpty() ? AppSettings::forUser() : std::make_shared<AppSettings>(options.settingsFile);
     // The language the user chose last time, over the system's.

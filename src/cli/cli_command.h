@@ -38,7 +38,9 @@ public:
     const std::string& required(std::size_t n, const std::string& what) const;
     std::optional<std::string> optional(std::size_t n) const;
     std::optional<std::string> option(const std::string& name) const;  // "--plan" or "-o"
-    bool flag(const std::string& name) const;                          // "--json", "--simulate"
+    // Every value of an option that may be given more than once, in order.
+    std::vector<std::string> options(const std::string& name) const;
+    bool flag(const std::string& name) const;  // "--json", "--simulate"
     // An option parsed as an integer; UsageError when it is not one.
     std::optional<int> intOption(const std::string& name) const;
     static int parseInt(const std::string& text, const std::string& what);

@@ -50,6 +50,15 @@ std::optional<std::string> CliArgs::option(const std::string& name) const
     return std::nullopt;
 }
 
+std::vector<std::string> CliArgs::options(const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& [option, value] : options_)
+        if (option == name)
+            values.push_back(value);
+    return values;
+}
+
 bool CliArgs::flag(const std::string& name) const
 {
     return std::find(flags_.begin(), flags_.end(), name) != flags_.end();

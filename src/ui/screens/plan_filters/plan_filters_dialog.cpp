@@ -165,9 +165,7 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    chooseFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, q(t().plan_channel_file_title()));
-    };
+    chooseFile_ = [this] { return QFileDialog::getOpenFileName(this, q(t().plan_channel_file_title())); };
     chooseTransmitter_ = [this] {
         if (!sources_)
             return QString();

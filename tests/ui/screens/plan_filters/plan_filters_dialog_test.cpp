@@ -1,10 +1,10 @@
 // Device → Plan filters…: the dialog on its own with a fake set of sources,
 // and through a device page, where APPLY is one undo step.
 
+#include "screens/plan_filters/plan_filters_dialog.h"
 #include "../device_manager/device_manager_test_support.h"
 #include "chart/channel_chart_widget.h"
 #include "i18n/strings.h"
-#include "screens/plan_filters/plan_filters_dialog.h"
 #include "settings/device_dsp_manager.h"
 
 #include <QLabel>
@@ -43,8 +43,8 @@ public:
         source.kind = PlanSource::Kind::Transmitter;
         source.name = name;
         source.tablesDate = "2018-08-30";
-        source.channels = channelsFromTransmissions(
-            plan, {{"A", 482e6, 8e6}, {"B", 490e6, 8e6}, {"C", 506.167e6, 8e6}});
+        source.channels =
+            channelsFromTransmissions(plan, {{"A", 482e6, 8e6}, {"B", 490e6, 8e6}, {"C", 506.167e6, 8e6}});
         return source;
     }
     PlanSource channelFile(const std::string& path, const Plan&) const override
