@@ -8,10 +8,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vek::ui {
@@ -103,7 +106,17 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
     setWindowTitle(q(t().plan_filters_step()));
     device_->setChannelPlans(plans_);
 
-    auto* column = new QVBoxLayout(this);
+    // Everything but the buttons scrolls, so that APPLY and CANCEL stay in
+    // reach on a small screen or at a large text scale.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* intro = new QLabel(q(t().plan_filters_intro()), this);
     intro->setWordWrap(true);
     column->addWidget(intro);
@@ -116,8 +129,10 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
 
     auto* grid = new QGridLayout;
     column->addLayout(grid);
+    // The DAB input's filters are DAB filters, which are not planned.
+    const int dabInput = device_->getInputIndexFromName("DAB");
     for (const Input& in : device_->inputs) {
-        if (takesFilters(in))
+        if (takesFilters(in) && in.id != dabInput)
             addRow(in.id);
     }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -135,11 +150,13 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
     column->addWidget(todayLabel);
     today_ = new ChannelChartWidget(this);
     today_->setObjectName(QStringLiteral("planTodayChart"));
+    today_->setMaximumHeight(260);
     column->addWidget(today_, 1);
     auto* proposedLabel = new QLabel(q(t().plan_proposed()), this);
     column->addWidget(proposedLabel);
     proposed_ = new ChannelChartWidget(this);
     proposed_->setObjectName(QStringLiteral("planProposedChart"));
+    proposed_->setMaximumHeight(260);
     column->addWidget(proposed_, 1);
     outcome_ = new QLabel(this);
     outcome_->setObjectName(QStringLiteral("planOutcome"));
@@ -155,7 +172,7 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
     apply_->setEnabled(false);
     auto* cancel = buttons->addButton(q(t().cancel()), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("planCancelButton"));
-    column->addWidget(buttons);
+    outer->addWidget(buttons);
     connect(plan, &QPushButton::clicked, this, &PlanFiltersDialog::planNow);
     connect(apply_, &QPushButton::clicked, this, [this] {
         if (!proposal_)
@@ -175,7 +192,10 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
 
     if (const Plan* current = device_->currentPlan())
         today_->setChart(buildChannelChart(*device_, *current));
-    resize(900, 720);
+    QSize size(900, 720);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
+    resize(size);
 }
 
 PlanFiltersDialog::~PlanFiltersDialog() = default;

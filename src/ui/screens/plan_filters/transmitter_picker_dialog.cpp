@@ -72,6 +72,8 @@ TransmitterPickerDialog::TransmitterPickerDialog(std::shared_ptr<const PlanSourc
     if (uk >= 0)
         country_->setCurrentIndex(uk);
     fillList();
+    // Typing narrows the list at once.
+    search_->setFocus();
     resize(640, 480);
 }
 
