@@ -346,7 +346,8 @@ std::string ConfigReport::plainText() const
 }
 
 ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp* description,
-                               const Channel_Plans* plans, const CalendarDate& date)
+                               const Channel_Plans* plans, const CalendarDate& date,
+                               const std::vector<std::string>& planSources)
 {
     ConfigReport report;
     // A document handed to a customer names the model and the unit.
@@ -381,6 +382,12 @@ ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp
     report.tables.push_back(outputsTable(device));
     report.tables.push_back(extrasTable(device, plan));
 
+    if (!planSources.empty()) {
+        std::string sources;
+        for (const std::string& source : planSources)
+            sources += (sources.empty() ? "" : "; ") + source;
+        report.notes.push_back("The filters were planned from the transmitters the inputs receive: " + sources + ".");
+    }
     if (info.hw == 0 && info.fw == 0)
         report.notes.push_back(
             "The releases and the serial number are known once the settings have been read from "

@@ -48,7 +48,11 @@ struct ConfigReport {
 // The report for the catalogue record `recordName`. Without a description
 // (or without plans) the report holds the title line and the date only.
 // Values a device did not report (serial 0, releases 0) read "not read".
+// `planSources`: where the filter bank was planned from, one text per input
+// ("UHF1: uk-CrystalPalace (2018-08-30)"), listed under the tables; empty
+// when the bank was not planned.
 ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp* description,
-                               const Channel_Plans* plans, const CalendarDate& date);
+                               const Channel_Plans* plans, const CalendarDate& date,
+                               const std::vector<std::string>& planSources = {});
 
 }  // namespace vek

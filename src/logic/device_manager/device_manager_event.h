@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vek {
 
@@ -50,6 +51,8 @@ struct MakeDevicePdfConfig {
     std::optional<std::string> path{};
     std::shared_ptr<const VekDeviceDsp> description{};
     std::optional<std::string> file{};
+    // Where the filter bank was planned from, for the report; empty: not planned.
+    std::vector<std::string> planSources{};
 
     std::string text() const { return "MakeDevicePdfConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDevicePdfConfig&) const = default;

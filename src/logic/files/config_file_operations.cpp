@@ -216,8 +216,8 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         tell(false, t().notavailable(), {});
         co_return false;
     }
-    const ConfigReport report =
-        buildConfigReport(event.device->name, event.description.get(), context.channelPlans.get(), today());
+    const ConfigReport report = buildConfigReport(event.device->name, event.description.get(),
+                                                  context.channelPlans.get(), today(), event.planSources);
     QByteArray pdf;
     try {
         // Drawing the page takes longer than a frame: it runs on the worker pool.

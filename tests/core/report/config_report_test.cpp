@@ -110,5 +110,18 @@ TEST_F(ConfigReportTest, WithoutDescriptionOnlyTheTitleAndDate)
     EXPECT_EQ(identityValue(report, "Report date"), "2026-03-09");
 }
 
+TEST_F(ConfigReportTest, NamesWhereAPlannedBankCameFrom)
+{
+    const std::string planned = buildConfigReport("VX-11 USB", &device, assets.plans.get(), date,
+                                                  {"UHF1: uk-CrystalPalace (2018-08-30)", "UHF2: channels 22, 23"})
+                                    .plainText();
+    EXPECT_NE(planned.find("The filters were planned from the transmitters the inputs receive: UHF1: "
+                           "uk-CrystalPalace (2018-08-30); UHF2: channels 22, 23."),
+              std::string::npos)
+        << planned;
+    const std::string typedByHand = buildConfigReport("VX-11 USB", &device, assets.plans.get(), date).plainText();
+    EXPECT_EQ(typedByHand.find("planned from"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vek

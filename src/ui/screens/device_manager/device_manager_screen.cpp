@@ -39,6 +39,15 @@ namespace vek::ui {
 
 namespace {
 
+// The same filters, whatever their conflict flags say.
+bool sameBank(const std::vector<Slot>& a, const std::vector<Slot>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Slot& x, const Slot& y) {
+        return x.enable == y.enable && x.inNum == y.inNum && x.inIndex == y.inIndex && x.outIndex == y.outIndex &&
+               x.bandIndex == y.bandIndex;
+    });
+}
+
 const QColor kRed(0xF4, 0x43, 0x36);
 const QColor kGreen(0x4C, 0xAF, 0x50);
 const QColor kOrange(0xFF, 0x98, 0x00);
@@ -470,6 +479,9 @@ QCoro::Task<void> DeviceManagerScreen::exportReport()
         co_return;
     MakeDevicePdfConfig event{args_.device, std::nullopt, shown_};
     event.file = file->toStdString();
+    // The sources stand for the bank only as long as it is the one planned.
+    if (!planSources_.empty() && sameBank(shown_->slotBank(), plannedBank_))
+        event.planSources = planSources_;
     bloc_->add(std::move(event));
 }
 
@@ -505,6 +517,7 @@ PlanFiltersDialog* DeviceManagerScreen::planFilters()
         const auto before = history_->snapshot();
         applyFilterPlan(*shown_, *dialog->acceptedPlan());
         planSources_ = dialog->sourceNames();
+        plannedBank_ = shown_->slotBank();
         history_->edited(before, t().plan_filters_step());
         showAgain();
         if (chartPage_)

@@ -244,6 +244,7 @@ private:
     QPointer<ChannelChartPage> chartPage_;
     QPointer<PlanFiltersDialog> planDialog_;
     std::vector<std::string> planSources_;
+    std::vector<Slot> plannedBank_;  // the bank as the last plan left it
     NfcDeviceOperations* nfcOps_ = nullptr;
     QPointer<ExpandableFab> nfcFab_;
     QPointer<WaitAlert> nfcPanel_;

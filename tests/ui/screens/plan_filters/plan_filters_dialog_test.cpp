@@ -187,6 +187,8 @@ TEST_F(PlanFilters, ApplyOnADevicePageIsOneUndoStep)
     for (const Slot& s : enabled(shown))
         EXPECT_FALSE(s.inNum == kUhf1 && s.inIndex != uhf(50)) << "UHF1's old filter stayed";
     EXPECT_TRUE(rig.screen->hasUnsavedChanges());
+    // The report names where the bank came from.
+    EXPECT_EQ(rig.screen->planSources(), std::vector<std::string>{"UHF1: 50, 51"});
     EXPECT_EQ(rig.screen->commandText(PageCommand::Undo),
               QString::fromStdString(t().undo() + " " + t().plan_filters_step()));
 
