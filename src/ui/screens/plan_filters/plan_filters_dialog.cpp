@@ -109,12 +109,12 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
     // Everything but the buttons scrolls, so that APPLY and CANCEL stay in
     // reach on a small screen or at a large text scale.
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll_);
+    scroll_->setWidget(content);
+    outer->addWidget(scroll_, 1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     auto* intro = new QLabel(q(t().plan_filters_intro()), this);
@@ -348,6 +348,11 @@ void PlanFiltersDialog::planNow()
                                    (source.tablesDate.empty() ? "" : " (" + source.tablesDate + ")"));
     proposal_ = std::move(result);
     apply_->setEnabled(true);
+}
+
+void PlanFiltersDialog::showOutcome()
+{
+    scroll_->ensureWidgetVisible(outcome_, 0, 0);
 }
 
 std::vector<std::string> PlanFiltersDialog::sourceNames() const

@@ -17,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace vek {
 class VekDeviceDsp;
@@ -54,6 +55,8 @@ public:
     QPushButton* fileButton(int input) const;
     QPushButton* applyButton() const { return apply_; }
     QLabel* outcomeLabel() const { return outcome_; }
+    // Scrolls to the proposed bank and what did not fit.
+    void showOutcome();
     ChannelChartWidget* proposedChart() const { return proposed_; }
 
 private:
@@ -74,6 +77,7 @@ private:
     std::vector<std::unique_ptr<Row>> rows_;
     std::function<QString()> chooseFile_;
     std::function<QString()> chooseTransmitter_;
+    QScrollArea* scroll_ = nullptr;
     ChannelChartWidget* today_ = nullptr;
     ChannelChartWidget* proposed_ = nullptr;
     QLabel* outcome_ = nullptr;
