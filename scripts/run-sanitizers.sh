@@ -36,12 +36,13 @@ if [ ${#stages[@]} -eq 0 ]; then
 fi
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 JOBS="${JOBS:-2}"
-FUZZ_TARGETS=(channel_plans config_file description_encode image_decode layouts nfc_frame usb_exchange)
+FUZZ_TARGETS=(channel_plans channel_source config_file description_encode image_decode layouts nfc_frame usb_exchange)
 FUZZ_SEED="${FUZZ_SEED:-1}"
 # Runs of each target in the fixed stage: about 50 s each on one core of the
 # 2-core CI machine (figures in bench/README.md). FUZZ_RUNS overrides them all.
 declare -A FIXED_RUNS=(
   [channel_plans]=600000
+  [channel_source]=25000
   [config_file]=400000
   [description_encode]=400000
   [image_decode]=400000

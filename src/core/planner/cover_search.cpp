@@ -188,7 +188,10 @@ private:
     {
         Layer& layer = layers_[static_cast<std::size_t>(c)];
         const int lines = static_cast<int>(p_.lines.size());
-        for (const auto& [key, previousCells] : previous) {
+        for (const auto& entry : previous) {
+            // Named copies: a lambda may not capture a structured binding (clang 14).
+            const StateKey key = entry.first;
+            const std::vector<Cell>& previousCells = entry.second;
             std::vector<std::vector<Option>> options;
             for (int line = 0; line < lines; ++line)
                 options.push_back(optionsOf(line, codeOf(key, line), c));
