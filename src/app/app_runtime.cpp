@@ -165,6 +165,7 @@ void AppRuntime::makeNfcService(bool simulate)
     std::shared_ptr<PcscTagService> service;
     if (!simulate) {
         service = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+        service->setReaderHolding(readerHoldingOf(services_.unitLocks));
     } else {
         service = std::make_shared<PcscTagService>(makeSimulatedNfcReaders());
         // The simulated amplifiers answer at once: no pause before their

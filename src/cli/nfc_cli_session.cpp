@@ -6,6 +6,7 @@
 #include "sim_image_lock.h"
 #include "usb_cli_session.h"
 
+#include "device/unit_locks.h"
 #include "files/config_backup.h"
 #include "i18n/translations.h"
 #include "models/vek_device.h"
@@ -174,6 +175,8 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
         sim::applyToReaders(faults, *readers_);
     } else {
         pcsc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+        // A reader another program holds is waited for briefly, then named.
+        pcsc->setReaderHolding(readerHoldingOf(std::make_shared<const UnitLocks>(UnitLocks::defaultFolder())));
     }
     if (auto reader = args.option("--reader"))
         pcsc->setPreferredReader(*reader);

@@ -1,5 +1,6 @@
 #include "factory_runtime.h"
 
+#include "device/unit_locks.h"
 #include "factory/factory_settings.h"
 #include "factory/keyed_global_password_rule.h"
 #include "log/debug_console.h"
@@ -38,7 +39,10 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
     } else {
         if (!options.simImage.isEmpty() || !options.simFault.isEmpty())
             throw FactorySetupError("--sim-image and --sim-fault need --simulate");
-        service_ = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+        auto pcsc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
+        // vekusb and vekcfg are told this program holds the reader.
+        pcsc->setReaderHolding(readerHoldingOf(std::make_shared<const UnitLocks>(UnitLocks::defaultFolder())));
+        service_ = pcsc;
     }
 
     QSettings settings;

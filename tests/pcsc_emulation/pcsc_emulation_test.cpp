@@ -200,3 +200,55 @@ TEST_F(PcscEmulation, AStoppedDaemonGivesNfcNotAvailable)
         << availability.message;
     EXPECT_FALSE(service.isNfcAvailable());
 }
+
+TEST_F(PcscEmulation, AReaderAnotherProgramHoldsIsWaitedForThenItsHolderNamed)
+{
+    bed->presentTag(0);
+    // The note on the reader, as the programs leave it for each other.
+    auto note = std::make_shared<std::weak_ptr<void>>();
+    const ReaderHolding holding{[note](const std::string&) {
+                                    auto held = std::make_shared<int>(1);
+                                    *note = held;
+                                    return std::shared_ptr<void>(held);
+                                },
+                                [note](const std::string&) {
+                                    return note->expired() ? std::string() : std::string("vekfactory, process 4711");
+                                },
+                                500ms};
+    // The first program holds the tag until told to let it go.
+    PcscTagService first(std::make_shared<PcscLiteSystem>(limits));
+    first.setReaderHolding(holding);
+    auto letGo = std::make_shared<std::promise<void>>();
+    auto holding1 = std::make_shared<std::promise<void>>();
+    first.startSession(
+        [&first, letGo, holding1](const NfcTag&) {
+            holding1->set_value();
+            letGo->get_future().wait_for(kHang);
+            first.stopSession(NfcStopMessage::success("OK"));
+        },
+        std::nullopt, [holding1](const NfcError&) { holding1->set_value(); });
+    ASSERT_EQ(holding1->get_future().wait_for(kHang), std::future_status::ready);
+
+    // A second program that waits half a second is told who holds the reader.
+    PcscTagService second(std::make_shared<PcscLiteSystem>(limits));
+    second.setReaderHolding(holding);
+    const SessionResult refused = runSession(second, [](PcscTagService&) {});
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->kind, NfcErrorKind::systemIsBusy);
+    EXPECT_EQ(refused.error->message, "The NFC reader \"" + std::string(PcscdTestBed::kFirstReader) +
+                                          "\" is in use by vekfactory, process 4711.");
+
+    // One that waits longer gets the tag once the first lets it go.
+    ReaderHolding patient = holding;
+    patient.wait = 20s;
+    second.setReaderHolding(patient);
+    std::thread release([letGo] {
+        std::this_thread::sleep_for(700ms);
+        letGo->set_value();
+    });
+    NfcBytes frame;
+    const SessionResult taken = runSession(second, [&](PcscTagService& s) { frame = s.readNfcRaw(kFrame); });
+    release.join();
+    ASSERT_TRUE(taken.tag) << (taken.error ? taken.error->message : std::string());
+    EXPECT_TRUE(checkConfigurationFrame(frame, kPayload).ok());
+}

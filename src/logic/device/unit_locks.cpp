@@ -130,4 +130,21 @@ QCoro::Task<UnitLockTaking> UnitLocks::take(std::shared_ptr<const UnitLocks> loc
     }
 }
 
+ReaderHolding readerHoldingOf(std::shared_ptr<const UnitLocks> locks)
+{
+    ReaderHolding holding;
+    if (!locks)
+        return holding;
+    holding.wait = locks->wait();
+    holding.note = [locks](const std::string& reader) -> std::shared_ptr<void> {
+        UnitLockTaking taking = locks->tryTake("nfc-" + reader);
+        return std::shared_ptr<UnitLock>(std::move(taking.lock));
+    };
+    holding.holderOf = [locks](const std::string& reader) {
+        const UnitLockTaking taking = locks->tryTake("nfc-" + reader);
+        return taking.heldByAnother() ? taking.holder : std::string();
+    };
+    return holding;
+}
+
 }  // namespace vek

@@ -11,6 +11,8 @@
 // the unit. A folder that cannot be used locks nothing (an operation is never
 // refused for the lock's sake); `error` then says why.
 
+#include "nfc/reader_holding.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -81,5 +83,10 @@ private:
     QString folder_;
     std::chrono::milliseconds wait_;
 };
+
+// The note NFC readers carry across programs, as the lock of the unit
+// "nfc-<reader>": a program holding a tag holds that lock, and another one
+// that finds the reader taken reads from it who holds it.
+ReaderHolding readerHoldingOf(std::shared_ptr<const UnitLocks> locks);
 
 }  // namespace vek

@@ -10,6 +10,8 @@ namespace vek {
 namespace {
 
 constexpr const char* kTag = "nfc_pcsc";
+// How often a reader another program holds is tried again.
+constexpr std::chrono::milliseconds kHeldRetry{100};
 
 const char* const kStartPcscd =
     "the smart-card service (pcscd) is not running. Install the pcscd package and start it "
@@ -39,6 +41,9 @@ struct PcscTagService::Session {
 };
 
 struct PcscTagService::HeldTag {
+    // The note on the reader: this program holds it. Given back last, once
+    // the connection is closed.
+    std::shared_ptr<void> note;
     std::unique_ptr<SmartCardConnection> connection;
     std::unique_ptr<StorageCardMemory> memory;  // null for a tag of an unsupported kind
     std::string refusal;                        // why, for such a tag
@@ -49,6 +54,12 @@ PcscTagService::PcscTagService(std::shared_ptr<SmartCardSystem> system) : system
 {
     if (!system_)
         throw std::invalid_argument("PcscTagService needs a smart-card system");
+}
+
+void PcscTagService::setReaderHolding(ReaderHolding holding)
+{
+    std::lock_guard lock(mutex_);
+    holding_ = std::move(holding);
 }
 
 PcscTagService::~PcscTagService()
@@ -206,6 +217,12 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
 {
     std::string reader;
     std::unique_ptr<SmartCardConnection> connection;
+    const ReaderHolding holding = [this] {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }();
+    // While another program holds the tag, it is tried again until then.
+    std::optional<std::chrono::steady_clock::time_point> heldSince;
     try {
         while (!connection) {
             const std::vector<std::string> readers = context.listReaders();
@@ -242,6 +259,17 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
             try {
                 connection = context.connect(reader);
             } catch (const SmartCardError& e) {
+                if (e.fault() == SmartCardFault::sharingViolation) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!heldSince) {
+                        heldSince = now;
+                        logWarning("The NFC reader " + inQuotes(reader) + " is held by another program; waiting", kTag);
+                    }
+                    if (now - *heldSince < holding.wait) {
+                        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kHeldRetry, holding.wait));
+                        continue;
+                    }
+                }
                 if (e.fault() != SmartCardFault::cardRemoved)
                     throw;
                 logWarning("The tag left the reader before it could be read; waiting again", kTag);
@@ -257,10 +285,13 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
                 finishWithError(session, notAvailableError(std::string("the smart-card service stopped (") + e.what() +
                                                            "). Start pcscd again."));
                 break;
-            case SmartCardFault::sharingViolation:
+            case SmartCardFault::sharingViolation: {
+                const std::string holder = holding.holderOf ? holding.holderOf(reader) : std::string();
                 finishWithError(session, {NfcErrorKind::systemIsBusy,
-                                          "The NFC reader " + inQuotes(reader) + " is in use by another program."});
+                                          "The NFC reader " + inQuotes(reader) + " is in use by " +
+                                              (holder.empty() ? std::string("another program") : holder) + "."});
                 break;
+            }
             case SmartCardFault::timeout:
                 finishWithError(session,
                                 {NfcErrorKind::sessionTimeout,
@@ -276,6 +307,8 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
 
     auto held = std::make_unique<HeldTag>();
     held->connection = std::move(connection);
+    if (holding.note)
+        held->note = holding.note(reader);
     const ApduBytes atr = held->connection->atr();
     const TagProfileChoice choice = chooseTagProfile(atr);
     NfcTag tag;

@@ -18,6 +18,7 @@
 // Nothing here logs the bytes read from or written to a tag.
 
 #include "nfc/nfc_tag_service.h"
+#include "nfc/reader_holding.h"
 #include "nfc/smart_card_system.h"
 
 #include <atomic>
@@ -41,6 +42,12 @@ public:
     // Takes effect at the next session.
     void setPreferredReader(std::string name);
     std::string preferredReader() const;
+
+    // The note left on a reader while a tag on it is held, and how long a
+    // reader another program holds is waited for. Takes effect at the next
+    // session; without it nothing is noted and a held reader is waited for
+    // for the default time, then told as in use by another program.
+    void setReaderHolding(ReaderHolding holding);
 
     NfcAvailability availability() override;
     void startSession(DiscoveredCallback onDiscovered, std::optional<std::string> alertMessage = std::nullopt,
@@ -72,6 +79,7 @@ private:
 
     mutable std::mutex mutex_;  // guards the fields below
     std::string preferredReader_;
+    ReaderHolding holding_;
     std::shared_ptr<Session> current_;
     std::thread sessionThread_;
     std::optional<NfcError> lastError_;

@@ -361,7 +361,11 @@ TEST(PcscTagService, SessionErrorsReachTheErrorCallbackWithTheirKind)
          [](ServiceBench& b) { b.readers->setServiceRunning(false); },
          NfcErrorKind::noReader,
          "NFC not available: the smart-card service stopped"},
-        {"another program holds the tag", [](ServiceBench& b) { b.readers->setHeldByAnotherProgram(true); },
+        {"another program holds the tag",
+         [](ServiceBench& b) {
+             b.readers->setHeldByAnotherProgram(true);
+             b.service.setReaderHolding({{}, {}, 0ms});
+         },
          [](ServiceBench& b) { b.readers->present(b.tag); }, NfcErrorKind::systemIsBusy, "in use by another program"},
     };
     for (const Case& c : cases) {
@@ -527,4 +531,80 @@ TEST(PcscTagService, EveryNfcModelOfTheCatalogueAnswersThroughTheService)
         EXPECT_NE(frame[19], 0);
         EXPECT_EQ(device->isRelayProgrammer(), device->modelId() == 12);
     }
+}
+
+TEST(PcscTagService, AReaderAnotherProgramHoldsIsWaitedForBriefly)
+{
+    LogCapture log;
+    ServiceBench bench;
+    bench.service.setReaderHolding({{}, {}, 5s});
+    bench.readers->setHeldByAnotherProgram(true);
+    bench.readers->present(bench.tag);
+    auto found = std::make_shared<std::promise<bool>>();
+    bench.service.startSession(
+        [&](const NfcTag&) {
+            bench.service.stopSession(NfcStopMessage::success("OK"));
+            found->set_value(true);
+        },
+        std::nullopt, [found](const NfcError&) { found->set_value(false); });
+    // The other program lets the reader go while this one waits.
+    std::this_thread::sleep_for(300ms);
+    bench.readers->setHeldByAnotherProgram(false);
+    auto future = found->get_future();
+    ASSERT_EQ(future.wait_for(kHang), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+    EXPECT_TRUE(log.has(LogKind::Warning, "nfc_pcsc",
+                        "The NFC reader \"" + std::string(SimulatedNfcReaders::kDefaultReader) +
+                            "\" is held by another program; waiting"));
+    waitUntilClosed(bench.service);
+}
+
+TEST(PcscTagService, AReaderHeldPastTheWaitIsToldWithTheProgramHoldingIt)
+{
+    LogCapture log;
+    ServiceBench bench;
+    std::string asked;
+    bench.service.setReaderHolding({{},
+                                    [&asked](const std::string& reader) {
+                                        asked = reader;
+                                        return std::string("vekfactory, process 4711");
+                                    },
+                                    200ms});
+    bench.readers->setHeldByAnotherProgram(true);
+    bench.readers->present(bench.tag);
+    auto failed = std::make_shared<std::promise<NfcError>>();
+    bench.service.startSession([](const NfcTag&) {}, std::nullopt,
+                               [failed](const NfcError& e) { failed->set_value(e); });
+    auto future = failed->get_future();
+    ASSERT_EQ(future.wait_for(kHang), std::future_status::ready);
+    const NfcError error = future.get();
+    EXPECT_EQ(error.kind, NfcErrorKind::systemIsBusy);
+    EXPECT_EQ(error.message, "The NFC reader \"" + std::string(SimulatedNfcReaders::kDefaultReader) +
+                                 "\" is in use by vekfactory, process 4711.");
+    EXPECT_EQ(asked, SimulatedNfcReaders::kDefaultReader);
+    waitUntilClosed(bench.service);
+}
+
+TEST(PcscTagService, TheNoteOnTheReaderLastsAsLongAsTheTagIsHeld)
+{
+    LogCapture log;
+    ServiceBench bench;
+    std::weak_ptr<void> note;
+    std::string notedReader;
+    bench.service.setReaderHolding({[&](const std::string& reader) {
+                                        notedReader = reader;
+                                        auto held = std::make_shared<int>(1);
+                                        note = held;
+                                        return std::shared_ptr<void>(held);
+                                    },
+                                    {},
+                                    1s});
+    bench.readers->present(bench.tag);
+    bool heldInside = false;
+    const SessionResult result = runSession(bench.service, [&](PcscTagService&) { heldInside = !note.expired(); });
+    ASSERT_TRUE(result.tag.has_value());
+    EXPECT_TRUE(heldInside);
+    EXPECT_EQ(notedReader, SimulatedNfcReaders::kDefaultReader);
+    waitUntilClosed(bench.service);
+    EXPECT_TRUE(note.expired());
 }
