@@ -84,9 +84,11 @@ const AppMenuBar::CommandItem kEditItems[] = {
 
 const AppMenuBar::CommandItem kDeviceItems[] = {
     {PageCommand::Read, &Translations::read_device, QKeySequence::UnknownKey, Qt::Key_F5},
-    {PageCommand::Write, &Translations::write_device},
-    {PageCommand::ChangePin, &Translations::change_pin},
-    {PageCommand::RestoreDefaults, &Translations::restore_defaults},
+    {PageCommand::Write, &Translations::write_device, QKeySequence::UnknownKey, Qt::Key_F6},
+    {PageCommand::ChangePin, &Translations::change_pin, QKeySequence::UnknownKey,
+     (Qt::CTRL | Qt::SHIFT | Qt::Key_P).toCombined()},
+    {PageCommand::RestoreDefaults, &Translations::restore_defaults, QKeySequence::UnknownKey,
+     (Qt::CTRL | Qt::SHIFT | Qt::Key_R).toCombined()},
     {PageCommand::CompareWithDevice, &Translations::comparewithdevice, QKeySequence::UnknownKey, 0, true},
     {PageCommand::PlanFilters, &Translations::plan_filters, QKeySequence::UnknownKey, 0, true},
 };

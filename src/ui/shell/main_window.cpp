@@ -19,10 +19,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMetaObject>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,7 +57,12 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
     markWindowFlavor(this, *services.flavor);
     // Small laptop screens and projectors: every page scrolls rather than cuts.
     setMinimumSize(800, 600);
-    resize(1180, 760);
+    // The first size fits the screen with room for a panel and the frame
+    // (1366x768 laptops); a size the user gave it is restored later.
+    QSize size(1180, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 72)).expandedTo(minimumSize());
+    resize(size);
     setMenuBar(menus_);
 
     auto* central = new QWidget(this);
@@ -88,6 +97,12 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
     });
     connect(menus_, &AppMenuBar::supportMailRequested, this, &MainWindow::writeSupportEmail);
     connect(menus_, &AppMenuBar::aboutRequested, this, &MainWindow::showAbout);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("unitStatus"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::onEscape);
@@ -272,10 +287,12 @@ void MainWindow::onCurrentPageChanged(Page* page)
     appBar_->showPage(page, navigator_->depth() > 1);
     if (page) {
         connect(page, &Page::commandsChanged, this, &MainWindow::updateTitle, Qt::UniqueConnection);
+        connect(page, &Page::commandsChanged, this, &MainWindow::updateStatus, Qt::UniqueConnection);
         connect(page, &Page::commandsChanged, menus_, &AppMenuBar::refresh, Qt::UniqueConnection);
     }
     menus_->setPage(page);
     updateTitle();
+    updateStatus();
 }
 
 void MainWindow::updateTitle()
@@ -294,6 +311,21 @@ void MainWindow::updateTitle()
     }
     setWindowTitle(app);
     setWindowModified(false);
+}
+
+void MainWindow::updateStatus()
+{
+    QList<Page*> pages = navigator_->pages();
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+        const QString text = (*it)->statusText();
+        if (!text.isEmpty()) {
+            status_->setText(text);
+            statusBar()->show();
+            return;
+        }
+    }
+    status_->clear();
+    statusBar()->hide();
 }
 
 void MainWindow::onEscape()
@@ -320,6 +352,7 @@ void MainWindow::onLocaleChanged()
     if (services_.settings)
         services_.settings->setLanguage(LocaleSettings::currentLocale());
     updateTitle();
+    updateStatus();
 }
 
 // ---------------------------------------------------------------- help

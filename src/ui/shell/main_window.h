@@ -16,6 +16,8 @@
 
 class QStackedWidget;
 
+class QLabel;
+
 namespace vek::ui {
 
 class AppBar;
@@ -71,6 +73,8 @@ private:
     // The window title: the settings shown (model, open file, unsaved mark)
     // and the flavor's title.
     void updateTitle();
+    // The status line: the status of the highest page that has one.
+    void updateStatus();
     void writeSupportEmail();
     void showAbout();
 
@@ -90,6 +94,7 @@ private:
     bool closeQuestionOpen_ = false;
     // A question about unsaved changes is open: no second one.
     bool settling_ = false;
+    QLabel* status_ = nullptr;
 };
 
 }  // namespace vek::ui

@@ -75,6 +75,11 @@ public:
     // The model and the open file ("VX-11 USB — site.txt"); empty for a page
     // that shows no settings.
     virtual QString documentTitle() const { return {}; }
+    // The window's status line while this page (or an editor over it) is in
+    // view: the unit, where the settings shown came from, the last
+    // operation's outcome. Empty: nothing to say. Changes are told with
+    // commandsChanged.
+    virtual QString statusText() const { return {}; }
     // Changed settings that are neither saved to a file nor written to the
     // device.
     virtual bool hasUnsavedChanges() const { return false; }

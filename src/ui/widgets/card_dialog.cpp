@@ -15,8 +15,9 @@ CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
 {
     setWindowTitle(windowTitle);
     setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // A dialog, not a window: a title and a close button, no minimise or
+    // maximise (window managers draw those unless told).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     opener_ = QApplication::focusWidget();
     setObjectName(QStringLiteral("cardDialog"));
     setStyleSheet(

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,6 +79,7 @@ public:
 class DocumentPage : public Page {
 public:
     QString documentTitle() const override { return QStringLiteral("VX-11 USB — site.txt"); }
+    QString statusText() const override { return status; }
     bool hasUnsavedChanges() const override { return unsaved; }
     QCoro::Task<bool> settleUnsavedChanges() override
     {
@@ -99,6 +101,7 @@ public:
     }
 
     bool unsaved = false;
+    QString status = QStringLiteral("VX-11 USB  ·  SN 1101");
     bool settleAnswer = false;
     int settleAsked = 0;
     std::set<PageCommand> offered{PageCommand::Save, PageCommand::Undo, PageCommand::Read};
@@ -229,10 +232,44 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     EXPECT_EQ(page->ran, (std::vector<PageCommand>{PageCommand::Redo, PageCommand::Redo, PageCommand::SaveAs}));
 
+    // Write, Change PIN and Restore defaults have keys of their own (each
+    // still asks what it always asks).
+    page->offered.insert(PageCommand::Write);
+    page->offered.insert(PageCommand::ChangePin);
+    page->offered.insert(PageCommand::RestoreDefaults);
+    page->change(false);
+    page->ran.clear();
+    QTest::keyClick(&window, Qt::Key_F6);
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+    EXPECT_EQ(page->ran,
+              (std::vector<PageCommand>{PageCommand::Write, PageCommand::ChangePin, PageCommand::RestoreDefaults}));
+
     // The page stops offering a command: its item follows once told.
     page->offered.erase(PageCommand::Read);
     page->change(false);
     EXPECT_FALSE(menus->action(PageCommand::Read)->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheStatusLineShowsTheUnitOfThePageInViewAndStays)
+{
+    start("devices_browser");
+    auto* line = window.findChild<QLabel*>(QStringLiteral("unitStatus"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(window.statusBar()->isVisible()) << "the catalogue shows no unit";
+
+    auto* page = static_cast<DocumentPage*>(window.navigator()->pushNamed("document", RouteArgs{"VX-11 USB", &flavor}));
+    EXPECT_TRUE(window.statusBar()->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("VX-11 USB  ·  SN 1101"));
+    page->status = QStringLiteral("VX-11 USB  ·  SN 1101  ·  Last operation: WRITE 10:45 — not confirmed");
+    page->change(false);
+    EXPECT_EQ(line->text(), page->status);
+    // An editor over the page: the line still names the page's unit.
+    window.navigator()->pushNamed("form", RouteArgs{"Form", &flavor});
+    EXPECT_EQ(line->text(), page->status);
+    window.navigator()->pop();
+    window.navigator()->pop();
+    EXPECT_FALSE(window.statusBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingOrGoingBackWithUnsavedChangesAsksFirst)

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -223,6 +224,8 @@ void DeviceManagerScreen::listen(const DeviceManagerState& state)
         successPending_ = false;
         replacing_ = Replacing::Nothing;
         deps_.prompts->showStatusToast(q(failed->message), kRed);
+        lastOutcome_ = [message = q(failed->message).section(QLatin1Char('\n'), 0, 0)] { return message; };
+        updateActions();
     } else if (state.is<DeviceManagerStateLoaded>() && successPending_) {
         // What the device holds is on screen now.
         successPending_ = false;
@@ -301,20 +304,27 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
         });
     }
 
+    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     switch (replacing) {
         case Replacing::Nothing:
             // A model opened afresh: nothing to undo, nothing unsaved.
             history_->reset();
+            settingsSource_ = nullptr;
             break;
         case Replacing::Defaults:
             history_->edited(before, t().reset());
+            settingsSource_ = nullptr;
             break;
         case Replacing::File:
             history_->edited(before, t().load());
             openFile_ = loadingFile_;
             history_->markClean();
+            settingsSource_ = [name = QFileInfo(loadingFile_).fileName()] {
+                return q(t().status_from_file(name.toStdString()));
+            };
             break;
         case Replacing::DeviceRead:
+            settingsSource_ = [now] { return q(t().status_read_at(now.toStdString())); };
             history_->edited(before, t().read());
             // The settings are the device's now, no longer a file's.
             openFile_.clear();
@@ -324,8 +334,10 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
         case Replacing::DeviceWritten:
             deviceImage_ = arrivingImage_;
             history_->markClean();
+            settingsSource_ = [now] { return q(t().status_written_at(now.toStdString())); };
             break;
     }
+    updateActions();
     loadingFile_.clear();
     arrivingImage_.clear();
 }
@@ -638,6 +650,20 @@ QString DeviceManagerScreen::commandText(PageCommand command) const
     return {};
 }
 
+QString DeviceManagerScreen::statusText() const
+{
+    if (!shown_)
+        return {};
+    QStringList parts;
+    parts << q(args_.device->name);
+    parts << (shown_->info.serial != 0 ? q(t().status_serial(std::to_string(shown_->info.serial)))
+                                       : q(t().status_no_serial()));
+    parts << (settingsSource_ ? settingsSource_() : q(t().status_defaults()));
+    if (lastOutcome_)
+        parts << q(t().status_last(lastOutcome_().toStdString()));
+    return parts.join(QStringLiteral("  ·  "));
+}
+
 QString DeviceManagerScreen::documentTitle() const
 {
     const QString model = q(args_.device->name);
@@ -705,6 +731,17 @@ std::optional<DeviceTarget> DeviceManagerScreen::deviceTarget() const
 
 void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads)
 {
+    // The outcome stays in the status line, in the language in force.
+    lastOutcome_ = [result, operation, now = QTime::currentTime().toString(QStringLiteral("HH:mm"))] {
+        const std::string name = operation == DeviceOpKind::Read    ? t().read()
+                                 : operation == DeviceOpKind::Write ? t().write()
+                                                                    : t().passcode();
+        const QString outcome = result.ok() ? q(t().opresult())
+                                            : q(deviceOperationMessage(result.error, result.failedStep(operation), t()))
+                                                  .section(QLatin1Char('\n'), 0, 0);
+        return q(name) + QStringLiteral(" ") + now + QStringLiteral(" — ") + outcome;
+    };
+    updateActions();
     if (result.ok()) {
         if (reloads) {
             successPending_ = true;

@@ -25,6 +25,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -164,6 +165,7 @@ public:
     void run(PageCommand command) override;
     QString commandText(PageCommand command) const override;
     QString documentTitle() const override;
+    QString statusText() const override;
     bool hasUnsavedChanges() const override;
     QCoro::Task<bool> settleUnsavedChanges() override;
 
@@ -245,6 +247,11 @@ private:
     QPointer<PlanFiltersDialog> planDialog_;
     std::vector<std::string> planSources_;
     std::vector<Slot> plannedBank_;  // the bank as the last plan left it
+    // For the status line: where the settings shown came from, and the last
+    // operation's outcome, each with its time.
+    // Kept as makers of the words, so that a language switch reaches them.
+    std::function<QString()> settingsSource_;
+    std::function<QString()> lastOutcome_;
     NfcDeviceOperations* nfcOps_ = nullptr;
     QPointer<ExpandableFab> nfcFab_;
     QPointer<WaitAlert> nfcPanel_;

@@ -103,6 +103,8 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
       sources_(std::move(sources))
 {
     setObjectName(QStringLiteral("planFiltersDialog"));
+    // A dialog, not a window: a title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(q(t().plan_filters_step()));
     device_->setChannelPlans(plans_);
 

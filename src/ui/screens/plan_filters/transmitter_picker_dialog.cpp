@@ -30,6 +30,7 @@ TransmitterPickerDialog::TransmitterPickerDialog(std::shared_ptr<const PlanSourc
     : QDialog(parent), sources_(std::move(sources)), plan_(plan)
 {
     setObjectName(QStringLiteral("transmitterPicker"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(q(t().plan_choose_transmitter()));
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
