@@ -101,6 +101,7 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("unitStatus"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_->setContentsMargins(10, 2, 10, 2);
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(false);
 
