@@ -58,6 +58,7 @@ ExitCode exitCodeOf(NfcFailure failure)
         case NfcFailure::noDescription:
         case NfcFailure::backupFailed:
         case NfcFailure::otherUnit:
+        case NfcFailure::refused:
             return kExitDeviceFailure;
     }
     return kExitDeviceFailure;

@@ -196,10 +196,13 @@ tag_faults)
 write_unconfirmed)
     run nfc read 40 -o image.bin --simulate
     put_byte image.bin 96 12
-    for fault in no-answer slow refuse; do
+    for fault in no-answer slow; do
         run nfc write 40 image.bin --simulate --sim-fault "$fault"
         expect_failure "may not hold"
     done
+    # A refusal is told as one, not as an answer that did not confirm.
+    run nfc write 40 image.bin --simulate --sim-fault refuse
+    expect_failure "The device refused the request: it is not addressed to this device"
     run nfc write 40 image.bin --simulate --sim-image sim.img --sim-fault removed
     expect_failure "TAKEN AWAY"
     ;;
@@ -211,7 +214,7 @@ write_every_fault)
     cp sim.img image.bin
     put_byte image.bin 96 12
     for case_fault in "absent:no device was put on the reader within 1 s" "no-reader:NFC NOT AVAILABLE" \
-        "no-service:NFC NOT AVAILABLE" "no-answer:may not hold" "refuse:may not hold" "bad-crc:CRC" \
+        "no-service:NFC NOT AVAILABLE" "no-answer:may not hold" "refuse:refused the request" "bad-crc:CRC" \
         "releases-zero:release 0" "wrong-model:wrong device on the reader" "slow:may not hold" \
         "refused-command:63 00" "removed:TAKEN AWAY"; do
         run nfc write 40 image.bin --simulate --sim-image sim.img --wait 1 --sim-fault "${case_fault%%:*}"

@@ -200,6 +200,9 @@ NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) 
             case NfcFailure::cancelled:
             case NfcFailure::pinNotGiven:
                 return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), ko->detail);
+            case NfcFailure::refused:
+                // The unit said no: trying again as it stands does not help.
+                return outcome(NfcOpOutcome::Failed, ko->message, ko->detail);
             case NfcFailure::noReader:
                 return outcome(NfcOpOutcome::NotAvailable, unavailable_.value_or(ko->message), ko->detail);
             case NfcFailure::answerTimeout:

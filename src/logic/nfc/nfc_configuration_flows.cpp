@@ -289,6 +289,11 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
         op->finish(NfcState_WrittenContent{NfcBytes(image.begin(), image.end()), backupPath},
                    NfcStopMessage::success("OK"));
+    } else if ((*ack)[nfc_frame::kDirectionByte] == nfc_frame::kNotForMe && answerHeaderSound(*ack)) {
+        // A refusal, not a broken answer: the unit keeps its settings.
+        logError("NfcBloc-> device answered <it is not for me>", kNfcLogTag);
+        op->fail(NfcFailure::refused, "the device answered the configuration with 187: addressed to another model",
+                 NfcStopMessage::error(t().nfc_refused()));
     } else {
         logError("NfcBloc-> ACK not ok (" + std::to_string((*ack)[nfc_frame::kDirectionByte]) +
                      (answerHeaderSound(*ack) ? ")" : ", header CRC does not hold)"),

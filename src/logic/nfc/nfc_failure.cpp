@@ -47,6 +47,8 @@ const char* nfcFailureName(NfcFailure failure)
             return "otherUnit";
         case NfcFailure::badValue:
             return "badValue";
+        case NfcFailure::refused:
+            return "refused";
     }
     return "?";
 }
@@ -115,6 +117,8 @@ std::string nfcFailureMessage(NfcFailure failure, const Translations& texts)
             return texts.nfc_otherunit();
         case NfcFailure::badValue:
             return texts.errorunknown();
+        case NfcFailure::refused:
+            return texts.nfc_refused();
     }
     return texts.errorunknown();
 }

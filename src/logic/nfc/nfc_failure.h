@@ -35,6 +35,7 @@ enum class NfcFailure {
     backupFailed,   // no backup could be kept and the user chose not to write
     otherUnit,      // another device came onto the reader between two reads
     badValue,       // a value the operation cannot send (a PIN of more than three digits)
+    refused,        // the device answered that the request is not addressed to it (187)
 };
 
 // The kind's name for the log ("tagRemoved").

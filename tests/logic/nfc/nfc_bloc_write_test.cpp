@@ -193,13 +193,14 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
         // A model that leaves no answer: the unit may hold the settings (the
         // virtual one does), but nothing says so.
         {"acknowledgement skipped by the model", {}, true, "NfcState_CommKO", NfcFailure::notConfirmed},
+        // A refusal is told as a refusal, not as a broken answer.
         {"refused (187)",
          [](NfcRig& r) {
              NfcDeviceFaults f;
              f.refuseRequests = true;
              r.device->setFaults(f);
          },
-         false, "NfcState_CRCerror", std::nullopt},
+         false, "NfcState_CommKO", NfcFailure::refused},
         {"no answer: timeout",
          [](NfcRig& r) {
              NfcDeviceFaults f;

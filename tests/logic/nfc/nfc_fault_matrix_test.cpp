@@ -113,7 +113,7 @@ std::vector<Row> rows()
         {NfcFaultKind::NoService, commKo(NfcFailure::noReader), commKo(NfcFailure::noReader),
          commKo(NfcFailure::noReader)},
         {NfcFaultKind::NoAnswer, ok(read), commKo(NfcFailure::answerTimeout), commKo(NfcFailure::answerTimeout)},
-        {NfcFaultKind::Refuse, ok(read), state("NfcState_CRCerror"), commKo(NfcFailure::notConfirmed)},
+        {NfcFaultKind::Refuse, ok(read), commKo(NfcFailure::refused), commKo(NfcFailure::notConfirmed)},
         {NfcFaultKind::BadCrc, state("NfcState_CRCerror"), state("NfcState_CRCerror"), state("NfcState_CRCerror")},
         {NfcFaultKind::ReleasesZero, state("NfcState_UnKwnownError"), state("NfcState_UnKwnownError"),
          state("NfcState_UnKwnownError")},
