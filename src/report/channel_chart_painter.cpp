@@ -247,6 +247,22 @@ private:
                 if (fits < 1.0)
                     f.setPointSizeF(std::max(f.pointSizeF() * fits, 1.0));
                 text(sent, f, Qt::white, Qt::AlignCenter, QString::fromStdString(shape.label));
+            } else if (shape.labelUpright) {
+                QFont f = bold_;
+                const double fits = std::min(
+                    sent.width() * 0.85 / std::max(metrics_.height(), 1.0),
+                    sent.height() * 0.9 /
+                        std::max(
+                            QFontMetricsF(bold_, p_.device()).horizontalAdvance(QString::fromStdString(shape.label)),
+                            1.0));
+                if (fits < 1.0)
+                    f.setPointSizeF(std::max(f.pointSizeF() * fits, 1.0));
+                p_.save();
+                p_.translate(sent.center());
+                p_.rotate(-90);
+                text(QRectF(-sent.height() / 2, -sent.width() / 2, sent.height(), sent.width()), f, Qt::white,
+                     Qt::AlignCenter, QString::fromStdString(shape.label));
+                p_.restore();
             }
         }
         if (options_.highlighted) {

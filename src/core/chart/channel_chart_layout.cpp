@@ -12,7 +12,7 @@ constexpr double kHeaderLines = 1.5;
 constexpr double kAxisLines = 1.5;
 constexpr double kLegendLines = 1.6;
 // A lane is never taller than this many text lines, however few filters.
-constexpr double kMaxLaneLines = 2.0;
+constexpr double kMaxLaneLines = 3.0;
 // The band's share of its lane's height.
 constexpr double kBandShare = 0.76;
 
@@ -228,6 +228,11 @@ ChartGeometry layoutChannelChart(const ChannelChart& chart, const ChartRect& are
         shape.clipped = f.outsidePlan;
         shape.label = "#" + std::to_string(f.number);
         shape.labelFits = shape.sent.w >= metrics.filterLabelWidth + line * 0.2 && shape.sent.h >= line * 0.8;
+        // A band too narrow for the number across it carries it upright,
+        // read bottom to top, in a smaller font where the band is narrower
+        // than a line.
+        shape.labelUpright = !shape.labelFits && shape.sent.w >= line * 0.6 &&
+                             shape.sent.h >= metrics.filterLabelWidth * 0.6 + line * 0.2;
         g.filters.push_back(std::move(shape));
     }
     return g;

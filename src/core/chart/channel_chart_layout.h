@@ -62,8 +62,10 @@ struct ChartFilterShape {
     // Part of the filter lies outside the plan: the bands are cut at the
     // chart's edge.
     bool clipped = false;
-    // The filter's number ("#3") fits inside `sent`.
+    // The filter's number ("#3") fits inside `sent` across it, or, for a
+    // narrow band, upright.
     bool labelFits = false;
+    bool labelUpright = false;
     std::string label;
 };
 

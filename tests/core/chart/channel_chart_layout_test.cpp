@@ -60,8 +60,9 @@ TEST(ChannelChartLayout, FiltersThatOverlapOnTheChartNeverShareALane)
     EXPECT_EQ(lane(2), 2);
     EXPECT_EQ(lane(4), 0);
     EXPECT_EQ(g.lanes, 3);
-    // Few lanes: each is two lines high, not a third of the plot.
-    EXPECT_DOUBLE_EQ(g.laneHeight, 2 * kMetrics.textHeight);
+    // Few lanes: each is three lines high (room for an upright number), not
+    // a third of the plot.
+    EXPECT_DOUBLE_EQ(g.laneHeight, 3 * kMetrics.textHeight);
 
     for (std::size_t i = 0; i < chart.filters.size(); ++i) {
         const ChartFilter& f = chart.filters[i];
@@ -158,6 +159,24 @@ TEST(ChannelChartLayout, AFilterNumberIsShownOnlyWhereItFits)
     EXPECT_EQ(narrow.shapeOf(1)->label, "#2");
     const ChartGeometry wide = layoutChannelChart(chart, {0, 0, 2000, 300}, kMetrics);
     EXPECT_TRUE(wide.shapeOf(0)->labelFits);
+}
+
+TEST(ChannelChartLayout, AOneChannelFilterCarriesItsNumberUpright)
+{
+    // 58 channels on about 900 units: a one-channel band is narrower than
+    // "#1" but wider than a line of text.
+    const ChannelChart chart = chartOf({makeSlot(0, true, 1, 20, 20), makeSlot(1, true, 1, 30, 30, 2)});
+    const ChartGeometry g = layoutChannelChart(chart, {0, 0, 900, 300}, kMetrics);
+    const ChartFilterShape& one = *g.shapeOf(0);
+    ASSERT_LT(one.sent.w, kMetrics.filterLabelWidth + kMetrics.textHeight * 0.2);
+    EXPECT_FALSE(one.labelFits);
+    EXPECT_TRUE(one.labelUpright);
+    EXPECT_TRUE(g.shapeOf(1)->labelFits);
+    EXPECT_FALSE(g.shapeOf(1)->labelUpright) << "a number across the band is not also drawn upright";
+    // Too narrow even for that: no number.
+    const ChartGeometry tiny = layoutChannelChart(chart, {0, 0, 300, 300}, kMetrics);
+    EXPECT_FALSE(tiny.shapeOf(0)->labelFits);
+    EXPECT_FALSE(tiny.shapeOf(0)->labelUpright);
 }
 
 TEST(ChannelChartLayout, DegenerateAreasAndPlansGiveNoNegativeSizes)
