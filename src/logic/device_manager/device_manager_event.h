@@ -71,6 +71,8 @@ struct MakeDeviceFileConfig {
 // Loads a configuration file onto the shown description's model.
 struct LoadDeviceFileConfig {
     std::shared_ptr<VekDeviceDsp> device;
+    // The file to load; the open dialog asks when none is given.
+    std::optional<std::string> path{};
 
     std::string text() const { return "LoadDeviceFileConfig - " + (device ? device->name : std::string()); }
     bool operator==(const LoadDeviceFileConfig&) const = default;

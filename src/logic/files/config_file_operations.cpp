@@ -134,12 +134,16 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         co_return std::nullopt;
     }
     QStringList chosen;
-    try {
-        QCoro::Task<QStringList> asking = dialogs_->openFile(QStringLiteral("Please select a configuration file:"));
-        chosen = co_await asking;
-    } catch (const std::exception& e) {
-        logError(std::string("The open dialog failed: ") + e.what(), kLogTag);
-        tell(false, t().error(), e.what());
+    if (event.path) {
+        chosen << QString::fromStdString(*event.path);
+    } else {
+        try {
+            QCoro::Task<QStringList> asking = dialogs_->openFile(QStringLiteral("Please select a configuration file:"));
+            chosen = co_await asking;
+        } catch (const std::exception& e) {
+            logError(std::string("The open dialog failed: ") + e.what(), kLogTag);
+            tell(false, t().error(), e.what());
+        }
     }
     logInfo("You choose: " + pathList(chosen), kLogTag);
     if (chosen.isEmpty() || chosen.front().isEmpty())

@@ -3,6 +3,7 @@
 #include "i18n/locale_settings.h"
 
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -107,6 +108,11 @@ AppMenuBar::AppMenuBar(QWidget* parent) : QMenuBar(parent)
 
     QMenu* file = addMenuNamed("fileMenu");
     addCommands(file, std::begin(kFileItems), std::end(kFileItems));
+    // Open Recent follows Open.
+    recent_ = new QMenu(file);
+    recent_->setObjectName(QStringLiteral("recentMenu"));
+    file->insertMenu(commands_.at(PageCommand::Save), recent_);
+    setRecentFiles({});
     file->addSeparator();
     quit_ = file->addAction(QString());
     quit_->setObjectName(QStringLiteral("quitAction"));
@@ -179,9 +185,30 @@ void AppMenuBar::addCommands(QMenu* menu, const CommandItem* first, const Comman
             // The page may have changed its mind since the menu was drawn.
             if (page_ && page_->canRun(command))
                 page_->run(command);
+            else if (command == PageCommand::OpenConfiguration && opensFiles_ && !(page_ && page_->busy()))
+                emit openFileRequested();
         });
         commands_[command] = action;
     }
+}
+
+void AppMenuBar::setOpensFiles(bool opens)
+{
+    opensFiles_ = opens;
+    refresh();
+}
+
+void AppMenuBar::setRecentFiles(const QStringList& files)
+{
+    recent_->clear();
+    recent_->setTitle(q(t().open_recent()));
+    for (const QString& path : files) {
+        QAction* entry = recent_->addAction(QFileInfo(path).fileName());
+        entry->setToolTip(path);
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this, [this, path] { emit recentFileChosen(path); });
+    }
+    recent_->setEnabled(!files.isEmpty());
 }
 
 QAction* AppMenuBar::action(PageCommand command) const
@@ -220,7 +247,9 @@ void AppMenuBar::refresh()
                 text += QStringLiteral("\t") +
                         QKeySequence(QString::fromLatin1(item->pageKey)).toString(QKeySequence::NativeText);
             action->setText(text);
-            action->setEnabled(page_ && page_->canRun(item->command));
+            const bool byWindow =
+                item->command == PageCommand::OpenConfiguration && opensFiles_ && !(page_ && page_->busy());
+            action->setEnabled((page_ && page_->canRun(item->command)) || byWindow);
         }
     };
     apply(std::begin(kFileItems), std::end(kFileItems));
@@ -241,6 +270,7 @@ void AppMenuBar::retranslate()
     menu(QStringLiteral("viewMenu"))->setTitle(q(texts.menu_view()));
     menu(QStringLiteral("helpMenu"))->setTitle(q(texts.menu_help()));
     languageMenu_->setTitle(q(texts.language()));
+    recent_->setTitle(q(texts.open_recent()));
     quit_->setText(q(texts.quit()));
     mail_->setText(q(texts.support_email()));
     about_->setText(q(texts.about()));

@@ -44,11 +44,20 @@ public:
     QAction* aboutAction() const { return about_; }
     QMenu* menu(const QString& objectName) const;
 
+    // File → Open… also where no page offers it: the window opens the file
+    // on its model's page (openFileRequested).
+    void setOpensFiles(bool opens);
+    // File → Open Recent: the files, newest first.
+    void setRecentFiles(const QStringList& files);
+    QMenu* recentMenu() const { return recent_; }
+
 signals:
     void quitRequested();
     void languageChosen(vek::AppLocale locale);
     void supportMailRequested();
     void aboutRequested();
+    void openFileRequested();
+    void recentFileChosen(const QString& path);
 
 private:
     QMenu* addMenuNamed(const char* objectName);
@@ -62,6 +71,8 @@ private:
     QAction* quit_ = nullptr;
     QAction* mail_ = nullptr;
     QAction* about_ = nullptr;
+    QMenu* recent_ = nullptr;
+    bool opensFiles_ = false;
 };
 
 }  // namespace vek::ui

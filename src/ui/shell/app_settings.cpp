@@ -57,6 +57,21 @@ QString AppSettings::nfcReader() const
     return store_->value(QStringLiteral("nfcReader")).toString();
 }
 
+QStringList AppSettings::recentFiles() const
+{
+    return store_->value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void AppSettings::addRecentFile(const QString& path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    store_->setValue(QStringLiteral("recentFiles"), files);
+}
+
 void AppSettings::setNfcReader(const QString& reader)
 {
     store_->setValue(QStringLiteral("nfcReader"), reader);

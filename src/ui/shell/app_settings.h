@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ public:
     // Empty until a dialog was used for that kind of file.
     QString folder(Folder kind) const;
     void setFolder(Folder kind, const QString& folder);
+    // Configuration files opened or saved, the newest first (at most kRecentFiles).
+    static constexpr int kRecentFiles = 8;
+    QStringList recentFiles() const;
+    void addRecentFile(const QString& path);
 
 private:
     AppSettings();

@@ -10,6 +10,10 @@
 #include "shell/route_generator.h"
 #include "shell/side_drawer.h"
 
+#include "bloc/worker_task.h"
+#include "files/config_file_model.h"
+#include "files/config_file_operations.h"
+#include "files/file_io.h"
 #include "log/debug_console.h"
 #include "widgets/dialogs.h"
 #include "widgets/icons.h"
@@ -19,10 +23,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -97,6 +108,24 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
     });
     connect(menus_, &AppMenuBar::supportMailRequested, this, &MainWindow::writeSupportEmail);
     connect(menus_, &AppMenuBar::aboutRequested, this, &MainWindow::showAbout);
+    // Open… and Open Recent work from every page, the catalogue too: the
+    // file is opened on its own model's page.
+    menus_->setOpensFiles(true);
+    setAcceptDrops(true);
+    chooseFile_ = [this] { return QFileDialog::getOpenFileName(this, q(t().open_config())); };
+    connect(menus_, &AppMenuBar::openFileRequested, this, [this] {
+        const QString path = chooseFile_ ? chooseFile_() : QString();
+        if (!path.isEmpty()) {
+            QCoro::Task<void> opening = openConfigurationFile(path);
+            Q_UNUSED(opening);
+        }
+    });
+    connect(menus_, &AppMenuBar::recentFileChosen, this, [this](const QString& path) {
+        QCoro::Task<void> opening = openConfigurationFile(path);
+        Q_UNUSED(opening);
+    });
+    connect(menus_->menu(QStringLiteral("fileMenu")), &QMenu::aboutToShow, this,
+            [this] { menus_->setRecentFiles(services_.settings ? services_.settings->recentFiles() : QStringList{}); });
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("unitStatus"));
@@ -252,6 +281,70 @@ QCoro::Task<void> MainWindow::goHome()
         home.customValues = services_.flavor;
         navigator_->replaceNamed(kHomeRoute, home);
     }
+}
+
+QCoro::Task<void> MainWindow::openConfigurationFile(QString path)
+{
+    QPointer<MainWindow> self(this);
+    struct Found {
+        std::vector<std::shared_ptr<VekDevice>> models;
+        std::string error;
+    };
+    // Reading the file and the catalogue's descriptions is worker work.
+    QCoro::Task<Found> finding = runOnWorker([path, assets = services_.assets, flavor = services_.flavor]() {
+        Found found;
+        try {
+            const QByteArray bytes = readWholeFile(path, ConfigFileOperations::kLargestConfigFile);
+            const ByteImage image(bytes.begin(), bytes.end());
+            found.models = modelsOfConfigFile(image, *assets, *flavor);
+        } catch (const std::exception& e) {
+            found.error = e.what();
+        }
+        return found;
+    });
+    const Found found = co_await finding;
+    if (!self)
+        co_return;
+    const QString name = QFileInfo(path).fileName();
+    if (found.models.empty()) {
+        logError(
+            "Open " + path.toStdString() + ": " + (found.error.empty() ? "no model of the catalogue" : found.error),
+            kLogTag);
+        showAlert(this,
+                  (found.error.empty() ? q(t().open_not_a_config()) : q(found.error)) + QStringLiteral("\n") + name,
+                  q(t().close()), icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
+        co_return;
+    }
+    const std::shared_ptr<VekDevice> model = found.models.front();
+    if (Page* page = navigator_->current(); page && page->openFileOfModel(model->deviceId, path))
+        co_return;
+    co_await goHome();
+    if (!self || navigator_->depth() > 1)
+        co_return;
+    RouteArgs next;
+    next.title = q(model->name);
+    next.customValues = services_.flavor;
+    next.device = model;
+    Page* opened = navigator_->pushNamed(QStringLiteral("device_manager"), next);
+    if (!opened || !opened->openFileOfModel(model->deviceId, path))
+        logError("Open " + path.toStdString() + ": the page of " + model->name + " did not take the file", kLogTag);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    QCoro::Task<void> opening = openConfigurationFile(urls.front().toLocalFile());
+    Q_UNUSED(opening);
 }
 
 void MainWindow::openDrawer()

@@ -11,8 +11,10 @@
 #include "shell/theme.h"
 
 #include <QCoro/QCoroTask>
+
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QStackedWidget;
 
@@ -75,6 +77,21 @@ private:
     void updateTitle();
     // The status line: the status of the highest page that has one.
     void updateStatus();
+
+public:
+    // Opens a configuration file on its own model's page: the page in view
+    // when it shows that model, else a new one (the page in view is left
+    // first, asking about unsaved settings). A file of no model is told.
+    QCoro::Task<void> openConfigurationFile(QString path);
+    // Asked for the file File → Open… opens where no page offers it (empty:
+    // none chosen); the system's file dialog unless replaced (tests).
+    void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
     void writeSupportEmail();
     void showAbout();
 
@@ -95,6 +112,7 @@ private:
     // A question about unsaved changes is open: no second one.
     bool settling_ = false;
     QLabel* status_ = nullptr;
+    std::function<QString()> chooseFile_;
 };
 
 }  // namespace vek::ui

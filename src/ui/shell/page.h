@@ -80,6 +80,9 @@ public:
     // operation's outcome. Empty: nothing to say. Changes are told with
     // commandsChanged.
     virtual QString statusText() const { return {}; }
+    // Opens the configuration file `path` of model `deviceId` when this page
+    // shows that model; false when it does not (another page is opened).
+    virtual bool openFileOfModel(int deviceId, const QString& path) { return false; }
     // Changed settings that are neither saved to a file nor written to the
     // device.
     virtual bool hasUnsavedChanges() const { return false; }

@@ -119,6 +119,10 @@ protected:
         routes.registerRoute("document", [](const RouteArgs&, AppServices&) -> Page* { return new DocumentPage; });
         routes.registerRoute("exchange", [](const RouteArgs&, AppServices&) -> Page* { return new ExchangingPage; });
         routes.registerRoute("choice", [](const RouteArgs&, AppServices&) -> Page* { return new ChoicePage; });
+        window.setFileChooser([this] {
+            ++filesAsked;
+            return QString();
+        });
     }
     ~MainWindowTest() override { LocaleSettings::setLocale(AppLocale::en); }
 
@@ -132,6 +136,7 @@ protected:
     }
 
     CustomDefaults flavor = VekUsbDefaults();
+    int filesAsked = 0;
     AppServices services;
     RouteGenerator routes{services};
     MainWindow window{services, routes};
@@ -185,8 +190,9 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
 {
     start("devices_browser");
     AppMenuBar* menus = window.menus();
-    const PageCommand all[] = {PageCommand::OpenConfiguration,
-                               PageCommand::Save,
+    // Open… works everywhere: the window opens a file on its model's page.
+    EXPECT_TRUE(menus->action(PageCommand::OpenConfiguration)->isEnabled());
+    const PageCommand all[] = {PageCommand::Save,
                                PageCommand::SaveAs,
                                PageCommand::ExportReport,
                                PageCommand::Undo,
@@ -219,8 +225,10 @@ TEST_F(MainWindowTest, MenuItemsApplyToThePageInViewWithTheStandardShortcuts)
 
     QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
     QTest::keyClick(&window, Qt::Key_F5);
-    QTest::keySequence(&window, QKeySequence(QKeySequence::Open));  // not offered: nothing runs
+    // Open is not the page's: the window asks for a file instead.
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Open));
     EXPECT_EQ(page->ran, (std::vector<PageCommand>{PageCommand::Save, PageCommand::Read}));
+    EXPECT_EQ(filesAsked, 1);
 
     // Ctrl+Y and Ctrl+Shift+S as documented, on every desktop.
     page->offered.insert(PageCommand::Redo);

@@ -20,6 +20,7 @@
 #include "settings/device_dsp_manager.h"
 #include "settings/settings_editors.h"
 #include "settings/tile_icons.h"
+#include "shell/app_settings.h"
 #include "shell/navigator.h"
 #include "widgets/action_button.h"
 #include "widgets/expandable_fab.h"
@@ -33,8 +34,10 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTime>
+
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vek::ui {
 
@@ -215,6 +218,8 @@ void DeviceManagerScreen::listen(const DeviceManagerState& state)
         if (saved->path) {
             // What the file holds is what is on screen.
             openFile_ = q(*saved->path);
+            if (deps_.settings)
+                deps_.settings->addRecentFile(openFile_);
             history_->markClean();
         }
         updateActions();
@@ -310,6 +315,11 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
             // A model opened afresh: nothing to undo, nothing unsaved.
             history_->reset();
             settingsSource_ = nullptr;
+            // A file opened from elsewhere comes onto the model's defaults.
+            if (!pendingFile_.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, file = std::exchange(pendingFile_, QString())] { openFile(file); },
+                    Qt::QueuedConnection);
             break;
         case Replacing::Defaults:
             history_->edited(before, t().reset());
@@ -318,6 +328,8 @@ void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
         case Replacing::File:
             history_->edited(before, t().load());
             openFile_ = loadingFile_;
+            if (deps_.settings)
+                deps_.settings->addRecentFile(openFile_);
             history_->markClean();
             settingsSource_ = [name = QFileInfo(loadingFile_).fileName()] {
                 return q(t().status_from_file(name.toStdString()));
@@ -457,6 +469,27 @@ QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
     bloc_->add(MakeDeviceFileConfig{shown_, path ? std::optional<std::string>(path->toStdString()) : std::nullopt});
     const bool saved = co_await qCoro(this, &DeviceManagerScreen::saveEnded);
     co_return self&& saved;
+}
+
+bool DeviceManagerScreen::openFileOfModel(int deviceId, const QString& path)
+{
+    if (deviceId != args_.device->deviceId)
+        return false;
+    openFile(path);
+    return true;
+}
+
+void DeviceManagerScreen::openFile(const QString& path)
+{
+    if (!shown_) {
+        pendingFile_ = path;
+        return;
+    }
+    if (exchanging()) {
+        deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
+        return;
+    }
+    bloc_->add(LoadDeviceFileConfig{shown_, path.toStdString()});
 }
 
 void DeviceManagerScreen::loadConfig()

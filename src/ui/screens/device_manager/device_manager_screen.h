@@ -166,6 +166,10 @@ public:
     QString commandText(PageCommand command) const override;
     QString documentTitle() const override;
     QString statusText() const override;
+    bool openFileOfModel(int deviceId, const QString& path) override;
+    // LOAD of a file given by its path (no dialog); once the model's
+    // description is shown when it is not yet.
+    void openFile(const QString& path);
     bool hasUnsavedChanges() const override;
     QCoro::Task<bool> settleUnsavedChanges() override;
 
@@ -252,6 +256,7 @@ private:
     // Kept as makers of the words, so that a language switch reaches them.
     std::function<QString()> settingsSource_;
     std::function<QString()> lastOutcome_;
+    QString pendingFile_;  // to load once the description is shown
     NfcDeviceOperations* nfcOps_ = nullptr;
     QPointer<ExpandableFab> nfcFab_;
     QPointer<WaitAlert> nfcPanel_;

@@ -3,9 +3,11 @@
 
 #include "device_manager_test_support.h"
 #include "files/config_backup.h"
+#include "files/config_file.h"
 #include "files/file_io.h"
 #include "i18n/locale_settings.h"
 #include "logic/files/scripted_file_dialogs.h"
+#include "shell/app_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +204,43 @@ TEST(DeviceManagerFiles, PasswordChangeKeepsABackupAndNoBackupMeansNoWriteUnless
     rig.prompts->answers = {true};
     rig.run(&DeviceManagerScreen::write);
     EXPECT_EQ(rig.amplifier->imagesStored(), 2);
+}
+
+TEST(DeviceManagerFiles, AFileGivenByItsPathLoadsWithoutADialogAndIsRememberedAsRecent)
+{
+    FilesRig rig;
+    QTemporaryDir settingsDir;
+    auto settings = std::make_shared<AppSettings>(settingsDir.filePath(QStringLiteral("s.ini")));
+    // The file first: a page asked to open it before its description is shown.
+    auto source = shippedDescription(*rig.assets);
+    source->outputs[0].att.value = 7;
+    const ByteImage image =
+        configFileImage(*source, layoutOf(*source, rig.layouts), rig.plans.getPlan(source->extras.plans.value));
+    const QString path = rig.dir.filePath(QStringLiteral("site.txt"));
+    writeFileAtomically(path,
+                        QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+
+    rig.usb->VekUsbInitialize();
+    rig.usb->registerModel("VX-11 USB", kModel);
+    RouteArgs args;
+    args.customValues = &VekUsbDefaults();
+    args.device = std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB);
+    DeviceManagerDeps deps;
+    deps.assets = rig.assets;
+    deps.flavor = &VekUsbDefaults();
+    deps.usb = UsbLink::over(rig.usb);
+    deps.prompts = rig.prompts;
+    deps.fileDialogs = rig.dialogs;
+    deps.settings = settings;
+    rig.screen = std::make_unique<DeviceManagerScreen>(args, deps);
+    EXPECT_FALSE(rig.screen->openFileOfModel(1010, path)) << "a file of another model is not this page's";
+    EXPECT_TRUE(rig.screen->openFileOfModel(kModel, path));
+    ASSERT_TRUE(waitFor(
+        [&] { return rig.screen->shownDescription() && rig.screen->shownDescription()->outputs[0].att.value == 7; }));
+    rig.waitForMachine();
+    EXPECT_EQ(rig.dialogs->openCount, 0) << "no dialog for a file given by its path";
+    EXPECT_TRUE(rig.screen->documentTitle().endsWith(QStringLiteral("site.txt")));
+    EXPECT_EQ(settings->recentFiles(), QStringList{path});
 }
 
 }  // namespace
