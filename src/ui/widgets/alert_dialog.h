@@ -1,5 +1,6 @@
 #pragma once
-// A message with an icon and one button that closes it.
+// A message with an icon, a button that closes it and one that copies the
+// message (to hand it to support, or keep it for later).
 
 #include "widgets/card_dialog.h"
 
@@ -10,9 +11,11 @@ class AlertDialog : public CardDialog {
 public:
     AlertDialog(QWidget* parent, const QString& content, const QString& buttonText, const QIcon& icon);
     QPushButton* button() const { return button_; }
+    QPushButton* copyButton() const { return copy_; }
 
 private:
     QPushButton* button_;
+    QPushButton* copy_;
 };
 
 }  // namespace vek::ui

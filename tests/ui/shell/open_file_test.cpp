@@ -76,8 +76,8 @@ protected:
         const ByteImage image =
             configFileImage(*device, configLayoutOf(layouts, *device), plans.getPlan(device->extras.plans.value));
         const QString path = dir.filePath(QStringLiteral("model%1.txt").arg(deviceId));
-        writeFileAtomically(path, QByteArray(reinterpret_cast<const char*>(image.data()),
-                                             static_cast<qsizetype>(image.size())));
+        writeFileAtomically(
+            path, QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
         return path;
     }
 

@@ -11,6 +11,8 @@
 #include "widgets/yes_no_dialog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -215,6 +217,25 @@ TEST(Alert, ReturnsAtOnceAndClosesWithItsButton)
     AlertDialog* dialog = openDialog<AlertDialog>(parent);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isModal());
+    QPointer<AlertDialog> alive = dialog;
+    dialog->button()->click();
+    ASSERT_TRUE(testing::waitFor([&] { return alive.isNull(); }));
+}
+
+TEST(Alert, CopiesItsMessageAndStaysOpenUntilClosed)
+{
+    QWidget parent;
+    const QString message = QStringLiteral("WRITE not confirmed\nthe device did not acknowledge the image");
+    showAlert(&parent, message, "CLOSE", {});
+    AlertDialog* dialog = openDialog<AlertDialog>(parent);
+    ASSERT_NE(dialog, nullptr);
+    QGuiApplication::clipboard()->clear();
+    dialog->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), message);
+    EXPECT_TRUE(dialog->isVisible()) << "copying does not close the message";
+    // Enter still closes it: the default is the filled button, not COPY.
+    EXPECT_TRUE(dialog->button()->isDefault());
+    EXPECT_FALSE(dialog->copyButton()->isDefault());
     QPointer<AlertDialog> alive = dialog;
     dialog->button()->click();
     ASSERT_TRUE(testing::waitFor([&] { return alive.isNull(); }));
