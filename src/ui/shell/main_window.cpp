@@ -67,13 +67,14 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
     setWindowTitle(q(services.flavor->appTitle));
     markWindowFlavor(this, *services.flavor);
     // Small laptop screens and projectors: every page scrolls rather than cuts.
-    setMinimumSize(800, 600);
     // The first size fits the screen with room for a panel and the frame
-    // (1366x768 laptops); a size the user gave it is restored later.
-    QSize size(1180, 760);
+    // (1366x768 laptops), also at a scale factor of 2 (where such a screen is
+    // 683x384 of Qt's pixels); a size the user gave it is restored later.
+    QSize room(1180, 760);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 72)).expandedTo(minimumSize());
-    resize(size);
+        room = screen->availableGeometry().size() - QSize(40, 72);
+    setMinimumSize(QSize(800, 600).boundedTo(room).expandedTo(QSize(320, 240)));
+    resize(QSize(1180, 760).boundedTo(room).expandedTo(minimumSize()));
     setMenuBar(menus_);
 
     auto* central = new QWidget(this);

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace vek::ui {
 
 namespace {
@@ -339,7 +341,16 @@ void PlanFiltersDialog::planNow()
         proposed_->setChart(ChannelChart{});
         return;
     }
-    FilterPlan result = planFilters(*device_, *plan, wanted);
+    FilterPlan result;
+    try {
+        result = planFilters(*device_, *plan, wanted);
+    } catch (const std::exception& e) {
+        // A description the search cannot encode (more than eight inputs
+        // with filters, a width past 120 channels): said, nothing proposed.
+        outcome_->setText(q(e.what()));
+        proposed_->setChart(ChannelChart{});
+        return;
+    }
     VekDeviceDsp after = detachedCopy(*device_);
     applyFilterPlan(after, result);
     proposed_->setChart(buildChannelChart(after, *plan));
