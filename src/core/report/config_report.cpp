@@ -1,5 +1,7 @@
 #include "report/config_report.h"
 
+#include "models/slot_conflicts.h"
+
 #include "models/vek_device_dsp.h"
 
 #include <charconv>
@@ -245,13 +247,47 @@ ReportTable inputsTable(const VekDeviceDsp& device)
     return table;
 }
 
+// What a conflicting filter conflicts with, naming the other filters by
+// their numbers ("same channel as #3").
+std::string conflictText(const std::vector<SlotConflict>& conflicts)
+{
+    const auto numbers = [](const std::vector<int>& ids) {
+        std::string text;
+        for (int id : ids)
+            text += (text.empty() ? "#" : ", #") + std::to_string(id + 1);
+        return text;
+    };
+    std::string text;
+    for (const SlotConflict& c : conflicts) {
+        std::string one;
+        switch (c.kind) {
+            case SlotConflictKind::SameOutputChannel:
+                one = "same channel as " + numbers(c.others);
+                break;
+            case SlotConflictKind::VhfFilterWithDab:
+                one = "VHF while DAB filter " + numbers(c.others) + " is in use";
+                break;
+            case SlotConflictKind::DabFilterWithVhf:
+                one = "DAB with VHF filters " + numbers(c.others);
+                break;
+            case SlotConflictKind::DabInputSwitchOn:
+                one = "the DAB switch is on";
+                break;
+        }
+        text += (text.empty() ? "" : "; ") + one;
+    }
+    return text.empty() ? "conflict" : text;
+}
+
 ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan)
 {
+    const auto conflicts = findSlotConflicts(device, &plan);
     const ChannelTexts channels(plan);
     ReportTable table;
     table.columns = {"#", "Input", "Receives", "Sends on", "Width", "Conflict"};
     table.emptyText = "No filter in use.";
-    for (const Slot& slot : device.slots) {
+    for (std::size_t i = 0; i < device.slots.size(); ++i) {
+        const Slot& slot = device.slots[i];
         if (!slot.enable)
             continue;
         const bool conflict = slot.overlap.value_or(false);
@@ -261,7 +297,7 @@ ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan)
             channels.channel(slot.inIndex, slot.bandIndex),
             channels.channel(slot.outIndex, slot.bandIndex),
             channels.width(slot, device),
-            conflict ? "conflict" : "",
+            conflict ? conflictText(conflicts[i]) : "",
         });
         table.flagged.push_back(conflict);
     }
@@ -396,8 +432,8 @@ ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp
         for (const bool flagged : table.flagged) {
             if (flagged) {
                 report.notes.push_back(
-                    "A filter marked \"conflict\" sends on the same channel as another filter, "
-                    "or on a VHF channel while the DAB filter is in use.");
+                    "A filter with an entry in the Conflict column conflicts with what it names: it sends on "
+                    "the same channel as another filter, or on a VHF channel while DAB takes the VHF band.");
                 return report;
             }
         }

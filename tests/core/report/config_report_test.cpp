@@ -83,7 +83,9 @@ TEST_F(ConfigReportTest, ConflictingFiltersAreMarkedWithoutChangingTheDescriptio
 
     const ReportTable& filters = tableTitled(report, "Filters");
     EXPECT_EQ(filters.flagged, (std::vector<bool>{false, false, true, true}));
-    EXPECT_EQ(filters.rows[2][5], "conflict");
+    // Each names the other filter.
+    EXPECT_EQ(filters.rows[2][5], "same channel as #" + std::to_string(device.slots[3].id + 1));
+    EXPECT_EQ(filters.rows[3][5], "same channel as #" + std::to_string(device.slots[2].id + 1));
     EXPECT_EQ(filters.rows[0][5], "");
     EXPECT_FALSE(device.slots[3].overlap.value_or(false));
     EXPECT_TRUE(std::any_of(report.notes.begin(), report.notes.end(),
