@@ -9,9 +9,13 @@
 #include "screens/device_manager/write_preview_dialog.h"
 #include "shell/app_menu_bar.h"
 #include "shell/main_window.h"
+#include "sim/amplifier_device.h"
+#include "sim/simulated_usb_bus.h"
+#include "widgets/alert_dialog.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 
 namespace vek::ui {
 namespace {
@@ -88,6 +92,37 @@ const TourStepRegistration compare{100, "compare-with-device", [](TourContext& t
                                        editAfterRead(*screen);
                                        screen->run(PageCommand::CompareWithDevice);
                                        waitForPreview();
+                                       TourContext::settle(300);
+                                   }};
+
+// A WRITE whose last acknowledgement is lost: the failure in its dialog,
+// with COPY, and the status line keeping it.
+const TourStepRegistration failure{117, "error-dialog", [](TourContext& tour) {
+                                       DeviceManagerScreen* screen = openAndRead(tour);
+                                       if (!screen)
+                                           return;
+                                       editAfterRead(*screen);
+                                       const auto unit = tour.bus.amplifier(kOpenModel);
+                                       if (!unit)
+                                           return;
+                                       sim::AmplifierFaults lost;
+                                       lost.timeoutAtTransfer = 22;
+                                       unit->setFaults(lost);
+                                       QCoro::Task<void> writing = screen->write();
+                                       Q_UNUSED(writing);
+                                       waitForPreview();
+                                       for (QWidget* top : QApplication::topLevelWidgets())
+                                           if (auto* preview = qobject_cast<WritePreviewDialog*>(top);
+                                               preview && preview->isVisible())
+                                               preview->writeButton()->click();
+                                       TourContext::waitUntil([] {
+                                           for (QWidget* top : QApplication::topLevelWidgets())
+                                               if (qobject_cast<AlertDialog*>(top) && top->isVisible())
+                                                   return true;
+                                           return false;
+                                       });
+                                       unit->setFaults({});
+                                       tour.clearToasts();
                                        TourContext::settle(300);
                                    }};
 
