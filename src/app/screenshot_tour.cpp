@@ -3,6 +3,7 @@
 // any dialog open over it) as OUTPUT_DIR/<nn>-<name>.png.
 
 #include "app_runtime.h"
+#include "device_manager/device_manager_bloc.h"
 #include "flavor/custom_defaults.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
@@ -106,6 +107,19 @@ DeviceManagerScreen* TourContext::openModel(int model, const QString& name, QSiz
     if (screen)
         waitUntil([screen] { return screen->settingsList() != nullptr && screen->settingsList()->complete(); });
     settle(300);
+    return screen;
+}
+
+DeviceManagerScreen* TourContext::openAndRead(int model, const QString& name)
+{
+    DeviceManagerScreen* screen = openModel(model, name);
+    if (!screen)
+        return nullptr;
+    QCoro::Task<void> reading = screen->read();
+    Q_UNUSED(reading);
+    waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
+    settle(300);
+    clearToasts();
     return screen;
 }
 

@@ -40,6 +40,8 @@ struct TourContext {
     // From home, the device manager of a USB model, with its settings list
     // shown; the window first takes `windowSize` when one is given.
     DeviceManagerScreen* openModel(int model, const QString& name, QSize windowSize = {});
+    // The same, then a READ of the unit, with the READ's toast taken away.
+    DeviceManagerScreen* openAndRead(int model, const QString& name);
     // Runs the event loop for `ms` milliseconds (animations, worker results).
     static void settle(int ms = 450);
     // Runs the event loop until `done` holds or `ms` milliseconds passed.

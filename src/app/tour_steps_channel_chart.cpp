@@ -41,17 +41,8 @@ void use(VekDeviceDsp& d, int id, int input, int inIndex, int outIndex, int band
 // filters, and filter 6 converting E56 onto E41, where filter 2 sends.
 DeviceManagerScreen* openWithConflict(TourContext& tour)
 {
-    DeviceManagerScreen* screen = tour.openModel(kModel, QStringLiteral("VX-11 USB/N"));
-    if (!screen)
-        return nullptr;
-    QCoro::Task<void> reading = screen->read();
-    Q_UNUSED(reading);
-    TourContext::waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
-    TourContext::settle(300);
-    // The READ's outcome toast would cover the chart.
-    for (StatusToast* toast : tour.window.findChildren<StatusToast*>())
-        delete toast;
-    if (!screen->shownDescription() || !screen->settingsList())
+    DeviceManagerScreen* screen = tour.openAndRead(kModel, QStringLiteral("VX-11 USB/N"));
+    if (!screen || !screen->shownDescription() || !screen->settingsList())
         return nullptr;
     VekDeviceDsp& d = *screen->shownDescription();
     use(d, 2, 0, 2, 2);       // E07

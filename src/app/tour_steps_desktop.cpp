@@ -24,16 +24,7 @@ constexpr int kOpenModel = 1010;  // no PIN: nothing to type before the read
 
 DeviceManagerScreen* openAndRead(TourContext& tour)
 {
-    DeviceManagerScreen* screen = tour.openModel(kOpenModel, QStringLiteral("VX-11 USB/N"));
-    if (!screen)
-        return nullptr;
-    QCoro::Task<void> reading = screen->read();
-    Q_UNUSED(reading);
-    TourContext::waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
-    TourContext::settle(300);
-    // The toast of the read would cover the picture.
-    tour.clearToasts();
-    return screen;
+    return tour.openAndRead(kOpenModel, QStringLiteral("VX-11 USB/N"));
 }
 
 // Two settings changed since the read, as an installer's edits would.

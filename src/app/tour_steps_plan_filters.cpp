@@ -20,14 +20,9 @@ constexpr int kUhf2 = 2;
 
 PlanFiltersDialog* openPlanned(TourContext& tour)
 {
-    DeviceManagerScreen* screen = tour.openModel(kModel, QStringLiteral("VX-11 USB/N"));
+    DeviceManagerScreen* screen = tour.openAndRead(kModel, QStringLiteral("VX-11 USB/N"));
     if (!screen)
         return nullptr;
-    QCoro::Task<void> reading = screen->read();
-    Q_UNUSED(reading);
-    TourContext::waitUntil([screen] { return !screen->deviceOperations().running() && !screen->bloc().isBusy(); });
-    TourContext::settle(300);
-    tour.clearToasts();
     PlanFiltersDialog* dialog = screen->planFilters();
     if (!dialog)
         return nullptr;

@@ -263,31 +263,29 @@ QPushButton* PlanFiltersDialog::fileButton(int input) const
 void PlanFiltersDialog::chooseTransmitterFor(Row& row)
 {
     const QString name = chooseTransmitter_ ? chooseTransmitter_() : QString();
-    if (name.isEmpty() || !sources_)
-        return;
-    try {
-        row.chosen = sources_->transmitter(name.toStdString(), *device_->currentPlan());
-        row.channels->setText(name);
-        row.status->clear();
-    } catch (const PlanSourceError& e) {
-        row.chosen.reset();
-        row.status->setText(name + QStringLiteral(": ") + errorText(e));
-    }
-    stale();
+    take(row, name,
+         [this](const std::string& chosen, const Plan& plan) { return sources_->transmitter(chosen, plan); });
 }
 
 void PlanFiltersDialog::chooseFileFor(Row& row)
 {
     const QString path = chooseFile_ ? chooseFile_() : QString();
-    if (path.isEmpty() || !sources_)
+    take(row, path,
+         [this](const std::string& chosen, const Plan& plan) { return sources_->channelFile(chosen, plan); });
+}
+
+void PlanFiltersDialog::take(Row& row, const QString& chosen,
+                             const std::function<PlanSource(const std::string&, const Plan&)>& read)
+{
+    if (chosen.isEmpty() || !sources_)
         return;
     try {
-        row.chosen = sources_->channelFile(path.toStdString(), *device_->currentPlan());
-        row.channels->setText(path);
+        row.chosen = read(chosen.toStdString(), *device_->currentPlan());
+        row.channels->setText(chosen);
         row.status->clear();
     } catch (const PlanSourceError& e) {
         row.chosen.reset();
-        row.status->setText(path + QStringLiteral(": ") + errorText(e));
+        row.status->setText(chosen + QStringLiteral(": ") + errorText(e));
     }
     stale();
 }

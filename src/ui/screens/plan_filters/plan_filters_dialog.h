@@ -65,6 +65,9 @@ private:
     void addRow(int input);
     void chooseTransmitterFor(Row& row);
     void chooseFileFor(Row& row);
+    // The source a button chose (a transmitter's name, a file's path) read
+    // into the row; what is wrong with it is shown there.
+    void take(Row& row, const QString& chosen, const std::function<PlanSource(const std::string&, const Plan&)>& read);
     void stale();
     // The source a row names now; nothing when it is empty. Writes what is
     // wrong with it to the row.
