@@ -127,9 +127,7 @@ int main(int argc, char** argv)
         const Plan& plan = *model.device.currentPlan();
         std::vector<InputType> kindsDone;
         for (const Input& in : model.device.inputs) {
-            const bool plannable =
-                in.support && (in.type == InputType::VHF || in.type == InputType::UHF || in.type == InputType::VHFUHF);
-            if (!plannable || std::find(kindsDone.begin(), kindsDone.end(), in.type) != kindsDone.end() ||
+            if (!inputTakesFilters(in) || std::find(kindsDone.begin(), kindsDone.end(), in.type) != kindsDone.end() ||
                 in.name.find("DAB") != std::string::npos)
                 continue;
             kindsDone.push_back(in.type);
@@ -166,7 +164,7 @@ int main(int argc, char** argv)
     Model& usb = models.front();
     std::vector<int> uhfInputs;
     for (const Input& in : usb.device.inputs)
-        if (in.support && in.type == InputType::UHF && uhfInputs.size() < 3)
+        if (inputTakesFilters(in) && in.type == InputType::UHF && uhfInputs.size() < 3)
             uhfInputs.push_back(in.id);
     const Plan& usbPlan = *usb.device.currentPlan();
     for (std::size_t i = 0; uhfInputs.size() == 3 && i + 2 < transmitters.size(); ++i) {

@@ -6,6 +6,10 @@
 // 2 bad input.
 
 #include "cli_command.h"
+#include "image_file.h"
+
+#include "layouts/cfg_versions.h"
+#include "models/image_identity.h"
 
 #include "dvb/dvb_plan_sources.h"
 #include "models/vek_device.h"
@@ -152,6 +156,17 @@ int runPlan(const CliArgs& args, CliContext& ctx)
     auto plans = std::make_shared<Channel_Plans>(Channel_Plans::getFromJsonAsset(ctx.assets));
     if (plans->plans.empty())
         throw UsageError("the channel plan table is empty");
+    // The unit's own settings, when given: the description written then
+    // changes its filter bank only, so a WRITE of it changes nothing else.
+    if (auto from = args.option("--from")) {
+        const CFG_versions layouts = CFG_versions::getFromJsonAsset(ctx.assets);
+        const cfg_version& layout = layouts.getVersionFromName(device->cfgversion);
+        const ByteImage read = readImageFile(*from);
+        if (auto why = imageMismatch(read, layout, id))
+            throw UsageError(*from + " is not a configuration of model " + std::to_string(id) + ": " + *why);
+        const ByteImage image(read.begin(), read.begin() + static_cast<long>(layout.imageSize()));
+        device->fromBufferToDevice(&image, layout, planOfImage(*plans, layout, image, *device));
+    }
     if (auto n = args.intOption("--plan")) {
         if (*n < 0 || *n >= static_cast<int>(plans->plans.size()))
             throw UsageError("--plan " + std::to_string(*n) + " does not exist (0.." +
@@ -249,9 +264,10 @@ int runPlan(const CliArgs& args, CliContext& ctx)
 
 const CliCommandRegistration planRegistration{CliCommand{
     "plan",
-    "plan ID [--plan N] --input INPUT=SOURCE [--input INPUT=SOURCE ...] [-o DESC.json]   filters planned from "
-    "a transmitter, a channel file or a list of channels (\"21, 26, 35-37\"); exit 3 when some are not placed",
-    {"--plan", "--input", "-o"},
+    "plan ID [--from IMAGE] [--plan N] --input INPUT=SOURCE [--input INPUT=SOURCE ...] [-o DESC.json]   "
+    "filters planned from a transmitter, a channel file or a list of channels (\"21, 26, 35-37\") onto the "
+    "model's defaults or a unit's IMAGE; exit 3 when some are not placed",
+    {"--from", "--plan", "--input", "-o"},
     runPlan,
 }};
 

@@ -86,6 +86,41 @@ bad_input)
     run plan 101 --input UHF1=21 --plan 9
     expect_refusal "vekcfg: --plan 9 does not exist (0..2)"
     ;;
+from_unit_keeps_other_settings)
+    # A unit whose output attenuation and a second input's filter are not the
+    # model's defaults: planning UHF1 onto its image keeps both.
+    run read 1010 -o unit.bin --simulate --sim-image "$work/sim.img"
+    expect_status 0
+    run show 1010 unit.bin --json
+    expect_status 0
+    python3 - "$work/out" "$work/edited.json" <<'PY' || fail "cannot edit the unit's settings"
+import json, sys
+d = json.load(open(sys.argv[1]))
+d["outputs"][0]["att"]["value"] = 3
+json.dump(d, open(sys.argv[2], "w"))
+PY
+    run encode 1010 "$work/edited.json" -o edited.bin
+    expect_status 0
+    run write 1010 edited.bin --simulate --sim-image "$work/sim.img"
+    expect_status 0
+    run read 1010 -o unit.bin --simulate --sim-image "$work/sim.img"
+    expect_status 0
+    run plan 1010 --from unit.bin --input UHF1="30, 31" -o "$work/planned.json"
+    expect_status 0
+    run show 1010 unit.bin --json
+    python3 - "$work/out" "$work/planned.json" <<'PY' || fail "the planned description changed more than the filter bank"
+import json, sys
+unit, planned = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
+assert planned["outputs"][0]["att"]["value"] == 3, planned["outputs"][0]["att"]
+for key in unit:
+    if key != "slots":
+        assert unit[key] == planned[key], key
+PY
+    printf 'short' >short.bin
+    run plan 1010 --from short.bin --input UHF1=30
+    expect_status 2
+    grep -qF "short.bin is not a configuration of model 1010" "$work/err" || fail "the refusal does not say why"
+    ;;
 *)
     fail "unknown case"
     ;;

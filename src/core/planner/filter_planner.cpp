@@ -83,9 +83,7 @@ private:
     {
         if (input < 0 || input >= static_cast<int>(device_.inputs.size()))
             return false;
-        const Input& in = device_.inputs[static_cast<std::size_t>(input)];
-        const bool filterBand = in.type == InputType::VHF || in.type == InputType::UHF || in.type == InputType::VHFUHF;
-        return in.support && filterBand;
+        return inputTakesFilters(device_.inputs[static_cast<std::size_t>(input)]);
     }
 
     bool dabSwitchOn() const
@@ -253,6 +251,13 @@ private:
 };
 
 }  // namespace
+
+bool inputTakesFilters(const Input& input)
+{
+    const bool filterBand =
+        input.type == InputType::VHF || input.type == InputType::UHF || input.type == InputType::VHFUHF;
+    return input.support && filterBand;
+}
 
 FilterPlan planFilters(const VekDeviceDsp& device, const Plan& plan, const std::vector<InputChannels>& wanted)
 {

@@ -14,6 +14,7 @@
 namespace vek {
 
 class VekDeviceDsp;
+struct Input;
 struct Plan;
 
 struct InputChannels {
@@ -61,6 +62,10 @@ struct FilterPlan {
 
     bool placesEverything() const { return unplaced.empty(); }
 };
+
+// The input exists on the model and is one filters can take (VHF, UHF or
+// VHF/UHF); band, SAT and undefined inputs take none.
+bool inputTakesFilters(const Input& input);
 
 // `device` with the plan it is shown with. Inputs named twice are planned
 // once, with both lists of channels.

@@ -28,11 +28,6 @@ QString q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-bool takesFilters(const Input& in)
-{
-    return in.support && (in.type == InputType::VHF || in.type == InputType::UHF || in.type == InputType::VHFUHF);
-}
-
 QString reasonText(UnplacedReason reason)
 {
     switch (reason) {
@@ -136,7 +131,7 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
     // The DAB input's filters are DAB filters, which are not planned.
     const int dabInput = device_->getInputIndexFromName("DAB");
     for (const Input& in : device_->inputs) {
-        if (takesFilters(in) && in.id != dabInput)
+        if (inputTakesFilters(in) && in.id != dabInput)
             addRow(in.id);
     }
     for (std::size_t i = 0; i < rows_.size(); ++i) {

@@ -65,13 +65,17 @@ TransmitterPickerDialog::TransmitterPickerDialog(std::shared_ptr<const PlanSourc
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(country_, &QComboBox::currentIndexChanged, this, [this] { fillList(); });
+    connect(country_, &QComboBox::currentIndexChanged, this, [this] {
+        readCountry();
+        fillList();
+    });
     connect(search_, &QLineEdit::textChanged, this, [this] { fillList(); });
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showMultiplexes(); });
     connect(list_, &QListWidget::itemActivated, this, [this] { accept(); });
     const int uk = country_->findText(QStringLiteral("uk"));
     if (uk >= 0)
         country_->setCurrentIndex(uk);
+    readCountry();
     fillList();
     // Typing narrows the list at once.
     search_->setFocus();
@@ -84,12 +88,18 @@ QString TransmitterPickerDialog::chosen() const
     return item ? item->text() : QString();
 }
 
+void TransmitterPickerDialog::readCountry()
+{
+    countryTransmitters_.clear();
+    for (const std::string& name : sources_->transmitters(country_->currentText().toStdString()))
+        countryTransmitters_ << q(name);
+}
+
 void TransmitterPickerDialog::fillList()
 {
     list_->clear();
     const QString needle = search_->text().trimmed();
-    for (const std::string& name : sources_->transmitters(country_->currentText().toStdString())) {
-        const QString text = q(name);
+    for (const QString& text : countryTransmitters_) {
         if (needle.isEmpty() || text.contains(needle, Qt::CaseInsensitive))
             list_->addItem(text);
     }

@@ -4,6 +4,7 @@
 // multiplexes of the one chosen are listed with their channels.
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,6 +34,9 @@ public:
     QLabel* multiplexes() const { return multiplexes_; }
 
 private:
+    // The country's transmitters, read from the tables when the country
+    // changes; the search narrows them without reading again.
+    void readCountry();
     void fillList();
     void showMultiplexes();
 
@@ -42,6 +46,7 @@ private:
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* multiplexes_ = nullptr;
+    QStringList countryTransmitters_;
 };
 
 }  // namespace vek::ui
