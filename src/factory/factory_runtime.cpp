@@ -3,6 +3,7 @@
 #include "device/unit_locks.h"
 #include "factory/factory_settings.h"
 #include "factory/keyed_global_password_rule.h"
+#include "factory/unit_serial_reading.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_model_catalogue.h"
 #include "nfc/pcsc_lite_system.h"
@@ -69,6 +70,7 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
     setup.rule = rule_;
     setup.logFolder = options.dataFolder.isEmpty() ? ProductionLog::defaultFolder() : options.dataFolder;
     setup.timings = timingsFor(options.simulate);
+    setup.layoutOf = layoutLookupOf(std::make_shared<const NfcModelCatalogue>(assets_, flavor_));
     try {
         programmer_ = std::make_unique<ProductionProgrammer>(setup);
     } catch (const ProductionLogError& e) {
@@ -79,7 +81,7 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
     }
     extraValues_ = std::make_unique<SpecialValueSender>(service_, flavor_.customerId, setup.timings);
     // SERIAL and BARCODE of the extra values keep the production log.
-    extraValues_->keepProductionLog(setup.logFolder);
+    extraValues_->keepProductionLog(setup.logFolder, setup.layoutOf);
     factoryTest_ = std::make_unique<SpecialValueSender>(service_, flavor_.customerId, setup.timings);
     if (device_) {
         QObject::connect(programmer_.get(), &ProductionProgrammer::finished, programmer_.get(),
@@ -122,7 +124,10 @@ void FactoryRuntime::simulate(const FactoryOptions& options)
                                                                 flavor_.customerId);
             device_->setIdentityPlaces(sim::identityPlacesOf(model.target.layout));
         } else {
-            device_ = sim::makeVirtualNfcAmplifier(*assets_, flavor_, options.simModel);
+            // A unit at the end of the line: it carries no serial yet.
+            sim::VirtualAmplifierIdentity fresh;
+            fresh.serial = 0;
+            device_ = sim::makeVirtualNfcAmplifier(*assets_, flavor_, options.simModel, fresh);
         }
     } catch (const FactorySetupError&) {
         throw;

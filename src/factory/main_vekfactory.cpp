@@ -37,7 +37,7 @@ void printUsage(std::FILE* to)
         "usage: vekfactory [--simulate [--sim-model ID] [--sim-image FILE] [--sim-fault KIND]]\n"
         "                  [--data-dir DIR] [--password-rule standard|keyed] [--password-key FILE]\n"
         "                  [--program-unit [--counter N] [--tester C] [--bench N] [--customer C]\n"
-        "                   [--product CC] [--hw N] [--fw N] [--wait SECONDS]] [--verbose]\n"
+        "                   [--product CC] [--hw N] [--fw N] [--wait SECONDS] [--reprogram]] [--verbose]\n"
         "  --simulate       a simulated NFC reader holding a virtual amplifier of model ID (40)\n"
         "  --sim-image      the amplifier's image file: read at start when it exists, and\n"
         "                   written with every change a unit confirmed\n"
@@ -46,7 +46,9 @@ void printUsage(std::FILE* to)
         "  --password-rule  the global password rule (the setting's, standard by default)\n"
         "  --password-key   the key file of the keyed rule\n"
         "  --program-unit   program one unit (serial, global password, barcode) without a\n"
-        "                   window; the counter defaults to the next one of the production log\n"
+        "                   window; the counter defaults to the next one of the production log.\n"
+        "                   A unit that already carries a serial (or whose serial cannot be\n"
+        "                   read) is left untouched, exit status 3, unless --reprogram\n"
         "  --version        print the version\n",
         to);
 }
@@ -57,6 +59,7 @@ struct Arguments {
     std::optional<int> counter;
     vek::ProductionChoice choice;
     int waitSeconds = 30;
+    bool reprogram = false;
 };
 
 int intValue(const QString& text, const char* what, int min, int max)
@@ -111,6 +114,8 @@ Arguments parse(const QStringList& arguments)
             out.choice.fw = intValue(value(), "--fw", 10, 99);
         else if (a == QLatin1String("--wait"))
             out.waitSeconds = intValue(value(), "--wait", 1, 3600);
+        else if (a == QLatin1String("--reprogram"))
+            out.reprogram = true;
         else if (a == QLatin1String("--verbose") || a == QLatin1String("-v"))
             vek::setLogLevel(vek::LogLevel::Debug);
         else
@@ -132,12 +137,33 @@ int programUnit(FactoryRuntime& runtime, const Arguments& args)
         result = r;
         loop.quit();
     });
-    if (const auto refused = programmer.sendSerialAndBarcode(vek::todayLocal())) {
-        std::fprintf(stderr, "vekfactory: %s\n", refused->c_str());
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(std::chrono::seconds(args.waitSeconds));
+    QObject::connect(&deadline, &QTimer::timeout, &programmer, [&] { programmer.cancel(); });
+    const auto send = [&](std::optional<vek::UnitSerial> reprogram) {
+        result.reset();
+        if (const auto refused = programmer.sendSerialAndBarcode(vek::todayLocal(), std::move(reprogram))) {
+            std::fprintf(stderr, "vekfactory: %s\n", refused->c_str());
+            return false;
+        }
+        deadline.start();
+        loop.exec();
+        deadline.stop();
+        return true;
+    };
+    if (!send(std::nullopt))
         return 2;
+    if (result->heldBack() && args.reprogram) {
+        std::fprintf(stderr, "vekfactory: re-programming: %s\n", result->exchange.message.c_str());
+        if (!send(result->exchange.unit))
+            return 2;
     }
-    QTimer::singleShot(std::chrono::seconds(args.waitSeconds), &loop, [&] { programmer.cancel(); });
-    loop.exec();
+    if (result->heldBack()) {
+        std::fprintf(stderr, "vekfactory: serial %05d not sent: %s; --reprogram gives this unit a new serial\n",
+                     result->serial, result->exchange.message.c_str());
+        return 3;
+    }
     if (!result->confirmed()) {
         std::fprintf(stderr, "vekfactory: serial %05d not programmed: %s\n", result->serial,
                      result->exchange.message.c_str());

@@ -64,10 +64,20 @@ programmed_unit_read_by_vekcfg)
 counter_resumes)
     factory --sim-image unit.img --program-unit --counter 100 --fw 12
     expect_status 0
-    # No counter given: the next one after the highest confirmed.
+    # The same unit again: it carries serial 100, nothing is sent to it.
+    cp unit.img programmed.img
     factory --sim-image unit.img --program-unit --fw 12
+    expect_status 3
+    grep -qF "serial 00101 not sent: the unit already carries serial 00100, given on" err ||
+        fail "a unit that carries a serial was not held back"
+    cmp -s unit.img programmed.img || fail "the held-back unit was changed"
+    # No counter given: the next one after the highest confirmed, given to
+    # that unit only on an explicit --reprogram.
+    factory --sim-image unit.img --program-unit --fw 12 --reprogram
     expect_status 0
     grep -qF "serial 00101," out || fail "the counter did not resume after the last confirmed serial"
+    grep -qE "^[0-9T:-]+Z,101,$(barcode_of 101),confirmed \(re-programmed\)$" "$log_dir/production-log.csv" ||
+        fail "the re-programmed unit's line does not say so"
     # A serial a unit already holds is refused.
     factory --sim-image unit.img --program-unit --counter 100 --fw 12
     expect_status 2

@@ -1,6 +1,7 @@
 #include "factory/production_programmer.h"
 
 #include "factory/factory_frames.h"
+#include "layouts/cfg_versions.h"
 #include "log/debug_console.h"
 
 namespace vek {
@@ -54,7 +55,8 @@ std::string ProductionProgrammer::barcodeFor(const CalendarDate& date) const
     return ProductionBarcode::compose(choice(), date);
 }
 
-std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const CalendarDate& date)
+std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const CalendarDate& date,
+                                                                      std::optional<UnitSerial> reprogram)
 {
     if (busy())
         return "another unit is being programmed";
@@ -87,8 +89,17 @@ std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const Cale
     result.serial = serial;
     result.barcode = barcode;
     pending_ = result;
-    exchange_.start({ExchangeStep{frame}}, kAlert);
+    UnitCheck check;
+    check.layoutOf = setup_.layoutOf ? setup_.layoutOf : [](int) { return std::optional<cfg_version>(); };
+    // A blank unit, or the one the operator agreed to re-program as it was found.
+    check.admits = [reprogram](const UnitSerial& unit) { return unit.blank() || (reprogram && unit == *reprogram); };
+    exchange_.start({ExchangeStep{frame}}, kAlert, std::move(check));
     return std::nullopt;
+}
+
+std::string ProductionProgrammer::heldBackReason(const UnitSerial& unit) const
+{
+    return guard_.carriedBy(unit);
 }
 
 std::optional<std::string> ProductionProgrammer::sendFactoryTestEnable()
@@ -118,6 +129,11 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
     result.exchange = exchange;
 
     if (result.action == ProductionResult::Action::serialAndBarcode) {
+        const bool reprogrammed = exchange.confirmed() && exchange.unit && !exchange.unit->blank();
+        if (result.heldBack())
+            result.exchange.message = heldBackReason(*exchange.unit);
+        else if (reprogrammed)
+            logInfo("re-programmed on the operator's word: " + heldBackReason(*exchange.unit), kTag);
         if (exchange.confirmed()) {
             // The unit holds this serial now: the next unit gets the next one.
             counter_.set(result.serial);
@@ -127,12 +143,13 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
                 kTag);
         } else {
             logWarning("serial " + ProductionBarcode::counterText(result.serial) +
-                           " not confirmed: " + exchange.message + "; the counter stays",
+                           (exchange.frameWritten ? " not confirmed: " : " not sent: ") + result.exchange.message +
+                           "; the counter stays",
                        kTag);
         }
         // The unit's line, written before it was sent, takes the outcome. If
         // it cannot, the line stays "sent": the serial counts as given.
-        if (auto problem = guard_.record(exchange)) {
+        if (auto problem = guard_.record(result.exchange, reprogrammed)) {
             result.logError = *problem;
             logProblem_ = *problem;
             logError(result.logError, kTag);

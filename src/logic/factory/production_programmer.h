@@ -10,6 +10,11 @@
 // outcome; the counter resumes after a restart past the highest serial a
 // unit may hold, and such a serial is never sent again.
 // The global password comes from the rule in force and is never logged.
+//
+// The unit's serial is read back before anything is sent, in the same
+// session: a unit that already carries one (pressed twice, a unit back from
+// the line), or whose memory does not tell, is held back untouched until the
+// operator says to re-program it, and its line then says so.
 
 #include "factory/global_password_rule.h"
 #include "factory/production_barcode.h"
@@ -32,6 +37,10 @@ struct ProductionSetup {
     std::shared_ptr<const GlobalPasswordRule> rule;
     QString logFolder;
     ExchangeTimings timings;
+    // The layouts of the models a unit's configuration may name (read on the
+    // reader's thread); without them only a unit's answer to its last serial
+    // tells what it carries.
+    ModelLayoutLookup layoutOf;
 };
 
 struct ProductionResult {
@@ -46,6 +55,9 @@ struct ProductionResult {
     std::string logError;
 
     bool confirmed() const { return exchange.confirmed(); }
+    // Nothing was sent: the unit already carries a serial, or its memory does
+    // not tell (exchange.unit says which); the operator may re-program it.
+    bool heldBack() const { return exchange.outcome == ExchangeOutcome::heldBack; }
 };
 
 class ProductionProgrammer : public QObject {
@@ -68,8 +80,15 @@ public:
     // Sends serial (the counter now), global password and barcode (of
     // `date`) to the next unit presented. Refused, with the reason and
     // nothing sent, while an exchange runs, when the barcode cannot be
-    // composed or when a unit already confirmed this serial.
-    std::optional<std::string> sendSerialAndBarcode(const CalendarDate& date);
+    // composed or when a unit already confirmed this serial. A unit that
+    // carries a serial is held back unless `reprogram` is what it was found
+    // carrying when it was held back (the operator's explicit word).
+    std::optional<std::string> sendSerialAndBarcode(const CalendarDate& date,
+                                                    std::optional<UnitSerial> reprogram = std::nullopt);
+
+    // What a held-back unit carries, in the words of the question put to the
+    // operator: "the unit already carries serial 00042 (…)".
+    std::string heldBackReason(const UnitSerial& unit) const;
     std::optional<std::string> sendFactoryTestEnable();
 
     // Gives up the wait for a unit (a dismissed dialog).

@@ -40,20 +40,35 @@ std::string SerialGuard::outcomeOf(const ExchangeResult& exchange, bool reprogra
     return (exchange.frameWritten ? "not confirmed: " : "not sent: ") + exchange.message;
 }
 
-std::optional<std::string> SerialGuard::record(const ExchangeResult& exchange)
+std::optional<std::string> SerialGuard::record(const ExchangeResult& exchange, bool unitReprogrammed)
 {
     if (!pending_)
         return std::nullopt;
     ProductionLogEntry entry = *pending_;
     pending_.reset();
     entry.time = QDateTime::currentDateTimeUtc();
-    entry.result = outcomeOf(exchange, reprogram_);
+    entry.result = outcomeOf(exchange, reprogram_ || unitReprogrammed);
     try {
         log_.replaceSent(entry);
     } catch (const ProductionLogError& e) {
         return std::string(e.what());
     }
     return std::nullopt;
+}
+
+std::string SerialGuard::carriedBy(const UnitSerial& unit) const
+{
+    if (!unit.known())
+        return "the serial this unit carries cannot be read (" + unit.why + ")";
+    const std::string text = "the unit already carries serial " + ProductionBarcode::counterText(unit.serial);
+    try {
+        if (const auto given = log_.givenEntryOf(unit.serial))
+            return text + ", given on " + given->time.toString(Qt::ISODate).toStdString() +
+                   (given->barcode.empty() ? "" : " with barcode " + given->barcode);
+    } catch (const ProductionLogError& e) {
+        return text + " (the production log cannot be read: " + e.what() + ")";
+    }
+    return text + ", which this production log does not list";
 }
 
 }  // namespace vek

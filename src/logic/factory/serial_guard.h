@@ -8,6 +8,7 @@
 
 #include "factory/production_log.h"
 #include "factory/special_command_exchange.h"
+#include "factory/unit_serial_reading.h"
 
 #include <QString>
 
@@ -49,7 +50,13 @@ public:
     // The admitted line takes the outcome of its exchange. Returns why the
     // log could not take it (the line then stays "sent": the serial counts
     // as given), or nothing.
-    std::optional<std::string> record(const ExchangeResult& exchange);
+    // `unitReprogrammed`: the unit carried another serial and the operator
+    // chose to re-program it, which a confirmed line then says.
+    std::optional<std::string> record(const ExchangeResult& exchange, bool unitReprogrammed = false);
+
+    // What a unit held back carries, in the words put to the operator: "the
+    // unit already carries serial 00042, given on … with barcode …".
+    std::string carriedBy(const UnitSerial& unit) const;
 
     bool pending() const { return pending_.has_value(); }
     // The outcome a line takes for an exchange.

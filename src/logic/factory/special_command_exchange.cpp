@@ -93,6 +93,8 @@ std::string SpecialCommandExchange::outcomeText(ExchangeOutcome outcome)
             return "the NFC session failed";
         case ExchangeOutcome::cancelled:
             return "cancelled";
+        case ExchangeOutcome::heldBack:
+            return "nothing sent to this unit";
     }
     return "unknown";
 }
@@ -103,7 +105,7 @@ void SpecialCommandExchange::deliver(ExchangeResult result)
     Q_EMIT finished(std::move(result));
 }
 
-bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string alertMessage)
+bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string alertMessage, UnitCheck check)
 {
     if (running_)
         return false;
@@ -120,12 +122,26 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
 
     // The service keeps this callback with its session: holding the service
     // weakly here keeps the two from holding each other alive for ever.
-    auto onDiscovered = [shared, weakService = std::weak_ptr<NfcTagService>(service), timings,
-                         steps = std::move(steps)](const NfcTag&) {
+    auto onDiscovered = [shared, weakService = std::weak_ptr<NfcTagService>(service), timings, steps = std::move(steps),
+                         check = std::move(check)](const NfcTag&) {
         const std::shared_ptr<NfcTagService> service = weakService.lock();
         if (!service)
             return;
         ExchangeResult result;
+        if (check) {
+            result.unit =
+                readUnitSerial([&service](std::size_t count) { return service->readNfcRaw(count); }, check.layoutOf);
+            const bool admitted = result.unit && check.admits(*result.unit);
+            if (!admitted || shared->cancelled) {
+                result.outcome = result.unit ? ExchangeOutcome::heldBack : ExchangeOutcome::readFailed;
+                result.message =
+                    result.unit ? outcomeText(result.outcome)
+                                : outcomeText(result.outcome) + ": " + errorText(service->lastError(), "read failed");
+                service->stopSession();
+                shared->post(std::move(result));
+                return;
+            }
+        }
         for (const ExchangeStep& step : steps) {
             if (shared->cancelled)
                 return;

@@ -6,17 +6,24 @@
 // 170 (or 1). Every other way out is told with its own outcome, and the
 // steps stop at the first one that was not confirmed.
 //
+// An exchange may look at the unit first (its serial, read from its memory)
+// and hold every step back from a unit it must not reach: nothing is
+// written to that unit.
+//
 // The tag service calls back on its own thread; the exchange runs the tag
 // operations there (the tag is only usable inside that callback) and hands
 // the result to this object's thread. Nothing here blocks the caller.
 
 #include "factory/factory_frames.h"
+#include "factory/unit_serial_reading.h"
 #include "nfc/nfc_tag_service.h"
 
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,7 @@ enum class ExchangeOutcome {
     readFailed,     // the answer could not be read
     sessionFailed,  // the session could not be opened or ended in an error
     cancelled,      // the wait was given up (dialog dismissed)
+    heldBack,       // the unit's serial kept every step back: nothing written
 };
 
 struct ExchangeStep {
@@ -46,6 +54,8 @@ struct ExchangeResult {
     bool frameWritten = false;
     NfcBytes answer;      // the last answer read (confirmed or not)
     std::string message;  // the outcome in plain words
+    // What the unit carried before anything was written, when it was looked at.
+    std::optional<UnitSerial> unit;
 
     bool confirmed() const { return outcome == ExchangeOutcome::confirmed; }
 };
@@ -54,6 +64,15 @@ struct ExchangeTimings {
     // How long a unit may take to answer one step.
     std::chrono::milliseconds answerTimeout{5000};
     std::chrono::milliseconds pollInterval{50};
+};
+
+// A look at the unit before the first step: its serial is read and `admits`
+// says whether the steps may go to it.
+struct UnitCheck {
+    ModelLayoutLookup layoutOf;
+    std::function<bool(const UnitSerial&)> admits;
+
+    explicit operator bool() const { return static_cast<bool>(admits); }
 };
 
 class SpecialCommandExchange : public QObject {
@@ -66,7 +85,7 @@ public:
 
     // Opens the session and returns at once; finished() follows, once. False
     // while another exchange of this object runs (nothing started).
-    bool start(std::vector<ExchangeStep> steps, std::string alertMessage);
+    bool start(std::vector<ExchangeStep> steps, std::string alertMessage, UnitCheck check = {});
     // Gives the wait up: the session stops and finished(cancelled) follows at
     // once. A step whose frame was already written is not undone.
     void cancel();

@@ -34,8 +34,12 @@ SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, i
         result.kind = *pending_;
         pending_.reset();
         result.exchange = exchange;
+        const bool reprogrammed =
+            exchange.confirmed() && exchange.unit && !exchange.unit->blank() && exchange.unit->serial != sentSerial_;
+        if (result.heldBack() && guard_)
+            result.exchange.message = guard_->carriedBy(*exchange.unit);
         if (guard_ && guard_->pending())
-            if (auto problem = guard_->record(exchange)) {
+            if (auto problem = guard_->record(result.exchange, reprogrammed)) {
                 result.logError = *problem;
                 logError(*problem, kTag);
             }
@@ -57,9 +61,10 @@ std::optional<TemperatureReading> SpecialValueSender::temperatureOf(const NfcByt
     return TemperatureReading{answer[16], answer[17]};
 }
 
-void SpecialValueSender::keepProductionLog(const QString& folder)
+void SpecialValueSender::keepProductionLog(const QString& folder, ModelLayoutLookup layoutOf)
 {
     guard_.emplace(folder);
+    layoutOf_ = layoutOf ? std::move(layoutOf) : [](int) { return std::optional<cfg_version>(); };
 }
 
 std::optional<int> SpecialValueSender::serialOf(SpecialValue kind, long long number, const std::string& text)
@@ -86,7 +91,7 @@ std::optional<std::string> SpecialValueSender::givenBefore(SpecialValue kind, lo
 }
 
 std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long number, const std::string& text,
-                                                    int globalPassword, bool reprogram)
+                                                    int globalPassword, bool reprogram, std::optional<UnitSerial> unit)
 {
     if (busy())
         return "another value is being sent";
@@ -124,9 +129,19 @@ std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long
                 guard_->admit(*serial, kind == SpecialValue::Barcode ? text : std::string(), reprogram))
             return refused->alreadyGiven() ? refused->reason + ": re-program the unit only if it is the one"
                                            : refused->reason;
+        sentSerial_ = *serial;
     }
     pending_ = kind;
-    exchange_.start(std::move(steps), kAlert);
+    UnitCheck check;
+    if (guarded) {
+        check.layoutOf = layoutOf_;
+        // A blank unit, one that carries this very serial, or the one the
+        // operator agreed to re-program as it was found.
+        check.admits = [serial = sentSerial_, unit](const UnitSerial& found) {
+            return found.blank() || (found.known() && found.serial == serial) || (unit && found == *unit);
+        };
+    }
+    exchange_.start(std::move(steps), kAlert, std::move(check));
     return std::nullopt;
 }
 

@@ -9,7 +9,10 @@
 // With a production log, SERIAL and BARCODE keep the production panel's
 // rule (SerialGuard): the unit's line is written first, and a serial a unit
 // may already hold (for a barcode, the one of its counter) is sent only when
-// the operator chose to re-program the unit.
+// the operator chose to re-program the unit. The unit's own serial is read
+// back first, in the same session: a unit that carries another serial, or
+// whose memory does not tell, is held back untouched until the operator says
+// to re-program it.
 
 #include "factory/factory_frames.h"
 #include "factory/serial_guard.h"
@@ -35,6 +38,9 @@ struct SpecialValueResult {
     std::string logError;
 
     bool confirmed() const { return exchange.confirmed(); }
+    // SERIAL and BARCODE: nothing was sent, the unit carries another serial
+    // or does not tell (exchange.unit says which).
+    bool heldBack() const { return exchange.outcome == ExchangeOutcome::heldBack; }
 };
 
 class SpecialValueSender : public QObject {
@@ -49,12 +55,15 @@ public:
     // the value cannot be sent (a barcode that is not 19 characters, the
     // global password row).
     // SERIAL and BARCODE with a production log: refused, with the reason,
-    // when a unit may already hold the serial, unless `reprogram`.
+    // when a unit may already hold the serial, unless `reprogram`; held back
+    // from a unit that carries another serial unless `unit` is what it was
+    // found carrying when it was held back (the operator's explicit word).
     std::optional<std::string> send(SpecialValue kind, long long number, const std::string& text, int globalPassword,
-                                    bool reprogram = false);
+                                    bool reprogram = false, std::optional<UnitSerial> unit = std::nullopt);
 
-    // SERIAL and BARCODE go through the production log in `folder` from now on.
-    void keepProductionLog(const QString& folder);
+    // SERIAL and BARCODE go through the production log in `folder` from now
+    // on, and look at the unit's serial first (with the models' layouts).
+    void keepProductionLog(const QString& folder, ModelLayoutLookup layoutOf = {});
     // Why the value would be refused as given before (a unit may hold its
     // serial, and the production log's line of it), or nothing. Throws
     // ProductionLogError when the log cannot be read.
@@ -77,6 +86,8 @@ private:
     SpecialCommandExchange exchange_;
     std::optional<SpecialValue> pending_;
     std::optional<SerialGuard> guard_;
+    ModelLayoutLookup layoutOf_;
+    int sentSerial_ = 0;  // SERIAL and BARCODE: the serial the value gives
 };
 
 }  // namespace vek

@@ -106,13 +106,15 @@ void ExtraValuesScreen::refuse(const SpecialValueRow& row, const std::string& re
     status_->setStyleSheet(QStringLiteral("color: #C62828;"));
 }
 
-void ExtraValuesScreen::start(SpecialValueRowWidget* widget, bool reprogram)
+void ExtraValuesScreen::start(SpecialValueRowWidget* widget, bool reprogram, std::optional<UnitSerial> unit)
 {
     const SpecialValueRow& row = widget->row();
-    if (const auto refused = sender_.send(row.kind, widget->number(), widget->text(), globalPassword_, reprogram)) {
+    if (const auto refused =
+            sender_.send(row.kind, widget->number(), widget->text(), globalPassword_, reprogram, std::move(unit))) {
         refuse(row, *refused);
         return;
     }
+    reprogram_ = reprogram;
     const bool temperature = row.kind == SpecialValue::Temperature;
     WaitingRequest request;
     request.title = QString::fromStdString(t().stayclosetodevice());
@@ -128,6 +130,10 @@ void ExtraValuesScreen::onFinished(const SpecialValueResult& result)
 {
     prompts_.closeWaiting();
     setEnabled(true);
+    if (result.heldBack() && result.exchange.unit) {
+        askToReprogram(result);
+        return;
+    }
     SpecialValueRowWidget* widget = row(result.kind);
     const QString name = widget ? QString::fromStdString(widget->row().header) : QString();
     if (result.kind == SpecialValue::Temperature && result.temperature && widget)
@@ -151,6 +157,33 @@ void ExtraValuesScreen::onFinished(const SpecialValueResult& result)
     status_->setText(text);
     status_->setStyleSheet(result.confirmed() && result.logError.empty() ? QStringLiteral("color: #2E7D32;")
                                                                          : QStringLiteral("color: #C62828;"));
+}
+
+// The unit on the reader carries another serial, or does not tell: the value
+// goes to it only on the operator's explicit word, and only while it is the
+// unit that was found.
+void ExtraValuesScreen::askToReprogram(const SpecialValueResult& result)
+{
+    SpecialValueRowWidget* widget = row(result.kind);
+    if (!widget)
+        return;
+    const std::string reason = result.exchange.message;
+    refuse(widget->row(), reason + ", nothing sent");
+    const QString question =
+        QStringLiteral("Send %1 to this unit? %2")
+            .arg(QString::fromStdString(widget->row().header),
+                 QString::fromStdString(reason).left(1).toUpper() + QString::fromStdString(reason).mid(1));
+    QPointer<SpecialValueRowWidget> asked(widget);
+    const UnitSerial unit = *result.exchange.unit;
+    const bool reprogram = reprogram_;
+    prompts_.askReprogram(question, [this, asked, unit, reprogram](bool yes) {
+        if (!asked)
+            return;
+        if (yes)
+            start(asked, reprogram, unit);
+        else
+            refuse(asked->row(), "cancelled, nothing sent");
+    });
 }
 
 }  // namespace vek::ui

@@ -40,7 +40,8 @@ public:
 
 private:
     void act(SpecialValueRowWidget* row);
-    void start(SpecialValueRowWidget* row, bool reprogram);
+    void start(SpecialValueRowWidget* row, bool reprogram, std::optional<UnitSerial> unit = std::nullopt);
+    void askToReprogram(const SpecialValueResult& result);
     void refuse(const SpecialValueRow& row, const std::string& reason);
     void onFinished(const SpecialValueResult& result);
 
@@ -51,6 +52,7 @@ private:
     int globalPassword_ = StandardGlobalPasswordRule::kFallback;
     std::vector<SpecialValueRowWidget*> rows_;
     QLabel* status_;
+    bool reprogram_ = false;  // the word given for the value being sent
 };
 
 }  // namespace vek::ui

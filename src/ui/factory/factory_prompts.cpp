@@ -53,8 +53,8 @@ void QtFactoryPrompts::closeWaiting()
 
 void QtFactoryPrompts::askReprogram(const QString& reason, std::function<void(bool)> answer)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Serial given before"),
-                                reason + QStringLiteral(".\n\nSend it only to re-program that same unit; the "
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Re-program this unit?"),
+                                reason + QStringLiteral(".\n\nGo on only to re-program this unit on purpose; the "
                                                         "production log will say it was re-programmed."),
                                 QMessageBox::NoButton, parent_);
     box->setAttribute(Qt::WA_DeleteOnClose);

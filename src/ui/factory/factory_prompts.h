@@ -33,9 +33,9 @@ public:
     virtual void showWaiting(const WaitingRequest& request, std::function<void()> onDismissed) = 0;
     virtual void closeWaiting() = 0;
     virtual bool waiting() const = 0;
-    // Asks whether a unit is to be re-programmed with a serial given before
-    // (`reason` says when and with which barcode); `answer` gets true only
-    // for an explicit yes.
+    // Asks whether a unit is to be re-programmed: with a serial given before,
+    // or a unit that already carries one (`reason` says which, when and with
+    // which barcode); `answer` gets true only for an explicit yes.
     virtual void askReprogram(const QString& reason, std::function<void(bool)> answer) = 0;
 };
 

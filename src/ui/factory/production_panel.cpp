@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -239,8 +240,13 @@ void ProductionPanel::waitForUnit()
 
 void ProductionPanel::sendSerial()
 {
+    sendSerialTo(std::nullopt);
+}
+
+void ProductionPanel::sendSerialTo(std::optional<UnitSerial> reprogram)
+{
     applyChoice();
-    if (const auto refused = programmer_.sendSerialAndBarcode(today_())) {
+    if (const auto refused = programmer_.sendSerialAndBarcode(today_(), std::move(reprogram))) {
         showStatus(QString::fromStdString(*refused), false);
         return;
     }
@@ -264,6 +270,10 @@ void ProductionPanel::onFinished(const ProductionResult& result)
 {
     prompts_.closeWaiting();
     setLocked(false);
+    if (result.heldBack() && result.exchange.unit) {
+        askToReprogram(result);
+        return;
+    }
     QString text;
     const QString reason = QString::fromStdString(result.exchange.message);
     if (result.action == ProductionResult::Action::serialAndBarcode) {
@@ -291,6 +301,24 @@ void ProductionPanel::onFinished(const ProductionResult& result)
     }
     showStatus(text, result.confirmed() && result.logError.empty());
     applyChoice();
+}
+
+// The unit on the reader carries a serial, or does not tell: it gets the
+// counter's serial only on the operator's explicit word, and only while it is
+// the unit that was found.
+void ProductionPanel::askToReprogram(const ProductionResult& result)
+{
+    const QString serial = counterText(result.serial);
+    const QString reason = QString::fromStdString(result.exchange.message);
+    showStatus(QStringLiteral("Not programmed: %1. The counter stays at %2.").arg(reason, serial), false);
+    const UnitSerial unit = *result.exchange.unit;
+    QPointer<ProductionPanel> self(this);
+    prompts_.askReprogram(
+        QStringLiteral("Give serial %1 to this unit? %2").arg(serial, reason.left(1).toUpper() + reason.mid(1)),
+        [self, unit](bool reprogram) {
+            if (self && reprogram)
+                self->sendSerialTo(unit);
+        });
 }
 
 }  // namespace vek::ui

@@ -54,6 +54,8 @@ public:
 
 private:
     void sendSerial();
+    void sendSerialTo(std::optional<UnitSerial> reprogram);
+    void askToReprogram(const ProductionResult& result);
     void sendFactoryTest();
     void onFinished(const ProductionResult& result);
     void applyChoice();

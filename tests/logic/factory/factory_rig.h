@@ -6,11 +6,13 @@
 
 #include "assets/asset_store.h"
 #include "factory/special_command_exchange.h"
+#include "factory/unit_serial_reading.h"
 #include "flavor/custom_defaults.h"
 #include "layouts/cfg_versions.h"
 #include "log/debug_console.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
+#include "nfc/nfc_model_catalogue.h"
 #include "nfc/pcsc_tag_service.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/virtual_nfc_amplifier_factory.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -50,13 +53,49 @@ struct FactoryRig {
     CustomDefaults flavor = DummyDefaults();
     std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
     std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
-    std::shared_ptr<sim::NfcAmplifierDevice> device = sim::makeVirtualNfcAmplifier(*assets, flavor, kModel);
+    // A unit at the end of the line: no serial yet (its other bytes as a
+    // real unit's).
+    std::shared_ptr<sim::NfcAmplifierDevice> device = sim::makeVirtualNfcAmplifier(*assets, flavor, kModel, fresh());
     std::shared_ptr<sim::EmulatedNfcTag> tag = sim::makeTagFor(device);
     QTemporaryDir dataDir;
 
     ~FactoryRig() { readers->takeAway(); }
 
+    static sim::VirtualAmplifierIdentity fresh()
+    {
+        sim::VirtualAmplifierIdentity identity;
+        identity.serial = 0;
+        return identity;
+    }
+    // The layouts of the shipped models, as the factory tool looks them up.
+    ModelLayoutLookup layouts() const { return layoutLookupOf(std::make_shared<NfcModelCatalogue>(assets, flavor)); }
+
     void present() { readers->present(tag); }
+    // Another unit off the line takes the place of the one on the reader.
+    void presentAnotherUnit()
+    {
+        device = sim::makeVirtualNfcAmplifier(*assets, flavor, kModel, fresh());
+        tag = sim::makeTagFor(device);
+        readers->present(tag);
+    }
+
+    // How many reader commands reading the unit's serial takes (the look
+    // before anything is written), counted on a unit of its own.
+    static int commandsToReadTheSerial()
+    {
+        FactoryRig rig;
+        rig.present();
+        std::atomic<int> commands{-1};
+        rig.service->startSession(
+            [&](const NfcTag&) {
+                readUnitSerial([&](std::size_t count) { return rig.service->readNfcRaw(count); }, rig.layouts());
+                commands = rig.tag->commandsAnswered();
+                rig.service->stopSession();
+            },
+            std::nullopt, [](const NfcError&) {});
+        runEventLoopUntil([&] { return commands >= 0; });
+        return commands;
+    }
 
     cfg_version layout() const
     {

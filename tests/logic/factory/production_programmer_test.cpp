@@ -1,5 +1,6 @@
 #include "factory_rig.h"
 
+#include "factory/factory_frames.h"
 #include "factory/production_programmer.h"
 
 #include "../nfc/nfc_test_rig.h"
@@ -32,20 +33,21 @@ struct ProgrammerRig : FactoryRig {
         setup.rule = std::make_shared<StandardGlobalPasswordRule>();
         setup.logFolder = dataDir.filePath(QStringLiteral("factory"));
         setup.timings = factoryTestTimings();
+        setup.layoutOf = layouts();
         programmer = std::make_unique<ProductionProgrammer>(setup);
         QObject::connect(programmer.get(), &ProductionProgrammer::finished,
                          [this](const ProductionResult& r) { results.push_back(r); });
     }
 
     // Presses "send" with the counter at `serial` and runs until the result.
-    const ProductionResult& program(int serial)
+    const ProductionResult& program(int serial, std::optional<UnitSerial> reprogram = std::nullopt)
     {
         ProductionChoice choice = programmer->choice();
         choice.counter = serial;
         choice.fw = 12;
         programmer->setChoice(choice);
         const std::size_t before = results.size();
-        const auto refused = programmer->sendSerialAndBarcode(kDate);
+        const auto refused = programmer->sendSerialAndBarcode(kDate, std::move(reprogram));
         EXPECT_FALSE(refused) << *refused;
         EXPECT_TRUE(runEventLoopUntil([&] { return results.size() > before; }));
         return results.back();
@@ -79,6 +81,90 @@ TEST(ProductionProgrammer, ConfirmedUnitHoldsSerialPasswordAndBarcodeAndTheCount
     EXPECT_TRUE(entries[0].confirmed());
     EXPECT_TRUE(log.has(LogKind::Info, "ZorbelWidget", "Actual NFC: serial=00042, barcode=BF1000420524-X1012V"));
     EXPECT_TRUE(log.has(LogKind::Info, "ZorbelWidget", "New NFC: serial=00043, barcode=BF1000420524-X1012V"));
+}
+
+// Pressed twice with the same unit on the reader: the unit's answer to its
+// first serial is read back and nothing more is sent to it until the
+// operator says to re-program it, which its line then says.
+TEST(ProductionProgrammer, AUnitThatAlreadyCarriesASerialIsHeldBackUntilTheOperatorSaysToReprogramIt)
+{
+    ProgrammerRig rig;
+    rig.present();
+    ASSERT_TRUE(rig.program(42).confirmed());
+    const ByteImage programmed = rig.image();
+
+    const ProductionResult again = rig.program(43);
+    ASSERT_TRUE(again.heldBack()) << again.exchange.message;
+    ASSERT_TRUE(again.exchange.unit);
+    EXPECT_EQ(again.exchange.unit->serial, 42);
+    EXPECT_FALSE(again.exchange.frameWritten);
+    EXPECT_NE(again.exchange.message.find("already carries serial 00042, given on "), std::string::npos)
+        << again.exchange.message;
+    EXPECT_NE(again.exchange.message.find("BF1000420524-X1012V"), std::string::npos) << again.exchange.message;
+    EXPECT_EQ(rig.image(), programmed);
+    EXPECT_EQ(rig.programmer->counter().value(), 43);
+    auto entries = rig.programmer->log().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].serial, 43);
+    EXPECT_EQ(entries[1].result.rfind("not sent: the unit already carries serial 00042", 0), 0u) << entries[1].result;
+
+    const ProductionResult reprogrammed = rig.program(43, again.exchange.unit);
+    ASSERT_TRUE(reprogrammed.confirmed()) << reprogrammed.exchange.message;
+    EXPECT_EQ(rig.layout().getSerial(rig.image()), 43);
+    EXPECT_EQ(rig.programmer->counter().value(), 44);
+    entries = rig.programmer->log().entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].result, "confirmed (re-programmed)");
+    EXPECT_TRUE(entries[2].confirmed());
+}
+
+// What the operator agreed to is the unit as it was found: a word given for
+// one unit does not reach another, and a unit whose memory does not tell
+// its serial is held back too.
+TEST(ProductionProgrammer, TheOperatorsWordHoldsOnlyForTheUnitItWasGivenFor)
+{
+    struct Case {
+        const char* name;
+        int unitSerial;            // what the unit on the reader carries
+        bool answeredTemperature;  // its memory holds its answer to another command
+        const char* heldBecause;
+    };
+    const Case cases[] = {
+        {"serial from another line", 1234, false,
+         "already carries serial 01234, which this production log does not list"},
+        {"memory that does not tell", 1234, true, "cannot be read (its memory holds the answer to command 107"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgrammerRig rig;
+        sim::VirtualAmplifierIdentity identity;
+        identity.serial = c.unitSerial;
+        rig.device = sim::makeVirtualNfcAmplifier(*rig.assets, rig.flavor, FactoryRig::kModel, identity);
+        rig.device->setIdentityPlaces(sim::identityPlacesOf(rig.layout()));
+        if (c.answeredTemperature) {
+            rig.device->writeMemory(
+                0, FactoryFrames(rig.flavor.customerId).specialValue(SpecialValue::Temperature, 0, "", 1).bytes);
+            rig.device->poll();
+        }
+        rig.tag = sim::makeTagFor(rig.device);
+        rig.present();
+        const ByteImage before = rig.image();
+
+        const ProductionResult held = rig.program(5);
+        ASSERT_TRUE(held.heldBack()) << held.exchange.message;
+        EXPECT_NE(held.exchange.message.find(c.heldBecause), std::string::npos) << held.exchange.message;
+        // A word given for another unit (serial 999) does not let it through.
+        UnitSerial other;
+        other.source = UnitSerial::Source::configuration;
+        other.serial = 999;
+        other.modelId = FactoryRig::kModel;
+        EXPECT_TRUE(rig.program(5, other).heldBack());
+        EXPECT_EQ(rig.image(), before);
+
+        ASSERT_TRUE(rig.program(5, held.exchange.unit).confirmed());
+        EXPECT_EQ(rig.layout().getSerial(rig.image()), 5);
+        EXPECT_EQ(rig.programmer->log().entries().back().result, "confirmed (re-programmed)");
+    }
 }
 
 // The log comes first: while it cannot be written nothing is sent, and the
@@ -183,7 +269,8 @@ TEST(ProductionProgrammer, NoPasswordInTheLogNorInTheProductionLog)
 struct FaultCase {
     const char* name;
     sim::NfcDeviceFaults device;
-    sim::NfcTagFaults tag;
+    // The tag's faults, given how many commands reading the unit's serial takes.
+    std::function<sim::NfcTagFaults(int look)> tag;
     ExchangeOutcome outcome;
     bool onRecord;  // the frame reached the unit: logged as not confirmed (else as not sent)
 };
@@ -195,7 +282,8 @@ TEST_P(ProductionFaults, CounterDoesNotAdvanceWithoutTheUnitsConfirmation)
     const FaultCase c = GetParam();
     ProgrammerRig rig;
     rig.device->setFaults(c.device);
-    rig.tag->setFaults(c.tag);
+    if (c.tag)
+        rig.tag->setFaults(c.tag(FactoryRig::commandsToReadTheSerial()));
     rig.present();
     const int serialBefore = rig.layout().getSerial(rig.image());
     const ProductionResult& result = rig.program(42);
@@ -241,20 +329,33 @@ sim::NfcTagFaults refusedFrom(int command)
     return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SimulatedFaults, ProductionFaults,
-    ::testing::Values(FaultCase{"no_answer", noAnswer(), {}, ExchangeOutcome::noAnswer, true},
-                      FaultCase{"refusal", refusing(), {}, ExchangeOutcome::refused, true},
-                      FaultCase{"removed_while_writing", {}, removedAt(3), ExchangeOutcome::writeFailed, false},
-                      FaultCase{"refused_command", {}, refusedFrom(2), ExchangeOutcome::writeFailed, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SimulatedFaults, ProductionFaults,
+                         ::testing::Values(FaultCase{"no_answer", noAnswer(), {}, ExchangeOutcome::noAnswer, true},
+                                           FaultCase{"refusal", refusing(), {}, ExchangeOutcome::refused, true},
+                                           FaultCase{"removed_while_its_serial_is_read",
+                                                     {},
+                                                     [](int) { return removedAt(2); },
+                                                     ExchangeOutcome::readFailed,
+                                                     false},
+                                           FaultCase{"removed_while_writing",
+                                                     {},
+                                                     [](int look) { return removedAt(look + 3); },
+                                                     ExchangeOutcome::writeFailed,
+                                                     false},
+                                           FaultCase{"refused_command",
+                                                     {},
+                                                     [](int look) { return refusedFrom(look + 2); },
+                                                     ExchangeOutcome::writeFailed,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProductionProgrammer, TagTakenAwayAtAnyCommandNeverAdvancesWithoutTheUnitHoldingTheSerial)
 {
     // The tag leaves at each command in turn: while the frame is written,
     // while the answer is read, or after all was done.
     std::set<ExchangeOutcome> seen;
-    for (int command = 1; command <= 20; ++command) {
+    const int look = FactoryRig::commandsToReadTheSerial();
+    for (int command = 1; command <= look + 20; ++command) {
         ProgrammerRig rig;
         rig.tag->setFaults(removedAt(command));
         rig.present();
@@ -277,6 +378,7 @@ TEST(ProductionProgrammer, CounterResumesAfterRestartAndNeverGivesASerialTwice)
     ProgrammerRig rig;
     rig.present();
     ASSERT_TRUE(rig.program(41).confirmed());
+    rig.presentAnotherUnit();
     ASSERT_TRUE(rig.program(42).confirmed());
     rig.restart();
     EXPECT_EQ(rig.programmer->counter().value(), 43);

@@ -25,10 +25,11 @@ struct SenderRig : FactoryRig {
                          [this](const SpecialValueResult& r) { results.push_back(r); });
     }
 
-    const SpecialValueResult& send(SpecialValue kind, long long number = 0, const std::string& text = {})
+    const SpecialValueResult& send(SpecialValue kind, long long number = 0, const std::string& text = {},
+                                   std::optional<UnitSerial> unit = std::nullopt)
     {
         const std::size_t before = results.size();
-        const auto refused = sender.send(kind, number, text, 500);
+        const auto refused = sender.send(kind, number, text, 500, false, std::move(unit));
         EXPECT_FALSE(refused) << *refused;
         EXPECT_TRUE(runEventLoopUntil([&] { return results.size() > before; }));
         return results.back();
@@ -155,7 +156,7 @@ TEST(SpecialValueSender, UserPasswordNeverReachesTheLog)
 struct GuardedSenderRig : SenderRig {
     QString logFolder = dataDir.filePath(QStringLiteral("factory"));
 
-    GuardedSenderRig() { sender.keepProductionLog(logFolder); }
+    GuardedSenderRig() { sender.keepProductionLog(logFolder, layouts()); }
 
     ProductionLog log() const { return ProductionLog(logFolder); }
     // A unit of the panel confirmed `serial` earlier.
@@ -262,6 +263,32 @@ TEST(SpecialValueSender, NoSerialGoesOutWhileTheLogCannotBeWritten)
 
 // The unit did not answer: its line says so (the serial is sent but not
 // confirmed); a log that cannot take the outcome is told with the result.
+// A unit that carries a serial of its own (from another line) takes no
+// other serial from the extra values unless the operator says so; a barcode
+// of its own serial goes to it.
+TEST(SpecialValueSender, ASerialIsHeldBackFromAUnitThatCarriesAnother)
+{
+    GuardedSenderRig rig;
+    sim::VirtualAmplifierIdentity identity;
+    identity.serial = 1234;
+    rig.device = sim::makeVirtualNfcAmplifier(*rig.assets, rig.flavor, FactoryRig::kModel, identity);
+    rig.tag = sim::makeTagFor(rig.device);
+    rig.present();
+    const ByteImage before = rig.image();
+
+    const SpecialValueResult held = rig.send(SpecialValue::Serial, 77);
+    ASSERT_TRUE(held.heldBack()) << held.exchange.message;
+    EXPECT_EQ(held.exchange.message, "the unit already carries serial 01234, which this production log does not list");
+    EXPECT_EQ(rig.image(), before);
+    EXPECT_EQ(rig.log().entries().back().result,
+              "not sent: the unit already carries serial 01234, which this production log does not list");
+
+    const SpecialValueResult reprogrammed = rig.send(SpecialValue::Serial, 77, {}, held.exchange.unit);
+    ASSERT_TRUE(reprogrammed.confirmed()) << reprogrammed.exchange.message;
+    EXPECT_EQ(rig.layout().getSerial(rig.image()), 77);
+    EXPECT_EQ(rig.log().entries().back().result, "confirmed (re-programmed)");
+}
+
 TEST(SpecialValueSender, TheSerialsLineTakesTheOutcome)
 {
     {

@@ -7,6 +7,7 @@
 #include "factory/production_panel.h"
 #include "factory/special_value_row.h"
 #include "log/debug_console.h"
+#include "nfc/nfc_model_catalogue.h"
 #include "nfc/pcsc_tag_service.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/virtual_nfc_amplifier_factory.h"
@@ -94,11 +95,14 @@ struct FactoryScreensRig {
     CustomDefaults flavor = DummyDefaults();
     std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
     std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
+    // A unit at the end of the line: no serial yet.
     std::shared_ptr<sim::NfcAmplifierDevice> device =
-        sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), flavor, 40);
+        sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), flavor, 40, sim::VirtualAmplifierIdentity{0});
     QTemporaryDir data;
     std::shared_ptr<const GlobalPasswordRule> rule = std::make_shared<StandardGlobalPasswordRule>();
-    ProductionProgrammer programmer{ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings()}};
+    ProductionProgrammer programmer{
+        ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings(),
+                        layoutLookupOf(std::make_shared<NfcModelCatalogue>(vek::ui::testing::sourceAssets(), flavor))}};
     SpecialValueSender sender{service, flavor.customerId, shortTimings()};
     ScriptedFactoryPrompts prompts;
 
@@ -149,6 +153,48 @@ TEST(ProductionPanel, ProgrammedUnitMovesTheCounterAndNeverShowsThePassword)
     const QString password = QString::number(rig.rule->passwordFor(42));
     for (const QLabel* label : panel.findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(password)) << label->text().toStdString();
+}
+
+// INVIA pressed twice with the same unit on the reader: the second press
+// asks first; No sends nothing, Yes re-programs the unit and logs it.
+TEST(ProductionPanel, ASecondPressOnTheSameUnitAsksBeforeReprogrammingIt)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "re-program" : "cancel");
+        FactoryScreensRig rig;
+        rig.present();
+        ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
+        panel.fwBox()->setValue(12);
+        panel.counterBox()->setValue(42);
+        panel.sendButton()->click();
+        ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.programmer.busy(); }));
+        ASSERT_EQ(panel.counterBox()->value(), 43);
+        const NfcBytes programmed = rig.device->image();
+
+        rig.prompts.reprogramAnswer = yes;
+        panel.sendButton()->click();
+        ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.prompts.asked.empty() && !rig.programmer.busy(); }));
+        ASSERT_EQ(rig.prompts.asked.size(), 1u);
+        EXPECT_TRUE(rig.prompts.asked[0].startsWith(
+            QStringLiteral("Give serial 00043 to this unit? The unit already carries serial 00042, given on ")))
+            << rig.prompts.asked[0].toStdString();
+        const auto entries = rig.programmer.log().entries();
+        if (!yes) {
+            EXPECT_EQ(rig.device->image(), programmed);
+            EXPECT_EQ(panel.counterBox()->value(), 43);
+            EXPECT_TRUE(
+                panel.statusLabel()->text().startsWith(QStringLiteral("Not programmed: the unit already carries")))
+                << panel.statusLabel()->text().toStdString();
+            ASSERT_EQ(entries.size(), 2u);
+        } else {
+            EXPECT_NE(rig.device->image(), programmed);
+            EXPECT_EQ(panel.counterBox()->value(), 44);
+            EXPECT_TRUE(panel.statusLabel()->text().startsWith(QStringLiteral("Unit programmed: serial 00043")))
+                << panel.statusLabel()->text().toStdString();
+            ASSERT_EQ(entries.size(), 3u);
+            EXPECT_EQ(entries[2].result, "confirmed (re-programmed)");
+        }
+    }
 }
 
 TEST(ProductionPanel, UnconfirmedWriteKeepsTheCounterAndSaysSo)
@@ -318,7 +364,8 @@ TEST(ExtraValuesScreen, RowsBoundTheirValuesAndHideThePasswords)
 TEST(ExtraValuesScreen, ASerialGivenBeforeIsSentOnlyToReprogramAUnit)
 {
     FactoryScreensRig rig;
-    rig.sender.keepProductionLog(rig.data.path());
+    rig.sender.keepProductionLog(rig.data.path(), layoutLookupOf(std::make_shared<NfcModelCatalogue>(
+                                                      vek::ui::testing::sourceAssets(), rig.flavor)));
     rig.present();
     ProductionPanel panel(rig.programmer, rig.prompts, rig.flavor, [] { return kDate; });
     panel.fwBox()->setValue(12);
@@ -356,14 +403,23 @@ TEST(ExtraValuesScreen, ASerialGivenBeforeIsSentOnlyToReprogramAUnit)
     EXPECT_EQ(lines[1].serial, 42);
     EXPECT_EQ(lines[1].result, "confirmed (re-programmed)");
 
-    // A serial no unit holds goes out without a question, and the panel
-    // then never gives it.
+    // A serial no unit holds, to this unit that carries 42: the unit is read
+    // back and the operator asked again; once he says so it goes out, and
+    // the panel then never gives it.
     serial->input()->setText(QStringLiteral("43"));
     serial->submit();
     serial->sendButton()->click();
-    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return !rig.sender.busy(); }));
-    EXPECT_EQ(rig.prompts.asked.size(), 2u);
-    EXPECT_EQ(rig.programmer.log().entries().size(), 3u);
+    ASSERT_TRUE(vek::ui::testing::waitFor([&] { return rig.prompts.asked.size() == 3 && !rig.sender.busy(); }))
+        << rig.prompts.asked.size() << " " << screen.statusLabel()->text().toStdString();
+    EXPECT_TRUE(rig.prompts.asked[2].startsWith(
+        QStringLiteral("Send SERIAL to this unit? The unit already carries serial 00042, given on ")))
+        << rig.prompts.asked[2].toStdString();
+    const auto afterSerial43 = rig.programmer.log().entries();
+    ASSERT_EQ(afterSerial43.size(), 4u);
+    EXPECT_EQ(afterSerial43[2].result.rfind("not sent: the unit already carries serial 00042", 0), 0u)
+        << afterSerial43[2].result;
+    EXPECT_EQ(afterSerial43[3].serial, 43);
+    EXPECT_EQ(afterSerial43[3].result, "confirmed (re-programmed)");
     panel.counterBox()->setValue(43);
     panel.sendButton()->click();
     EXPECT_TRUE(panel.statusLabel()->text().contains(QStringLiteral("already given")))

@@ -1,0 +1,108 @@
+#include "factory/unit_serial_reading.h"
+
+#include "layouts/cfg_versions.h"
+#include "log/debug_console.h"
+#include "nfc/crc16_helper.h"
+#include "nfc/nfc_frame_check.h"
+#include "nfc/nfc_frame_rules.h"
+#include "nfc/nfc_model_catalogue.h"
+
+namespace vek {
+namespace {
+
+constexpr const char* kTag = "factory_nfc";
+constexpr int kCommandSetSerial = 102;
+constexpr int kCommandSerialAndBarcode = 114;
+
+bool headerSound(const NfcBytes& header)
+{
+    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(header).first(14), CrcLogging::Silent);
+    return (header[14] | header[15] << 8) == crc;
+}
+
+int payloadLenghtOf(const NfcBytes& header)
+{
+    return header[6] | header[7] << 8;
+}
+
+UnitSerial unknown(std::string why)
+{
+    UnitSerial out;
+    out.why = std::move(why);
+    return out;
+}
+
+}  // namespace
+
+ModelLayoutLookup layoutLookupOf(std::shared_ptr<const NfcModelCatalogue> models)
+{
+    return [models = std::move(models)](int modelId) -> std::optional<cfg_version> {
+        try {
+            return models->load(modelId).target.layout;
+        } catch (const NfcModelError& e) {
+            logWarning("no layout for model " + std::to_string(modelId) + ": " + e.what(), kTag);
+            return std::nullopt;
+        }
+    };
+}
+
+std::optional<UnitSerial> readUnitSerial(const TagMemoryReader& read, const ModelLayoutLookup& layoutOf)
+{
+    const NfcBytes header = read(nfc_frame::kHeaderSize);
+    if (header.size() < nfc_frame::kHeaderSize)
+        return std::nullopt;
+    if (!headerSound(header))
+        return unknown("its memory holds no frame whose header is sound");
+    const int id = header[nfc_frame::kIdByte];
+    const int command = header[nfc_frame::kCommandByte];
+    const int direction = header[nfc_frame::kDirectionByte];
+    const int payloadLenght = payloadLenghtOf(header);
+
+    if (holdsConfigurationFrame(header)) {
+        const std::optional<cfg_version> layout = layoutOf(id);
+        if (!layout)
+            return unknown("its configuration names model " + std::to_string(id) + ", which is not known here");
+        const int expected = static_cast<int>(layout->imageSize()) + 2;
+        if (payloadLenght != expected)
+            return unknown("its configuration frame does not have the length of model " + std::to_string(id));
+        const NfcBytes frame = read(nfc_frame::kHeaderSize + static_cast<std::size_t>(expected));
+        if (frame.empty())
+            return std::nullopt;
+        if (const NfcFrameCheck check = checkConfigurationFrame(frame, expected); !check.ok())
+            return unknown("its configuration frame is damaged: " + check.message);
+        const ByteImage image(frame.begin() + nfc_frame::kHeaderSize,
+                              frame.begin() + static_cast<std::ptrdiff_t>(nfc_frame::kHeaderSize) +
+                                  static_cast<std::ptrdiff_t>(layout->imageSize()));
+        UnitSerial out;
+        out.source = UnitSerial::Source::configuration;
+        out.modelId = id;
+        out.serial = layout->getSerial(image);
+        return out;
+    }
+
+    const bool programmingAnswer = id == nfc_frame::kSpecialCommandId && direction == nfc_frame::kAnswer &&
+                                   (command == kCommandSerialAndBarcode || command == kCommandSetSerial);
+    if (!programmingAnswer)
+        return unknown("its memory holds the answer to command " + std::to_string(command) +
+                       ", not its configuration");
+    // The data: serial (2 bytes), global password (2 bytes), then for 114 the
+    // barcode; its CRC follows. The password bytes are read, never shown.
+    if (payloadLenght < 4 || payloadLenght > 64)
+        return unknown("its answer to the last serial it took has a length of " + std::to_string(payloadLenght));
+    const NfcBytes frame = read(nfc_frame::kHeaderSize + static_cast<std::size_t>(payloadLenght));
+    if (frame.empty())
+        return std::nullopt;
+    if (frame.size() < nfc_frame::kHeaderSize + static_cast<std::size_t>(payloadLenght))
+        return unknown("its answer to the last serial it took is cut short");
+    const auto data = std::span(frame).subspan(nfc_frame::kHeaderSize, static_cast<std::size_t>(payloadLenght) - 2);
+    const std::size_t crcAt = nfc_frame::kHeaderSize + data.size();
+    if (Crc16Helper::calcCrc16(data, CrcLogging::Silent) != (frame[crcAt] | frame[crcAt + 1] << 8))
+        return unknown("its answer to the last serial it took is damaged");
+    UnitSerial out;
+    out.source = UnitSerial::Source::lastProgramming;
+    out.serial = data[0] | data[1] << 8;
+    logInfo("the unit's memory holds its answer to serial " + std::to_string(out.serial), kTag);
+    return out;
+}
+
+}  // namespace vek
