@@ -83,8 +83,7 @@ std::optional<UnitSerial> readUnitSerial(const TagMemoryReader& read, const Mode
     const bool programmingAnswer = id == nfc_frame::kSpecialCommandId && direction == nfc_frame::kAnswer &&
                                    (command == kCommandSerialAndBarcode || command == kCommandSetSerial);
     if (!programmingAnswer)
-        return unknown("its memory holds the answer to command " + std::to_string(command) +
-                       ", not its configuration");
+        return unknown("its memory holds the answer to command " + std::to_string(command) + ", not its configuration");
     // The data: serial (2 bytes), global password (2 bytes), then for 114 the
     // barcode; its CRC follows. The password bytes are read, never shown.
     if (payloadLenght < 4 || payloadLenght > 64)

@@ -1,5 +1,6 @@
 #include "factory/factory_prompts.h"
 
+#include "widgets/dialog_window.h"
 #include "widgets/wait_alert.h"
 
 #include <QDialog>
@@ -58,6 +59,7 @@ void QtFactoryPrompts::askReprogram(const QString& reason, std::function<void(bo
                                                         "production log will say it was re-programmed."),
                                 QMessageBox::NoButton, parent_);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    makeDialogWindow(box);
     box->setWindowModality(Qt::WindowModal);
     QPushButton* reprogram = box->addButton(QStringLiteral("RE-PROGRAM THIS UNIT"), QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);

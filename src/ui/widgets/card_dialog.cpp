@@ -1,5 +1,7 @@
 #include "widgets/card_dialog.h"
 
+#include "widgets/dialog_window.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,7 +19,7 @@ CardDialog::CardDialog(QWidget* parent, const QString& windowTitle)
     setModal(true);
     // A dialog, not a window: a title and a close button, no minimise or
     // maximise (window managers draw those unless told).
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    makeDialogWindow(this);
     opener_ = QApplication::focusWidget();
     setObjectName(QStringLiteral("cardDialog"));
     setStyleSheet(

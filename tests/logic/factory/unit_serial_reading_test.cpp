@@ -81,9 +81,10 @@ NfcBytes answerToSerial(const FactoryRig& rig, int serial)
 {
     auto unit = unitWithSerial(rig, 0);
     unit->setIdentityPlaces(sim::identityPlacesOf(rig.layout()));
-    request(*unit, FactoryFrames(rig.flavor.customerId)
-                       .serialAndBarcode(serial, StandardGlobalPasswordRule().passwordFor(serial), "BF1000770524-X1012V")
-                       .bytes);
+    request(*unit,
+            FactoryFrames(rig.flavor.customerId)
+                .serialAndBarcode(serial, StandardGlobalPasswordRule().passwordFor(serial), "BF1000770524-X1012V")
+                .bytes);
     return unit->memory();
 }
 
@@ -105,15 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitSerial::Source::configuration, 4321, ""},
         ReadingCase{"answer_to_its_last_serial", [](const FactoryRig& rig) { return answerToSerial(rig, 77); },
                     UnitSerial::Source::lastProgramming, 77, ""},
-        ReadingCase{"answer_to_a_temperature_request",
-                    [](const FactoryRig& rig) {
-                        auto unit = unitWithSerial(rig, 1234);
-                        request(*unit, FactoryFrames(rig.flavor.customerId)
-                                           .specialValue(SpecialValue::Temperature, 0, "", 1)
-                                           .bytes);
-                        return unit->memory();
-                    },
-                    UnitSerial::Source::unknown, 0, "answer to command 107"},
+        ReadingCase{
+            "answer_to_a_temperature_request",
+            [](const FactoryRig& rig) {
+                auto unit = unitWithSerial(rig, 1234);
+                request(*unit,
+                        FactoryFrames(rig.flavor.customerId).specialValue(SpecialValue::Temperature, 0, "", 1).bytes);
+                return unit->memory();
+            },
+            UnitSerial::Source::unknown, 0, "answer to command 107"},
         ReadingCase{"damaged_header",
                     [](const FactoryRig& rig) {
                         NfcBytes memory = unitWithSerial(rig, 1234)->memory();

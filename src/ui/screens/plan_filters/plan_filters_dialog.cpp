@@ -4,6 +4,7 @@
 #include "i18n/strings.h"
 #include "models/vek_device_dsp.h"
 #include "screens/plan_filters/transmitter_picker_dialog.h"
+#include "widgets/dialog_window.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -101,7 +102,7 @@ PlanFiltersDialog::PlanFiltersDialog(const VekDeviceDsp& device, std::shared_ptr
 {
     setObjectName(QStringLiteral("planFiltersDialog"));
     // A dialog, not a window: a title and a close button, no minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    makeDialogWindow(this);
     setWindowTitle(q(t().plan_filters_step()));
     device_->setChannelPlans(plans_);
 

@@ -3,6 +3,7 @@
 #include "i18n/strings.h"
 #include "planner/plan_source.h"
 #include "plans/channel_plans.h"
+#include "widgets/dialog_window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,7 +31,7 @@ TransmitterPickerDialog::TransmitterPickerDialog(std::shared_ptr<const PlanSourc
     : QDialog(parent), sources_(std::move(sources)), plan_(plan)
 {
     setObjectName(QStringLiteral("transmitterPicker"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    makeDialogWindow(this);
     setWindowTitle(q(t().plan_choose_transmitter()));
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
