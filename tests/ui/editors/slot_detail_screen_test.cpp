@@ -39,12 +39,13 @@ TEST(SlotDetailScreen, OpenedFromItsTileAndConfirmedWithTheKeyboard)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title(), "Filter 1");
     EXPECT_EQ(editor->rowTexts(),
-              (QStringList{"Enable:", "Input: UHF1", "BW: 1 Mux", "CH: E32 (562.0MHz)", "CH: E32 (562.0MHz)",
-                           "BW ADJ: STANDARD/AUTO", "FREQ ADJ: 0KHz", "LEV ADJ: 0dB"}));
+              (QStringList{"Enable:", "Input: UHF1", "BW: 1 Mux", "Receives: CH: E32 (562.0MHz)",
+                           "Sends on: CH: E32 (562.0MHz)", "BW ADJ: STANDARD/AUTO", "FREQ ADJ: 0KHz", "LEV ADJ: 0dB"}));
 
     QTest::keyClick(editor->inputChannelSlider(), Qt::Key_Right);
     QTest::keyClick(editor->outputChannelSlider(), Qt::Key_Left);
-    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E33 (570.0MHz)", "CH: E32 (562.0MHz)"}));
+    EXPECT_EQ(editor->rowTexts().mid(3, 2),
+              (QStringList{"Receives: CH: E33 (570.0MHz)", "Sends on: CH: E32 (562.0MHz)"}));
     EXPECT_EQ(h.device->slotBank()[0].inIndex, 20) << "the bank waits for confirmation";
 
     QTest::keyClick(editor->outputChannelSlider(), Qt::Key_Enter);
@@ -70,13 +71,15 @@ TEST(SlotDetailScreen, AChannelCanBeTypedByNameNumberOrFrequency)
 
     QTest::keyClicks(in, QStringLiteral("e41"));
     QTest::keyClick(in, Qt::Key_Return);
-    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E41 (634.0MHz)", "CH: E41 (634.0MHz)"}));
+    EXPECT_EQ(editor->rowTexts().mid(3, 2),
+              (QStringList{"Receives: CH: E41 (634.0MHz)", "Sends on: CH: E41 (634.0MHz)"}));
     EXPECT_TRUE(in->text().isEmpty());
     EXPECT_EQ(h.navigator->depth(), 2) << "the typed channel does not confirm the editor";
 
     QTest::keyClicks(out, QStringLiteral("650 MHz"));
     QTest::keyClick(out, Qt::Key_Return);
-    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E41 (634.0MHz)", "CH: E43 (650.0MHz)"}));
+    EXPECT_EQ(editor->rowTexts().mid(3, 2),
+              (QStringList{"Receives: CH: E41 (634.0MHz)", "Sends on: CH: E43 (650.0MHz)"}));
 
     // Not a channel, or one of VHF on a UHF input: refused, nothing moves.
     for (const char* typed : {"E99", "hello", "E5"}) {
@@ -84,7 +87,8 @@ TEST(SlotDetailScreen, AChannelCanBeTypedByNameNumberOrFrequency)
         in->clear();
         QTest::keyClicks(in, QString::fromLatin1(typed));
         QTest::keyClick(in, Qt::Key_Return);
-        EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E41 (634.0MHz)", "CH: E43 (650.0MHz)"}));
+        EXPECT_EQ(editor->rowTexts().mid(3, 2),
+                  (QStringList{"Receives: CH: E41 (634.0MHz)", "Sends on: CH: E43 (650.0MHz)"}));
         EXPECT_FALSE(in->styleSheet().isEmpty()) << "the entry does not show the refusal";
     }
     in->clear();
@@ -137,7 +141,8 @@ TEST(SlotDetailScreen, SwitchingOnPlacesTheFilterAndShowsItsSettings)
     editor->enableSwitch()->click();
 
     EXPECT_EQ(editor->state().working().inIndex, 4);  // after filter 1 on channel 3
-    EXPECT_EQ(editor->rowTexts().mid(0, 4), (QStringList{"Enable:", "Input: VHF", "BW: 1 Mux", "CH: E09 (205.5MHz)"}));
+    EXPECT_EQ(editor->rowTexts().mid(0, 4),
+              (QStringList{"Enable:", "Input: VHF", "BW: 1 Mux", "Receives: CH: E09 (205.5MHz)"}));
     editor->buttons()->confirmButton()->click();
     testing::settle();
     ASSERT_TRUE(h.closed);
@@ -164,11 +169,12 @@ TEST(SlotDetailScreen, AWiderFilterShowsItsChannelRunAndItsOutputFollowsTheInput
     EditorHarness h;
     h.device->slotBank()[0].bandIndex = 2;
     auto* editor = h.open<SlotDetailScreen>(h.device->slotBank()[0]);
-    EXPECT_EQ(editor->rowTexts().mid(2, 3), (QStringList{"BW: 3 Mux", "CH: E32<->E34", "CH: E32<->E34"}));
+    EXPECT_EQ(editor->rowTexts().mid(2, 3),
+              (QStringList{"BW: 3 Mux", "Receives: CH: E32<->E34", "Sends on: CH: E32<->E34"}));
     EXPECT_FALSE(editor->outputChannelSlider()->isEnabled());
 
     QTest::keyClick(editor->inputChannelSlider(), Qt::Key_Right);
-    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: E33<->E35", "CH: E33<->E35"}));
+    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"Receives: CH: E33<->E35", "Sends on: CH: E33<->E35"}));
 }
 
 TEST(SlotDetailScreen, TheDabFilterHasFixedWidthAndOutput)
@@ -177,7 +183,7 @@ TEST(SlotDetailScreen, TheDabFilterHasFixedWidthAndOutput)
     h.device->supportDAB = true;
     h.device->slotBank()[0].inIndex = h.device->slotBank()[0].outIndex = 8;
     auto* editor = h.open<SlotDetailScreen>(h.device->slotBank()[0]);
-    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"CH: DAB", "CH: DAB"}));
+    EXPECT_EQ(editor->rowTexts().mid(3, 2), (QStringList{"Receives: CH: DAB", "Sends on: CH: DAB"}));
     EXPECT_FALSE(editor->widthSlider()->isEnabled());
     EXPECT_FALSE(editor->outputChannelSlider()->isEnabled());
 }
@@ -193,7 +199,7 @@ TEST(SlotDetailScreen, ChannelsPastTheTableShowQuestionMarks)
     EditorHarness h;
     h.device->slotBank()[0].inIndex = h.device->slotBank()[0].outIndex = 70;
     auto* editor = h.open<SlotDetailScreen>(h.device->slotBank()[0]);
-    EXPECT_EQ(editor->rowTexts()[3], "CH: ? (?MHz)");
+    EXPECT_EQ(editor->rowTexts()[3], "Receives: CH: ? (?MHz)");
 }
 
 TEST(SlotDetailScreen, ChoosingAVhfInputClampsTheChannel)

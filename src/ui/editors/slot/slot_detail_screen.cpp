@@ -176,14 +176,16 @@ void SlotDetailScreen::refresh()
     widthSlider_->configure(s.widthSlider());
 
     channelCard_->setVisible(shown);
-    inLabel_->setText(qs(slotChannelText(w.inIndex, w.bandIndex, table)));
+    // Which row receives and which sends: the two channel texts alike would
+    // not say it.
+    inLabel_->setText(qs(t().chart_receives(slotChannelText(w.inIndex, w.bandIndex, table))));
     inSlider_->configure(s.inputChannelSlider());
     inEntry_->setEnabled(s.inputChannelSlider().active);
     inEntry_->setPlaceholderText(qs(t().channel_entry_hint()));
     inEntry_->setAccessibleName(qs(t().channel_entry_receives()));
     if (inEntry_->styleSheet().isEmpty())
         inEntry_->setToolTip(qs(t().channel_entry_receives()));
-    outLabel_->setText(qs(slotChannelText(w.outIndex, w.bandIndex, table)));
+    outLabel_->setText(qs(t().chart_sends(slotChannelText(w.outIndex, w.bandIndex, table))));
     outSlider_->configure(s.outputChannelSlider());
     outEntry_->setEnabled(s.outputChannelSlider().active);
     outEntry_->setPlaceholderText(qs(t().channel_entry_hint()));
