@@ -20,6 +20,23 @@ one_page)
         grep -qF -- "$expected" "$work/text" || fail "report text lacks: $expected"
     done
     ;;
+in_french_with_details)
+    make_image 101 "$work/image.bin"
+    run report 101 "$work/image.bin" -o "$work/out.pdf" --lang fr --installer "Anna Rossi" --site "Via Roma 5"
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    pdftotext "$work/out.pdf" "$work/text" || fail "pdftotext cannot read the report"
+    # (the PDF joins "fi" into one glyph: the title is matched around it)
+    for expected in "Rapport de con" "uration — VX-11 USB" "Numéro de série" "Entrées" "Filtres (4 sur 20 utilisés)" \
+        "Sorties" "Installateur" "Anna Rossi" "Via Roma 5"; do
+        grep -qF -- "$expected" "$work/text" || fail "report text lacks: $expected"
+    done
+    for english in "Serial number" "Inputs" "Outputs" "Report date"; do
+        ! grep -qF -- "$english" "$work/text" || fail "the French report still says: $english"
+    done
+    grep -qF "Company" "$work/text" && fail "an empty detail is on the report"
+    run report 101 "$work/image.bin" -o "$work/other.pdf" --lang de
+    expect_refusal "--lang de is not a language of the report"
+    ;;
 plan_option)
     make_image 101 "$work/image.bin"
     run report 101 "$work/image.bin" -o "$work/out.pdf" --plan 1

@@ -8,6 +8,7 @@
 
 #include "config_report_pdf.h"
 #include "files/config_file.h"
+#include "i18n/translations.h"
 #include "layouts/cfg_versions.h"
 #include "models/image_identity.h"
 #include "models/vek_device.h"
@@ -56,6 +57,17 @@ void writePdf(const std::string& path, const QByteArray& pdf)
         throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
 }
 
+// The report's language: English unless --lang names another.
+AppLocale reportLocale(const std::optional<std::string>& tag)
+{
+    if (!tag)
+        return AppLocale::en;
+    for (const AppLocale locale : kSupportedLocales)
+        if (*tag == languageTag(locale))
+            return locale;
+    throw UsageError("--lang " + *tag + " is not a language of the report (en, it, fr)");
+}
+
 int runReport(const CliArgs& args, CliContext& ctx)
 {
     const int id = CliArgs::parseInt(args.required(0, "model id"), "model id");
@@ -98,9 +110,17 @@ int runReport(const CliArgs& args, CliContext& ctx)
     if (planNumber)
         device->extras.plans.value = *planNumber;
 
+    ReportDetails details;
+    details.installer = args.option("--installer").value_or("");
+    details.company = args.option("--company").value_or("");
+    details.site = args.option("--site").value_or("");
+    details.customer = args.option("--customer").value_or("");
+    details.notes = args.option("--notes").value_or("");
+
     const QDate today = QDate::currentDate();
-    const ConfigReport report = buildConfigReport(device->name, device.get(), plans.get(),
-                                                  CalendarDate{today.year(), today.month(), today.day()});
+    const ConfigReport report = buildConfigReport(
+        device->name, device.get(), plans.get(), CalendarDate{today.year(), today.month(), today.day()}, {},
+        reportWordsOf(Translations::of(reportLocale(args.option("--lang")))), details);
     const QByteArray pdf = renderOffscreen(report);
     writePdf(*outPath, pdf);
     std::cout << "wrote the report of " << device->name << " (" << pdf.size() << " bytes) to " << *outPath << "\n";
@@ -109,9 +129,10 @@ int runReport(const CliArgs& args, CliContext& ctx)
 
 const CliCommandRegistration reportRegistration{CliCommand{
     "report",
-    "report ID IMAGE -o FILE.pdf [--plan N]   one-page PDF report of a configuration image (device read, "
-    "configuration file or backup)",
-    {"--plan", "-o"},
+    "report ID IMAGE -o FILE.pdf [--plan N] [--lang en|it|fr] [--installer TEXT] [--company TEXT] [--site TEXT] "
+    "[--customer TEXT] [--notes TEXT]   one-page PDF report of a configuration image (device read, "
+    "configuration file or backup), in the language asked for, with the installer's details",
+    {"--plan", "-o", "--lang", "--installer", "--company", "--site", "--customer", "--notes"},
     runReport,
 }};
 

@@ -61,7 +61,7 @@ CalendarDate todayLocal()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::optional<int> ProductionBarcode::counterOf(const std::string& barcode)
@@ -104,7 +104,7 @@ std::string ProductionBarcode::compose(const ProductionChoice& choice, const Cal
     require(choice.fw >= 10 && choice.fw <= 99, "the firmware release is 10..99: " + std::to_string(choice.fw));
     require(singleCode(choice.customer), "a customer code is one letter: \"" + choice.customer + "\"");
 
-    const IsoWeek week = isoWeekOf(date.year, date.month, date.day);
+    const IsoWeek week = isoWeekOf(date.year, static_cast<unsigned>(date.month), static_cast<unsigned>(date.day));
     std::string barcode = choice.product + choice.bench + counterText(choice.counter) + twoDigits(week.week) +
                           twoDigits(week.weekYear) + "-" + choice.tester + twoDigits(choice.hw) + twoDigits(choice.fw) +
                           choice.customer;

@@ -10,6 +10,8 @@
 // The week and its year are the ISO pair: 1 January 2027 (a Friday) lies in
 // week 53 of 2026, so its barcode carries "5326", not "5327".
 
+#include "dates/calendar_date.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,12 +27,6 @@ struct IsoWeek {
 
 // The ISO 8601 week of a calendar date (month 1..12, day 1..31).
 IsoWeek isoWeekOf(int year, unsigned month, unsigned day);
-
-struct CalendarDate {
-    int year = 2000;
-    unsigned month = 1;
-    unsigned day = 1;
-};
 
 // Today in local time.
 CalendarDate todayLocal();

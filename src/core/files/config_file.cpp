@@ -65,9 +65,10 @@ std::string configFileName(const std::string& deviceName, const CalendarDate& da
     return safeFileStem(deviceName) + "_" + twoDigits(date.year) + twoDigits(date.month) + twoDigits(date.day) + ".txt";
 }
 
-std::string reportFileName(const std::string& deviceName)
+std::string reportFileName(const std::string& deviceName, int serial, const CalendarDate& date)
 {
-    return safeFileStem(deviceName) + ".pdf";
+    return safeFileStem(deviceName) + (serial > 0 ? "_SN" + std::to_string(serial) : std::string()) + "_" +
+           twoDigits(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) + ".pdf";
 }
 
 const cfg_version& configLayoutOf(const CFG_versions& layouts, const VekDeviceDsp& device)

@@ -7,6 +7,7 @@
 // file is a set of settings, not a device, and a release of 0 is never
 // refused when the file is loaded back.
 
+#include "dates/calendar_date.h"
 #include "layouts/cfg_versions.h"
 
 #include <stdexcept>
@@ -24,12 +25,6 @@ public:
     explicit ConfigFileError(const std::string& what) : std::runtime_error(what) {}
 };
 
-struct CalendarDate {
-    int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
-};
-
 // The bytes that stand in front of a file's image in the buffer handed to the
 // device manager's LoadDevice: they take the place of an NFC frame's 16-byte
 // header, so that the loader takes what follows as the image.
@@ -45,8 +40,10 @@ std::string safeFileStem(const std::string& deviceName);
 // 5 January 2025: "AB_20250105.txt").
 std::string configFileName(const std::string& deviceName, const CalendarDate& date);
 
-// The report's file name: safe stem + ".pdf".
-std::string reportFileName(const std::string& deviceName);
+// The report's file name: safe stem, "_SN" + the serial when the unit has
+// one, "_" + YYYY-MM-DD, ".pdf" ("VX-11 USB", 1101, 3 January 2027:
+// "VX-11 USB_SN1101_2027-01-03.pdf").
+std::string reportFileName(const std::string& deviceName, int serial, const CalendarDate& date);
 
 // The layout a description names. Unlike the table's lookup, an unknown
 // name is refused: a file written or read with another model's layout would

@@ -1,8 +1,8 @@
 #include "report/config_report.h"
 
 #include "models/slot_conflicts.h"
-
 #include "models/vek_device_dsp.h"
+#include "report/report_words.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,7 +13,6 @@ namespace vek {
 namespace {
 
 const char* const kNone = "\xE2\x80\x94";  // an em dash: the device has no such setting
-const char* const kNotRead = "not read";
 
 std::string decimal(double value)
 {
@@ -34,17 +33,17 @@ std::string dateText(const CalendarDate& date)
     return text;
 }
 
-std::string onOff(bool on)
+std::string onOff(bool on, const ReportWords& w)
 {
-    return on ? "On" : "Off";
+    return on ? w.on : w.off;
 }
 
 // A release as the settings screen shows it: two digits as "major.minor"
 // (12 -> "1.2"), one digit as a minor release (5 -> "0.5").
-std::string releaseText(int release)
+std::string releaseText(int release, const ReportWords& w)
 {
     if (release == 0)
-        return kNotRead;
+        return w.not_read;
     const std::string digits = std::to_string(std::abs(release));
     const std::string sign = release < 0 ? "-" : "";
     if (digits.size() == 1)
@@ -53,10 +52,11 @@ std::string releaseText(int release)
 }
 
 template <typename Value>
-std::string choiceAt(const std::vector<Value>& choices, int position, const std::string& suffix = {})
+std::string choiceAt(const ReportWords& w, const std::vector<Value>& choices, int position,
+                     const std::string& suffix = {})
 {
     if (position < 0 || position >= static_cast<int>(choices.size()))
-        return "option " + std::to_string(position);
+        return fill(w.option, {std::to_string(position)});
     const Value& v = choices[static_cast<std::size_t>(position)];
     if constexpr (std::is_same_v<Value, std::string>)
         return v + suffix;
@@ -76,7 +76,7 @@ std::string printable(const std::string& text)
     return last == std::string::npos ? std::string() : out.substr(0, last + 1);
 }
 
-std::string inputTypeText(InputType type)
+std::string inputTypeText(InputType type, const ReportWords& w)
 {
     switch (type) {
         case InputType::VHF:
@@ -86,7 +86,7 @@ std::string inputTypeText(InputType type)
         case InputType::VHFUHF:
             return "VHF/UHF";
         case InputType::BAND:
-            return "Band";
+            return w.band;
         case InputType::SAT:
             return "SAT";
         case InputType::UNDEFINED:
@@ -106,21 +106,21 @@ std::string dbuv(int value)
     return std::to_string(value) + " dB\xC2\xB5V";
 }
 
-std::string onOffLevel(int value, int min, int max)
+std::string onOffLevel(int value, int min, int max, const ReportWords& w)
 {
     if (value == max)
-        return "Off";
+        return w.off;
     if (value == min)
-        return "On";
+        return w.on;
     return "?";
 }
 
 // Gain and attenuation as the settings screen reads them.
-std::string gainText(const InputAttenuation& att)
+std::string gainText(const InputAttenuation& att, const ReportWords& w)
 {
     switch (att.type) {
         case InputAttenuationType::ONOFF:
-            return onOffLevel(att.value, att.min, att.max);
+            return onOffLevel(att.value, att.min, att.max, w);
         case InputAttenuationType::ATTEN:
             return minusDb(att.floor + att.value);
         case InputAttenuationType::AMPLIF:
@@ -128,19 +128,19 @@ std::string gainText(const InputAttenuation& att)
         case InputAttenuationType::LEVEL:
             return dbuv(att.floor + att.max - att.value);
         case InputAttenuationType::VALUES4: {
-            static const char* const kSteps[] = {"High", "Mid", "Off"};
+            const std::string* const steps[] = {&w.high, &w.mid, &w.off};
             const int position = att.floor + att.value;
-            return position >= 0 && position < 3 ? kSteps[position] : "?";
+            return position >= 0 && position < 3 ? *steps[position] : "?";
         }
     }
     return "?";
 }
 
-std::string gainText(const OutputAttenuation& att)
+std::string gainText(const OutputAttenuation& att, const ReportWords& w)
 {
     switch (att.type) {
         case OutputAttenuationType::ONOFF:
-            return onOffLevel(att.value, att.min, att.max);
+            return onOffLevel(att.value, att.min, att.max, w);
         case OutputAttenuationType::ATTEN:
             return minusDb(att.value);
         case OutputAttenuationType::AMPLIF:
@@ -155,7 +155,10 @@ std::string gainText(const OutputAttenuation& att)
 
 class ChannelTexts {
 public:
-    explicit ChannelTexts(const Plan& plan) : plan_(plan), table_(plan.buildLookUpTable()) {}
+    ChannelTexts(const Plan& plan, const ReportWords& words)
+        : plan_(plan), words_(words), table_(plan.buildLookUpTable())
+    {
+    }
 
     // "E21 (474.0 MHz)", "E21-E23 (482.0 MHz)" for a filter `extra`
     // channels wider, "DAB (174.0-240.0 MHz)".
@@ -163,7 +166,7 @@ public:
     {
         const LookUpTableElement* first = at(index);
         if (!first)
-            return "channel " + std::to_string(index) + " (not in plan " + plan_.name + ")";
+            return fill(words_.channel_n, {std::to_string(index), plan_.name});
         if (index == plan_.dab.index && extra == 0) {
             if (plan_.dab.values.size() >= 2)
                 return first->name + " (" + decimal(plan_.dab.values[0]) + "-" + decimal(plan_.dab.values[1]) + " MHz)";
@@ -186,7 +189,7 @@ public:
             const auto& muxes = device.slotAvailableBands;
             if (slot.bandIndex >= 0 && slot.bandIndex < static_cast<int>(muxes.size())) {
                 const int count = muxes[static_cast<std::size_t>(slot.bandIndex)];
-                text += " (" + std::to_string(count) + (count == 1 ? " mux)" : " muxes)");
+                text += " (" + fill(count == 1 ? words_.mux : words_.muxes, {std::to_string(count)}) + ")";
             }
         }
         // The newest images also carry the filter's shape: told when it is
@@ -212,35 +215,36 @@ private:
     int stepAt(int index) const { return index < plan_.dab.index ? plan_.vhf.freqStep : plan_.uhf.freqStep; }
 
     const Plan& plan_;
+    const ReportWords& words_;
     std::vector<LookUpTableElement> table_;
 };
 
-std::string inputName(const VekDeviceDsp& device, int position)
+std::string inputName(const VekDeviceDsp& device, int position, const ReportWords& w)
 {
     if (position < 0 || position >= static_cast<int>(device.inputs.size()))
-        return "input " + std::to_string(position);
+        return fill(w.input_n, {std::to_string(position)});
     return device.inputs[static_cast<std::size_t>(position)].name;
 }
 
-ReportTable inputsTable(const VekDeviceDsp& device)
+ReportTable inputsTable(const VekDeviceDsp& device, const ReportWords& w)
 {
     ReportTable table;
-    table.title = "Inputs";
-    table.columns = {"Input", "Type", "Gain / attenuation", "Threshold", "LTE filter", "DC supply"};
-    table.emptyText = "This model has no programmable input.";
+    table.title = w.inputs;
+    table.columns = {w.input, w.type, w.gain, w.threshold, w.lte, w.dc};
+    table.emptyText = w.no_input;
     for (const Input& input : device.inputs) {
         if (!input.support)
             continue;
-        std::string type = inputTypeText(input.type);
+        std::string type = inputTypeText(input.type, w);
         if (input.switchdab && input.switchdab->support)
-            type += ", DAB " + onOff(input.switchdab->value);
+            type += ", DAB " + onOff(input.switchdab->value, w);
         table.rows.push_back({
             input.name,
             type,
-            input.att.support ? gainText(input.att) : kNone,
+            input.att.support ? gainText(input.att, w) : kNone,
             input.thres.support ? dbuv(input.thres.value) : kNone,
-            input.lte.support ? choiceAt(device.extras.lte.availables, input.lte.value) : kNone,
-            input.dc.support ? onOff(input.dc.value) : kNone,
+            input.lte.support ? choiceAt(w, device.extras.lte.availables, input.lte.value) : kNone,
+            input.dc.support ? onOff(input.dc.value, w) : kNone,
         });
         table.flagged.push_back(false);
     }
@@ -249,7 +253,7 @@ ReportTable inputsTable(const VekDeviceDsp& device)
 
 // What a conflicting filter conflicts with, naming the other filters by
 // their numbers ("same channel as #3").
-std::string conflictText(const std::vector<SlotConflict>& conflicts)
+std::string conflictText(const std::vector<SlotConflict>& conflicts, const ReportWords& w)
 {
     const auto numbers = [](const std::vector<int>& ids) {
         std::string text;
@@ -262,30 +266,30 @@ std::string conflictText(const std::vector<SlotConflict>& conflicts)
         std::string one;
         switch (c.kind) {
             case SlotConflictKind::SameOutputChannel:
-                one = "same channel as " + numbers(c.others);
+                one = fill(w.same_channel, {numbers(c.others)});
                 break;
             case SlotConflictKind::VhfFilterWithDab:
-                one = "VHF while DAB filter " + numbers(c.others) + " is in use";
+                one = fill(w.vhf_with_dab, {numbers(c.others)});
                 break;
             case SlotConflictKind::DabFilterWithVhf:
-                one = "DAB with VHF filters " + numbers(c.others);
+                one = fill(w.dab_with_vhf, {numbers(c.others)});
                 break;
             case SlotConflictKind::DabInputSwitchOn:
-                one = "the DAB switch is on";
+                one = w.dab_switch_on;
                 break;
         }
         text += (text.empty() ? "" : "; ") + one;
     }
-    return text.empty() ? "conflict" : text;
+    return text.empty() ? w.conflict_word : text;
 }
 
-ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan)
+ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan, const ReportWords& w)
 {
     const auto conflicts = findSlotConflicts(device, &plan);
-    const ChannelTexts channels(plan);
+    const ChannelTexts channels(plan, w);
     ReportTable table;
-    table.columns = {"#", "Input", "Receives", "Sends on", "Width", "Conflict"};
-    table.emptyText = "No filter in use.";
+    table.columns = {"#", w.input, w.receives, w.sends, w.width, w.conflict};
+    table.emptyText = w.no_filter;
     for (std::size_t i = 0; i < device.slots.size(); ++i) {
         const Slot& slot = device.slots[i];
         if (!slot.enable)
@@ -293,31 +297,30 @@ ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan)
         const bool conflict = slot.overlap.value_or(false);
         table.rows.push_back({
             std::to_string(slot.id + 1),
-            inputName(device, slot.inNum),
+            inputName(device, slot.inNum, w),
             channels.channel(slot.inIndex, slot.bandIndex),
             channels.channel(slot.outIndex, slot.bandIndex),
             channels.width(slot, device),
-            conflict ? conflictText(conflicts[i]) : "",
+            conflict ? conflictText(conflicts[i], w) : "",
         });
         table.flagged.push_back(conflict);
     }
     if (!table.rows.empty())
         table.chart = buildChannelChart(device, plan);
-    table.title =
-        "Filters (" + std::to_string(table.rows.size()) + " of " + std::to_string(device.slots.size()) + " in use)";
+    table.title = fill(w.filters, {std::to_string(table.rows.size()), std::to_string(device.slots.size())});
     return table;
 }
 
-ReportTable outputsTable(const VekDeviceDsp& device)
+ReportTable outputsTable(const VekDeviceDsp& device, const ReportWords& w)
 {
     ReportTable table;
-    table.title = "Outputs";
-    table.columns = {"Output", "Level / attenuation", "Slope", "VHF attenuation"};
-    table.emptyText = "This model has no programmable output.";
+    table.title = w.outputs;
+    table.columns = {w.output, w.level, w.slope, w.vhf_att};
+    table.emptyText = w.no_output;
     for (const Output& output : device.outputs) {
         table.rows.push_back({
             output.name,
-            output.att.support ? gainText(output.att) : kNone,
+            output.att.support ? gainText(output.att, w) : kNone,
             output.slope.support ? minusDb(output.slope.value) : kNone,
             output.attvhf.support ? minusDb(output.attvhf.value) : kNone,
         });
@@ -326,36 +329,36 @@ ReportTable outputsTable(const VekDeviceDsp& device)
     return table;
 }
 
-ReportTable extrasTable(const VekDeviceDsp& device, const Plan& plan)
+ReportTable extrasTable(const VekDeviceDsp& device, const Plan& plan, const ReportWords& w)
 {
     const Extras& x = device.extras;
     ReportTable table;
-    table.title = "Extras";
-    table.columns = {"Setting", "Value"};
-    table.emptyText = "This model has no device-wide settings.";
+    table.title = w.extras;
+    table.columns = {w.setting, w.value};
+    table.emptyText = w.no_extras;
     auto add = [&table](std::string label, std::string value) {
         table.rows.push_back({std::move(label), std::move(value)});
         table.flagged.push_back(false);
     };
-    add("Channel plan", x.plans.support ? choiceAt(x.plans.availables, x.plans.value) : plan.name);
+    add(w.channel_plan, x.plans.support ? choiceAt(w, x.plans.availables, x.plans.value) : plan.name);
     if (x.remoteDC.support)
-        add("Remote DC supply", choiceAt(x.remoteDC.availables, x.remoteDC.value, " V"));
+        add(w.remote_dc, choiceAt(w, x.remoteDC.availables, x.remoteDC.value, " V"));
     if (x.lte.support) {
         const int from = x.lte.takefrom;
         const bool known = from >= 0 && from < static_cast<int>(device.inputs.size());
-        add("LTE filter",
-            known ? choiceAt(x.lte.availables, device.inputs[static_cast<std::size_t>(from)].lte.value) : "?");
+        add(w.lte,
+            known ? choiceAt(w, x.lte.availables, device.inputs[static_cast<std::size_t>(from)].lte.value) : "?");
     }
     if (x.threshold.support)
-        add("Threshold", dbuv(x.threshold.value));
+        add(w.threshold, dbuv(x.threshold.value));
     if (x.fastagc.support)
-        add("Fast AGC", onOff(x.fastagc.value));
+        add(w.fast_agc, onOff(x.fastagc.value, w));
     if (x.monitor.support)
-        add("Monitor", onOff(x.monitor.value));
+        add(w.monitor, onOff(x.monitor.value, w));
     if (x.autotuning.support)
-        add("Auto tuning", std::to_string(x.autotuning.value));
+        add(w.auto_tuning, std::to_string(x.autotuning.value));
     if (x.fir.support)
-        add("Filter shape", choiceAt(x.fir.availables, x.fir.value));
+        add(w.filter_shape, choiceAt(w, x.fir.availables, x.fir.value));
     return table;
 }
 
@@ -383,16 +386,37 @@ std::string ConfigReport::plainText() const
 
 ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp* description,
                                const Channel_Plans* plans, const CalendarDate& date,
-                               const std::vector<std::string>& planSources)
+                               const std::vector<std::string>& planSources, const ReportWords& w,
+                               const ReportDetails& details)
 {
     ConfigReport report;
     // A document handed to a customer names the model and the unit.
-    report.titleLine = "Configuration report \u2014 " + recordName;
+    report.titleLine = w.title + " \u2014 " + recordName;
     if (description && description->info.serial != 0)
         report.titleLine += " \u2014 SN " + std::to_string(description->info.serial);
-    report.footer = "Configuration report made on " + dateText(date) + ".";
+    report.footer = fill(w.footer, {dateText(date)});
+    const auto addDetails = [&report, &details, &w] {
+        const std::pair<const std::string*, const std::string*> fields[] = {
+            {&w.installer, &details.installer},
+            {&w.company, &details.company},
+            {&w.site, &details.site},
+            {&w.customer, &details.customer},
+        };
+        for (const auto& [label, value] : fields)
+            if (!printable(*value).empty())
+                report.identity.push_back({*label, printable(*value)});
+    };
+    const auto addNotes = [&report, &details, &w] {
+        std::string notes;
+        for (const char c : details.notes)
+            notes += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+        if (!printable(notes).empty())
+            report.notes.insert(report.notes.begin(), fill(w.notes, {printable(notes)}));
+    };
     if (!description || !plans || plans->plans.empty()) {
-        report.identity.push_back({"Report date", dateText(date)});
+        report.identity.push_back({w.date, dateText(date)});
+        addDetails();
+        addNotes();
         return report;
     }
 
@@ -403,41 +427,37 @@ ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp
     const Plan& plan = plans->getPlan(device.extras.plans.value);
 
     const Info& info = device.info;
-    report.identity.push_back({"Model", device.name + " (model " + std::to_string(device.deviceId) + ")"});
-    report.identity.push_back({"Serial number", info.serial == 0 ? kNotRead : std::to_string(info.serial)});
+    report.identity.push_back({w.model, fill(w.model_value, {device.name, std::to_string(device.deviceId)})});
+    report.identity.push_back({w.serial, info.serial == 0 ? w.not_read : std::to_string(info.serial)});
     const std::string barcode = printable(info.barcode);
     if (!barcode.empty() && barcode.find('?') == std::string::npos)
-        report.identity.push_back({"Barcode", barcode});
-    report.identity.push_back({"Hardware release", releaseText(info.hw)});
-    report.identity.push_back({"Firmware release", releaseText(info.fw)});
-    report.identity.push_back({"Channel plan", plan.name});
-    report.identity.push_back({"Report date", dateText(date)});
+        report.identity.push_back({w.barcode, barcode});
+    report.identity.push_back({w.hardware, releaseText(info.hw, w)});
+    report.identity.push_back({w.firmware, releaseText(info.fw, w)});
+    report.identity.push_back({w.channel_plan, plan.name});
+    report.identity.push_back({w.date, dateText(date)});
+    addDetails();
 
-    report.tables.push_back(inputsTable(device));
-    report.tables.push_back(filtersTable(device, plan));
-    report.tables.push_back(outputsTable(device));
-    report.tables.push_back(extrasTable(device, plan));
+    report.tables.push_back(inputsTable(device, w));
+    report.tables.push_back(filtersTable(device, plan, w));
+    report.tables.push_back(outputsTable(device, w));
+    report.tables.push_back(extrasTable(device, plan, w));
 
     if (!planSources.empty()) {
         std::string sources;
         for (const std::string& source : planSources)
             sources += (sources.empty() ? "" : "; ") + source;
-        report.notes.push_back("The filters were planned from the transmitters the inputs receive: " + sources + ".");
+        report.notes.push_back(fill(w.planned_from, {sources}));
     }
     if (info.hw == 0 && info.fw == 0)
-        report.notes.push_back(
-            "The releases and the serial number are known once the settings have been read from "
-            "the device; these settings were not read from one.");
-    for (const ReportTable& table : report.tables) {
-        for (const bool flagged : table.flagged) {
-            if (flagged) {
-                report.notes.push_back(
-                    "A filter with an entry in the Conflict column conflicts with what it names: it sends on "
-                    "the same channel as another filter, or on a VHF channel while DAB takes the VHF band.");
-                return report;
-            }
-        }
-    }
+        report.notes.push_back(w.not_read_note);
+    bool conflicts = false;
+    for (const ReportTable& table : report.tables)
+        for (const bool flagged : table.flagged)
+            conflicts = conflicts || flagged;
+    if (conflicts)
+        report.notes.push_back(w.conflict_note);
+    addNotes();
     return report;
 }
 

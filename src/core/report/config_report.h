@@ -7,6 +7,7 @@
 
 #include "chart/channel_chart.h"
 #include "files/config_file.h"
+#include "report/report_words.h"
 
 #include <optional>
 #include <string>
@@ -30,6 +31,17 @@ struct ReportTable {
     std::optional<ChannelChart> chart;
 };
 
+// What the installer adds to a report, each left out when empty.
+struct ReportDetails {
+    std::string installer;
+    std::string company;
+    std::string site;
+    std::string customer;
+    std::string notes;  // one paragraph, above the other remarks
+
+    bool operator==(const ReportDetails&) const = default;
+};
+
 struct ConfigReport {
     // "Configuration report — " + the catalogue record's name, and " — SN "
     // + the unit's serial when it has one, centred at the top.
@@ -51,8 +63,10 @@ struct ConfigReport {
 // `planSources`: where the filter bank was planned from, one text per input
 // ("UHF1: uk-CrystalPalace (2018-08-30)"), listed under the tables; empty
 // when the bank was not planned.
+// `words`: the report's language; `details`: what the installer adds.
 ConfigReport buildConfigReport(const std::string& recordName, const VekDeviceDsp* description,
                                const Channel_Plans* plans, const CalendarDate& date,
-                               const std::vector<std::string>& planSources = {});
+                               const std::vector<std::string>& planSources = {},
+                               const ReportWords& words = englishReportWords(), const ReportDetails& details = {});
 
 }  // namespace vek

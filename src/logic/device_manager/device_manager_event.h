@@ -4,6 +4,7 @@
 #include "bloc/bloc_value.h"
 #include "flavor/custom_defaults.h"
 #include "models/device_records.h"
+#include "report/config_report.h"
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ struct MakeDevicePdfConfig {
     std::optional<std::string> file{};
     // Where the filter bank was planned from, for the report; empty: not planned.
     std::vector<std::string> planSources{};
+    // The report's language and what the installer added.
+    ReportWords words = englishReportWords();
+    ReportDetails details{};
 
     std::string text() const { return "MakeDevicePdfConfig - " + (device ? device->name : std::string()); }
     bool operator==(const MakeDevicePdfConfig&) const = default;

@@ -220,8 +220,9 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         tell(false, t().notavailable(), {});
         co_return false;
     }
-    const ConfigReport report = buildConfigReport(event.device->name, event.description.get(),
-                                                  context.channelPlans.get(), today(), event.planSources);
+    const ConfigReport report =
+        buildConfigReport(event.device->name, event.description.get(), context.channelPlans.get(), today(),
+                          event.planSources, event.words, event.details);
     QByteArray pdf;
     try {
         // Drawing the page takes longer than a frame: it runs on the worker pool.
@@ -232,9 +233,11 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         tell(false, t().filenotsaved(), e.what());
         co_return false;
     }
-    const QString file = toFile ? QString::fromStdString(*event.file)
-                                : QDir(QString::fromStdString(*event.path))
-                                      .filePath(QString::fromStdString(reportFileName(event.device->name)));
+    const QString file =
+        toFile ? QString::fromStdString(*event.file)
+               : QDir(QString::fromStdString(*event.path))
+                     .filePath(QString::fromStdString(reportFileName(
+                         event.device->name, event.description ? event.description->info.serial : 0, today())));
     QCoro::Task<std::optional<std::string>> writing = writeOnWorker(file, std::move(pdf));
     const std::optional<std::string> failure = co_await writing;
     if (failure) {

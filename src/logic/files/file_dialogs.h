@@ -2,6 +2,8 @@
 // The system's file dialogs as the device manager uses them. The window
 // answers them with the native dialogs; tests answer them from a script.
 
+#include "report/config_report.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,13 @@ public:
     // Save-file dialog for a PDF report offering `suggestedName`; the chosen
     // path, or nothing when the user cancelled.
     virtual QCoro::Task<std::optional<QString>> saveReport(QString title, QString suggestedName) = 0;
+    // What the installer adds to a report (installer, company, site,
+    // customer, notes), starting from `remembered`; nothing when cancelled.
+    // Without a dialog of its own: `remembered` as it is.
+    virtual QCoro::Task<std::optional<ReportDetails>> askReportDetails(ReportDetails remembered)
+    {
+        co_return remembered;
+    }
 };
 
 }  // namespace vek

@@ -1,5 +1,6 @@
 #include "files/qt_file_dialogs.h"
 
+#include "files/report_details_dialog.h"
 #include "i18n/locale_settings.h"
 #include "widgets/dialog_awaiter.h"
 
@@ -95,6 +96,30 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QStri
 QCoro::Task<std::optional<QString>> QtFileDialogs::saveReport(QString title, QString suggestedName)
 {
     co_return co_await askSavePath(title, suggestedName, Folder::Reports);
+}
+
+QCoro::Task<std::optional<ReportDetails>> QtFileDialogs::askReportDetails(ReportDetails remembered)
+{
+    if (settings_) {
+        if (remembered.installer.empty())
+            remembered.installer = settings_->reportInstaller().toStdString();
+        if (remembered.company.empty())
+            remembered.company = settings_->reportCompany().toStdString();
+    }
+    QPointer<ReportDetailsDialog> dialog = new ReportDetailsDialog(remembered, parent_);
+    dialog->open();
+    const int result = co_await awaitDialogFinished(dialog);
+    std::optional<ReportDetails> chosen;
+    if (dialog) {
+        if (result == QDialog::Accepted)
+            chosen = dialog->details();
+        dialog->deleteLater();
+    }
+    if (chosen && settings_) {
+        settings_->setReportInstaller(QString::fromStdString(chosen->installer));
+        settings_->setReportCompany(QString::fromStdString(chosen->company));
+    }
+    co_return chosen;
 }
 
 QCoro::Task<QStringList> QtFileDialogs::openFile(QString title)

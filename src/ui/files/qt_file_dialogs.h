@@ -29,6 +29,9 @@ public:
     QCoro::Task<QStringList> openFile(QString title) override;
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
     QCoro::Task<std::optional<QString>> saveReport(QString title, QString suggestedName) override;
+    // The report details dialog; installer and company are remembered in
+    // the application's settings.
+    QCoro::Task<std::optional<ReportDetails>> askReportDetails(ReportDetails remembered) override;
 
     // The name filters of each kind of file, in the language in force.
     static QStringList configurationFilters();

@@ -57,6 +57,26 @@ QString AppSettings::nfcReader() const
     return store_->value(QStringLiteral("nfcReader")).toString();
 }
 
+QString AppSettings::reportInstaller() const
+{
+    return store_->value(QStringLiteral("report/installer")).toString();
+}
+
+void AppSettings::setReportInstaller(const QString& installer)
+{
+    store_->setValue(QStringLiteral("report/installer"), installer);
+}
+
+QString AppSettings::reportCompany() const
+{
+    return store_->value(QStringLiteral("report/company")).toString();
+}
+
+void AppSettings::setReportCompany(const QString& company)
+{
+    store_->setValue(QStringLiteral("report/company"), company);
+}
+
 QStringList AppSettings::recentFiles() const
 {
     return store_->value(QStringLiteral("recentFiles")).toStringList();

@@ -1,9 +1,8 @@
 #pragma once
 // What the application remembers between runs: the window's geometry, the
-// language chosen, the NFC reader and the folders last used for configuration files and for
-// reports. Kept with QSettings in the user's configuration folder (a file of
-// its own for tests and the screenshot tour). Never a PIN, a password or a
-// device's settings.
+// language chosen, the NFC reader, the folders last used for configuration files and for
+// reports, and the installer and company named on the last report. Kept with QSettings in the user's configuration
+// folder (a file of its own for tests and the screenshot tour). Never a PIN, a password or a device's settings.
 
 #include "i18n/app_locale.h"
 
@@ -46,6 +45,11 @@ public:
     static constexpr int kRecentFiles = 8;
     QStringList recentFiles() const;
     void addRecentFile(const QString& path);
+    // Who made the reports, offered again on the next one.
+    QString reportInstaller() const;
+    void setReportInstaller(const QString& installer);
+    QString reportCompany() const;
+    void setReportCompany(const QString& company);
 
 private:
     AppSettings();

@@ -29,7 +29,9 @@ TEST(ConfigFileNames, SuggestedNameIsTheSafeNameAndTheDate)
         SCOPED_TRACE(c.device);
         EXPECT_EQ(configFileName(c.device, c.date), c.expected);
     }
-    EXPECT_EQ(reportFileName("X/Y"), "XY.pdf");
+    EXPECT_EQ(reportFileName("X/Y", 0, CalendarDate{2027, 1, 3}), "XY_2027-01-03.pdf");
+    EXPECT_EQ(reportFileName("VX-11 USB", 1101, CalendarDate{2027, 1, 3}), "VX-11 USB_SN1101_2027-01-03.pdf");
+    EXPECT_EQ(reportFileName("VX-11 USB", -4, CalendarDate{2026, 12, 31}), "VX-11 USB_2026-12-31.pdf");
 }
 
 class ConfigFileImage : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "report/config_report.h"
 
+#include "i18n/translations.h"
+
 #include "../models/codec_test_support.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,90 @@ TEST_F(ConfigReportTest, NamesWhereAPlannedBankCameFrom)
         << planned;
     const std::string typedByHand = buildConfigReport("VX-11 USB", &device, assets.plans.get(), date).plainText();
     EXPECT_EQ(typedByHand.find("planned from"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+// The report in the installer's language: its titles, labels and phrases
+// come from the words handed in, the values (channels, dB, names) stay.
+TEST_F(ConfigReportTest, IsWrittenInTheLanguageItIsGiven)
+{
+    struct Case {
+        AppLocale locale;
+        const char* title;
+        const char* serialLabel;
+        const char* inputsTitle;
+        const char* filtersTitle;
+        const char* footer;
+    };
+    const Case cases[] = {
+        {AppLocale::en, "Configuration report \u2014 X/Y \u2014 SN 4711", "Serial number", "Inputs", "Filters (",
+         "Configuration report made on 2026-03-09."},
+        {AppLocale::it, "Rapporto di configurazione \u2014 X/Y \u2014 SN 4711", "Numero di serie", "Ingressi",
+         "Filtri (", "Rapporto di configurazione redatto il 2026-03-09."},
+        {AppLocale::fr, "Rapport de configuration \u2014 X/Y \u2014 SN 4711", "Numéro de série", "Entrées", "Filtres (",
+         "Rapport de configuration établi le 2026-03-09."},
+    };
+    device.info.serial = 4711;
+    LogCapture quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(languageTag(c.locale)));
+        const ConfigReport report =
+            buildConfigReport("X/Y", &device, assets.plans.get(), date, {}, reportWordsOf(Translations::of(c.locale)));
+        EXPECT_EQ(report.titleLine, c.title);
+        EXPECT_EQ(identityValue(report, c.serialLabel), "4711");
+        EXPECT_EQ(tableTitled(report, c.inputsTitle).rows[0][0], "VHF/UHF");
+        EXPECT_NO_THROW(tableTitled(report, c.filtersTitle));
+        EXPECT_EQ(report.footer, c.footer);
+    }
+    // No English word left in the French report but the values' own.
+    const ConfigReport french =
+        buildConfigReport("X/Y", &device, assets.plans.get(), date, {}, reportWordsOf(Translations::of(AppLocale::fr)));
+    for (const char* english : {"Inputs", "Outputs", "Serial", "Receives", "Sends on", "Threshold", "Report date"})
+        EXPECT_EQ(french.plainText().find(english), std::string::npos) << english;
+    EXPECT_NE(french.plainText().find("Filtres (4 sur 20 utilisés)"), std::string::npos) << french.plainText();
+}
+
+// What the installer adds is on the report; what he leaves empty is not,
+// and a line break in a field cannot break the page's layout.
+TEST_F(ConfigReportTest, CarriesTheInstallersDetailsAndLeavesOutEmptyOnes)
+{
+    ReportDetails details;
+    details.installer = "Anna Rossi";
+    details.company = "Antenne Sud";
+    details.customer = "Condominio Via Roma 5";
+    details.notes = "Mast on the north side.\nCheck again in spring.";
+    LogCapture quiet;
+    const ConfigReport report =
+        buildConfigReport("X/Y", &device, assets.plans.get(), date, {}, englishReportWords(), details);
+    EXPECT_EQ(identityValue(report, "Installer"), "Anna Rossi");
+    EXPECT_EQ(identityValue(report, "Company"), "Antenne Sud");
+    EXPECT_EQ(identityValue(report, "Customer"), "Condominio Via Roma 5");
+    EXPECT_EQ(identityValue(report, "Site"), "<none>");
+    ASSERT_FALSE(report.notes.empty());
+    EXPECT_EQ(report.notes[0], "Notes: Mast on the north side. Check again in spring.");
+
+    const ConfigReport plain = buildConfigReport("X/Y", &device, assets.plans.get(), date);
+    EXPECT_EQ(identityValue(plain, "Installer"), "<none>");
+    for (const std::string& note : plain.notes)
+        EXPECT_EQ(note.rfind("Notes:", 0), std::string::npos) << note;
+    // Without a description the details still stand under the date.
+    const ConfigReport empty = buildConfigReport("X/Y", nullptr, nullptr, date, {}, englishReportWords(), details);
+    EXPECT_EQ(identityValue(empty, "Installer"), "Anna Rossi");
+}
+
+TEST(ReportWordsFill, ReplacesEachPlaceholderOnce)
+{
+    EXPECT_EQ(fill("Filters (%1 of %2 in use)", {"3", "20"}), "Filters (3 of 20 in use)");
+    EXPECT_EQ(fill("%2 then %1", {"a", "b"}), "b then a");
+    // A value that itself holds "%1" is not filled again; a missing value stays as written.
+    EXPECT_EQ(fill("site %1", {"%1"}), "site %1");
+    EXPECT_EQ(fill("%3 left", {"a"}), "%3 left");
+    EXPECT_EQ(fill("100%", {"a"}), "100%");
 }
 
 }  // namespace

@@ -360,7 +360,8 @@ TEST_F(ConfigFileOperationsTest, PdfGoesIntoTheChosenFolderUnderTheRecordName)
     auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
     EXPECT_EQ(statesOf(MakeDevicePdfConfig{record, dir.path().toStdString(), shown}),
               (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStatePdfCreated"}));
-    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("XY.pdf"))), QByteArray("%PDF-stand-in"));
+    // The model, the unit's serial and the day in the name.
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("XY_SN4711_2025-01-05.pdf"))), QByteArray("%PDF-stand-in"));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].titleLine.rfind("Configuration report \u2014 X/Y", 0), 0u) << reports[0].titleLine;
     EXPECT_FALSE(reports[0].tables.empty());

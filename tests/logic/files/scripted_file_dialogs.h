@@ -24,6 +24,10 @@ public:
     int openCount = 0;
     int folderCount = 0;
     std::vector<QString> reportNames;
+    // The report details dialog: answered with `detailsAnswer`, or cancelled.
+    ReportDetails detailsAnswer;
+    bool detailsCancelled = false;
+    int detailsCount = 0;
 
     QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override
     {
@@ -50,6 +54,13 @@ public:
         reportNames.push_back(suggestedName);
         failIfAsked();
         co_return reportAnswer;
+    }
+
+    QCoro::Task<std::optional<ReportDetails>> askReportDetails(ReportDetails) override
+    {
+        ++detailsCount;
+        failIfAsked();
+        co_return detailsCancelled ? std::nullopt : std::optional<ReportDetails>(detailsAnswer);
     }
 
 private:

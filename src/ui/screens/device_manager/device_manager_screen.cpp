@@ -28,6 +28,7 @@
 #include "widgets/wait_alert.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -511,9 +512,18 @@ QCoro::Task<void> DeviceManagerScreen::exportReport()
     QPointer<DeviceManagerScreen> self(this);
     const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
     std::optional<QString> file;
+    std::optional<ReportDetails> details;
+    const QDate today = QDate::currentDate();
+    const std::string suggested =
+        reportFileName(args_.device->name, shown_->info.serial, CalendarDate{today.year(), today.month(), today.day()});
     try {
-        QCoro::Task<std::optional<QString>> asking =
-            dialogs->saveReport(q(t().export_report()), q(reportFileName(args_.device->name)));
+        // What the installer adds first (installer and company offered again),
+        // then where the report goes.
+        QCoro::Task<std::optional<ReportDetails>> askingDetails = dialogs->askReportDetails(ReportDetails{});
+        details = co_await askingDetails;
+        if (!self || !details)
+            co_return;
+        QCoro::Task<std::optional<QString>> asking = dialogs->saveReport(q(t().export_report()), q(suggested));
         file = co_await asking;
     } catch (const std::exception& e) {
         logError(std::string("Export report -> the dialog failed: ") + e.what(), kLogTag);
@@ -524,6 +534,9 @@ QCoro::Task<void> DeviceManagerScreen::exportReport()
         co_return;
     MakeDevicePdfConfig event{args_.device, std::nullopt, shown_};
     event.file = file->toStdString();
+    // In the language the installer reads the window in.
+    event.words = reportWordsOf(t());
+    event.details = std::move(*details);
     // The sources stand for the bank only as long as it is the one planned.
     if (!planSources_.empty() && sameBank(shown_->slotBank(), plannedBank_))
         event.planSources = planSources_;
@@ -734,7 +747,12 @@ QCoro::Task<void> DeviceManagerScreen::makePdf()
     QPointer<DeviceManagerScreen> self(this);
     const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
     std::optional<QString> folder;
+    std::optional<ReportDetails> details;
     try {
+        QCoro::Task<std::optional<ReportDetails>> askingDetails = dialogs->askReportDetails(ReportDetails{});
+        details = co_await askingDetails;
+        if (!self || !details)
+            co_return;
         QCoro::Task<std::optional<QString>> asking = dialogs->chooseFolder(QStringLiteral("Select the PDF folder"));
         folder = co_await asking;
     } catch (const std::exception& e) {
@@ -748,7 +766,11 @@ QCoro::Task<void> DeviceManagerScreen::makePdf()
     std::optional<std::string> path;
     if (folder)
         path = folder->toStdString();
-    bloc_->add(MakeDevicePdfConfig{args_.device, path, shown_});
+    MakeDevicePdfConfig event{args_.device, path, shown_};
+    event.words = reportWordsOf(t());
+    if (details)
+        event.details = std::move(*details);
+    bloc_->add(std::move(event));
     logInfo("_selectFolderForPdf -> DONE", kLogTag);
 }
 

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QDate>
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #undef slots
@@ -132,8 +135,43 @@ TEST(DeviceManagerFiles, PdfGoesIntoTheChosenFolder)
     rig.press(Action::Pdf);
 
     EXPECT_EQ(rig.dialogs->folderCount, 1);
-    EXPECT_TRUE(contentOf(rig.dir.filePath(QStringLiteral("VX-11 USB.pdf"))).startsWith("%PDF"));
+    // Under the model's name and the day (the settings shown name no serial).
+    const QString name = QStringLiteral("VX-11 USB_%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_TRUE(contentOf(rig.dir.filePath(name)).startsWith("%PDF"))
+        << QDir(rig.dir.path()).entryList().join(' ').toStdString();
     EXPECT_EQ(rig.prompts->lastToast(), QString::fromStdString(t().pdf_saved()));
+}
+
+// The report is written in the window's language, after the installer said
+// what to add to it; cancelling that question writes nothing.
+TEST(DeviceManagerFiles, TheReportIsInTheWindowsLanguageAfterTheInstallersDetails)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    LocaleSettings::setLocale(AppLocale::fr);
+    FilesRig rig;
+    rig.openScreen();
+    rig.dialogs->folderAnswer = rig.dir.path();
+    rig.dialogs->detailsCancelled = true;
+    rig.press(Action::Pdf);
+    EXPECT_EQ(rig.dialogs->detailsCount, 1);
+    EXPECT_EQ(rig.dialogs->folderCount, 0);
+    EXPECT_TRUE(QDir(rig.dir.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+
+    rig.dialogs->detailsCancelled = false;
+    rig.dialogs->detailsAnswer.installer = "Anna Rossi";
+    rig.press(Action::Pdf);
+    EXPECT_EQ(rig.dialogs->detailsCount, 2);
+    EXPECT_EQ(rig.dialogs->folderCount, 1);
+    const QStringList written = QDir(rig.dir.path()).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
+    // The document's title, as the PDF keeps it (UTF-16, big-endian).
+    const QString title = QStringLiteral("Rapport de configuration \u2014 VX-11 USB");
+    QByteArray utf16;
+    for (const QChar c : title)
+        utf16.append(static_cast<char>(c.unicode() >> 8)).append(static_cast<char>(c.unicode() & 0xFF));
+    EXPECT_TRUE(contentOf(rig.dir.filePath(written.front())).contains(utf16));
 }
 
 TEST(DeviceManagerFiles, AFolderDialogThatFailsIsTold)
