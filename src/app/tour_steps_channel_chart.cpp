@@ -10,6 +10,7 @@
 #include "config_report_pdf.h"
 #include "device_manager/device_manager_bloc.h"
 #include "files/config_file.h"
+#include "i18n/translations.h"
 #include "report/config_report.h"
 #include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_screen.h"
@@ -20,6 +21,8 @@
 #include "widgets/status_toast.h"
 
 #include <QDate>
+
+#include <algorithm>
 
 namespace vek::ui {
 namespace {
@@ -78,6 +81,50 @@ const TourStepRegistration report{
         const QDate today = QDate::currentDate();
         const ConfigReport page = buildConfigReport("VX-11 USB/N", screen->shownDescription().get(), &plans,
                                                     CalendarDate{today.year(), today.month(), today.day()});
+        return renderConfigReportImage(page, kReportDpi);
+    }};
+
+// The chart with each LTE filter: OFF leaves the whole UHF band to the
+// filters, 5G takes both mobile regions away (4G only the upper one).
+void showChartWithLte(TourContext& tour, const std::string& filter)
+{
+    DeviceManagerScreen* screen = openWithConflict(tour);
+    if (!screen)
+        return;
+    VekDeviceDsp& d = *screen->shownDescription();
+    const auto& choices = d.extras.lte.availables;
+    const auto at = std::find(choices.begin(), choices.end(), filter);
+    if (at != choices.end())
+        for (Input& input : d.inputs)
+            input.lte.value = static_cast<int>(at - choices.begin());
+    screen->settingsList()->refreshSlotsList();
+    screen->showChannelChart();
+    TourContext::settle(300);
+}
+
+const TourStepRegistration chartLteOff{119, "channel-chart-lte-off",
+                                       [](TourContext& tour) { showChartWithLte(tour, "OFF"); }};
+const TourStepRegistration chartLte5g{120, "channel-chart-lte-5g",
+                                      [](TourContext& tour) { showChartWithLte(tour, "5G"); }};
+
+// The report in French, with what the installer added to it.
+const TourStepRegistration reportFrench{
+    121, "report-french", [](TourContext& tour) { openWithConflict(tour); },
+    [](TourContext& tour) {
+        auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.current());
+        if (!screen || !screen->shownDescription())
+            return QImage();
+        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(*tour.runtime.services().assets);
+        const QDate today = QDate::currentDate();
+        ReportDetails details;
+        details.installer = "Camille Martin";
+        details.company = "Antennes du Lac";
+        details.site = "12 rue des Tilleuls, Annecy";
+        details.customer = "Copropriété Les Tilleuls";
+        details.notes = "Mât côté nord ; câble de descente remplacé.";
+        const ConfigReport page = buildConfigReport("VX-11 USB/N", screen->shownDescription().get(), &plans,
+                                                    CalendarDate{today.year(), today.month(), today.day()}, {},
+                                                    reportWordsOf(Translations::of(AppLocale::fr)), details);
         return renderConfigReportImage(page, kReportDpi);
     }};
 

@@ -18,6 +18,10 @@
 #include "shell/main_window.h"
 #include "shell/navigator.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 namespace vek::ui {
 namespace {
 
@@ -97,6 +101,24 @@ const TourStepRegistration filterEditorOff{65, "filter-editor-disabled", [](Tour
                                                    editor->enableSwitch()->click();
                                                TourContext::settle(200);
                                            }};
+
+// A channel typed rather than dragged: "634 MHz" in the entry of the channel
+// sent on, taken with Enter (the slider and the text move to E41), then the
+// next one typed, "E45", waiting for its Enter.
+const TourStepRegistration filterTypedChannel{118, "filter-typed-channel", [](TourContext& tour) {
+                                                  SlotDetailScreen* editor = openFilterEditor(tour, kDefaultSize);
+                                                  if (!editor)
+                                                      return;
+                                                  QLineEdit* entry = editor->outputChannelEntry();
+                                                  entry->setFocus();
+                                                  entry->setText(QStringLiteral("634 MHz"));
+                                                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                                                  QCoreApplication::sendEvent(entry, &enter);
+                                                  TourContext::settle(200);
+                                                  editor->inputChannelEntry()->setFocus();
+                                                  editor->inputChannelEntry()->setText(QStringLiteral("E45"));
+                                                  TourContext::settle(200);
+                                              }};
 
 }  // namespace
 }  // namespace vek::ui

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     // The production panel after a unit confirmed its serial.
     window.productionPanel()->sendButton()->click();
     ok = waitUntil([&] { return !runtime.programmer().busy(); }, 10000) && ok;
-    ok = save(window, out, QStringLiteral("35-factory-production")) && ok;
+    ok = save(window, out, QStringLiteral("39-factory-production")) && ok;
 
     // The extra values with the unit's temperature read.
     window.showRoute(QStringLiteral("dsp-collaudo-extravalues"));
@@ -102,12 +102,12 @@ int main(int argc, char** argv)
     ok = waitUntil([&] { return !runtime.extraValues().busy(); }, 10000) && ok;
     if (auto* scroll = window.extraValuesScreen()->findChild<QScrollArea*>())
         scroll->ensureWidgetVisible(temp, 0, 120);
-    ok = save(window, out, QStringLiteral("36-factory-extra-values")) && ok;
+    ok = save(window, out, QStringLiteral("40-factory-extra-values")) && ok;
 
     window.showRoute(QStringLiteral("dsp-collaudo"));
-    ok = save(window, out, QStringLiteral("37-factory-dsp-test")) && ok;
+    ok = save(window, out, QStringLiteral("41-factory-dsp-test")) && ok;
 
     window.showRoute(QStringLiteral("collaudo-graphics"));
-    ok = save(window, out, QStringLiteral("38-factory-graphics")) && ok;
+    ok = save(window, out, QStringLiteral("42-factory-graphics")) && ok;
     return ok ? 0 : 1;
 }

@@ -158,12 +158,12 @@ private:
         }
         grid(table);
         if (table.chart)
-            chart(*table.chart);
+            chart(*table.chart, table.chartLegend);
     }
 
     // The channel chart under the filter table, as wide as the page and a
     // quarter as high, set smaller with the rest of the page.
-    void chart(const ChannelChart& chart)
+    void chart(const ChannelChart& chart, const std::vector<std::string>& legend)
     {
         y_ += gap(6);
         const double height = width() * kChartShare * scale_;
@@ -171,6 +171,13 @@ private:
             const QRectF area(0, y_, width(), height);
             ChartPaintOptions options;
             options.font = font(6.5);
+            // In the report's language (sent, received, conflict, LTE band).
+            if (legend.size() == 4) {
+                options.legend.sent = q(legend[0]);
+                options.legend.received = q(legend[1]);
+                options.legend.conflict = q(legend[2]);
+                options.legend.lte = q(legend[3]);
+            }
             paintChannelChart(painter_, chart, layoutChart(chart, area, options.font, painter_.device()), options);
         }
         y_ += height;

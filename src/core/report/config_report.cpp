@@ -305,8 +305,10 @@ ReportTable filtersTable(const VekDeviceDsp& device, const Plan& plan, const Rep
         });
         table.flagged.push_back(conflict);
     }
-    if (!table.rows.empty())
+    if (!table.rows.empty()) {
         table.chart = buildChannelChart(device, plan);
+        table.chartLegend = {w.legend_sent, w.legend_received, w.legend_conflict, w.legend_lte};
+    }
     table.title = fill(w.filters, {std::to_string(table.rows.size()), std::to_string(device.slots.size())});
     return table;
 }

@@ -27,8 +27,10 @@ struct ReportTable {
     std::string emptyText;
     // Rows to be drawn as needing attention (filters that conflict).
     std::vector<bool> flagged;
-    // The filters along the channel raster, drawn under the table.
+    // The filters along the channel raster, drawn under the table, and its
+    // legend: filter, channels received, conflict, LTE band.
     std::optional<ChannelChart> chart;
+    std::vector<std::string> chartLegend;
 };
 
 // What the installer adds to a report, each left out when empty.

@@ -70,6 +70,10 @@ ReportWords reportWordsOf(const Translations& texts)
     w.planned_from = texts.rep_planned_from();
     w.not_read_note = texts.rep_not_read_note();
     w.conflict_note = texts.rep_conflict_note();
+    w.legend_sent = texts.chart_sent();
+    w.legend_received = texts.chart_received();
+    w.legend_conflict = texts.chart_conflict();
+    w.legend_lte = texts.chart_lte();
     return w;
 }
 

@@ -75,6 +75,11 @@ struct ReportWords {
     std::string planned_from;
     std::string not_read_note;
     std::string conflict_note;
+    // The chart's legend.
+    std::string legend_sent;
+    std::string legend_received;
+    std::string legend_conflict;
+    std::string legend_lte;
 
     bool operator==(const ReportWords&) const = default;
 };
