@@ -13,6 +13,7 @@
 #include "shell/navigator.h"
 #include "shell/side_drawer.h"
 #include "sim/simulated_usb_bus.h"
+#include "tour_language_check.h"
 #include "tour_step.h"
 #include "widgets/status_toast.h"
 
@@ -167,7 +168,7 @@ QImage capture(MainWindow& window)
     return image;
 }
 
-int runTour(const QString& outputDir)
+int runTour(const QString& outputDir, bool checkLanguages)
 {
     if (!QDir().mkpath(outputDir)) {
         std::fprintf(stderr, "screenshot-tour: cannot create %s\n", qPrintable(outputDir));
@@ -194,6 +195,23 @@ int runTour(const QString& outputDir)
     for (const TourStep& step : steps) {
         ++number;
         step.prepare(tour);
+        if (checkLanguages) {
+            // The page as the tour made it in Italian, its dialogs included;
+            // then the window switched to French while it shows, and back.
+            const auto report = [&](AppLocale locale, bool withDialogs) {
+                for (const QString& text : untranslatedTexts(*window, locale, withDialogs)) {
+                    std::printf("%s [%s] %s\n", qPrintable(step.name), languageTag(locale).data(), qPrintable(text));
+                    ++failures;
+                }
+            };
+            report(AppLocale::it, true);
+            LocaleSettings::setLocale(AppLocale::fr);
+            TourContext::settle(150);
+            report(AppLocale::fr, false);
+            LocaleSettings::setLocale(AppLocale::it);
+            TourContext::settle(150);
+            continue;
+        }
         const QString file =
             QDir(outputDir).filePath(QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(step.name));
         const QImage picture = step.draw ? step.draw(tour) : capture(*window);
@@ -216,14 +234,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vekusb"));
     QApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    // --check-languages: no pictures; every page of the tour is switched to
+    // Italian and French and what is still English is listed (exit 1).
+    const bool checkLanguages = arguments.removeAll(QStringLiteral("--check-languages")) > 0;
     if (arguments.size() != 2 || arguments.at(1).startsWith(QLatin1Char('-'))) {
-        std::fputs("usage: screenshot-tour OUTPUT_DIR\n", stderr);
+        std::fputs("usage: screenshot-tour [--check-languages] OUTPUT_DIR\n", stderr);
         return 2;
     }
     // Pictures in English whatever the machine's language; the log stays quiet.
-    vek::LocaleSettings::setLocale(vek::AppLocale::en);
+    vek::LocaleSettings::setLocale(checkLanguages ? vek::AppLocale::it : vek::AppLocale::en);
     vek::setFlavorDefaults(vek::VekUsbDefaults());
     vek::setLogSink([](const vek::LogRecord&) {});
-    return vek::ui::runTour(arguments.at(1));
+    return vek::ui::runTour(arguments.at(1), checkLanguages);
 }

@@ -8,6 +8,7 @@
 #include "app_runtime.h"
 #include "device_manager/device_manager_bloc.h"
 #include "flavor/custom_defaults.h"
+#include "i18n/locale_settings.h"
 #include "nfc/pcsc_tag_service.h"
 #include "screens/device_manager/device_manager_screen.h"
 #include "screens/nfc_tests/test_kovr_screen.h"
@@ -176,7 +177,7 @@ const TourStepRegistration nfcTest{114, "nfc-test", [](TourContext& tour) {
                                        memory.insert(memory.end(), text.begin(), text.end());
                                        memory.push_back(0xFE);
                                        present(tour, 40).writeMemory(0, memory);
-                                       openTest<TestNfcScreen>(tour, QStringLiteral("NFC Test"));
+                                       openTest<TestNfcScreen>(tour, QString::fromStdString(t().nfc_test()));
                                        waitForDialog();
                                        TourContext::settle(400);
                                    }};

@@ -35,7 +35,7 @@ const TourStepRegistration drawer{20, "drawer", [](TourContext& tour) {
 const TourStepRegistration pin{30, "pin-dialog", [](TourContext& tour) {
                                    tour.home();
                                    QCoro::Task<std::optional<int>> asking =
-                                       askPassword(&tour.window, QStringLiteral("Insert password"));
+                                       askPassword(&tour.window, QString::fromStdString(t().password_insert()));
                                    Q_UNUSED(asking);
                                    TourContext::settle(200);
                                    if (QWidget* focused = QApplication::focusWidget())
@@ -56,7 +56,8 @@ const TourStepRegistration question{35, "question", [](TourContext& tour) {
 
 const TourStepRegistration toast{40, "toast", [](TourContext& tour) {
                                      tour.home();
-                                     showStatusToast(&tour.window, QStringLiteral("OP FINISHED"), colours::success);
+                                     showStatusToast(&tour.window, QString::fromStdString(t().opresult()),
+                                                     colours::success);
                                      TourContext::settle(300);
                                  }};
 

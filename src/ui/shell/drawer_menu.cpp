@@ -109,7 +109,9 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
         connect(button, &QAbstractButton::clicked, this, [this, entry]() {
             logInfo(entry.logLine, kLogTag);
             RouteArgs next;
-            next.title = entry.routeTitle;
+            // The NFC test page is titled in the language in force.
+            next.title =
+                entry.route == QLatin1String("test-nfc") ? QString::fromStdString(t().nfc_test()) : entry.routeTitle;
             next.customValues = args_.customValues ? args_.customValues : flavor_;
             emit routeRequested(entry.route, next);
         });

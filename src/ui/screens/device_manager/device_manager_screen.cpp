@@ -987,6 +987,7 @@ void DeviceManagerScreen::refreshPresence()
 void DeviceManagerScreen::retranslate()
 {
     bottomBar_->retranslate();
+    titleRow_->retranslate();
     titleRow_->chartButton()->setToolTip(q(t().channelchart_tip()) + QStringLiteral(" (Ctrl+K)"));
     if (bodyText_)
         message_->setText(q(bodyText_()));

@@ -73,4 +73,10 @@ void DeviceManagerTitleRow::setPresence(std::optional<bool> attached)
     mark_->show();
 }
 
+void DeviceManagerTitleRow::retranslate()
+{
+    manual_->setToolTip(QString::fromStdString(t().tip_manual()));
+    setPresence(presence_);
+}
+
 }  // namespace vek::ui

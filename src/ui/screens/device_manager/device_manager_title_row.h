@@ -19,6 +19,8 @@ public:
     explicit DeviceManagerTitleRow(const QColor& iconColour, QWidget* parent = nullptr);
 
     // true: on the bus; false: not; nothing: no mark (not a USB model).
+    // The tooltips again, in the language now in force.
+    void retranslate();
     void setPresence(std::optional<bool> attached);
     std::optional<bool> presence() const { return presence_; }
     QToolButton* manualButton() const { return manual_; }
