@@ -82,8 +82,7 @@ void check(const EnglishTexts& english, const QString& shown, const QString& pla
             found << QStringLiteral("%1: \"%2\" (%3)").arg(place, text, key);
 }
 
-void checkActions(const EnglishTexts& english, const QList<QAction*>& actions, const QString& place,
-                  QStringList& found)
+void checkActions(const EnglishTexts& english, const QList<QAction*>& actions, const QString& place, QStringList& found)
 {
     for (QAction* action : actions) {
         if (!action->isVisible() || action->isSeparator())

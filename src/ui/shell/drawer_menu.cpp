@@ -254,9 +254,8 @@ void DrawerMenu::launchEmail()
         mailNote_->hide();
         return;
     }
-    const QString message = QStringLiteral("Could not mail to ") + address;
-    logError(message.toStdString(), kLogTag);
-    mailNote_->setText(message);
+    logError("Could not mail to " + address.toStdString(), kLogTag);
+    mailNote_->setText(QString::fromStdString(t().mail_failed(address.toStdString())));
     mailNote_->show();
 }
 

@@ -460,9 +460,8 @@ void MainWindow::writeSupportEmail()
     url.setPath(address);
     if (QDesktopServices::openUrl(url))
         return;
-    const QString message = QStringLiteral("Could not mail to ") + address;
-    logError(message.toStdString(), kLogTag);
-    showStatusToast(this, message, QColor(0xF4, 0x43, 0x36));
+    logError("Could not mail to " + address.toStdString(), kLogTag);
+    showStatusToast(this, q(t().mail_failed(address.toStdString())), QColor(0xF4, 0x43, 0x36));
 }
 
 void MainWindow::showAbout()

@@ -753,7 +753,7 @@ QCoro::Task<void> DeviceManagerScreen::makePdf()
         details = co_await askingDetails;
         if (!self || !details)
             co_return;
-        QCoro::Task<std::optional<QString>> asking = dialogs->chooseFolder(QStringLiteral("Select the PDF folder"));
+        QCoro::Task<std::optional<QString>> asking = dialogs->chooseFolder(q(t().pdf_folder()));
         folder = co_await asking;
     } catch (const std::exception& e) {
         logError(std::string("_selectFolderForPdf -> Unsupported operation: ") + e.what(), kLogTag);
