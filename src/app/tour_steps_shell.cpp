@@ -57,7 +57,7 @@ const TourStepRegistration question{35, "question", [](TourContext& tour) {
 const TourStepRegistration toast{40, "toast", [](TourContext& tour) {
                                      tour.home();
                                      showStatusToast(&tour.window, QString::fromStdString(t().opresult()),
-                                                     colours::success);
+                                                     Severity::success);
                                      TourContext::settle(300);
                                  }};
 

@@ -461,7 +461,7 @@ void MainWindow::writeSupportEmail()
     if (QDesktopServices::openUrl(url))
         return;
     logError("Could not mail to " + address.toStdString(), kLogTag);
-    showStatusToast(this, q(t().mail_failed(address.toStdString())), QColor(0xF4, 0x43, 0x36));
+    showStatusToast(this, q(t().mail_failed(address.toStdString())), Severity::failure);
 }
 
 void MainWindow::showAbout()

@@ -4,6 +4,7 @@
 // white cards and accent-coloured floating buttons.
 
 #include "flavor/custom_defaults.h"
+#include "shell/severity.h"
 
 #include <QColor>
 #include <QString>
@@ -29,6 +30,22 @@ inline const QColor buttonBlue{0x21, 0x96, 0xF3};  // dialog buttons
 inline const QColor tooltipBackground{0xFF, 0xF8, 0xE1};
 inline const QColor tooltipText{0x21, 0x21, 0x21};
 }  // namespace colours
+
+// The colour a message of each severity is shown in.
+inline QColor colourOf(Severity severity)
+{
+    switch (severity) {
+        case Severity::success:
+            return colours::success;
+        case Severity::warning:
+            return QColor(0xFF, 0x98, 0x00);  // orange
+        case Severity::failure:
+            return colours::failure;
+        case Severity::neutral:
+            break;
+    }
+    return QColor(0x61, 0x61, 0x61);  // grey
+}
 
 class Theme {
 public:

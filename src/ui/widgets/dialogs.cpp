@@ -1,5 +1,6 @@
 #include "widgets/dialogs.h"
 
+#include "shell/theme.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/dialog_awaiter.h"
 #include "widgets/icons.h"
@@ -62,7 +63,7 @@ QCoro::Task<std::optional<int>> askPassword(QWidget* parent, const QString& mess
     co_return code;
 }
 
-void showStatusToast(QWidget* anyWidgetInWindow, const QString& message, const QColor& colour)
+void showStatusToast(QWidget* anyWidgetInWindow, const QString& message, Severity severity)
 {
     if (anyWidgetInWindow == nullptr)
         return;
@@ -70,7 +71,8 @@ void showStatusToast(QWidget* anyWidgetInWindow, const QString& message, const Q
     QWidget* host = window;
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window); mainWindow && mainWindow->centralWidget())
         host = mainWindow->centralWidget();
-    new StatusToast(host, message, colour, icons::icon(windowIsUsbFlavor(window) ? "usb" : "nfc", Qt::white));
+    new StatusToast(host, message, colourOf(severity),
+                    icons::icon(windowIsUsbFlavor(window) ? "usb" : "nfc", Qt::white));
 }
 
 }  // namespace vek::ui

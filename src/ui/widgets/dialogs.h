@@ -4,6 +4,7 @@
 // The awaitable ones open modally with open() (no nested event loop) and
 // complete when the dialog closes.
 
+#include "shell/severity.h"
 #include "widgets/yes_no_dialog.h"
 
 #include <QColor>
@@ -37,6 +38,6 @@ QCoro::Task<std::optional<int>> askPassword(QWidget* parent, const QString& mess
 
 // The in-window status toast: a USB or NFC icon (by the flavor in force), the
 // message on the given colour, centred in the window; fades out by itself.
-void showStatusToast(QWidget* anyWidgetInWindow, const QString& message, const QColor& colour);
+void showStatusToast(QWidget* anyWidgetInWindow, const QString& message, Severity severity);
 
 }  // namespace vek::ui

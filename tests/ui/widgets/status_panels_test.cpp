@@ -25,17 +25,18 @@ TEST(StatusToast, ShowsCentredInTheWindowAndANewOneReplacesIt)
     window.show();
     auto* deep = new QWidget(central);
 
-    showStatusToast(deep, "NOT CONNECTED", Qt::red);
+    showStatusToast(deep, "NOT CONNECTED", Severity::failure);
     StatusToast* first = StatusToast::current(central);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->message(), "NOT CONNECTED");
-    EXPECT_EQ(first->colour(), QColor(Qt::red));
+    // A failure in the theme's red.
+    EXPECT_EQ(first->colour(), QColor(0xF4, 0x43, 0x36));
     EXPECT_NEAR(first->geometry().center().x(), central->rect().center().x(), 2);
     EXPECT_NEAR(first->geometry().center().y(), central->rect().center().y(), 2);
     EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     QPointer<StatusToast> old = first;
-    showStatusToast(deep, "OP FINISHED", Qt::green);
+    showStatusToast(deep, "OP FINISHED", Severity::success);
     EXPECT_EQ(StatusToast::current(central)->message(), "OP FINISHED");
     testing::settle();
     EXPECT_TRUE(old.isNull());

@@ -50,15 +50,15 @@ public:
             ::vek::ui::showAlert(anchor_->window(), content, buttonText, icon);
     }
 
-    void showStatusToast(const QString& message, const QColor& colour) override
+    void showStatusToast(const QString& message, Severity severity) override
     {
         if (anchor_)
-            ::vek::ui::showStatusToast(anchor_, message, colour);
+            ::vek::ui::showStatusToast(anchor_, message, severity);
     }
 
-    void showToast(const QString& message, const QColor& background) override { showStatusToast(message, background); }
+    void showToast(const QString& message, Severity severity) override { showStatusToast(message, severity); }
 
-    void showSnackBar(const QString& message) override { showStatusToast(message, QColor(0x32, 0x32, 0x32)); }
+    void showSnackBar(const QString& message) override { showStatusToast(message, Severity::neutral); }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 

@@ -7,6 +7,7 @@
 // scripted answers in their place.
 
 #include "device/write_preview.h"
+#include "shell/severity.h"
 #include "widgets/unsaved_changes_dialog.h"
 
 #include <QColor>
@@ -37,10 +38,10 @@ public:
     }
     // A modal alert with one closing button; returns at once.
     virtual void showAlert(const QString& content, const QString& buttonText, const QIcon& icon) = 0;
-    // The in-window toast of USB outcomes (red failures, green success).
-    virtual void showStatusToast(const QString& message, const QColor& colour) = 0;
+    // The in-window toast of an operation's outcome.
+    virtual void showStatusToast(const QString& message, Severity severity) = 0;
     // A plain toast without icon (firmware mismatch, no manual).
-    virtual void showToast(const QString& message, const QColor& background) = 0;
+    virtual void showToast(const QString& message, Severity severity) = 0;
     virtual void showSnackBar(const QString& message) = 0;
     // Hands a link to the system; false when it could not be opened.
     virtual bool openUrl(const QUrl& url) = 0;

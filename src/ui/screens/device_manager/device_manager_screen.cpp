@@ -53,8 +53,6 @@ bool sameBank(const std::vector<Slot>& a, const std::vector<Slot>& b)
     });
 }
 
-const QColor kRed(0xF4, 0x43, 0x36);
-const QColor kGreen(0x4C, 0xAF, 0x50);
 const QColor kOrange(0xFF, 0x98, 0x00);
 
 QString q(const std::string& text)
@@ -151,7 +149,7 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
         [self = QPointer<DeviceManagerScreen>(this)](const FileNotice& notice) {
             if (self)
                 self->deps_.prompts->showStatusToast(q(notice.message),
-                                                     notice.success ? QColor(0x4C, 0xAF, 0x50) : kRed);
+                                                     notice.success ? Severity::success : Severity::failure);
         }));
     operations_->setBackup(deps_.backup);
 
@@ -229,13 +227,13 @@ void DeviceManagerScreen::listen(const DeviceManagerState& state)
         // The settings on screen stay as they were.
         successPending_ = false;
         replacing_ = Replacing::Nothing;
-        deps_.prompts->showStatusToast(q(failed->message), kRed);
+        deps_.prompts->showStatusToast(q(failed->message), Severity::failure);
         lastOutcome_ = [message = q(failed->message).section(QLatin1Char('\n'), 0, 0)] { return message; };
         updateActions();
     } else if (state.is<DeviceManagerStateLoaded>() && successPending_) {
         // What the device holds is on screen now.
         successPending_ = false;
-        deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
+        deps_.prompts->showStatusToast(q(t().opresult()), Severity::success);
     }
     if (state.is<DeviceManagerStateError>() || state.is<DeviceManagerStateWrongDevice>()) {
         successPending_ = false;
@@ -252,7 +250,7 @@ void DeviceManagerScreen::build(const DeviceManagerState& state)
         showMessage(&unknownDeviceText);
     } else if (const auto* wrong = state.as<DeviceManagerStateWrongDevice>()) {
         nfcButtonVisible_ = false;
-        deps_.prompts->showToast(q(wrong->message), kRed);
+        deps_.prompts->showToast(q(wrong->message), Severity::failure);
         logNewLib("You read a device with fw rel (" + std::to_string(wrong->fw) + ") not supported for new lib (" +
                       std::to_string(wrong->fwMin) + ")",
                   kLogTag);
@@ -402,7 +400,7 @@ bool DeviceManagerScreen::canLeave()
 {
     if (!exchanging())
         return true;
-    deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
+    deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
     return false;
 }
 
@@ -438,7 +436,7 @@ void DeviceManagerScreen::trigger(Action action)
 void DeviceManagerScreen::notAvailable(const char* what)
 {
     logWarning(std::string("[") + what + "] configuration files and reports are not part of this build", kLogTag);
-    deps_.prompts->showStatusToast(q(t().notavailable()), QColor(0xFF, 0x98, 0x00));
+    deps_.prompts->showStatusToast(q(t().notavailable()), Severity::warning);
 }
 
 void DeviceManagerScreen::saveConfig()
@@ -487,7 +485,7 @@ void DeviceManagerScreen::openFile(const QString& path)
         return;
     }
     if (exchanging()) {
-        deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
+        deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
         return;
     }
     bloc_->add(LoadDeviceFileConfig{shown_, path.toStdString()});
@@ -497,7 +495,7 @@ void DeviceManagerScreen::loadConfig()
 {
     if (exchanging()) {
         // The exchange's result would replace the loaded file: refused, and said so.
-        deps_.prompts->showStatusToast(q(t().waitforexchange()), kOrange);
+        deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
         return;
     }
     if (shown_)
@@ -528,7 +526,8 @@ QCoro::Task<void> DeviceManagerScreen::exportReport()
     } catch (const std::exception& e) {
         logError(std::string("Export report -> the dialog failed: ") + e.what(), kLogTag);
         if (self)
-            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()), kRed);
+            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()),
+                                           Severity::failure);
     }
     if (!self || !file || file->isEmpty())
         co_return;
@@ -555,7 +554,7 @@ void DeviceManagerScreen::compareWithDevice()
         onScreen = patchUnitImage(deviceImage_, *shown_, *shown_, layout, plans_).image;
     } catch (const std::exception& e) {
         logError(std::string("Compare with device: the settings cannot be encoded: ") + e.what(), kLogTag);
-        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), kRed);
+        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), Severity::failure);
         return;
     }
     deps_.prompts->showComparison(previewWrite(deviceImage_, onScreen, *shown_, layout, plans_));
@@ -758,7 +757,8 @@ QCoro::Task<void> DeviceManagerScreen::makePdf()
     } catch (const std::exception& e) {
         logError(std::string("_selectFolderForPdf -> Unsupported operation: ") + e.what(), kLogTag);
         if (self)
-            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()), kRed);
+            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()),
+                                           Severity::failure);
     }
     if (!self)
         co_return;
@@ -802,7 +802,7 @@ void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operat
             successPending_ = true;
             updateActions();
         } else {
-            deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
+            deps_.prompts->showStatusToast(q(t().opresult()), Severity::success);
         }
         return;
     }
@@ -813,7 +813,7 @@ void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operat
         message += QStringLiteral("\n") + q(result.detail);
     // Leaving a prompt is the user's choice, not a failure.
     const bool cancelled = result.error == DeviceOpError::Cancelled;
-    deps_.prompts->showStatusToast(message, cancelled ? kOrange : kRed);
+    deps_.prompts->showStatusToast(message, cancelled ? Severity::warning : Severity::failure);
     // A failure stays on screen until it was read (its text can be copied).
     if (!cancelled)
         deps_.prompts->showAlert(message, q(t().close()), icons::icon(QStringLiteral("warning"), kOrange));
@@ -827,7 +827,7 @@ QCoro::Task<void> DeviceManagerScreen::read()
         if (nfcOps_)
             co_await nfcRead();
         else
-            deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
+            deps_.prompts->showStatusToast(q(t().nfc_disabled()), Severity::failure);
         co_return;
     }
     const std::optional<DeviceTarget> target = deviceTarget();
@@ -855,7 +855,7 @@ QCoro::Task<void> DeviceManagerScreen::write()
         if (nfcOps_)
             co_await nfcWrite();
         else
-            deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
+            deps_.prompts->showStatusToast(q(t().nfc_disabled()), Severity::failure);
         co_return;
     }
     const std::optional<DeviceTarget> target = deviceTarget();
@@ -896,7 +896,7 @@ QCoro::Task<void> DeviceManagerScreen::changePassword()
         if (nfcOps_)
             co_await nfcChangePin();
         else
-            deps_.prompts->showStatusToast(q(t().nfc_disabled()), kRed);
+            deps_.prompts->showStatusToast(q(t().nfc_disabled()), Severity::failure);
         co_return;
     }
     const std::optional<DeviceTarget> target = deviceTarget();
@@ -933,7 +933,7 @@ void DeviceManagerScreen::openManual()
 {
     logInfo("[1] _lmanual=" + manualLink_, kLogTag);
     if (manualLink_.empty()) {
-        deps_.prompts->showToast(q(t().nomanual()), QColor(0x61, 0x61, 0x61));
+        deps_.prompts->showToast(q(t().nomanual()), Severity::neutral);
         return;
     }
     const QUrl url(q(manualLink_), QUrl::StrictMode);
@@ -944,7 +944,7 @@ void DeviceManagerScreen::openManual()
     logError("Could not launch " + manualLink_, kLogTag);
     logError("link2manual is null", kLogTag);
     // The user asked for the manual: say that there is none to show.
-    deps_.prompts->showToast(q(t().nomanual()), QColor(0x61, 0x61, 0x61));
+    deps_.prompts->showToast(q(t().nomanual()), Severity::neutral);
 }
 
 ChannelChartPage* DeviceManagerScreen::channelChartPage() const

@@ -28,8 +28,6 @@ namespace vek::ui {
 
 namespace {
 
-const QColor kRed(0xF4, 0x43, 0x36);
-const QColor kGreen(0x4C, 0xAF, 0x50);
 const QColor kOrange(0xFF, 0x98, 0x00);
 
 QString q(const std::string& text)
@@ -121,7 +119,7 @@ QCoro::Task<void> DeviceManagerScreen::nfcWrite()
         image = shown_->fromDeviceToBuffer(target->layout, plans_->getPlan(shown_->extras.plans.value));
     } catch (const std::exception& e) {
         logError(std::string("NFC WRITE: the settings cannot be encoded: ") + e.what(), kLogTag);
-        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), kRed);
+        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), Severity::failure);
         co_return;
     }
     QPointer<DeviceManagerScreen> self(this);
@@ -137,7 +135,7 @@ QCoro::Task<void> DeviceManagerScreen::nfcWrite()
         replacing_ = Replacing::DeviceWritten;
         arrivingImage_ = result.image;
         bloc_->add(LoadDeviceUSB{deviceId, result.image});
-        deps_.prompts->showStatusToast(q(t().opresult()), kGreen);
+        deps_.prompts->showStatusToast(q(t().opresult()), Severity::success);
         co_return;
     }
     QCoro::Task<void> telling = tellNfc(std::move(result));
@@ -158,7 +156,7 @@ QCoro::Task<void> DeviceManagerScreen::nfcChangePin()
         // The device confirmed the new PIN: the screen shows it now.
         shown_->info.psw_usr = *result.pin;
         showAgain();
-        deps_.prompts->showStatusToast(q(t().pswwritten()), kGreen);
+        deps_.prompts->showStatusToast(q(t().pswwritten()), Severity::success);
         co_return;
     }
     QCoro::Task<void> telling = tellNfc(std::move(result));
@@ -175,14 +173,15 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
         case NfcOpOutcome::Ignored:
             co_return;
         case NfcOpOutcome::Cancelled:
-            deps_.prompts->showStatusToast(q(result.message.empty() ? t().canceledbyuser() : result.message), kOrange);
+            deps_.prompts->showStatusToast(q(result.message.empty() ? t().canceledbyuser() : result.message),
+                                           Severity::warning);
             co_return;
         case NfcOpOutcome::NotConfirmed:
-            deps_.prompts->showStatusToast(q(result.message), kOrange);
+            deps_.prompts->showStatusToast(q(result.message), Severity::warning);
             deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
             co_return;
         case NfcOpOutcome::Failed:
-            deps_.prompts->showStatusToast(q(result.message), kRed);
+            deps_.prompts->showStatusToast(q(result.message), Severity::failure);
             deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
             co_return;
         case NfcOpOutcome::NotAvailable: {
@@ -191,7 +190,7 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
             QString text = q(result.message);
             if (!result.detail.empty() && result.detail != result.message)
                 text += QStringLiteral("\n\n") + q(result.detail);
-            deps_.prompts->showStatusToast(q(result.message), kRed);
+            deps_.prompts->showStatusToast(q(result.message), Severity::failure);
             deps_.prompts->showAlert(text, q(t().close()), warning);
             co_return;
         }
@@ -215,7 +214,7 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
         co_return;
     if (!result.switchTo) {
         logWarning("The model " + result.readName + " is not in this catalogue: nothing to open", kLogTag);
-        deps_.prompts->showStatusToast(q(t().error_device_unknown()), kRed);
+        deps_.prompts->showStatusToast(q(t().error_device_unknown()), Severity::failure);
         co_return;
     }
     logInfo("Load device " + result.switchTo->name, kLogTag);

@@ -121,14 +121,14 @@ void ModelInfoPage::run(PageCommand command)
 void ModelInfoPage::openManual()
 {
     if (manualLink_.isEmpty()) {
-        showStatusToast(this, q(t().nomanual()), QColor(0x61, 0x61, 0x61));
+        showStatusToast(this, q(t().nomanual()), Severity::neutral);
         return;
     }
     const QUrl url(manualLink_, QUrl::StrictMode);
     if (url.isValid() && !url.isRelative() && QDesktopServices::openUrl(url))
         return;
     logError("Could not launch " + manualLink_.toStdString(), kLogTag);
-    showStatusToast(this, q(t().nomanual()), QColor(0x61, 0x61, 0x61));
+    showStatusToast(this, q(t().nomanual()), Severity::neutral);
 }
 
 }  // namespace vek::ui

@@ -122,7 +122,7 @@ TEST(DeviceManagerFiles, ATenByteFileIsRefusedAndTheScreenKeepsItsContent)
     EXPECT_EQ(rig.screen->shownDescription(), shown);
     EXPECT_EQ(rig.screen->settingsList(), list);
     EXPECT_EQ(shown->outputs[0].att.value, 7);
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
     EXPECT_TRUE(rig.prompts->lastToast().contains(QStringLiteral("10 bytes")))
         << rig.prompts->lastToast().toStdString();
 }
@@ -181,7 +181,7 @@ TEST(DeviceManagerFiles, AFolderDialogThatFailsIsTold)
     rig.dialogs->failure = "no folder dialog on this system";
     rig.press(Action::Pdf);
 
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
     EXPECT_TRUE(rig.prompts->lastToast().contains(QStringLiteral("no folder dialog on this system")))
         << rig.prompts->lastToast().toStdString();
 }

@@ -448,7 +448,7 @@ TEST(DeviceManagerNfcFlows, WithoutAReaderTheUserIsToldWhy)
     rig.open(kNfcModel, "VX-40");
     rig.run(&DeviceManagerScreen::read);
     ASSERT_FALSE(rig.prompts->alerts.empty());
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
     EXPECT_FALSE(rig.screen->busy());
 }
 

@@ -61,7 +61,7 @@ TEST(DeviceManagerScreen, ShortOrEmptyImagesAreToldAndNothingIsWritten)
             rig.prompts->answers = {true};
             rig.run(flow);
             EXPECT_EQ(rig.prompts->lastToast(), q(c.toast)) << c.size;
-            EXPECT_TRUE(rig.prompts->lastToastIsRed());
+            EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
             EXPECT_EQ(writes, 0);
             EXPECT_EQ(rig.screen->shownDescription(), shown);
         }
@@ -77,7 +77,7 @@ TEST(DeviceManagerScreen, ImageThatCannotBeDecodedKeepsTheShownSettings)
     rig.screen->bloc().add(LoadDeviceUSB{kModel, ByteImage(40, 7)});
     rig.waitForMachine();
     ASSERT_TRUE(rig.screen->bloc().state().is<DeviceManagerStateLoadFailed>());
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
     EXPECT_FALSE(rig.prompts->lastToast().isEmpty());
     EXPECT_EQ(rig.screen->shownDescription(), shown);
     EXPECT_TRUE(rig.screen->settingsList());

@@ -28,7 +28,7 @@ class ScriptedPrompts : public DeviceManagerPrompts {
 public:
     struct Toast {
         QString message;
-        QColor colour;
+        Severity severity;
     };
 
     // Answers to the PIN entries, in order; none left: the entry is left.
@@ -73,12 +73,9 @@ public:
         co_return answer;
     }
     void showAlert(const QString& content, const QString&, const QIcon&) override { alerts.push_back(content); }
-    void showStatusToast(const QString& message, const QColor& colour) override { toasts.push_back({message, colour}); }
-    void showToast(const QString& message, const QColor& background) override
-    {
-        toasts.push_back({message, background});
-    }
-    void showSnackBar(const QString& message) override { toasts.push_back({message, Qt::black}); }
+    void showStatusToast(const QString& message, Severity severity) override { toasts.push_back({message, severity}); }
+    void showToast(const QString& message, Severity severity) override { toasts.push_back({message, severity}); }
+    void showSnackBar(const QString& message) override { toasts.push_back({message, Severity::neutral}); }
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
@@ -122,9 +119,9 @@ public:
     }
 
     QString lastToast() const { return toasts.empty() ? QString() : toasts.back().message; }
-    bool lastToastIsRed() const
+    std::optional<Severity> lastToastSeverity() const
     {
-        return !toasts.empty() && toasts.back().colour.red() > 200 && toasts.back().colour.green() < 100;
+        return toasts.empty() ? std::nullopt : std::optional<Severity>(toasts.back().severity);
     }
 };
 

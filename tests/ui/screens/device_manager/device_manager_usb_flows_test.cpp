@@ -88,7 +88,7 @@ TEST(DeviceManagerUsbFlows, ReadAcceptsTheUserAndTheGlobalPasswordOnly)
         } else {
             EXPECT_EQ(rig.screen->shownDescription(), before) << c.typed.value_or(-1);
             EXPECT_EQ(rig.prompts->lastToast(), q(t().password_wrong()));
-            EXPECT_TRUE(rig.prompts->lastToastIsRed());
+            EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
         }
         EXPECT_EQ(rig.amplifier->imagesStored(), 0);
     }
@@ -235,7 +235,7 @@ TEST(DeviceManagerUsbFlows, PasswordChangeTypedDifferentlyTwiceWritesNothing)
 
     EXPECT_EQ(rig.amplifier->imagesStored(), 0);
     EXPECT_EQ(rig.prompts->lastToast(), q(t().password_mismatch()));
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
 }
 
 TEST(DeviceManagerUsbFlows, PasswordChangeAnsweredNoDoesNothing)
@@ -289,7 +289,7 @@ TEST(DeviceManagerUsbFlows, ReadWithTheDeviceUnpluggedMakesNoTransfer)
     rig.run(&DeviceManagerScreen::read);
 
     EXPECT_EQ(rig.prompts->lastToast(), q(t().errornotconnected()));
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
     EXPECT_EQ(rig.bus->stats().opened, 0);
     EXPECT_TRUE(rig.amplifier->transfers().empty());
 }
@@ -308,7 +308,7 @@ TEST(DeviceManagerUsbFlows, FailedWriteIsToldAndNothingIsReloaded)
 
     rig.run(&DeviceManagerScreen::write);
 
-    EXPECT_TRUE(rig.prompts->lastToastIsRed());
+    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
     EXPECT_TRUE(rig.prompts->lastToast().startsWith(q(t().exceptionwr()))) << rig.prompts->lastToast().toStdString();
     for (const auto& toast : rig.prompts->toasts)
         EXPECT_NE(toast.message, q(t().opresult()));
