@@ -194,10 +194,10 @@ std::vector<std::string> unofferedChanges(const VekDeviceDsp& unit, const VekDev
         OutputAttenuation att = unit.outputs[j].att;
         att.support = m.att.support;
         unoffered(att, wanted.outputs[j].att, name + ": attenuation", out);
-        Slope slope = unit.outputs[j].slope;
+        OutputStep slope = unit.outputs[j].slope;
         slope.support = m.slope.support;
         unoffered(slope, wanted.outputs[j].slope, name + ": slope", out);
-        AttenuationVhf attvhf = unit.outputs[j].attvhf;
+        OutputStep attvhf = unit.outputs[j].attvhf;
         attvhf.support = m.attvhf.support;
         unoffered(attvhf, wanted.outputs[j].attvhf, name + ": VHF attenuation", out);
     }

@@ -106,12 +106,12 @@ double attenuationRatio(const OutputAttenuation& att)
     return att.max > 0 ? 1.0 - barRatio(att.value, att.max) : 0.0;
 }
 
-std::string attenuationVhfVisualValue(const AttenuationVhf& attvhf)
+std::string attenuationVhfVisualValue(const OutputStep& attvhf)
 {
     return "-" + std::to_string(attvhf.value) + "dB";
 }
 
-std::string slopeVisualValue(const Slope& slope)
+std::string slopeVisualValue(const OutputStep& slope)
 {
     return "-" + std::to_string(slope.value) + "dB";
 }

@@ -33,8 +33,8 @@ std::string attenuationVisualValue(const OutputAttenuation& att);
 std::string attenuationHeader(const OutputAttenuation& att);
 double attenuationRatio(const OutputAttenuation& att);
 // "-" + value + "dB"
-std::string attenuationVhfVisualValue(const AttenuationVhf& attvhf);
-std::string slopeVisualValue(const Slope& slope);
+std::string attenuationVhfVisualValue(const OutputStep& attvhf);
+std::string slopeVisualValue(const OutputStep& slope);
 
 // ---- shared ----
 // value / max held within 0..1; 0 when max is not positive.

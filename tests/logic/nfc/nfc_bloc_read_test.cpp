@@ -26,10 +26,20 @@ TEST(NfcBlocRead, ADirectReadGivesTheWholeFrameOfTheDevice)
     const auto* read = rig.lastAs<NfcState_ReadedContent>();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->content, frameOf(device));
+    ASSERT_FALSE(rig.recorder->states.empty());
     EXPECT_EQ(rig.recorder->states.front(), NfcState(NfcState_OpInProgress{t().readop()}));
-    // The frame is shown in the log with its passwords hidden.
+    // The frame is shown in the log with its passwords hidden: model 40's
+    // image keeps the global password in bytes 18-19 and the user's in
+    // 22-23, each shown as "*", every other byte as it is.
     EXPECT_TRUE(rig.log.contains("Read from tag: [Header 1, 40, 0, 100"));
-    EXPECT_TRUE(rig.log.contains("*"));
+    const auto image = device.image();
+    ASSERT_GE(image.size(), 26u);
+    std::string shown = "[Image ";
+    for (std::size_t i = 0; i < 26; ++i) {
+        const bool secret = i == 18 || i == 19 || i == 22 || i == 23;
+        shown += (i ? ", " : "") + (secret ? std::string("*") : std::to_string(image[i]));
+    }
+    EXPECT_TRUE(rig.log.contains(shown)) << shown;
 }
 
 TEST(NfcBlocRead, TheDirectionOfTheFrameSaysWhetherItIsTheDevicesOwn)

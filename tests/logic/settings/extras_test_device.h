@@ -58,8 +58,8 @@ inline Output output()
     out.id = 0;
     out.name = "OUT";
     out.att = OutputAttenuation{true, true, OutputAttenuationType::LEVEL, 0, 30, 1, 85, 10};
-    out.slope = Slope{true, true, 0, 10, 1, 2};
-    out.attvhf = AttenuationVhf{true, true, 0, 15, 1, 4};
+    out.slope = OutputStep{true, true, 0, 10, 1, 2};
+    out.attvhf = OutputStep{true, true, 0, 15, 1, 4};
     return out;
 }
 

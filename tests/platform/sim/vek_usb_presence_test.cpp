@@ -79,6 +79,7 @@ TEST(VekUsbPresence, RefreshFollowsTheBusAndAFailedListingDetachesEverything)
     bus->unplug(7);
     LogCapture log;
     auto registry = usb.refreshPresence();
+    ASSERT_EQ(registry.size(), 2u);
     EXPECT_FALSE(registry[0].attached);
     EXPECT_TRUE(registry[1].attached);
     EXPECT_TRUE(log.contains("Testing 7 = false"));
@@ -86,6 +87,7 @@ TEST(VekUsbPresence, RefreshFollowsTheBusAndAFailedListingDetachesEverything)
 
     bus->setListingFails(true);
     registry = usb.refreshPresence();
+    ASSERT_EQ(registry.size(), 2u);
     EXPECT_FALSE(registry[1].attached);
     ASSERT_TRUE(usb.attachedUsbDevices().has_value());
     EXPECT_TRUE(usb.attachedUsbDevices()->empty());

@@ -97,8 +97,8 @@ TEST(SettingsOutputTile, PlanNoteAndToggleFollowTheRecords)
     Output out;
     out.name = "OUT";
     out.att = OutputAttenuation{true, true, OutputAttenuationType::ONOFF, 0, 1, 1, 0, 1};
-    out.slope = Slope{true, true, 0, 10, 1, 5};
-    out.attvhf = AttenuationVhf{true, false, 0, 15, 1, 3};
+    out.slope = OutputStep{true, true, 0, 10, 1, 5};
+    out.attvhf = OutputStep{true, false, 0, 15, 1, 3};
     TileSummary s = outputTileSummary(out, *device);
     EXPECT_EQ(s.nameNote, "Plan UK");
     EXPECT_EQ(labels(s), (std::vector<std::string>{t().ampli() + ": ", t().slope() + ":"}));

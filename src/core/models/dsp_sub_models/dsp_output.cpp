@@ -52,13 +52,9 @@ Json OutputAttenuation::toJson() const
     return j;
 }
 
-namespace {
-
-// Slope and AttenuationVhf share their keys.
-template <typename R>
-R readRange(const Json& j)
+OutputStep OutputStep::fromJson(const Json& j)
 {
-    R r;
+    OutputStep r;
     r.support = json::reqBool(j, "support");
     r.userChange = json::reqBool(j, "userChange");
     r.min = json::reqInt(j, "min");
@@ -68,39 +64,16 @@ R readRange(const Json& j)
     return r;
 }
 
-template <typename R>
-Json writeRange(const R& r)
+Json OutputStep::toJson() const
 {
     Json j;
-    j["support"] = r.support;
-    j["userChange"] = r.userChange;
-    j["min"] = r.min;
-    j["max"] = r.max;
-    j["step"] = r.step;
-    j["value"] = r.value;
+    j["support"] = support;
+    j["userChange"] = userChange;
+    j["min"] = min;
+    j["max"] = max;
+    j["step"] = step;
+    j["value"] = value;
     return j;
-}
-
-}  // namespace
-
-Slope Slope::fromJson(const Json& j)
-{
-    return readRange<Slope>(j);
-}
-
-Json Slope::toJson() const
-{
-    return writeRange(*this);
-}
-
-AttenuationVhf AttenuationVhf::fromJson(const Json& j)
-{
-    return readRange<AttenuationVhf>(j);
-}
-
-Json AttenuationVhf::toJson() const
-{
-    return writeRange(*this);
 }
 
 Output Output::fromJson(const Json& j)
@@ -109,8 +82,8 @@ Output Output::fromJson(const Json& j)
     r.id = json::reqInt(j, "id");
     r.name = json::reqString(j, "name");
     r.att = records::reqRecord<OutputAttenuation>(j, "att");
-    r.slope = records::reqRecord<Slope>(j, "slope");
-    r.attvhf = records::reqRecord<AttenuationVhf>(j, "attvhf");
+    r.slope = records::reqRecord<OutputStep>(j, "slope");
+    r.attvhf = records::reqRecord<OutputStep>(j, "attvhf");
     return r;
 }
 

@@ -27,7 +27,9 @@ struct OutputAttenuation {
     bool operator==(const OutputAttenuation&) const = default;
 };
 
-struct Slope {
+// A stepped setting of an output in dB below its level: the slope and the
+// VHF attenuation are both of this kind.
+struct OutputStep {
     bool support = false;
     bool userChange = false;
     int min = 0;
@@ -35,30 +37,17 @@ struct Slope {
     int step = 0;
     int value = 0;
 
-    static Slope fromJson(const Json& j);
+    static OutputStep fromJson(const Json& j);
     Json toJson() const;
-    bool operator==(const Slope&) const = default;
-};
-
-struct AttenuationVhf {
-    bool support = false;
-    bool userChange = false;
-    int min = 0;
-    int max = 0;
-    int step = 0;
-    int value = 0;
-
-    static AttenuationVhf fromJson(const Json& j);
-    Json toJson() const;
-    bool operator==(const AttenuationVhf&) const = default;
+    bool operator==(const OutputStep&) const = default;
 };
 
 struct Output {
     int id = 0;
     std::string name;
     OutputAttenuation att;
-    Slope slope;
-    AttenuationVhf attvhf;
+    OutputStep slope;
+    OutputStep attvhf;
 
     static Output fromJson(const Json& j);
     Json toJson() const;
