@@ -51,10 +51,4 @@ ExtrasDabState computeExtrasDabState(const VekDeviceDsp& device)
     return state;
 }
 
-ExtrasDabState& extrasDabState()
-{
-    static ExtrasDabState state;
-    return state;
-}
-
 }  // namespace vek::ui

@@ -1,8 +1,7 @@
 #pragma once
 // Whether the loaded amplifier is in DAB mode. The extras tile works it out
-// from the description at every build; the extras editor and the tile's
-// confirm step change it. It is process-wide on purpose: it follows the one
-// description on screen, not any record stored in it.
+// from the description at every build and keeps it; the extras editor starts
+// from the same and hands its own back on confirmation.
 
 #include <vector>
 
@@ -29,8 +28,5 @@ struct ExtrasDabState {
 // plan's DAB channel; an input with a DAB switch governs instead, and the row
 // is then left to that input. Without the new library everything is off.
 ExtrasDabState computeExtrasDabState(const VekDeviceDsp& device);
-
-// The state in force for the process.
-ExtrasDabState& extrasDabState();
 
 }  // namespace vek::ui

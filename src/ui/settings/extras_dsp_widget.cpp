@@ -29,8 +29,8 @@ void ExtrasDspWidget::show(Extras& extras, SettingsContext context)
 
 void ExtrasDspWidget::rebuild()
 {
-    ExtrasDabState& dab = extrasDabState();
-    dab = computeExtrasDabState(*context().device);
+    dab_ = computeExtrasDabState(*context().device);
+    const ExtrasDabState& dab = dab_;
     dabRow_ = dab.managed && dab.rowShown;
     logInfo(
         "Extras plan=" + std::to_string(extras_->plans.value) + " remoteDC=" + std::to_string(extras_->remoteDC.value) +
@@ -51,7 +51,7 @@ QCoro::Task<void> ExtrasDspWidget::setup()
         logInfo("Extras editor not available", kTag);
         co_return;
     }
-    const bool dabBefore = extrasDabState().on;
+    const bool dabBefore = dab_.on;
     Page* editor = context.editors->extras(extras, context);
     if (!editor)
         co_return;
@@ -67,7 +67,7 @@ QCoro::Task<void> ExtrasDspWidget::setup()
         co_return;
     }
     applyExtrasSetup(extras, *edited, dabBefore, *context.device);
-    extrasDabState().on = edited->dabOn;
+    dab_.on = edited->dabOn;
     if (context.editLog)
         context.editLog->edited(before, what);
     // The DAB filters may have moved: the filter tiles must show them.

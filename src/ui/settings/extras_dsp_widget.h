@@ -22,12 +22,16 @@ public:
     void show(Extras& extras, SettingsContext context);
     // Whether this build shows the DAB row.
     bool showsDabRow() const { return dabRow_; }
+    const ExtrasDabState& dabState() const { return dab_; }
 
 private:
     QCoro::Task<void> setup();
 
     Extras* extras_;
     bool dabRow_ = false;
+    // DAB mode of the description shown (worked out at every build, and
+    // taken from the editor on confirmation).
+    ExtrasDabState dab_;
 };
 
 }  // namespace vek::ui

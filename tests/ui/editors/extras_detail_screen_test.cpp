@@ -96,7 +96,7 @@ TEST(ExtrasDetailScreen, ConfirmingSpreadsLteAndThresholdAndPlacesTheDabFilters)
     QTest::keyClick(editor->thresholdSlider(), Qt::Key_Right);
     QTest::keyClick(editor->thresholdSlider(), Qt::Key_Right);
     QTest::keyClick(editor->dabSwitch(), Qt::Key_Space);
-    EXPECT_TRUE(extrasDabState().on) << "the DAB switch acts on DAB mode at once";
+    EXPECT_TRUE(editor->dabState().on) << "the DAB switch acts on DAB mode at once";
     EXPECT_EQ(editor->rowTexts().mid(1, 2), (QStringList{"LTE: 5G", "THRES: 57 dBuV"}));
     EXPECT_FALSE(w.device->slotBank()[3].enable) << "the bank waits for confirmation";
 
@@ -128,11 +128,11 @@ TEST(ExtrasDetailScreen, LeavingWithTheBackArrowPutsDabModeBackAndChangesNothing
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor->dabSwitch(), Qt::Key_Space);
     QTest::keyClick(editor->fastAgcSwitch(), Qt::Key_Space);
-    ASSERT_TRUE(extrasDabState().on);
+    ASSERT_TRUE(editor->dabState().on);
 
     w.back();
 
-    EXPECT_FALSE(extrasDabState().on);
+    EXPECT_FALSE(tile.dabState().on);
     EXPECT_FALSE(w.device->extras.fastagc.value);
     EXPECT_FALSE(w.device->slotBank()[3].enable);
 
@@ -163,7 +163,7 @@ TEST(ExtrasDetailScreen, ClearBringsBackTheOpeningValuesAndDabMode)
     EXPECT_EQ(editor->rowTexts()[2], "THRES: 30 dBuV");
     EXPECT_EQ(editor->rowTexts()[4], "MONITOR: OFF");
     EXPECT_EQ(editor->rowTexts()[7], "DAB: OFF");
-    EXPECT_FALSE(extrasDabState().on);
+    EXPECT_FALSE(editor->dabState().on);
 }
 
 TEST(ExtrasDetailScreen, AutoAnsweredYesResetsEveryBandwidthShiftEvenIfTheEditorIsLeft)

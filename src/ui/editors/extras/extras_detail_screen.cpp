@@ -64,10 +64,10 @@ Page* ExtrasDetailScreen::create(const Extras& extras, const SettingsContext& co
         logError("Extras: no description to edit", kLogTag);
         return nullptr;
     }
-    return new ExtrasDetailScreen(extras, context.device, extrasDabState());
+    return new ExtrasDetailScreen(extras, context.device, computeExtrasDabState(*context.device));
 }
 
-ExtrasDetailScreen::ExtrasDetailScreen(const Extras& extras, std::shared_ptr<VekDeviceDsp> device, ExtrasDabState& dab,
+ExtrasDetailScreen::ExtrasDetailScreen(const Extras& extras, std::shared_ptr<VekDeviceDsp> device, ExtrasDabState dab,
                                        QWidget* parent)
     : DetailPage(parent), device_(std::move(device)), dab_(dab), state_(extras, *device_, dab.managed, dab.on)
 {

@@ -12,6 +12,7 @@
 // NO (or closing the question) chooses MAN instead.
 
 #include "editors/common/detail_page.h"
+#include "settings/extras_dab_state.h"
 #include "settings/extras_editor_state.h"
 #include "settings/settings_editors.h"
 
@@ -28,7 +29,6 @@ class ConfirmClearBar;
 class EditorCard;
 class RangeSlider;
 class ToggleSwitch;
-struct ExtrasDabState;
 
 class ExtrasDetailScreen : public DetailPage {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     static Page* create(const Extras& extras, const SettingsContext& context);
 
     // `dab` is the process-wide DAB state the editor reads and switches.
-    ExtrasDetailScreen(const Extras& extras, std::shared_ptr<VekDeviceDsp> device, ExtrasDabState& dab,
+    ExtrasDetailScreen(const Extras& extras, std::shared_ptr<VekDeviceDsp> device, ExtrasDabState dab,
                        QWidget* parent = nullptr);
     ~ExtrasDetailScreen() override;
 
@@ -67,6 +67,9 @@ public:
     // The texts of the rows, top to bottom, as shown (hidden rows left out).
     QStringList rowTexts() const;
 
+    // DAB mode as the editor has it now (the switch acts on it at once).
+    const ExtrasDabState& dabState() const { return dab_; }
+
 private:
     void build();
     // Shows the working values: texts, menus, switches, slider.
@@ -74,7 +77,8 @@ private:
     void setDab(bool on);
 
     std::shared_ptr<VekDeviceDsp> device_;
-    ExtrasDabState& dab_;
+    // DAB mode as this editor has it (the tile takes it on confirmation).
+    ExtrasDabState dab_;
     ExtrasEditorState state_;
     bool confirmed_ = false;
     bool questionOpen_ = false;
