@@ -71,18 +71,22 @@ const TourStepRegistration chart{95, "channel-chart", [](TourContext& tour) {
                                      TourContext::settle(200);
                                  }};
 
-const TourStepRegistration report{
-    96, "report", [](TourContext& tour) { openWithConflict(tour); },
-    [](TourContext& tour) {
-        auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.current());
-        if (!screen || !screen->shownDescription())
-            return QImage();
-        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(*tour.runtime.services().assets);
-        const QDate today = QDate::currentDate();
-        const ConfigReport page = buildConfigReport("VX-11 USB/N", screen->shownDescription().get(), &plans,
-                                                    CalendarDate{today.year(), today.month(), today.day()});
-        return renderConfigReportImage(page, kReportDpi);
-    }};
+// The report page of the settings shown, in `words`' language.
+QImage drawReport(TourContext& tour, const ReportWords& words, const ReportDetails& details = {})
+{
+    auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.current());
+    if (!screen || !screen->shownDescription())
+        return QImage();
+    const Channel_Plans plans = Channel_Plans::getFromJsonAsset(*tour.runtime.services().assets);
+    const QDate today = QDate::currentDate();
+    const ConfigReport page =
+        buildConfigReport("VX-11 USB/N", screen->shownDescription().get(), &plans,
+                          CalendarDate{today.year(), today.month(), today.day()}, {}, words, details);
+    return renderConfigReportImage(page, kReportDpi);
+}
+
+const TourStepRegistration report{96, "report", [](TourContext& tour) { openWithConflict(tour); },
+                                  [](TourContext& tour) { return drawReport(tour, englishReportWords()); }};
 
 // The chart with each LTE filter: OFF leaves the whole UHF band to the
 // filters, 5G takes both mobile regions away (4G only the upper one).
@@ -108,25 +112,17 @@ const TourStepRegistration chartLte5g{120, "channel-chart-lte-5g",
                                       [](TourContext& tour) { showChartWithLte(tour, "5G"); }};
 
 // The report in French, with what the installer added to it.
-const TourStepRegistration reportFrench{
-    121, "report-french", [](TourContext& tour) { openWithConflict(tour); },
-    [](TourContext& tour) {
-        auto* screen = qobject_cast<DeviceManagerScreen*>(tour.navigator.current());
-        if (!screen || !screen->shownDescription())
-            return QImage();
-        const Channel_Plans plans = Channel_Plans::getFromJsonAsset(*tour.runtime.services().assets);
-        const QDate today = QDate::currentDate();
-        ReportDetails details;
-        details.installer = "Camille Martin";
-        details.company = "Antennes du Lac";
-        details.site = "12 rue des Tilleuls, Annecy";
-        details.customer = "Copropriété Les Tilleuls";
-        details.notes = "Mât côté nord ; câble de descente remplacé.";
-        const ConfigReport page = buildConfigReport("VX-11 USB/N", screen->shownDescription().get(), &plans,
-                                                    CalendarDate{today.year(), today.month(), today.day()}, {},
-                                                    reportWordsOf(Translations::of(AppLocale::fr)), details);
-        return renderConfigReportImage(page, kReportDpi);
-    }};
+const TourStepRegistration reportFrench{121, "report-french", [](TourContext& tour) { openWithConflict(tour); },
+                                        [](TourContext& tour) {
+                                            ReportDetails details;
+                                            details.installer = "Camille Martin";
+                                            details.company = "Antennes du Lac";
+                                            details.site = "12 rue des Tilleuls, Annecy";
+                                            details.customer = "Copropriété Les Tilleuls";
+                                            details.notes = "Mât côté nord ; câble de descente remplacé.";
+                                            return drawReport(tour, reportWordsOf(Translations::of(AppLocale::fr)),
+                                                              details);
+                                        }};
 
 }  // namespace
 }  // namespace vek::ui
