@@ -6,6 +6,7 @@
 
 #include "cli_command.h"
 #include "image_file.h"
+#include "number_text.h"
 
 #include "layouts/cfg_versions.h"
 #include "models/description_limits.h"
@@ -72,21 +73,14 @@ const Plan& planFor(const CliArgs& args, const Channel_Plans& plans, const VekDe
     return plans.getPlan(device.extras.plans.value);
 }
 
-std::string mhz(double v)
-{
-    std::ostringstream ss;
-    ss << std::round(v * 1000.0) / 1000.0;
-    return ss.str();
-}
-
 std::string channelText(const Plan& plan, const std::vector<LookUpTableElement>& table, int index)
 {
     if (index < 0 || index >= static_cast<int>(table.size()))
         return "channel index " + std::to_string(index) + " (not in plan " + plan.name + ")";
     const LookUpTableElement& e = table[static_cast<std::size_t>(index)];
     if (index == plan.dab.index && plan.dab.values.size() >= 2)
-        return e.name + " (" + mhz(plan.dab.values[0]) + "-" + mhz(plan.dab.values[1]) + " MHz)";
-    return e.name + " (" + mhz(e.frequency) + " MHz)";
+        return e.name + " (" + decimalText(plan.dab.values[0]) + "-" + decimalText(plan.dab.values[1]) + " MHz)";
+    return e.name + " (" + decimalText(e.frequency) + " MHz)";
 }
 
 template <typename T>

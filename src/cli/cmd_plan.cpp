@@ -7,6 +7,7 @@
 
 #include "cli_command.h"
 #include "image_file.h"
+#include "number_text.h"
 
 #include "layouts/cfg_versions.h"
 #include "models/image_identity.h"
@@ -28,13 +29,6 @@ namespace {
 
 constexpr int kExitNotAllPlaced = 3;
 
-std::string mhz(double v)
-{
-    std::ostringstream ss;
-    ss << std::round(v * 1000.0) / 1000.0;
-    return ss.str();
-}
-
 std::string channelName(const std::vector<LookUpTableElement>& table, int index)
 {
     if (index < 0 || index >= static_cast<int>(table.size()))
@@ -46,8 +40,8 @@ std::string channelWithFrequency(const std::vector<LookUpTableElement>& table, i
 {
     if (index < 0 || index >= static_cast<int>(table.size()))
         return channelName(table, index);
-    return table[static_cast<std::size_t>(index)].name + " (" + mhz(table[static_cast<std::size_t>(index)].frequency) +
-           " MHz)";
+    return table[static_cast<std::size_t>(index)].name + " (" +
+           decimalText(table[static_cast<std::size_t>(index)].frequency) + " MHz)";
 }
 
 // INPUT as show prints it: its position, or its name (any case).
@@ -101,9 +95,9 @@ std::string problemText(const SourceProblem& p)
         case SourceProblem::Kind::NotANumber:
             return "\"" + p.item + "\": not a channel, a range of channels or a frequency";
         case SourceProblem::Kind::OutsidePlan:
-            return "\"" + p.item + "\": the channel plan has no channel " + mhz(p.value);
+            return "\"" + p.item + "\": the channel plan has no channel " + decimalText(p.value);
         case SourceProblem::Kind::NoChannelNear:
-            return "\"" + p.item + "\": " + mhz(p.value) + " MHz is near no channel of the plan";
+            return "\"" + p.item + "\": " + decimalText(p.value) + " MHz is near no channel of the plan";
         case SourceProblem::Kind::DabEntry:
             return "\"" + p.item + "\": DAB is not planned";
     }
@@ -117,7 +111,7 @@ std::string labelOf(const PlanSource& source, int channel)
             continue;
         std::string text = w.label.empty() ? std::string() : " \"" + w.label + "\"";
         if (w.offsetKHz != 0)
-            text += std::string(" (offset ") + (w.offsetKHz > 0 ? "+" : "") + mhz(w.offsetKHz) + " kHz)";
+            text += std::string(" (offset ") + (w.offsetKHz > 0 ? "+" : "") + decimalText(w.offsetKHz) + " kHz)";
         return text;
     }
     return {};
