@@ -11,9 +11,11 @@
 #include "shell/side_drawer.h"
 
 #include "bloc/worker_task.h"
+#include "files/config_backup.h"
 #include "files/config_file_model.h"
 #include "files/config_file_operations.h"
 #include "files/file_io.h"
+#include "files/qt_file_dialogs.h"
 #include "log/debug_console.h"
 #include "widgets/dialogs.h"
 #include "widgets/icons.h"
@@ -25,7 +27,6 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -113,13 +114,9 @@ MainWindow::MainWindow(AppServices& services, RouteGenerator& routes, QWidget* p
     // file is opened on its own model's page.
     menus_->setOpensFiles(true);
     setAcceptDrops(true);
-    chooseFile_ = [this] { return QFileDialog::getOpenFileName(this, q(t().open_config())); };
     connect(menus_, &AppMenuBar::openFileRequested, this, [this] {
-        const QString path = chooseFile_ ? chooseFile_() : QString();
-        if (!path.isEmpty()) {
-            QCoro::Task<void> opening = openConfigurationFile(path);
-            Q_UNUSED(opening);
-        }
+        QCoro::Task<void> opening = chooseAndOpenFile();
+        Q_UNUSED(opening);
     });
     connect(menus_, &AppMenuBar::recentFileChosen, this, [this](const QString& path) {
         QCoro::Task<void> opening = openConfigurationFile(path);
@@ -282,6 +279,26 @@ QCoro::Task<void> MainWindow::goHome()
         home.customValues = services_.flavor;
         navigator_->replaceNamed(kHomeRoute, home);
     }
+}
+
+QCoro::Task<void> MainWindow::chooseAndOpenFile()
+{
+    QString path;
+    if (chooseFile_) {
+        path = chooseFile_();
+    } else {
+        // The pages' own open dialog: configuration files first, the folder
+        // used last, the backups in its side bar; awaited, not run nested.
+        QPointer<MainWindow> self(this);
+        QtFileDialogs dialogs(this, ConfigBackup::defaultFolder(), services_.settings);
+        QCoro::Task<QStringList> asking = dialogs.openFile(q(t().open_config()));
+        const QStringList chosen = co_await asking;
+        if (!self)
+            co_return;
+        path = chosen.value(0);
+    }
+    if (!path.isEmpty())
+        co_await openConfigurationFile(path);
 }
 
 QCoro::Task<void> MainWindow::openConfigurationFile(QString path)

@@ -83,6 +83,8 @@ public:
     // when it shows that model, else a new one (the page in view is left
     // first, asking about unsaved settings). A file of no model is told.
     QCoro::Task<void> openConfigurationFile(QString path);
+    // File → Open… from the window: the file chosen, opened as above.
+    QCoro::Task<void> chooseAndOpenFile();
     // Asked for the file File → Open… opens where no page offers it (empty:
     // none chosen); the system's file dialog unless replaced (tests).
     void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }

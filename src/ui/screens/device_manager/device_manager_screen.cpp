@@ -35,9 +35,9 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTime>
-
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <utility>
 
 namespace vek::ui {
