@@ -3,13 +3,15 @@
 // model's shipped description; the tag answers the storage-card commands.
 //
 // usage: emulated_nfc_tag --assets DIR [--port N] [--model ID]
-//            [--profile type5|type2] [--configuration-delay-ms N]
+//            [--profile type5|type2] [--reader KEY] [--configuration-delay-ms N]
 //            [--remove-at N] [--silent-at N] [--refuse-from N]
 //
 //   --assets DIR     the folder that holds assets/configs (the source tree)
 //   --port N         the virtual reader's port (35963: "Virtual PCD 00 00")
 //   --model ID       the amplifier's model (default 40)
 //   --profile        the tag's kind: ISO 15693 (default) or NFC Forum Type 2
+//   --reader KEY     the real reader whose rules the tag's commands go through
+//                    (generic, acr122u, acr1252u, utrust3700f; default generic)
 //   --configuration-delay-ms N   how long the device takes to store a configuration
 //   --remove-at N    the tag leaves the field at its command N (from 0)
 //   --silent-at N    command N gets no answer
@@ -17,13 +19,15 @@
 //
 // Prints "connected" once presented. Exits 0 when the reader closed the
 // link, 3 when the tag was taken away by --remove-at, 1 when the reader
-// could not be reached, 2 on bad arguments.
+// could not be reached, 2 on bad arguments, 4 when that reader cannot see
+// a tag of that kind (it would never report it).
 
 #include "vpcd_tag_link.h"
 
 #include "assets/asset_store.h"
 #include "flavor/custom_defaults.h"
 #include "log/debug_console.h"
+#include "sim/reader_profile.h"
 #include "sim/virtual_nfc_amplifier_factory.h"
 
 #include <csignal>
@@ -65,6 +69,7 @@ int main(int argc, char** argv)
     int port = 35963;
     int model = 40;
     TagProfile profile = TagProfile::type5();
+    std::string readerKey = "generic";
     sim::NfcTagFaults tagFaults;
     sim::NfcDeviceFaults deviceFaults;
     for (int i = 1; i < argc; ++i) {
@@ -80,6 +85,8 @@ int main(int argc, char** argv)
             model = number(value, option);
         else if (option == "--profile" && (value == "type5" || value == "type2"))
             profile = value == "type5" ? TagProfile::type5() : TagProfile::type2();
+        else if (option == "--reader" && sim::ReaderProfile::byKey(value))
+            readerKey = value;
         else if (option == "--configuration-delay-ms")
             deviceFaults.configurationDelay = std::chrono::milliseconds(number(value, option));
         else if (option == "--remove-at")
@@ -104,6 +111,11 @@ int main(int argc, char** argv)
     device->setFaults(deviceFaults);
     auto tag = sim::makeTagFor(device, profile);
     tag->setFaults(tagFaults);
+    tag->setReader(*sim::ReaderProfile::byKey(readerKey));
+    if (!tag->seenByReader()) {
+        std::cerr << "emulated_nfc_tag: the reader \"" << readerKey << "\" cannot see a tag of this kind\n";
+        return 4;
+    }
 
     testing::VpcdTagLink link(*tag);
     runningLink = &link;

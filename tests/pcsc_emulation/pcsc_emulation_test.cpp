@@ -79,9 +79,9 @@ protected:
 };
 
 void expectAFullFrameRoundTrip(PcscdTestBed& bed, const std::shared_ptr<PcscLiteSystem>& system,
-                               const std::string& profile)
+                               const std::string& profile, const std::string& reader = "generic")
 {
-    bed.presentTag(0, {"--profile", profile, "--configuration-delay-ms", "300"});
+    const pid_t tag = bed.presentTag(0, {"--profile", profile, "--reader", reader, "--configuration-delay-ms", "300"});
     PcscTagService service(system);
     NfcBytes before, ack, after;
     NfcBytes edited;
@@ -97,6 +97,7 @@ void expectAFullFrameRoundTrip(PcscdTestBed& bed, const std::shared_ptr<PcscLite
         ack = s.readNfcRaw(16);
         after = s.readNfcRaw(kFrame);
     });
+    bed.takeAway(tag);
     ASSERT_TRUE(result.tag) << (result.error ? result.error->message : std::string());
     EXPECT_EQ(result.tag->data["reader"], PcscdTestBed::kFirstReader);
     ASSERT_EQ(before.size(), kFrame) << service.lastError()->message;
@@ -122,9 +123,27 @@ TEST_F(PcscEmulation, AFullFrameWrittenToAType2TagReadsBackEqualAndTheDeviceAckn
     expectAFullFrameRoundTrip(*bed, std::make_shared<PcscLiteSystem>(limits), "type2");
 }
 
+// Through the real daemon, on tags that take only what each documented reader
+// takes: the fallbacks (one block after a refusal, the shorter answer taken)
+// carry the frame both ways. A daemon of its own for each reader, as a card of
+// another kind on the same slot would keep the old one's ATR for a while.
+class PcscEmulationReaders : public PcscEmulation,
+                             public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(PcscEmulationReaders, AFullFrameRoundTripsOnAReaderThatSeesTheTag)
+{
+    expectAFullFrameRoundTrip(*bed, std::make_shared<PcscLiteSystem>(limits), GetParam().second, GetParam().first);
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentedReaders, PcscEmulationReaders,
+                         ::testing::Values(std::pair{"acr122u", "type2"}, std::pair{"acr1252u", "type2"},
+                                           std::pair{"utrust3700f", "type2"}, std::pair{"generic", "type5"}),
+                         [](const auto& info) { return std::string(info.param.first) + "_" + info.param.second; });
+
 TEST_F(PcscEmulation, ATagTakenAwayMidWriteIsReportedAsSuch)
 {
-    const pid_t tag = bed->presentTag(0, {"--remove-at", "60"});
+    // GET UID, the check of the tag's size, then blocks 0 to 58.
+    const pid_t tag = bed->presentTag(0, {"--remove-at", "61"});
     PcscTagService service(std::make_shared<PcscLiteSystem>(limits));
     bool written = true;
     std::optional<NfcError> error;
@@ -146,7 +165,8 @@ TEST_F(PcscEmulation, ATagTakenAwayMidWriteIsReportedAsSuch)
 TEST_F(PcscEmulation, ATagThatStopsAnsweringFailsWithinTheTimeBound)
 {
     limits.transmit = 1000ms;
-    const pid_t tag = bed->presentTag(0, {"--silent-at", "20"});
+    // GET UID, the check of the tag's size, then blocks 0 to 18.
+    const pid_t tag = bed->presentTag(0, {"--silent-at", "21"});
     PcscTagService service(std::make_shared<PcscLiteSystem>(limits));
     bool written = true;
     std::optional<NfcError> error;

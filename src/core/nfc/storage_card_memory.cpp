@@ -22,10 +22,23 @@ std::string bytesText(std::size_t n)
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
 
+// What readers answer to a READ BINARY of a form they do not take (too many
+// bytes at once, or READ BINARY of several blocks not offered): worth asking
+// again for one block.
+bool refusesTheForm(std::uint16_t sw)
+{
+    return sw == 0x6300 || sw == 0x6700 || sw == 0x6A81 || sw == 0x6D00 || (sw >> 8) == 0x6C;
+}
+
+// The capability container of an NFC Forum Type 2 tag: its magic number, and
+// the data area's size in units of 8 bytes in its third byte.
+constexpr int kCapabilityContainerBlock = 3;
+constexpr std::uint8_t kCapabilityContainerMagic = 0xE1;
+
 }  // namespace
 
 StorageCardMemory::StorageCardMemory(CardTransport& card, TagProfile profile)
-    : card_(card), profile_(std::move(profile))
+    : card_(card), profile_(std::move(profile)), readBytes_(profile_.maxReadBytes)
 {
     if (profile_.blockSize <= 0 || profile_.maxReadBytes < profile_.blockSize ||
         profile_.maxReadBytes % profile_.blockSize != 0 || profile_.maxReadBytes > 256 || profile_.firstUserBlock < 0)
@@ -104,7 +117,7 @@ std::string StorageCardMemory::describeStatusWord(std::uint16_t sw)
     return std::string(code) + " (" + meaning + ")";
 }
 
-ApduResponse StorageCardMemory::exchange(const ApduBytes& command, const std::string& what)
+ApduResponse StorageCardMemory::transmit(const ApduBytes& command, const std::string& what)
 {
     ++commands_;
     ApduResponse response;
@@ -122,6 +135,12 @@ ApduResponse StorageCardMemory::exchange(const ApduBytes& command, const std::st
         }
         throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The reader failed during " + what + ": " + e.what()));
     }
+    return response;
+}
+
+ApduResponse StorageCardMemory::exchange(const ApduBytes& command, const std::string& what)
+{
+    ApduResponse response = transmit(command, what);
     if (!response.ok())
         throw TagMemoryError(errorOf(
             NfcErrorKind::unknown, "The tag refused " + what + ": status " + describeStatusWord(response.statusWord)));
@@ -158,20 +177,80 @@ NfcBytes StorageCardMemory::read(std::size_t count)
         throw TagMemoryError(errorOf(NfcErrorKind::unknown, "Nothing to read: 0 bytes asked."));
     const std::size_t blockSize = static_cast<std::size_t>(profile_.blockSize);
     NfcBytes out;
-    out.reserve(count + blockSize);
+    out.reserve(count + static_cast<std::size_t>(profile_.maxReadBytes));
     while (out.size() < count) {
         const std::size_t remaining = count - out.size();
         const std::size_t wholeBlocks = (remaining + blockSize - 1) / blockSize * blockSize;
-        const int length =
-            static_cast<int>(std::min<std::size_t>(wholeBlocks, static_cast<std::size_t>(profile_.maxReadBytes)));
+        const int length = static_cast<int>(std::min<std::size_t>(wholeBlocks, static_cast<std::size_t>(readBytes_)));
         const int block = profile_.firstUserBlock + static_cast<int>(out.size() / blockSize);
-        const NfcBytes chunk = readBlocks(block, length,
-                                          "READ BINARY of block " + std::to_string(block) + " (after " +
-                                              bytesText(out.size()) + " of " + std::to_string(count) + ")");
-        out.insert(out.end(), chunk.begin(), chunk.end());
+        checkBlock(block);
+        const std::string what = "READ BINARY of block " + std::to_string(block) + " (after " + bytesText(out.size()) +
+                                 " of " + std::to_string(count) + ")";
+        const ApduBytes command = readBinaryCommand(block, length);
+        ApduResponse response = transmit(command, what);
+        if (!response.ok() && length > profile_.blockSize && refusesTheForm(response.statusWord)) {
+            // This reader does not take reads of several blocks: one at a time.
+            readBytes_ = profile_.blockSize;
+            continue;
+        }
+        if (!response.ok())
+            throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag refused " + what + ": status " +
+                                                                    describeStatusWord(response.statusWord)));
+        std::size_t taken = static_cast<std::size_t>(length);
+        if (response.data.size() < taken) {
+            // Some readers answer with fewer blocks than asked; go on from there.
+            const std::size_t got = response.data.size();
+            if (got == 0 || got % blockSize != 0)
+                throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag answered " + what + " with " +
+                                                                        bytesText(got) + " instead of " +
+                                                                        std::to_string(length) + "."));
+            taken = got;
+            readBytes_ = static_cast<int>(got);
+        }
+        out.insert(out.end(), response.data.begin(), response.data.begin() + static_cast<std::ptrdiff_t>(taken));
     }
     out.resize(count);
     return out;
+}
+
+std::optional<std::size_t> StorageCardMemory::sizeFromCapabilityContainer()
+{
+    if (profile_.family != TagFamily::nfcForumType2)
+        return std::nullopt;
+    const ApduResponse response = transmit(readBinaryCommand(kCapabilityContainerBlock, profile_.blockSize),
+                                           "READ BINARY of the capability container (block 3)");
+    if (!response.ok() || response.data.size() < 3 || response.data[0] != kCapabilityContainerMagic)
+        return std::nullopt;
+    return static_cast<std::size_t>(response.data[2]) * 8;
+}
+
+void StorageCardMemory::checkRoomFor(std::size_t count)
+{
+    if (count == 0 || count <= roomChecked_)
+        return;
+    const std::string needed = "the frame needs " + bytesText(count);
+    if (const std::optional<std::size_t> size = sizeFromCapabilityContainer()) {
+        if (count > *size)
+            throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag is too small: it holds " + bytesText(*size) +
+                                                                    ", " + needed + ". Nothing was written."));
+        roomChecked_ = *size;
+        return;
+    }
+    const std::size_t blockSize = static_cast<std::size_t>(profile_.blockSize);
+    const int lastBlock = profile_.firstUserBlock + static_cast<int>((count - 1) / blockSize);
+    checkBlock(lastBlock);
+    const ApduResponse response =
+        transmit(readBinaryCommand(lastBlock, profile_.blockSize),
+                 "READ BINARY of block " + std::to_string(lastBlock) + " (the last one " + needed + ")");
+    if (response.statusWord == 0x6A82)
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag is too small: it has no block " +
+                                                                std::to_string(lastBlock) + ", and " + needed +
+                                                                ". Nothing was written."));
+    if (!response.ok())
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown,
+                                     "The tag refused READ BINARY of block " + std::to_string(lastBlock) + ": status " +
+                                         describeStatusWord(response.statusWord) + ". Nothing was written."));
+    roomChecked_ = count;
 }
 
 void StorageCardMemory::write(std::span<const std::uint8_t> data)

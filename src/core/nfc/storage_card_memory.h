@@ -5,10 +5,14 @@
 //   READ BINARY    FF B0 <block high> <block low> <length>
 //   UPDATE BINARY  FF D6 <block high> <block low> <length> <data>
 //
-// Reads ask for at most the profile's bytes per command; writes go one block
-// per command. A write whose length is not a multiple of the block size reads
+// Reads ask for at most the profile's bytes per command. Readers differ in
+// what they take: one that refuses a read of several blocks (63 00, 67 00,
+// 6A 81, 6D 00, 6C xx) is asked again for one block, and one block per
+// command from then on; a shorter answer that is a whole number of blocks is
+// taken and the read goes on from the next block. Writes go one block per
+// command. A write whose length is not a multiple of the block size reads
 // the last block, merges the new bytes into it and writes it back, so the
-// bytes after the written range stay as they were. Any status word other than
+// bytes after the written range stay as they were. Any other status word than
 // 90 00 ends the operation with a message that names it. Nothing here logs
 // the bytes that go to or come from the tag: they may carry a password.
 
@@ -16,6 +20,7 @@
 #include "nfc/nfc_tag_service.h"
 #include "nfc/tag_profile.h"
 
+#include <optional>
 #include <span>
 
 namespace vek {
@@ -46,6 +51,16 @@ public:
     // TagMemoryError, whose message says how many bytes were written before
     // the failure.
     void write(std::span<const std::uint8_t> data);
+    // Makes sure `count` bytes fit in the application memory before anything
+    // is written; throws TagMemoryError with the tag's size and the size
+    // needed when they do not. A Type 2 tag tells its size in its capability
+    // container (block 3); otherwise the last block the bytes need is read,
+    // and a tag without it is too small. Asked once per size.
+    void checkRoomFor(std::size_t count);
+
+    // Bytes one READ BINARY asks for now: the profile's, or one block once
+    // the reader refused more or answered with less.
+    int readBytesPerCommand() const { return readBytes_; }
 
     // Commands sent since construction.
     int commandsSent() const { return commands_; }
@@ -59,11 +74,15 @@ public:
 
 private:
     ApduResponse exchange(const ApduBytes& command, const std::string& what);
+    ApduResponse transmit(const ApduBytes& command, const std::string& what);
     NfcBytes readBlocks(int firstBlock, int length, const std::string& what);
     void checkBlock(int block) const;
+    std::optional<std::size_t> sizeFromCapabilityContainer();
 
     CardTransport& card_;
     TagProfile profile_;
+    int readBytes_;
+    std::size_t roomChecked_ = 0;  // bytes known to fit
     int commands_ = 0;
 };
 

@@ -44,10 +44,10 @@ TagProfile TagProfile::type2()
     return TagProfile{TagFamily::nfcForumType2, "NFC Forum Type 2", 4, 4, 16};
 }
 
-TagProfile TagProfile::type5(int blockSize)
+TagProfile TagProfile::type5(int blockSize, int readBytes)
 {
-    const int read = blockSize >= 16 ? blockSize : 16 - 16 % blockSize;
-    return TagProfile{TagFamily::iso15693, "ISO 15693 (NFC Forum Type 5)", blockSize, 0, read};
+    return TagProfile{TagFamily::iso15693, "ISO 15693 (NFC Forum Type 5)", blockSize, 0,
+                      readBytes > 0 ? readBytes : blockSize};
 }
 
 std::string hexBytes(std::span<const std::uint8_t> bytes)

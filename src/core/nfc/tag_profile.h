@@ -31,9 +31,10 @@ struct TagProfile {
     // bytes and the capability container; reads of 16 bytes.
     static TagProfile type2();
     // ISO 15693 (NFC Forum Type 5): memory from block 0; most chips have
-    // 4-byte blocks, some 8 or 32. Reads of 16 bytes, or one block when a
-    // block is larger.
-    static TagProfile type5(int blockSize = 4);
+    // 4-byte blocks, some 8 or 32. Readers differ most here: one block per
+    // READ BINARY unless the reader is known to take `readBytes` (whole
+    // blocks) at once.
+    static TagProfile type5(int blockSize = 4, int readBytes = 0);
 
     bool operator==(const TagProfile&) const = default;
 };

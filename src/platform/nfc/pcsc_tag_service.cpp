@@ -418,6 +418,7 @@ bool PcscTagService::writeNfcRaw(std::span<const std::uint8_t> frame)
     }
     const int before = held_->memory->commandsSent();
     try {
+        held_->memory->checkRoomFor(frame.size());
         held_->memory->write(frame);
         commandsSent_ += held_->memory->commandsSent() - before;
         logInfo("NFC tag written: " + std::to_string(frame.size()) + " bytes", kTag);

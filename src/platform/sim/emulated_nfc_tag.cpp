@@ -77,6 +77,24 @@ void EmulatedNfcTag::presented()
     gone_ = false;
 }
 
+void EmulatedNfcTag::setReader(ReaderProfile reader)
+{
+    std::lock_guard lock(mutex_);
+    reader_ = std::move(reader);
+}
+
+ReaderProfile EmulatedNfcTag::reader() const
+{
+    std::lock_guard lock(mutex_);
+    return reader_;
+}
+
+bool EmulatedNfcTag::seenByReader() const
+{
+    std::lock_guard lock(mutex_);
+    return reader_.rulesFor(profile_.family).seesTag;
+}
+
 void EmulatedNfcTag::setFaults(const NfcTagFaults& faults)
 {
     std::lock_guard lock(mutex_);
@@ -91,8 +109,10 @@ int EmulatedNfcTag::commandsAnswered() const
 
 TagAnswer EmulatedNfcTag::answer(const ApduBytes& command)
 {
+    ReaderRules rules;
     {
         std::lock_guard lock(mutex_);
+        rules = reader_.rulesFor(profile_.family);
         const int index = commandIndex_++;
         if (gone_ || (faults_.removedAtCommand && index >= *faults_.removedAtCommand)) {
             gone_ = true;
@@ -103,15 +123,33 @@ TagAnswer EmulatedNfcTag::answer(const ApduBytes& command)
         if (faults_.refuseFromCommand && index >= *faults_.refuseFromCommand)
             return {TagAnswer::Kind::response, statusWord(0x6300)};
     }
-    return {TagAnswer::Kind::response, respond(command)};
+    return {TagAnswer::Kind::response, respond(command, rules)};
 }
 
-ApduBytes EmulatedNfcTag::respond(const ApduBytes& command)
+std::optional<std::uint16_t> EmulatedNfcTag::refusalOfReader(const ApduBytes& command, const ReaderRules& rules) const
+{
+    const bool read = command[1] == kInsReadBinary;
+    if (!read && command[1] != kInsUpdateBinary)
+        return std::nullopt;
+    if (!rules.readBinary || (rules.blockInP2Only && command[2] != 0x00))
+        return rules.refusal;
+    if (!read || rules.answersOneBlock)
+        return std::nullopt;
+    const int length = command[4] == 0 ? 256 : command[4];
+    const int most = rules.maxReadBytes > 0 ? rules.maxReadBytes : profile_.blockSize;
+    if (length > most || (rules.wholeBlocksOnly && length % profile_.blockSize != 0))
+        return rules.refusal;
+    return std::nullopt;
+}
+
+ApduBytes EmulatedNfcTag::respond(const ApduBytes& command, const ReaderRules& rules)
 {
     if (command.size() < 5)
         return statusWord(0x6700);
     if (command[0] != kClass)
         return statusWord(0x6E00);
+    if (const std::optional<std::uint16_t> refusal = refusalOfReader(command, rules))
+        return statusWord(*refusal);
     const int block = command[2] << 8 | command[3];
     switch (command[1]) {
         case kInsGetData:
@@ -124,7 +162,7 @@ ApduBytes EmulatedNfcTag::respond(const ApduBytes& command)
                 return out;
             }
         case kInsReadBinary:
-            return read(block, command[4] == 0 ? 256 : command[4]);
+            return read(block, rules.answersOneBlock ? profile_.blockSize : command[4] == 0 ? 256 : command[4]);
         case kInsUpdateBinary:
             return update(block, command);
         default:

@@ -11,10 +11,15 @@
 // device's memory from block 0. Out-of-range accesses answer 6A 82, a write
 // of anything but one whole block 67 00, unknown instructions 6D 00 and a
 // class other than FF 6E 00.
+//
+// The tag sits on a reader of some profile (a plain storage-card reader
+// unless told otherwise): READ BINARY and UPDATE BINARY reach the memory only
+// in the forms that reader takes, and get the reader's refusal otherwise.
 
 #include "nfc/card_transport.h"
 #include "nfc/tag_profile.h"
 #include "sim/nfc_amplifier_device.h"
+#include "sim/reader_profile.h"
 
 #include <memory>
 #include <mutex>
@@ -53,13 +58,19 @@ public:
 
     // The tag enters a reader's field: the command count starts again.
     void presented();
+    // The reader the tag is on, whose rules its commands go through.
+    void setReader(ReaderProfile reader);
+    ReaderProfile reader() const;
+    // Whether the reader shows the tag at all.
+    bool seenByReader() const;
     TagAnswer answer(const ApduBytes& command);
 
     void setFaults(const NfcTagFaults& faults);
     int commandsAnswered() const;  // since presented
 
 private:
-    ApduBytes respond(const ApduBytes& command);
+    ApduBytes respond(const ApduBytes& command, const ReaderRules& rules);
+    std::optional<std::uint16_t> refusalOfReader(const ApduBytes& command, const ReaderRules& rules) const;
     ApduBytes read(int block, int length);
     ApduBytes update(int block, const ApduBytes& command);
     std::uint8_t systemByte(std::size_t at) const;
@@ -69,6 +80,7 @@ private:
     const ApduBytes uid_;
     mutable std::mutex mutex_;
     std::optional<ApduBytes> atr_;
+    ReaderProfile reader_ = ReaderProfile::genericStorageCard();
     NfcTagFaults faults_;
     int commandIndex_ = 0;
     bool gone_ = false;

@@ -10,6 +10,10 @@ struct SimulatedNfcReaders::Shared {
     struct Reader {
         std::string name;
         std::shared_ptr<EmulatedNfcTag> tag;
+        ReaderProfile profile = ReaderProfile::genericStorageCard();
+
+        // A tag of a family the reader cannot see is not there for it.
+        bool showsTag() const { return tag && tag->seenByReader(); }
     };
 
     mutable std::mutex mutex;
@@ -124,7 +128,7 @@ public:
             const Shared::Reader* reader = shared_->findLocked(name);
             if (!reader || name.empty())
                 throw SmartCardError(SmartCardFault::readerGone, "no reader named \"" + name + "\"");
-            if (reader->tag)
+            if (reader->showsTag())
                 return ReaderWait::cardPresent;
             ++shared_->waitingForCard;
             shared_->changed.wait(lock);
@@ -146,7 +150,7 @@ public:
         const Shared::Reader* reader = shared_->findLocked(name);
         if (!reader || name.empty())
             throw SmartCardError(SmartCardFault::readerGone, "no reader named \"" + name + "\"");
-        if (!reader->tag)
+        if (!reader->showsTag())
             throw SmartCardError(SmartCardFault::cardRemoved, "no tag on the reader");
         if (shared_->heldByAnotherProgram)
             throw SmartCardError(SmartCardFault::sharingViolation, "the card is held by another program");
@@ -176,10 +180,10 @@ SimulatedNfcReaders::SimulatedNfcReaders() : shared_(std::make_shared<Shared>())
 
 SimulatedNfcReaders::~SimulatedNfcReaders() = default;
 
-void SimulatedNfcReaders::plugReader(const std::string& name)
+void SimulatedNfcReaders::plugReader(const std::string& name, ReaderProfile profile)
 {
     std::lock_guard lock(shared_->mutex);
-    shared_->readers.push_back({name, nullptr});
+    shared_->readers.push_back({name, nullptr, std::move(profile)});
     ++shared_->readersGeneration;
     shared_->changed.notify_all();
 }
@@ -213,6 +217,8 @@ bool SimulatedNfcReaders::present(std::shared_ptr<EmulatedNfcTag> tag, const std
     if (!r)
         return false;
     r->tag = std::move(tag);
+    if (r->tag)
+        r->tag->setReader(r->profile);
     shared_->changed.notify_all();
     return true;
 }

@@ -21,16 +21,20 @@ class SimulatedNfcReaders : public SmartCardSystem {
 public:
     static constexpr const char* kDefaultReader = "VEK Simulated NFC Reader 00 00";
 
-    // With one reader, kDefaultReader, and no tag.
+    // With one reader, kDefaultReader, a plain storage-card reader, and no
+    // tag.
     SimulatedNfcReaders();
     ~SimulatedNfcReaders() override;
 
-    void plugReader(const std::string& name);
+    // A reader of that profile: what it takes of the storage-card commands,
+    // and which tag families it sees at all.
+    void plugReader(const std::string& name, ReaderProfile profile = ReaderProfile::genericStorageCard());
     bool unplugReader(const std::string& name);
     std::vector<std::string> readers() const;
 
     // Puts `tag` on the reader (the first one when `reader` is empty),
-    // taking away any tag that was there. False when there is no such reader.
+    // taking away any tag that was there; its commands then go through that
+    // reader's rules. False when there is no such reader.
     bool present(std::shared_ptr<EmulatedNfcTag> tag, const std::string& reader = {});
     // Takes the tag away from the reader; false when there was none.
     bool takeAway(const std::string& reader = {});

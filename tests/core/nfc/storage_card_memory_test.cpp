@@ -166,13 +166,18 @@ TEST(StorageCardMemory, ReadsAskWholeBlocksAndAtMostTheProfilesBytesPerCommand)
          40,
          {ok("FF B0 00 04 10", part(0, 16)), ok("FF B0 00 08 10", part(16, 16)), ok("FF B0 00 0C 08", part(32, 8))},
          part(0, 40)},
-        {"type 5, 18 bytes from block 0",
-         TagProfile::type5(),
+        {"type 5, 18 bytes from block 0 on a reader that takes 16",
+         TagProfile::type5(4, 16),
          18,
          {ok("FF B0 00 00 10", part(0, 16)), ok("FF B0 00 04 04", part(16, 4))},
          part(0, 18)},
+        {"type 5, one block per command by default",
+         TagProfile::type5(),
+         10,
+         {ok("FF B0 00 00 04", part(0, 4)), ok("FF B0 00 01 04", part(4, 4)), ok("FF B0 00 02 04", part(8, 4))},
+         part(0, 10)},
         {"type 5, 8-byte blocks",
-         TagProfile::type5(8),
+         TagProfile::type5(8, 16),
          20,
          {ok("FF B0 00 00 10", part(0, 16)), ok("FF B0 00 02 08", part(16, 8))},
          part(0, 20)},
@@ -258,12 +263,30 @@ TEST(StorageCardMemory, ReadFailuresNameWhatFailedAndReturnNothingPartial)
          {status("FF B0 00 04 04", "6F 12")},
          NfcErrorKind::unknown,
          {"6F 12"}},
-        {"a short answer",
+        {"a short answer that is not whole blocks",
          TagProfile::type2(),
          16,
-         {ok("FF B0 00 04 10", counting(8))},
+         {ok("FF B0 00 04 10", counting(6))},
          NfcErrorKind::unknown,
-         {"8 bytes instead of 16"}},
+         {"6 bytes instead of 16"}},
+        {"an empty answer",
+         TagProfile::type2(),
+         16,
+         {ok("FF B0 00 04 10")},
+         NfcErrorKind::unknown,
+         {"0 bytes instead of 16"}},
+        {"a single block refused is not asked again",
+         TagProfile::type5(),
+         8,
+         {status("FF B0 00 00 04", "6A 81")},
+         NfcErrorKind::unknown,
+         {"block 0", "6A 81", "not supported"}},
+        {"the one-block read refused too",
+         TagProfile::type2(),
+         16,
+         {status("FF B0 00 04 10", "67 00"), status("FF B0 00 04 04", "67 00")},
+         NfcErrorKind::unknown,
+         {"READ BINARY of block 4", "67 00"}},
         {"tag taken away",
          TagProfile::type2(),
          40,
@@ -295,6 +318,104 @@ TEST(StorageCardMemory, ReadFailuresNameWhatFailedAndReturnNothingPartial)
             EXPECT_EQ(e.error().kind, c.kind);
             for (const auto& part : c.messageParts)
                 EXPECT_NE(e.error().message.find(part), std::string::npos) << e.error().message;
+        }
+        EXPECT_TRUE(card.finished());
+    }
+}
+
+TEST(StorageCardMemory, AReaderThatRefusesSeveralBlocksIsAskedForOneAtATime)
+{
+    const Bytes m = counting(20, 0x40);
+    auto part = [&](std::size_t from, std::size_t n) { return Bytes(m.begin() + from, m.begin() + from + n); };
+    // The status words readers give for a READ BINARY longer than they take.
+    for (const std::string sw : {"63 00", "67 00", "6A 81", "6D 00", "6C 04"}) {
+        SCOPED_TRACE(sw);
+        ScriptedCard card({status("FF B0 00 04 10", sw), ok("FF B0 00 04 04", part(0, 4)),
+                           ok("FF B0 00 05 04", part(4, 4)), ok("FF B0 00 06 04", part(8, 4)),
+                           ok("FF B0 00 07 04", part(12, 4)), ok("FF B0 00 08 04", part(16, 4)),
+                           ok("FF B0 00 04 04", part(0, 4))});
+        StorageCardMemory memory(card, TagProfile::type2());
+        EXPECT_EQ(memory.read(20), part(0, 20));
+        EXPECT_EQ(memory.readBytesPerCommand(), 4);
+        // The same session does not ask for more again.
+        EXPECT_EQ(memory.read(4), part(0, 4));
+        EXPECT_TRUE(card.finished());
+    }
+}
+
+TEST(StorageCardMemory, AnAnswerOfFewerWholeBlocksIsTakenAndTheReadGoesOn)
+{
+    const Bytes m = counting(16, 0x50);
+    auto part = [&](std::size_t from, std::size_t n) { return Bytes(m.begin() + from, m.begin() + from + n); };
+    const std::vector<ReadCase> cases = {
+        {"one block for sixteen bytes asked",
+         TagProfile::type2(),
+         12,
+         {ok("FF B0 00 04 0C", part(0, 4)), ok("FF B0 00 05 04", part(4, 4)), ok("FF B0 00 06 04", part(8, 4))},
+         part(0, 12)},
+        {"two blocks for four asked",
+         TagProfile::type2(),
+         16,
+         {ok("FF B0 00 04 10", part(0, 8)), ok("FF B0 00 06 08", part(8, 8))},
+         part(0, 16)},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedCard card(c.script);
+        StorageCardMemory memory(card, c.profile);
+        EXPECT_EQ(memory.read(c.count), c.expected);
+        EXPECT_TRUE(card.finished());
+    }
+}
+
+TEST(StorageCardMemory, ATagTooSmallForTheFrameIsRefusedBeforeAnythingIsWritten)
+{
+    struct RoomCase {
+        std::string name;
+        TagProfile profile;
+        std::vector<Exchange> script;
+        std::vector<std::string> refusalParts;  // empty: the frame fits
+    };
+    // 595 bytes: blocks 0 to 148 of ISO 15693, 4 to 152 of Type 2.
+    const std::vector<RoomCase> cases = {
+        {"NTAG213: 144 bytes",
+         TagProfile::type2(),
+         {ok("FF B0 00 03 04", hex("E1 10 12 00"))},
+         {"too small", "144 bytes", "595 bytes", "Nothing was written"}},
+        {"NTAG215: 496 bytes",
+         TagProfile::type2(),
+         {ok("FF B0 00 03 04", hex("E1 10 3E 00"))},
+         {"496 bytes", "595 bytes"}},
+        {"NTAG216: 872 bytes", TagProfile::type2(), {ok("FF B0 00 03 04", hex("E1 10 6D 00"))}, {}},
+        {"a Type 2 tag without a capability container: its last block is read",
+         TagProfile::type2(),
+         {ok("FF B0 00 03 04", hex("00 00 00 00")), ok("FF B0 00 98 04", hex("00 00 00 00"))},
+         {}},
+        {"ISO 15693 with block 148", TagProfile::type5(), {ok("FF B0 00 94 04", hex("00 00 00 00"))}, {}},
+        {"ISO 15693 without block 148",
+         TagProfile::type5(),
+         {status("FF B0 00 94 04", "6A 82")},
+         {"too small", "no block 148", "595 bytes", "Nothing was written"}},
+        {"ISO 15693 refusing the check",
+         TagProfile::type5(),
+         {status("FF B0 00 94 04", "69 82")},
+         {"69 82", "Nothing was written"}},
+    };
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedCard card(c.script);
+        StorageCardMemory memory(card, c.profile);
+        if (c.refusalParts.empty()) {
+            EXPECT_NO_THROW(memory.checkRoomFor(595));
+            EXPECT_NO_THROW(memory.checkRoomFor(16)) << "a size known to fit is not asked again";
+        } else {
+            try {
+                memory.checkRoomFor(595);
+                ADD_FAILURE() << "the frame was let through";
+            } catch (const TagMemoryError& e) {
+                for (const auto& part : c.refusalParts)
+                    EXPECT_NE(e.error().message.find(part), std::string::npos) << e.error().message;
+            }
         }
         EXPECT_TRUE(card.finished());
     }

@@ -100,10 +100,12 @@ TEST(TagProfile, AtrTable)
     }
 }
 
-TEST(TagProfile, Type5ReadsWholeBlocksOfAtLeastSixteenBytes)
+TEST(TagProfile, Type5ReadsOneBlockPerCommandUnlessTheReaderTakesMore)
 {
-    EXPECT_EQ(TagProfile::type5(4).maxReadBytes, 16);
-    EXPECT_EQ(TagProfile::type5(8).maxReadBytes, 16);
+    EXPECT_EQ(TagProfile::type5(4).maxReadBytes, 4);
+    EXPECT_EQ(TagProfile::type5(8).maxReadBytes, 8);
     EXPECT_EQ(TagProfile::type5(32).maxReadBytes, 32);
+    EXPECT_EQ(TagProfile::type5(4, 16).maxReadBytes, 16);
     EXPECT_EQ(TagProfile::type5(8).firstUserBlock, 0);
+    EXPECT_EQ(TagProfile::type2().maxReadBytes, 16);
 }

@@ -58,8 +58,8 @@ TEST(NfcBlocSession, CancellingAWriteWaitingForItsAcknowledgementSaysTheDeviceMa
     rig.present(40);
     const ByteImage image = rig.deviceImage();
     rig.bloc->add(NfcEvent_WriteDirect{40, NfcBytes(image.begin(), image.end()), false, true, 30});
-    // The UID, 38 reads, then the write's blocks.
-    ASSERT_TRUE(runEventLoopUntil([&] { return rig.tag->commandsAnswered() > 100; }));
+    // The UID, 149 reads, the size check, then the write's blocks.
+    ASSERT_TRUE(runEventLoopUntil([&] { return rig.tag->commandsAnswered() > 1 + 149 + 1 + 20; }));
     rig.run(NfcEvent_OpCanceledByUser{});
     const auto* cancelled = rig.lastAs<NfcState_CommKO>();
     ASSERT_TRUE(cancelled) << rig.joined();

@@ -215,18 +215,19 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
              r.device->setFaults(f);
          },
          false, "NfcState_CommKO", NfcFailure::answerTimeout},
-        // Commands: the UID, 38 reads of the unit's frame, then the write's blocks.
+        // Commands: the UID, 149 reads of the unit's frame (one block each), the
+        // check of the tag's size, then the write's blocks.
         {"tag taken away during the write",
          [](NfcRig& r) {
              sim::NfcTagFaults f;
-             f.removedAtCommand = 100;
+             f.removedAtCommand = 1 + 149 + 1 + 20;
              r.tag->setFaults(f);
          },
          false, "NfcState_CommKO", NfcFailure::tagRemoved},
         {"write refused by the tag (63 00)",
          [](NfcRig& r) {
              sim::NfcTagFaults f;
-             f.refuseFromCommand = 100;
+             f.refuseFromCommand = 1 + 149 + 1 + 20;
              r.tag->setFaults(f);
          },
          false, "NfcState_CommKO", NfcFailure::writeFailed},
@@ -299,10 +300,11 @@ TEST(NfcBlocWrite, ThePasswordChangeGoesToTheUnitReadForItAndIsDoneOnlyWhenConfi
          false, "NfcState_CommKO", NfcFailure::answerTimeout, false},
         {"write refused by the tag",
          [](NfcRig& r) {
-             // Counted from the session's connection: the UID and 38 reads of
-             // the unit's frame, then the password's blocks.
+             // Counted from the session's connection: the UID and 149 reads of
+             // the unit's frame, the check of the tag's size, then the
+             // password's blocks.
              sim::NfcTagFaults f;
-             f.refuseFromCommand = 1 + 38 + 1;
+             f.refuseFromCommand = 1 + 149 + 1 + 1;
              r.tag->setFaults(f);
          },
          false, "NfcState_CommKO", NfcFailure::writeFailed, false},

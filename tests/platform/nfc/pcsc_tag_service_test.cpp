@@ -125,10 +125,12 @@ TEST(PcscTagService, AFullFrameIsWrittenAndReadBackAndTheDeviceAnswersOnBothTagK
         int writeCommands;
         int readCommands;
     };
-    // 595 bytes: 149 blocks of 4 with one merge read; reads of 16 bytes.
+    // 595 bytes: a check of the tag's size (the last block needed, or a Type 2
+    // tag's capability container), 149 blocks of 4 and one merge read; reads
+    // of one block on ISO 15693, of 16 bytes on Type 2.
     const std::vector<Case> cases = {
-        {"ISO 15693", TagProfile::type5(), 150, 38},
-        {"NFC Forum Type 2", TagProfile::type2(), 150, 38},
+        {"ISO 15693", TagProfile::type5(), 1 + 149 + 1, 149},
+        {"NFC Forum Type 2", TagProfile::type2(), 1 + 149 + 1, 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +263,7 @@ TEST(PcscTagService, TagFaultsFailTheOperationWithTheirKindAndNothingMoreIsSent)
         bool tagStaysUsable;
     };
     NfcTagFaults removed;
-    removed.removedAtCommand = 60;  // GET UID, then the write's 59th block
+    removed.removedAtCommand = 61;  // GET UID, the size check, then the write's 60th block (block 59)
     NfcTagFaults refused;
     refused.refuseFromCommand = 10;
     NfcTagFaults silent;

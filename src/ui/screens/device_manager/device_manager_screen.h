@@ -25,6 +25,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -51,6 +52,7 @@ class DeviceDspManager;
 class DeviceManagerPrompts;
 class DeviceManagerTitleRow;
 class ExpandableFab;
+class NfcWaitHint;
 class UsbProgressPanel;
 class WaitAlert;
 struct SettingsEditors;
@@ -82,6 +84,8 @@ struct DeviceManagerDeps {
     // What Plan filters… reads transmitters and channel files with; null:
     // typed channels only.
     std::shared_ptr<const PlanSources> planSources;
+    // How long an NFC wait goes on before the panel says what reader is needed.
+    std::chrono::milliseconds nfcNoTagHintAfter = std::chrono::seconds(20);
 };
 
 class DeviceManagerScreen : public Page {
@@ -260,6 +264,8 @@ private:
     NfcDeviceOperations* nfcOps_ = nullptr;
     QPointer<ExpandableFab> nfcFab_;
     QPointer<WaitAlert> nfcPanel_;
+    NfcWaitHint* nfcHint_ = nullptr;
+    NfcWaitingPanel nfcPanelShown_;
 };
 
 }  // namespace vek::ui

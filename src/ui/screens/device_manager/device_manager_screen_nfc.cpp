@@ -12,7 +12,9 @@
 #include "models/vek_device_dsp.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_operation_prompts.h"
+#include "screens/device_manager/nfc_wait_hint.h"
 #include "settings/device_dsp_manager.h"
+#include "shell/app_settings.h"
 #include "shell/navigator.h"
 #include "widgets/action_button.h"
 #include "widgets/expandable_fab.h"
@@ -62,6 +64,13 @@ void DeviceManagerScreen::makeNfcControls()
     connect(nfcOps_, &NfcDeviceOperations::runningChanged, this, [this] { updateActions(); });
     connect(nfcOps_, &NfcDeviceOperations::waiting, this, &DeviceManagerScreen::showNfcWaiting);
     connect(nfcOps_, &NfcDeviceOperations::waitingEnded, this, &DeviceManagerScreen::hideNfcWaiting);
+    nfcHint_ = new NfcWaitHint([settings = deps_.settings] { return settings ? settings->nfcReader() : QString(); },
+                               deps_.nfcNoTagHintAfter, this);
+    connect(nfcHint_, &NfcWaitHint::changed, this, [this] {
+        if (nfcPanel_)
+            showNfcWaiting(nfcPanelShown_);
+    });
+    connect(nfcOps_, &NfcDeviceOperations::waitingEnded, nfcHint_, &NfcWaitHint::waitEnded);
 
     if (!flavor_.enableNfc)
         return;
@@ -236,8 +245,15 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
 void DeviceManagerScreen::showNfcWaiting(const NfcWaitingPanel& panel)
 {
     hideNfcWaiting();
+    nfcPanelShown_ = panel;
+    QString message = q(panel.message);
+    if (nfcHint_) {
+        nfcHint_->waitStarted();
+        if (const QString hint = nfcHint_->text(); !hint.isEmpty())
+            message += QStringLiteral("\n\n") + hint;
+    }
     auto* alert = new WaitAlert(
-        q(panel.title), q(panel.message), false, kOrange, Qt::black, q(panel.picture),
+        q(panel.title), message, false, kOrange, Qt::black, q(panel.picture),
         [ops = QPointer<NfcDeviceOperations>(nfcOps_)] {
             if (ops)
                 ops->cancel();

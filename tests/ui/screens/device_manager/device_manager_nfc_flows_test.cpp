@@ -9,6 +9,7 @@
 #include "i18n/locale_settings.h"
 #include "nfc/pcsc_tag_service.h"
 #include "settings/device_dsp_manager.h"
+#include "shell/app_settings.h"
 #include "shell/navigator.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/virtual_nfc_amplifier_factory.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -67,6 +69,8 @@ struct NfcManagerRig {
     Navigator navigator{&stack,
                         [](const QString& name, const RouteArgs& args) -> Page* { return new RoutedPage(name, args); }};
     QPointer<DeviceManagerScreen> screen;
+    std::chrono::milliseconds noTagHintAfter = std::chrono::seconds(20);
+    std::shared_ptr<AppSettings> settings;
 
     ~NfcManagerRig()
     {
@@ -96,6 +100,8 @@ struct NfcManagerRig {
         deps.nfcTimings = quickTimings();
         deps.backup = backup;
         deps.navigator = &navigator;
+        deps.nfcNoTagHintAfter = noTagHintAfter;
+        deps.settings = settings;
         screen = new DeviceManagerScreen(args, deps);
         screen->setRouteArgs(args);
         QCoro::Task<std::any> shown = navigator.push(screen);
@@ -423,6 +429,68 @@ TEST(DeviceManagerNfcFlows, CancellingTheWaitLeavesThePageUsable)
     rig.present(kNfcModel, {.serial = 4242});
     rig.run(&DeviceManagerScreen::read);
     EXPECT_EQ(rig.screen->shownDescription()->info.serial, 4242);
+}
+
+// Every text the waiting panel shows, joined.
+QString panelText(const WaitAlert* panel)
+{
+    QStringList texts;
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(QStringLiteral("\n"));
+}
+
+TEST(DeviceManagerNfcFlows, AWaitWithNoTagSaysAfterAWhileWhatReaderIsNeeded)
+{
+    NfcManagerRig rig;
+    rig.noTagHintAfter = std::chrono::milliseconds(150);
+    rig.open(kNfcModel, "VX-40");  // nothing on the reader
+    QCoro::Task<void> reading = rig.screen->read();
+    ASSERT_TRUE(waitFor([&] { return rig.screen->nfcWaitingPanel() != nullptr; }));
+    EXPECT_FALSE(panelText(rig.screen->nfcWaitingPanel()).contains(q(t().nfc_no_tag_yet())));
+    ASSERT_TRUE(waitFor([&] {
+        return rig.screen->nfcWaitingPanel() &&
+               panelText(rig.screen->nfcWaitingPanel()).contains(q(t().nfc_no_tag_yet()));
+    }));
+    EXPECT_TRUE(panelText(rig.screen->nfcWaitingPanel()).contains(q(t().stayclose())));
+    // The unit shows up: the read goes on as ever.
+    rig.present(kNfcModel, {.serial = 4243});
+    QCoro::waitFor(std::move(reading));
+    ASSERT_TRUE(
+        waitFor([&] { return !rig.screen->busy() && !rig.screen->bloc().isBusy() && !rig.screen->nfcWaitingPanel(); }));
+    EXPECT_EQ(rig.screen->shownDescription()->info.serial, 4243);
+    // The next wait starts without the line.
+    QCoro::Task<void> again = rig.screen->read();
+    ASSERT_TRUE(waitFor([&] { return rig.screen->nfcWaitingPanel() != nullptr; }));
+    EXPECT_FALSE(panelText(rig.screen->nfcWaitingPanel()).contains(q(t().nfc_no_tag_yet())));
+    QCoro::waitFor(std::move(again));
+}
+
+TEST(DeviceManagerNfcFlows, AReaderThatCannotSeeTheUnitsTagIsNamedAtOnce)
+{
+    QTemporaryDir dir;
+    NfcManagerRig rig;
+    const QString acr122u = QStringLiteral("ACS ACR122U PICC Interface 00 00");
+    rig.settings = std::make_shared<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
+    rig.settings->setNfcReader(acr122u);
+    rig.readers->plugReader(acr122u.toStdString(), *sim::ReaderProfile::byKey("acr122u"));
+    rig.service->setPreferredReader(acr122u.toStdString());
+    rig.open(kNfcModel, "VX-40");
+    // The unit lies on the reader, but its ISO 15693 tag does not show there.
+    auto device = sim::makeVirtualNfcAmplifier(*rig.assets, DummyDefaults(), kNfcModel);
+    rig.readers->present(sim::makeTagFor(device), acr122u.toStdString());
+    QCoro::Task<void> reading = rig.screen->read();
+    ASSERT_TRUE(waitFor([&] { return rig.screen->nfcWaitingPanel() != nullptr; }));
+    const QString text = panelText(rig.screen->nfcWaitingPanel());
+    EXPECT_TRUE(text.contains(q(t().nfc_reader_blind()).arg(acr122u))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ISO 15693")));
+    ASSERT_TRUE(rig.screen->nfcWaitingPanel()->cancelButton());
+    rig.screen->nfcWaitingPanel()->cancelButton()->click();
+    QCoro::waitFor(std::move(reading));
+    EXPECT_EQ(rig.prompts->lastToast(), q(t().canceledbyuser()));
+    EXPECT_EQ(device->image(), sim::makeVirtualNfcAmplifier(*rig.assets, DummyDefaults(), kNfcModel)->image())
+        << "nothing reached the unit";
+    rig.readers->takeAway(acr122u.toStdString());
 }
 
 TEST(DeviceManagerNfcFlows, ARelayWriteNeedsARelayReadOfTheModelFirst)

@@ -1,0 +1,34 @@
+#include "nfc/known_readers.h"
+
+#include <array>
+
+namespace vek {
+namespace {
+
+// PC/SC names as libccid lists these readers ("ACS ACR122U PICC Interface 00 00",
+// "ACS ACR1252 1S CL Reader [ACR1252 1S CL Reader(1)] 00 00", ...).
+constexpr std::array<KnownReader, 5> kReaders = {{
+    {"ACR122", "ACS ACR122U", false},
+    {"ACR1252", "ACS ACR1252U", false},
+    {"ACR1552", "ACS ACR1552U", true},
+    {"OMNIKEY 5022", "HID OMNIKEY 5022 CL", true},
+    {"uTrust 3700 F", "Identiv uTrust 3700 F", true},
+}};
+
+}  // namespace
+
+std::optional<KnownReader> knownReaderOf(std::string_view readerName)
+{
+    for (const KnownReader& reader : kReaders)
+        if (readerName.find(reader.nameContains) != std::string_view::npos)
+            return reader;
+    return std::nullopt;
+}
+
+bool readerCannotSeeIso15693(std::string_view readerName)
+{
+    const std::optional<KnownReader> reader = knownReaderOf(readerName);
+    return reader && !reader->seesIso15693;
+}
+
+}  // namespace vek

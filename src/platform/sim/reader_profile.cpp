@@ -1,0 +1,72 @@
+#include "sim/reader_profile.h"
+
+namespace vek::sim {
+namespace {
+
+ReaderRules notSeen()
+{
+    ReaderRules rules;
+    rules.seesTag = false;
+    rules.readBinary = false;
+    return rules;
+}
+
+}  // namespace
+
+ReaderProfile ReaderProfile::lenient()
+{
+    ReaderProfile profile;
+    profile.key = "lenient";
+    profile.readerName = "VEK Simulated NFC Reader";
+    profile.type2.maxReadBytes = 256;
+    profile.type2.wholeBlocksOnly = false;
+    profile.iso15693 = profile.type2;
+    return profile;
+}
+
+ReaderProfile ReaderProfile::genericStorageCard()
+{
+    ReaderProfile profile;
+    profile.key = "generic";
+    profile.readerName = "VEK Simulated NFC Reader";
+    profile.type2 = ReaderRules{true, true, 16, true, false, false, 0x6700};
+    profile.iso15693 = ReaderRules{true, true, 0, true, false, false, 0x6700};
+    return profile;
+}
+
+const std::vector<ReaderProfile>& ReaderProfile::documented()
+{
+    static const std::vector<ReaderProfile> profiles = [] {
+        std::vector<ReaderProfile> all;
+        all.push_back(genericStorageCard());
+        // ACS ACR122U: Type 2 pages read 1 to 16 bytes at a time, a
+        // refusal is 63 00; no ISO 15693.
+        all.push_back({"acr122u", "ACS ACR122U PICC Interface", ReaderRules{true, true, 16, false, false, true, 0x6300},
+                       notSeen()});
+        // ACS ACR1252U: Type 2 reads of whole blocks, at most 16 bytes; no
+        // ISO 15693.
+        all.push_back({"acr1252u", "ACS ACR1252 1S CL Reader PICC", ReaderRules{true, true, 16, true, false, true, 0x6300},
+                       notSeen()});
+        // Identiv uTrust 3700 F: a Type 2 READ BINARY gets one block
+        // whatever it asks; ISO 15693 memory only through the reader's own
+        // transparent commands, not READ BINARY.
+        ReaderRules identivIso15693;
+        identivIso15693.readBinary = false;
+        identivIso15693.blockInP2Only = true;
+    identivIso15693.refusal = 0x6A81;
+        all.push_back({"utrust3700f", "Identiv uTrust 3700 F CL Reader",
+                       ReaderRules{true, true, 255, false, true, true, 0x6A81}, identivIso15693});
+        return all;
+    }();
+    return profiles;
+}
+
+const ReaderProfile* ReaderProfile::byKey(const std::string& key)
+{
+    for (const ReaderProfile& profile : documented())
+        if (profile.key == key)
+            return &profile;
+    return nullptr;
+}
+
+}  // namespace vek::sim
