@@ -4,13 +4,12 @@
 #include "device/device_pin.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/relay_address.h"
 #include "models/vek_device_dsp.h"
 #include "nfc/nfc_frame_rules.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
-
-#include <charconv>
 
 namespace vek {
 
@@ -22,20 +21,6 @@ bool isProgress(const NfcState& state)
 {
     return state.is<NfcState_Idle>() || state.is<NfcState_OpInProgress>() || state.is<NfcState_TestNfc>() ||
            state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() || state.is<NfcState_WaitReadedValue>();
-}
-
-// The relay programmer's address of the model's configuration, written as
-// hexadecimal text in the description ("3E000").
-std::optional<std::uint32_t> relayAddress(const VekDeviceDsp& shown)
-{
-    if (!shown.dsqCfgAddress || shown.dsqCfgAddress->empty())
-        return std::nullopt;
-    const std::string& text = *shown.dsqCfgAddress;
-    std::uint32_t address = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), address, 16);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return address;
 }
 
 NfcOpResult outcome(NfcOpOutcome kind, std::string message, std::string detail = {})
@@ -269,7 +254,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
 
     NfcEvent event = NfcEvent_StartReadSession{};
     if (shown.nfconboard && type == VekDeviceType::DSPKOVR) {
-        const std::optional<std::uint32_t> address = relayAddress(shown);
+        const std::optional<std::uint32_t> address = relayConfigAddress(shown);
         if (!address)
             co_return outcome(NfcOpOutcome::Failed, t().nfc_noaddress(), "no hexadecimal dsqCfgAddress");
         logInfo(">>>>>> KOVR READ (" + std::to_string(size) + " bytes from " + *shown.dsqCfgAddress + ") <<<<<<",
@@ -333,7 +318,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
     NfcEvent event = NfcEvent_StartWriteSession{data};
     const bool relay = shown.nfconboard && type == VekDeviceType::DSPKOVR;
     if (relay) {
-        const std::optional<std::uint32_t> address = relayAddress(shown);
+        const std::optional<std::uint32_t> address = relayConfigAddress(shown);
         if (!address)
             co_return outcome(NfcOpOutcome::Failed, t().nfc_noaddress(), "no hexadecimal dsqCfgAddress");
         // The relay programmer writes into the amplifier it serves: that

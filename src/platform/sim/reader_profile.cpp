@@ -45,15 +45,15 @@ const std::vector<ReaderProfile>& ReaderProfile::documented()
                        notSeen()});
         // ACS ACR1252U: Type 2 reads of whole blocks, at most 16 bytes; no
         // ISO 15693.
-        all.push_back({"acr1252u", "ACS ACR1252 1S CL Reader PICC", ReaderRules{true, true, 16, true, false, true, 0x6300},
-                       notSeen()});
+        all.push_back({"acr1252u", "ACS ACR1252 1S CL Reader PICC",
+                       ReaderRules{true, true, 16, true, false, true, 0x6300}, notSeen()});
         // Identiv uTrust 3700 F: a Type 2 READ BINARY gets one block
         // whatever it asks; ISO 15693 memory only through the reader's own
         // transparent commands, not READ BINARY.
         ReaderRules identivIso15693;
         identivIso15693.readBinary = false;
         identivIso15693.blockInP2Only = true;
-    identivIso15693.refusal = 0x6A81;
+        identivIso15693.refusal = 0x6A81;
         all.push_back({"utrust3700f", "Identiv uTrust 3700 F CL Reader",
                        ReaderRules{true, true, 255, false, true, true, 0x6A81}, identivIso15693});
         return all;

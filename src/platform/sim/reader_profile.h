@@ -15,13 +15,13 @@ namespace vek::sim {
 
 // The reader's rules for one tag family.
 struct ReaderRules {
-    bool seesTag = true;            // false: a tag of this family never shows up on the reader
-    bool readBinary = true;         // READ BINARY offered for the family at all
-    int maxReadBytes = 16;          // a READ BINARY asking for more is refused; 0: one block
-    bool wholeBlocksOnly = true;    // a READ BINARY must ask for whole blocks
-    bool answersOneBlock = false;   // whatever it asks for, a READ BINARY gets one block
-    bool blockInP2Only = false;     // the block number in P2 with P1 = 00: blocks 0 to 255
-    std::uint16_t refusal = 0x6300; // the status word of a form the reader does not take
+    bool seesTag = true;             // false: a tag of this family never shows up on the reader
+    bool readBinary = true;          // READ BINARY offered for the family at all
+    int maxReadBytes = 16;           // a READ BINARY asking for more is refused; 0: one block
+    bool wholeBlocksOnly = true;     // a READ BINARY must ask for whole blocks
+    bool answersOneBlock = false;    // whatever it asks for, a READ BINARY gets one block
+    bool blockInP2Only = false;      // the block number in P2 with P1 = 00: blocks 0 to 255
+    std::uint16_t refusal = 0x6300;  // the status word of a form the reader does not take
 };
 
 struct ReaderProfile {
@@ -30,10 +30,7 @@ struct ReaderProfile {
     ReaderRules type2;
     ReaderRules iso15693;
 
-    const ReaderRules& rulesFor(TagFamily family) const
-    {
-        return family == TagFamily::iso15693 ? iso15693 : type2;
-    }
+    const ReaderRules& rulesFor(TagFamily family) const { return family == TagFamily::iso15693 ? iso15693 : type2; }
 
     // A reader that takes any storage-card command the tag answers; the
     // emulated tag's own rules still hold.

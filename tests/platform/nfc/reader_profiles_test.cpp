@@ -39,8 +39,9 @@ struct Outcome {
 
 // A session on `reader` that reads the frame, writes an edited one and reads
 // it back; `discovered` stays false when no tag showed up within `wait`.
-Outcome roundTrip(const ReaderProfile& profile, const TagProfile& tagProfile, std::shared_ptr<NfcAmplifierDevice>& deviceOut,
-                  ManualClock& time, std::chrono::milliseconds wait = 5s)
+Outcome roundTrip(const ReaderProfile& profile, const TagProfile& tagProfile,
+                  std::shared_ptr<NfcAmplifierDevice>& deviceOut, ManualClock& time,
+                  std::chrono::milliseconds wait = 5s)
 {
     auto readers = std::make_shared<SimulatedNfcReaders>();
     const std::string name = profile.readerName + " 00 00";
@@ -71,7 +72,8 @@ Outcome roundTrip(const ReaderProfile& profile, const TagProfile& tagProfile, st
             service.stopSession(NfcStopMessage::success("OK"));
             done->set_value();
         },
-        "hold the reader to the amplifier", [&](const NfcError& error) {
+        "hold the reader to the amplifier",
+        [&](const NfcError& error) {
             outcome.error = error;
             done->set_value();
         });
@@ -97,10 +99,8 @@ TEST(ReaderProfiles, AFrameRoundTripsOnEveryReaderThatReachesTheTagsMemory)
     // takes them; one block per read on ISO 15693 and where the reader
     // answers one block whatever is asked (the first read asks for 16).
     const std::vector<Case> cases = {
-        {"generic", TagProfile::type2(), 38},
-        {"generic", TagProfile::type5(), 149},
-        {"acr122u", TagProfile::type2(), 38},
-        {"acr1252u", TagProfile::type2(), 38},
+        {"generic", TagProfile::type2(), 38},      {"generic", TagProfile::type5(), 149},
+        {"acr122u", TagProfile::type2(), 38},      {"acr1252u", TagProfile::type2(), 38},
         {"utrust3700f", TagProfile::type2(), 149},
     };
     for (const Case& c : cases) {

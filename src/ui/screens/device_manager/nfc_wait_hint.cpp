@@ -5,8 +5,7 @@
 
 namespace vek::ui {
 
-NfcWaitHint::NfcWaitHint(std::function<QString()> chosenReader, std::chrono::milliseconds noTagAfter,
-                         QObject* parent)
+NfcWaitHint::NfcWaitHint(std::function<QString()> chosenReader, std::chrono::milliseconds noTagAfter, QObject* parent)
     : QObject(parent), chosenReader_(std::move(chosenReader))
 {
     timer_.setSingleShot(true);

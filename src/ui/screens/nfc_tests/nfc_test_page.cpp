@@ -117,8 +117,9 @@ QCoro::Task<bool> NfcTestPage::showResultAndClose(NfcTestResult result)
     logInfo(
         "executing _showAlert function msg=" + result.title.toStdString() + " tag=[" + result.text.toStdString() + "]",
         logTag_);
+    const bool offersGoTo = !result.goTo.isEmpty();
     QCoro::Task<bool> showing = prompts->showResult(std::move(result));
-    const bool goTo = co_await showing;
+    const bool goTo = co_await showing && offersGoTo;
     if (!self)
         co_return goTo;
     // Either answer closes the test; "Go to" then opens the model in its place.

@@ -67,6 +67,7 @@ protected:
     // The page is replaced by the device manager of `record`.
     void openDeviceManager(std::shared_ptr<VekDevice> record);
     const CustomDefaults& flavor() const { return flavor_; }
+    const std::shared_ptr<const AssetStore>& assets() const { return deps_.assets; }
     const char* logTag() const { return logTag_; }
 
 private:

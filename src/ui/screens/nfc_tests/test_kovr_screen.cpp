@@ -1,8 +1,11 @@
 #include "screens/nfc_tests/test_kovr_screen.h"
 
+#include "bloc/worker_task.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/relay_address.h"
 #include "models/vek_device.h"
+#include "models/vek_device_dsp.h"
 
 #include <QPointer>
 
@@ -16,6 +19,21 @@ QString q(const std::string& text)
 }
 
 const QColor kRed(0xF4, 0x43, 0x36);
+
+// Whether the relay programmer can read and write the model: its description
+// gives the address of its configuration. Reads the description (on a worker).
+bool relayCanServe(const AssetStore& assets, const CustomDefaults& flavor, int modelId)
+{
+    try {
+        const std::shared_ptr<VekDeviceDsp> description =
+            VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(modelId), flavor);
+        return description && relayConfigAddress(*description).has_value();
+    } catch (const std::exception& e) {
+        logWarning("The description of model " + std::to_string(modelId) + " could not be read: " + e.what(),
+                   TestKovrScreen::kLogTag);
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -49,13 +67,27 @@ QCoro::Task<void> TestKovrScreen::handle(NfcState state)
     if (const auto* found = state.as<NfcState_DeviceFound>()) {
         const std::string name = found->name;
         const int id = found->id;
+        QCoro::Task<bool> checking = runOnWorker(
+            [assets = assets(), flavor = &flavor(), id] { return assets && relayCanServe(*assets, *flavor, id); });
+        const bool servable = co_await checking;
+        if (!self)
+            co_return;
         NfcTestResult result{q(t().device_read()),     q(name), QStringLiteral("check-circle"),
                              QColor(0x4C, 0xAF, 0x50), q(name), 32};
+        if (!servable) {
+            // Opening the model through the relay would only end in "nothing sent".
+            logWarning("Relay identification: " + name + " has no configuration address for the relay programmer",
+                       kLogTag);
+            result.text = q(name) + QStringLiteral("\n\n") + q(t().relay_noroute());
+            result.textPointSize = 18;
+            result.goTo.clear();
+            result.background = QColor(0xFB, 0xC0, 0x2D);
+        }
         QCoro::Task<bool> showing = showResultAndClose(std::move(result));
         const bool goTo = co_await showing;
         logInfo("Carico Device " + std::to_string(id) + "? risposta: " + (goTo ? "true" : "false"), kLogTag);
         // The amplifier is programmed through the relay programmer.
-        if (goTo && self)
+        if (goTo && servable && self)
             openDeviceManager(std::make_shared<VekDevice>("(KOVR) --> " + name, id, VekDeviceType::DSPKOVR));
     } else if (state.is<NfcState_DeviceUnknown>() || state.is<NfcState_Timeout>() || state.is<NfcState_CommKO>()) {
         NfcTestResult result;

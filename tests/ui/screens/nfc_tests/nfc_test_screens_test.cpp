@@ -1,6 +1,8 @@
 // The NFC test and the relay identification screens against virtual devices
 // on a simulated reader, with the result dialogs scripted.
 
+#include "../device_manager/device_manager_test_support.h"
+
 #include "i18n/locale_settings.h"
 #include "nfc/pcsc_tag_service.h"
 #include "screens/nfc_tests/test_kovr_screen.h"
@@ -161,14 +163,36 @@ TEST(NfcTestScreens, TheTestWaitsWithThePictureAndItsCancelButton)
     EXPECT_TRUE(rig.backOnTheCatalogue());
 }
 
-TEST(NfcTestScreens, RelayDiscoveryOfModel40OpensItsManagerThroughTheRelay)
+TEST(NfcTestScreens, RelayDiscoveryOfAModelWithoutARelayAddressSaysWhyAndOffersNoPage)
 {
+    // VX-40's shipped description gives no configuration address for the relay.
     TestScreenRig rig;
     rig.present(12).actAsRelayProgrammer(40);
     rig.prompts->goToAnswers = {true};
     rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?"));
     ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
     EXPECT_EQ(rig.prompts->shown[0].title, q(t().device_read()));
+    EXPECT_TRUE(rig.prompts->shown[0].text.startsWith(QStringLiteral("VX-40")));
+    EXPECT_TRUE(rig.prompts->shown[0].text.contains(q(t().relay_noroute())));
+    EXPECT_TRUE(rig.prompts->shown[0].goTo.isEmpty()) << "no page that could only say \"nothing sent\"";
+    EXPECT_TRUE(rig.backOnTheCatalogue());
+    EXPECT_NE(rig.navigator.current()->objectName(), "device_manager");
+}
+
+TEST(NfcTestScreens, RelayDiscoveryOfAModelWithARelayAddressOpensItsManagerThroughTheRelay)
+{
+    TestScreenRig rig;
+    const std::string path = "assets/configs/devs/dummy/40.json";
+    std::string description = *rig.assets->readText(path);
+    ASSERT_EQ(description.find("dsqCfgAddress"), std::string::npos);
+    description.insert(description.find('{') + 1, "\"dsqCfgAddress\": \"3E000\",");
+    auto patched = std::make_shared<PatchedAssets>(sourceAssets());
+    patched->put(path, description);
+    rig.assets = patched;
+    rig.present(12).actAsRelayProgrammer(40);
+    rig.prompts->goToAnswers = {true};
+    rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?"));
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
     EXPECT_EQ(rig.prompts->shown[0].text, "VX-40");
     EXPECT_EQ(rig.prompts->shown[0].goTo, "VX-40");
     ASSERT_TRUE(waitFor([&] { return rig.navigator.current()->objectName() == "device_manager"; }));
