@@ -1,5 +1,6 @@
 #include "layouts/cfg_versions.h"
 
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "plans/channel_plans.h"
 
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <algorithm>
