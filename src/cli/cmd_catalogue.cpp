@@ -3,6 +3,7 @@
 
 #include "cli_command.h"
 
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"

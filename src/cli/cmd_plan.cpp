@@ -9,6 +9,7 @@
 #include "image_file.h"
 #include "number_text.h"
 
+#include "json/json_helper.h"
 #include "layouts/cfg_versions.h"
 #include "models/image_identity.h"
 

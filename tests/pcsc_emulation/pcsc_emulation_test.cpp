@@ -7,6 +7,7 @@
 #include "log/debug_console.h"
 #include "nfc/nfc_frame_check.h"
 #include "nfc/nfc_general_header.h"
+#include "nfc/nfc_tag.h"
 #include "nfc/pcsc_lite_system.h"
 #include "nfc/pcsc_tag_service.h"
 

@@ -2,32 +2,19 @@
 // JSON reading helpers shared by every record: required and optional keys with
 // their JSON types, and errors that name the key that was wrong.
 
+#include "json/json_errors.h"
+#include "json/json_fwd.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vek {
 
 class AssetStore;
-
-using Json = nlohmann::ordered_json;
-
-// A JSON document or record that does not follow its schema. The message
-// names the key (with its path, for example "inputs[2].att.max") and, once
-// known, the file.
-class JsonSchemaError : public std::runtime_error {
-public:
-    explicit JsonSchemaError(const std::string& what) : std::runtime_error(what) {}
-};
-
-// An asset that is missing, unreadable or not a JSON object.
-class AssetError : public std::runtime_error {
-public:
-    explicit AssetError(const std::string& what) : std::runtime_error(what) {}
-};
 
 namespace json {
 
@@ -84,14 +71,6 @@ std::vector<T> list(const Json& obj, const char* key, F&& decode)
 }
 
 }  // namespace json
-
-// A JSON document too large, too deeply nested or holding a number too large
-// to be a description, a table or a catalogue; the message says which limit
-// was passed.
-class JsonLimitError : public std::runtime_error {
-public:
-    explicit JsonLimitError(const std::string& what) : std::runtime_error(what) {}
-};
 
 // Parses a JSON text from outside the program (an asset, a file given on the
 // command line). Texts over kMaxJsonBytes or nested deeper than

@@ -1,5 +1,6 @@
 #include "layouts/cfg_versions.h"
 
+#include "json/record_json.h"
 #include "log/debug_console.h"
 
 #include <cstdint>
@@ -13,21 +14,6 @@ const char* const kTag = "cfg_versions";
 // The last image position a layout may have: an NFC frame carries the image
 // and its two CRC bytes in a payload of at most 65535 bytes.
 constexpr int kLastImagePosition = 65535 - 3;
-
-template <typename T>
-T nested(const Json& obj, const char* key)
-{
-    const Json& sub = json::reqObject(obj, key);
-    return json::within(key, [&] { return T::fromJson(sub); });
-}
-
-template <typename T>
-std::optional<T> optNested(const Json& obj, const char* key)
-{
-    if (!json::hasValue(obj, key))
-        return std::nullopt;
-    return nested<T>(obj, key);
-}
 
 cfg_inputs inputBlock(const Json& obj, const char* key, bool repeatedGroup)
 {
@@ -251,10 +237,10 @@ cfg_version cfg_version::fromJson(const Json& j)
     v.pswUser = json::reqIntList(j, "pswUser");
     v.pswGlobal = json::reqIntList(j, "pswGlobal");
     v.serialNbr = json::reqIntList(j, "serialNbr");
-    v.barcode = optNested<cfg_barcode>(j, "barcode");
+    v.barcode = records::optRecord<cfg_barcode>(j, "barcode");
     v.inputs = inputBlock(j, "inputs", true);
     v.bifm = inputBlock(j, "bifm", false);
-    v.output = nested<cfg_output>(j, "output");
+    v.output = records::reqRecord<cfg_output>(j, "output");
     v.chplan = json::optInt(j, "chplan");
     v.monitor = json::reqInt(j, "monitor");
     v.dc1224 = json::optInt(j, "dc1224");
@@ -263,11 +249,11 @@ cfg_version cfg_version::fromJson(const Json& j)
     v.tuningmode = json::reqInt(j, "tuningmode");
     v.filtershape = json::reqInt(j, "filtershape");
     v.usedDAB = json::optInt(j, "usedDAB");
-    v.css = nested<cfg_css>(j, "css");
+    v.css = records::reqRecord<cfg_css>(j, "css");
     v.end = json::reqInt(j, "end");
     v.aux = optInputBlock(j, "aux");
     v.dab = optInputBlock(j, "dab");
-    v.sat = optNested<cfg_sat>(j, "sat");
+    v.sat = records::optRecord<cfg_sat>(j, "sat");
     // The image runs from its start marker to its end marker, the last byte.
     // Every transport must be able to carry it: an NFC frame gives the image
     // and its CRC a 16-bit length.
@@ -366,11 +352,8 @@ CFG_versions CFG_versions::fromJson(const Json& j)
 
 Json CFG_versions::toJson() const
 {
-    Json list = Json::array();
-    for (const auto& v : versions)
-        list.push_back(v.toJson());
     Json j = Json::object();
-    j["versions"] = std::move(list);
+    j["versions"] = records::toJsonList(versions);
     return j;
 }
 

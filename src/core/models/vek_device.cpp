@@ -2,8 +2,8 @@
 
 #include "assets/asset_store.h"
 #include "flavor/custom_defaults.h"
+#include "json/record_json.h"
 #include "log/debug_console.h"
-#include "models/record_json.h"
 #include "models/vek_device_dsp.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "models/vek_device_dsp.h"
 
-#include "models/record_json.h"
+#include "json/record_json.h"
 
 namespace vek {
 

@@ -19,8 +19,6 @@
 // after stopSession was called inside it; the session ends when onDiscovered
 // returns.
 
-#include "json/json_helper.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -65,12 +63,8 @@ private:
     NfcError error_;
 };
 
-// The tag found by a session: an opaque handle and the technology data the
-// service knows about it (reader, ATR, UID, tag kind), as a JSON object.
-struct NfcTag {
-    std::string handle;
-    Json data = Json::object();
-};
+// The tag found by a session (nfc/nfc_tag.h).
+struct NfcTag;
 
 // Whether NFC can be used now, and if not, what the user should do.
 struct NfcAvailability {

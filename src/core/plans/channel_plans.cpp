@@ -1,5 +1,6 @@
 #include "plans/channel_plans.h"
 
+#include "json/record_json.h"
 #include "log/debug_console.h"
 
 #include <algorithm>
@@ -57,14 +58,6 @@ void checkNumbering(const Plan& p)
     if (uhfUpper < uhfLower - 1 || uhfUpper > kLastChannelIndex)
         fail("uhf.upper", uhfUpper,
              "from uhf.lower - 1 to " + std::to_string(kLastChannelIndex) + ", the last index an image byte holds");
-}
-
-// A required nested record; its errors are named with the key ("dab.values").
-template <typename T>
-T nested(const Json& obj, const char* key)
-{
-    const Json& sub = json::reqObject(obj, key);
-    return json::within(key, [&] { return T::fromJson(sub); });
 }
 
 }  // namespace
@@ -150,10 +143,10 @@ Plan Plan::fromJson(const Json& j)
     Plan p;
     p.id = json::reqInt(j, "id");
     p.name = json::reqString(j, "name");
-    p.dab = nested<dabPlan>(j, "dab");
-    p.uhf = nested<BandPlan>(j, "uhf");
-    p.vhf = nested<BandPlan>(j, "vhf");
-    p.lte = nested<ltePlan>(j, "lte");
+    p.dab = records::reqRecord<dabPlan>(j, "dab");
+    p.uhf = records::reqRecord<BandPlan>(j, "uhf");
+    p.vhf = records::reqRecord<BandPlan>(j, "vhf");
+    p.lte = records::reqRecord<ltePlan>(j, "lte");
     checkNumbering(p);
     return p;
 }
@@ -203,11 +196,8 @@ Channel_Plans Channel_Plans::fromJson(const Json& j)
 
 Json Channel_Plans::toJson() const
 {
-    Json list = Json::array();
-    for (const auto& p : plans)
-        list.push_back(p.toJson());
     Json j = Json::object();
-    j["plans"] = std::move(list);
+    j["plans"] = records::toJsonList(plans);
     return j;
 }
 

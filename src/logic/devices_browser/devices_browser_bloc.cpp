@@ -2,6 +2,7 @@
 
 #include "assets/asset_store.h"
 #include "bloc/worker_task.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <stdexcept>

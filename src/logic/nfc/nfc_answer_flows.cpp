@@ -5,6 +5,7 @@
 #include "nfc/ndef_message.h"
 #include "nfc/nfc_frame_rules.h"
 #include "nfc/nfc_headers.h"
+#include "nfc/nfc_tag.h"
 
 namespace vek::nfc_flow {
 

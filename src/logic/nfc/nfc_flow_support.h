@@ -12,6 +12,7 @@
 #include "device/device_prompts.h"
 #include "nfc/nfc_model_catalogue.h"
 #include "nfc/nfc_operation.h"
+#include "nfc/nfc_tag_session.h"
 
 #include <QCoro/QCoroTask>
 

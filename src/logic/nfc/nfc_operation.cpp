@@ -2,6 +2,7 @@
 
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "nfc/nfc_tag_session.h"
 
 #include <QCoro/QCoroTimer>
 

@@ -12,7 +12,7 @@
 
 #include "nfc/nfc_failure.h"
 #include "nfc/nfc_state.h"
-#include "nfc/nfc_tag_session.h"
+#include "nfc/nfc_tag_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QTimer>
@@ -24,6 +24,8 @@
 #include <string>
 
 namespace vek {
+
+class NfcTagSession;
 
 // How long the machine waits for devices. The defaults are what the
 // amplifiers need; tests shorten them.

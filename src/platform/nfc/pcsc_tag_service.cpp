@@ -1,6 +1,7 @@
 #include "nfc/pcsc_tag_service.h"
 
 #include "log/debug_console.h"
+#include "nfc/nfc_tag.h"
 #include "nfc/storage_card_memory.h"
 #include "nfc/tag_profile.h"
 

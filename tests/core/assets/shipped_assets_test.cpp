@@ -4,6 +4,8 @@
 
 #include "shipped_assets.h"
 
+#include "json/json_helper.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

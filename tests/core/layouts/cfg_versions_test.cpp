@@ -2,6 +2,7 @@
 
 #include "../memory_asset_store.h"
 #include "../test_support.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "plans/channel_plans.h"
 
 #include "../memory_asset_store.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "files/config_file.h"
 #include "files/file_io.h"
 #include "flavor/custom_defaults.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 #include "logic_test_support.h"
 #include "scripted_file_dialogs.h"

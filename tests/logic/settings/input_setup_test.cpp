@@ -1,6 +1,7 @@
 #include "settings/input_setup.h"
 
 #include "editor_test_device.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "flavor/custom_defaults.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_frame_check.h"
+#include "nfc/nfc_tag.h"
 #include "nfc/pcsc_tag_service.h"
 #include "sim/simulated_nfc_readers.h"
 #include "sim/virtual_nfc_amplifier_factory.h"

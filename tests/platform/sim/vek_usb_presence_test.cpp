@@ -3,6 +3,7 @@
 
 #include "sim_test_support.h"
 
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "editors/slot/slot_detail_screen.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 #include "settings/input_dsp_widget.h"
 #include "settings/slot_dsp_widget.h"

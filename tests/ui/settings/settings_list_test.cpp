@@ -3,6 +3,7 @@
 
 #include "flavor/custom_defaults.h"
 #include "i18n/locale_settings.h"
+#include "json/json_helper.h"
 #include "models/vek_device.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/dsp_tile.h"

@@ -1,5 +1,7 @@
 #include "models/dsp_sub_models/dsp_info.h"
 
+#include "json/json_helper.h"
+
 namespace vek {
 
 Info Info::fromJson(const Json& j)

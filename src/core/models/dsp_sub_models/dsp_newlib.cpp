@@ -1,5 +1,7 @@
 #include "models/dsp_sub_models/dsp_newlib.h"
 
+#include "json/json_helper.h"
+
 namespace vek {
 
 Newlib Newlib::fromJson(const Json& j)

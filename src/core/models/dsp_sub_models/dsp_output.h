@@ -1,7 +1,8 @@
 #pragma once
 // The amplifier's output and its value records.
 
-#include "json/json_helper.h"
+#include "json/json_errors.h"
+#include "json/json_fwd.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "models/dsp_sub_models/dsp_slot.h"
 
-#include "models/record_json.h"
+#include "json/record_json.h"
 
 namespace vek {
 

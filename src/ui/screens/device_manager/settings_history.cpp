@@ -1,6 +1,7 @@
 #include "screens/device_manager/settings_history.h"
 
 #include "device/write_preview.h"
+#include "json/json_helper.h"
 #include "log/debug_console.h"
 
 namespace vek::ui {

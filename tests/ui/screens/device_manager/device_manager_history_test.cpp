@@ -9,6 +9,7 @@
 #include "editors/input/input_detail_screen.h"
 #include "editors/output/output_detail_screen.h"
 #include "editors/slot/slot_detail_screen.h"
+#include "json/json_helper.h"
 #include "logic/files/scripted_file_dialogs.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/extras_dsp_widget.h"

@@ -5,6 +5,7 @@
 #include "../device_manager/device_manager_test_support.h"
 #include "chart/channel_chart_widget.h"
 #include "i18n/strings.h"
+#include "json/json_helper.h"
 #include "settings/device_dsp_manager.h"
 
 #include <QLabel>

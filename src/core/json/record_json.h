@@ -1,6 +1,6 @@
 #pragma once
-// Reading helpers shared by the device records: nested records, lists of
-// records and enumerations, with errors that carry the full key path
+// Reading helpers shared by the records (descriptions, catalogues, layouts,
+// channel plans): nested records, lists of records and enumerations, with errors that carry the full key path
 // ("inputs[2].att.type: unknown InputAttenuationType \"DB\"").
 
 #include "json/json_helper.h"
