@@ -18,13 +18,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <iostream>
 
 namespace {
 
 using namespace vek;
 
-void fullFrame(benchmark::State& state, const std::string& profile)
+// `reader`: the documented reader whose rules the emulated tag follows
+// (generic, acr122u, acr1252u, utrust3700f).
+void fullFrame(benchmark::State& state, const std::string& profile, const std::string& reader = "generic")
 {
     const LogSink previous = setLogSink([](const LogRecord&) {});
     if (auto why = testing::PcscdTestBed::unusableBecause()) {
@@ -38,7 +41,7 @@ void fullFrame(benchmark::State& state, const std::string& profile)
         setLogSink(previous);
         return;
     }
-    bed.presentTag(0, {"--profile", profile, "--model", "40"});
+    bed.presentTag(0, {"--profile", profile, "--reader", reader, "--model", "40"});
     PcscTagService service(std::make_shared<PcscLiteSystem>());
     NfcGeneralHeader header(1, 40, 0, 101, 1, 2, 0);
     header.SetCFGsize(576);
@@ -47,14 +50,29 @@ void fullFrame(benchmark::State& state, const std::string& profile)
         bench::HeldTag held(service);
         const int commandsBefore = service.commandsSent();
         const double cpuBefore = bench::processCpuSeconds();
+        double writeMs = 0, readMs = 0;
+        int writeCommands = 0, readCommands = 0;
+        using Clock = std::chrono::steady_clock;
         for (auto _ : state) {
+            const int beforeWrite = service.commandsSent();
+            const auto start = Clock::now();
             if (!service.writeNfcRaw(frame))
                 state.SkipWithError("the write failed");
+            const auto written = Clock::now();
+            const int beforeRead = service.commandsSent();
             NfcBytes back = service.readNfcRaw(frame.size());
+            readMs += std::chrono::duration<double, std::milli>(Clock::now() - written).count();
+            writeMs += std::chrono::duration<double, std::milli>(written - start).count();
+            writeCommands += beforeRead - beforeWrite;
+            readCommands += service.commandsSent() - beforeRead;
             benchmark::DoNotOptimize(back);
         }
         const double frames = static_cast<double>(state.iterations());
         state.counters["commands/frame"] = (service.commandsSent() - commandsBefore) / frames;
+        state.counters["write_commands"] = writeCommands / frames;
+        state.counters["read_commands"] = readCommands / frames;
+        state.counters["write_ms"] = writeMs / frames;
+        state.counters["read_ms"] = readMs / frames;
         state.counters["process_cpu_us/frame"] = (bench::processCpuSeconds() - cpuBefore) * 1e6 / frames;
     }
     setLogSink(previous);
@@ -71,6 +89,20 @@ void BM_NfcFullFramePcscdType2(benchmark::State& state)
     fullFrame(state, "type2");
 }
 BENCHMARK(BM_NfcFullFramePcscdType2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The same on tags that take only what a documented reader takes.
+BENCHMARK_CAPTURE(fullFrame, Acr122uType2, std::string("type2"), std::string("acr122u"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(fullFrame, Acr1252uType2, std::string("type2"), std::string("acr1252u"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(fullFrame, UTrust3700fType2, std::string("type2"), std::string("utrust3700f"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
 
 // The floor: the same number of commands sent with pcsc-lite directly, on
 // the benchmark's own thread, without the tag service.
