@@ -11,6 +11,11 @@ constexpr std::uint8_t kInsGetData = 0xCA;
 constexpr std::uint8_t kInsReadBinary = 0xB0;
 constexpr std::uint8_t kInsUpdateBinary = 0xD6;
 constexpr int kLastAddressableBlock = 0xFFFF;
+// Identiv's transparent ISO 15693 exchange and the ISO 15693 commands in it.
+constexpr std::uint8_t kInsTransparent = 0xFC;
+constexpr std::uint8_t kIso15693ReadMultipleBlocks = 0x23;
+constexpr std::uint8_t kIso15693WriteSingleBlock = 0x21;
+constexpr int kLastOneByteBlock = 0xFF;
 
 NfcError errorOf(NfcErrorKind kind, std::string message)
 {
@@ -54,6 +59,58 @@ ApduBytes StorageCardMemory::readBinaryCommand(int block, int length)
 {
     return {kClass, kInsReadBinary, static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block & 0xFF),
             static_cast<std::uint8_t>(length & 0xFF)};
+}
+
+ApduBytes StorageCardMemory::readMultipleBlocksCommand(int block, int blocks)
+{
+    return {kClass,
+            kInsTransparent,
+            0x00,
+            0x00,
+            0x03,
+            kIso15693ReadMultipleBlocks,
+            static_cast<std::uint8_t>(block),
+            static_cast<std::uint8_t>(blocks - 1),
+            0x00};
+}
+
+ApduBytes StorageCardMemory::writeSingleBlockCommand(int block, std::span<const std::uint8_t> data)
+{
+    ApduBytes command(7 + data.size());
+    command[0] = kClass;
+    command[1] = kInsTransparent;
+    command[4] = static_cast<std::uint8_t>(2 + data.size());
+    command[5] = kIso15693WriteSingleBlock;
+    command[6] = static_cast<std::uint8_t>(block);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        command[7 + i] = data[i];
+    return command;
+}
+
+bool StorageCardMemory::ownCommands() const
+{
+    return profile_.commands == MemoryCommands::identivIso15693;
+}
+
+ApduBytes StorageCardMemory::readCommand(int block, int length) const
+{
+    return ownCommands() ? readMultipleBlocksCommand(block, length / profile_.blockSize)
+                         : readBinaryCommand(block, length);
+}
+
+ApduBytes StorageCardMemory::writeCommand(int block, std::span<const std::uint8_t> data) const
+{
+    return ownCommands() ? writeSingleBlockCommand(block, data) : updateBinaryCommand(block, data);
+}
+
+std::string StorageCardMemory::readName() const
+{
+    return ownCommands() ? "READ MULTIPLE BLOCKS" : "READ BINARY";
+}
+
+std::string StorageCardMemory::writeName() const
+{
+    return ownCommands() ? "WRITE SINGLE BLOCK" : "UPDATE BINARY";
 }
 
 ApduBytes StorageCardMemory::updateBinaryCommand(int block, std::span<const std::uint8_t> data)
@@ -149,7 +206,7 @@ ApduResponse StorageCardMemory::exchange(const ApduBytes& command, const std::st
 
 void StorageCardMemory::checkBlock(int block) const
 {
-    if (block > kLastAddressableBlock)
+    if (block > (ownCommands() ? kLastOneByteBlock : kLastAddressableBlock))
         throw TagMemoryError(errorOf(NfcErrorKind::unknown, "Block " + std::to_string(block) +
                                                                 " is beyond what the storage-card commands address."));
 }
@@ -162,7 +219,7 @@ NfcBytes StorageCardMemory::readUid()
 NfcBytes StorageCardMemory::readBlocks(int firstBlock, int length, const std::string& what)
 {
     checkBlock(firstBlock);
-    ApduResponse response = exchange(readBinaryCommand(firstBlock, length), what);
+    ApduResponse response = exchange(readCommand(firstBlock, length), what);
     if (response.data.size() < static_cast<std::size_t>(length))
         throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag answered " + what + " with " +
                                                                 bytesText(response.data.size()) + " instead of " +
@@ -184,9 +241,9 @@ NfcBytes StorageCardMemory::read(std::size_t count)
         const int length = static_cast<int>(std::min<std::size_t>(wholeBlocks, static_cast<std::size_t>(readBytes_)));
         const int block = profile_.firstUserBlock + static_cast<int>(out.size() / blockSize);
         checkBlock(block);
-        const std::string what = "READ BINARY of block " + std::to_string(block) + " (after " + bytesText(out.size()) +
-                                 " of " + std::to_string(count) + ")";
-        const ApduBytes command = readBinaryCommand(block, length);
+        const std::string what = readName() + " of block " + std::to_string(block) + " (after " +
+                                 bytesText(out.size()) + " of " + std::to_string(count) + ")";
+        const ApduBytes command = readCommand(block, length);
         ApduResponse response = transmit(command, what);
         if (!response.ok() && length > profile_.blockSize && refusesTheForm(response.statusWord)) {
             // This reader does not take reads of several blocks: one at a time.
@@ -240,16 +297,17 @@ void StorageCardMemory::checkRoomFor(std::size_t count)
     const int lastBlock = profile_.firstUserBlock + static_cast<int>((count - 1) / blockSize);
     checkBlock(lastBlock);
     const ApduResponse response =
-        transmit(readBinaryCommand(lastBlock, profile_.blockSize),
-                 "READ BINARY of block " + std::to_string(lastBlock) + " (the last one " + needed + ")");
+        transmit(readCommand(lastBlock, profile_.blockSize),
+                 readName() + " of block " + std::to_string(lastBlock) + " (the last one " + needed + ")");
     if (response.statusWord == 0x6A82)
         throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag is too small: it has no block " +
                                                                 std::to_string(lastBlock) + ", and " + needed +
                                                                 ". Nothing was written."));
     if (!response.ok())
-        throw TagMemoryError(errorOf(NfcErrorKind::unknown,
-                                     "The tag refused READ BINARY of block " + std::to_string(lastBlock) + ": status " +
-                                         describeStatusWord(response.statusWord) + ". Nothing was written."));
+        throw TagMemoryError(errorOf(NfcErrorKind::unknown, "The tag refused " + readName() + " of block " +
+                                                                std::to_string(lastBlock) + ": status " +
+                                                                describeStatusWord(response.statusWord) +
+                                                                ". Nothing was written."));
     roomChecked_ = count;
 }
 
@@ -266,13 +324,13 @@ void StorageCardMemory::write(std::span<const std::uint8_t> data)
         if (take < blockSize) {
             // The last block is only partly new: keep the bytes after the frame.
             blockBytes = readBlocks(block, profile_.blockSize,
-                                    "READ BINARY of the last block " + std::to_string(block) + progress);
+                                    readName() + " of the last block " + std::to_string(block) + progress);
             std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(written), take, blockBytes.begin());
         } else {
             blockBytes.assign(data.begin() + static_cast<std::ptrdiff_t>(written),
                               data.begin() + static_cast<std::ptrdiff_t>(written + take));
         }
-        exchange(updateBinaryCommand(block, blockBytes), "UPDATE BINARY of block " + std::to_string(block) + progress);
+        exchange(writeCommand(block, blockBytes), writeName() + " of block " + std::to_string(block) + progress);
         written += take;
     }
 }

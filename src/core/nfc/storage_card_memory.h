@@ -5,6 +5,9 @@
 //   READ BINARY    FF B0 <block high> <block low> <length>
 //   UPDATE BINARY  FF D6 <block high> <block low> <length> <data>
 //
+// or, for a profile that says so, Identiv's transparent ISO 15693 commands
+// (Read Multiple Blocks, Write Single Block; blocks 0 to 255).
+//
 // Reads ask for at most the profile's bytes per command. Readers differ in
 // what they take: one that refuses a read of several blocks (63 00, 67 00,
 // 6A 81, 6D 00, 6C xx) is asked again for one block, and one block per
@@ -68,6 +71,10 @@ public:
     static ApduBytes getUidCommand();
     static ApduBytes readBinaryCommand(int block, int length);
     static ApduBytes updateBinaryCommand(int block, std::span<const std::uint8_t> data);
+    // Identiv's transparent ISO 15693 commands: FF FC 00 00 03 23 <block>
+    // <blocks - 1> 00, and FF FC 00 00 <2 + n> 21 <block> <data>.
+    static ApduBytes readMultipleBlocksCommand(int block, int blocks);
+    static ApduBytes writeSingleBlockCommand(int block, std::span<const std::uint8_t> data);
 
     // "63 00 (the tag refused the operation)": a status word and its meaning.
     static std::string describeStatusWord(std::uint16_t statusWord);
@@ -75,6 +82,11 @@ public:
 private:
     ApduResponse exchange(const ApduBytes& command, const std::string& what);
     ApduResponse transmit(const ApduBytes& command, const std::string& what);
+    bool ownCommands() const;
+    ApduBytes readCommand(int block, int length) const;
+    ApduBytes writeCommand(int block, std::span<const std::uint8_t> data) const;
+    std::string readName() const;
+    std::string writeName() const;
     NfcBytes readBlocks(int firstBlock, int length, const std::string& what);
     void checkBlock(int block) const;
     std::optional<std::size_t> sizeFromCapabilityContainer();

@@ -20,12 +20,19 @@ namespace vek {
 
 enum class TagFamily { nfcForumType2, iso15693 };
 
+// The commands that reach the memory: the PC/SC storage-card commands (READ
+// BINARY, UPDATE BINARY), or, on Identiv uTrust readers, which offer ISO 15693
+// memory only that way, their transparent ISO 15693 commands (FF FC: Read
+// Multiple Blocks 23, Write Single Block 21).
+enum class MemoryCommands { storageCard, identivIso15693 };
+
 struct TagProfile {
     TagFamily family = TagFamily::nfcForumType2;
     std::string name;
     int blockSize = 4;       // bytes per block; every write is one block
     int firstUserBlock = 4;  // the application memory starts here
     int maxReadBytes = 16;   // bytes one READ BINARY may ask for (whole blocks)
+    MemoryCommands commands = MemoryCommands::storageCard;
 
     // NFC Forum Type 2: 4-byte blocks, blocks 0..3 hold the UID, the lock
     // bytes and the capability container; reads of 16 bytes.

@@ -1,5 +1,7 @@
 #include "nfc/pcsc_tag_service.h"
 
+#include "nfc/known_readers.h"
+
 #include "log/debug_console.h"
 #include "nfc/nfc_tag.h"
 #include "nfc/storage_card_memory.h"
@@ -317,7 +319,7 @@ void PcscTagService::waitAndHandleTag(const std::shared_ptr<Session>& session, S
     tag.data["atr"] = hexBytes(atr);
     NfcBytes uid;
     if (choice.profile) {
-        held->memory = std::make_unique<StorageCardMemory>(*held->connection, *choice.profile);
+        held->memory = std::make_unique<StorageCardMemory>(*held->connection, adaptedToReader(*choice.profile, reader));
         try {
             uid = held->memory->readUid();
         } catch (const TagMemoryError& e) {

@@ -10,6 +10,7 @@ constexpr std::uint8_t kClass = 0xFF;
 constexpr std::uint8_t kInsGetData = 0xCA;
 constexpr std::uint8_t kInsReadBinary = 0xB0;
 constexpr std::uint8_t kInsUpdateBinary = 0xD6;
+constexpr std::uint8_t kInsTransparent = 0xFC;
 
 ApduBytes statusWord(std::uint16_t sw)
 {
@@ -165,9 +166,33 @@ ApduBytes EmulatedNfcTag::respond(const ApduBytes& command, const ReaderRules& r
             return read(block, rules.answersOneBlock ? profile_.blockSize : command[4] == 0 ? 256 : command[4]);
         case kInsUpdateBinary:
             return update(block, command);
+        case kInsTransparent:
+            if (rules.identivTransparent && profile_.family == TagFamily::iso15693)
+                return transparent(command);
+            return statusWord(0x6D00);
         default:
             return statusWord(0x6D00);
     }
+}
+
+ApduBytes EmulatedNfcTag::transparent(const ApduBytes& command)
+{
+    // FF FC 00 00 Lc <ISO 15693 command> ...: 23 <block> <blocks - 1> (Le),
+    // 21 <block> <4 bytes>.
+    const std::size_t lc = command[4];
+    if (command.size() < 5 + lc || lc < 2)
+        return statusWord(0x6700);
+    const std::uint8_t iso = command[5];
+    const int block = command[6];
+    if (iso == 0x23 && lc == 3)
+        return read(block, (command[7] + 1) * profile_.blockSize);
+    if (iso == 0x21 && lc == 2 + static_cast<std::size_t>(profile_.blockSize)) {
+        ApduBytes update = {kClass, kInsUpdateBinary, 0x00, static_cast<std::uint8_t>(block),
+                            static_cast<std::uint8_t>(profile_.blockSize)};
+        update.insert(update.end(), command.begin() + 7, command.begin() + 7 + profile_.blockSize);
+        return this->update(block, update);
+    }
+    return statusWord(0x6A81);
 }
 
 ApduBytes EmulatedNfcTag::read(int block, int length)

@@ -72,6 +72,7 @@ private:
     ApduBytes respond(const ApduBytes& command, const ReaderRules& rules);
     std::optional<std::uint16_t> refusalOfReader(const ApduBytes& command, const ReaderRules& rules) const;
     ApduBytes read(int block, int length);
+    ApduBytes transparent(const ApduBytes& command);
     ApduBytes update(int block, const ApduBytes& command);
     std::uint8_t systemByte(std::size_t at) const;
 

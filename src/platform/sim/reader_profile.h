@@ -15,12 +15,15 @@ namespace vek::sim {
 
 // The reader's rules for one tag family.
 struct ReaderRules {
-    bool seesTag = true;             // false: a tag of this family never shows up on the reader
-    bool readBinary = true;          // READ BINARY offered for the family at all
-    int maxReadBytes = 16;           // a READ BINARY asking for more is refused; 0: one block
-    bool wholeBlocksOnly = true;     // a READ BINARY must ask for whole blocks
-    bool answersOneBlock = false;    // whatever it asks for, a READ BINARY gets one block
-    bool blockInP2Only = false;      // the block number in P2 with P1 = 00: blocks 0 to 255
+    bool seesTag = true;           // false: a tag of this family never shows up on the reader
+    bool readBinary = true;        // READ BINARY offered for the family at all
+    int maxReadBytes = 16;         // a READ BINARY asking for more is refused; 0: one block
+    bool wholeBlocksOnly = true;   // a READ BINARY must ask for whole blocks
+    bool answersOneBlock = false;  // whatever it asks for, a READ BINARY gets one block
+    bool blockInP2Only = false;    // the block number in P2 with P1 = 00: blocks 0 to 255
+    // Identiv's transparent ISO 15693 commands (FF FC: 23 Read Multiple
+    // Blocks, 21 Write Single Block of 4 bytes) reach the memory.
+    bool identivTransparent = false;
     std::uint16_t refusal = 0x6300;  // the status word of a form the reader does not take
 };
 

@@ -142,6 +142,43 @@ TEST(StorageCardMemory, CommandsHaveTheStorageCardForm)
     EXPECT_EQ(StorageCardMemory::readBinaryCommand(4, 16), hex("FF B0 00 04 10"));
     EXPECT_EQ(StorageCardMemory::readBinaryCommand(0x123, 4), hex("FF B0 01 23 04"));
     EXPECT_EQ(StorageCardMemory::updateBinaryCommand(0x105, hex("01 02 03 04")), hex("FF D6 01 05 04 01 02 03 04"));
+    // Identiv's transparent ISO 15693 Read Multiple Blocks and Write Single Block.
+    EXPECT_EQ(StorageCardMemory::readMultipleBlocksCommand(0x10, 4), hex("FF FC 00 00 03 23 10 03 00"));
+    EXPECT_EQ(StorageCardMemory::writeSingleBlockCommand(5, hex("01 02 03 04")),
+              hex("FF FC 00 00 06 21 05 01 02 03 04"));
+}
+
+TEST(StorageCardMemory, AProfileOfTheReadersOwnCommandsReadsAndWritesWithThem)
+{
+    TagProfile profile = TagProfile::type5();
+    profile.commands = MemoryCommands::identivIso15693;
+    profile.maxReadBytes = 16;
+    const Bytes m = counting(24, 0x60);
+    auto part = [&](std::size_t from, std::size_t n) { return Bytes(m.begin() + from, m.begin() + from + n); };
+    {
+        ScriptedCard card(
+            {ok("FF FC 00 00 03 23 00 03 00", part(0, 16)), ok("FF FC 00 00 03 23 04 01 00", part(16, 8))});
+        StorageCardMemory memory(card, profile);
+        EXPECT_EQ(memory.read(22), part(0, 22));
+        EXPECT_TRUE(card.finished());
+    }
+    {
+        ScriptedCard card({ok("FF FC 00 00 06 21 00 00 01 02 03"), ok("FF FC 00 00 03 23 01 00 00", hex("AA BB CC DD")),
+                           ok("FF FC 00 00 06 21 01 04 05 CC DD")});
+        StorageCardMemory memory(card, profile);
+        memory.write(counting(6));
+        EXPECT_TRUE(card.finished());
+    }
+    {
+        ScriptedCard card({status("FF FC 00 00 06 21 00 00 01 02 03", "6A 82")});
+        StorageCardMemory memory(card, profile);
+        try {
+            memory.write(counting(4));
+            ADD_FAILURE() << "write succeeded";
+        } catch (const TagMemoryError& e) {
+            EXPECT_NE(e.error().message.find("WRITE SINGLE BLOCK of block 0"), std::string::npos) << e.error().message;
+        }
+    }
 }
 
 TEST(StorageCardMemory, ReadsAskWholeBlocksAndAtMostTheProfilesBytesPerCommand)

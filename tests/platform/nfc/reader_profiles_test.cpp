@@ -41,10 +41,11 @@ struct Outcome {
 // it back; `discovered` stays false when no tag showed up within `wait`.
 Outcome roundTrip(const ReaderProfile& profile, const TagProfile& tagProfile,
                   std::shared_ptr<NfcAmplifierDevice>& deviceOut, ManualClock& time,
-                  std::chrono::milliseconds wait = 5s)
+                  std::chrono::milliseconds wait = 5s, std::string name = {})
 {
     auto readers = std::make_shared<SimulatedNfcReaders>();
-    const std::string name = profile.readerName + " 00 00";
+    if (name.empty())
+        name = profile.readerName + " 00 00";
     readers->plugReader(name, profile);
     auto device = std::make_shared<NfcAmplifierDevice>(kNfcModel, nfcImage(), kCustomer, 1024, time.clock());
     deviceOut = device;
@@ -99,9 +100,13 @@ TEST(ReaderProfiles, AFrameRoundTripsOnEveryReaderThatReachesTheTagsMemory)
     // takes them; one block per read on ISO 15693 and where the reader
     // answers one block whatever is asked (the first read asks for 16).
     const std::vector<Case> cases = {
-        {"generic", TagProfile::type2(), 38},      {"generic", TagProfile::type5(), 149},
-        {"acr122u", TagProfile::type2(), 38},      {"acr1252u", TagProfile::type2(), 38},
+        {"generic", TagProfile::type2(), 38},
+        {"generic", TagProfile::type5(), 149},
+        {"acr122u", TagProfile::type2(), 38},
+        {"acr1252u", TagProfile::type2(), 38},
         {"utrust3700f", TagProfile::type2(), 149},
+        // ISO 15693 through the reader's own Read Multiple Blocks, 4 blocks at a time.
+        {"utrust3700f", TagProfile::type5(), 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reader + ", " + c.tag.name);
@@ -143,12 +148,15 @@ TEST(ReaderProfiles, AReaderThatCannotSeeIso15693NeverShowsTheUnitAndIsKnownForI
     EXPECT_FALSE(readerCannotSeeIso15693("Some Desk Reader 00 00"));
 }
 
-TEST(ReaderProfiles, AReaderWithoutReadBinaryForIso15693FailsPlainlyAndWritesNothing)
+TEST(ReaderProfiles, AReaderWithoutReadBinaryForIso15693ThatIsNotKnownFailsPlainlyAndWritesNothing)
 {
+    // A uTrust under a name the tool does not know: it is asked with READ
+    // BINARY, which that reader refuses for ISO 15693.
     LogCapture quiet;
     ManualClock time;
     std::shared_ptr<NfcAmplifierDevice> device;
-    const Outcome o = roundTrip(*ReaderProfile::byKey("utrust3700f"), TagProfile::type5(), device, time);
+    const Outcome o =
+        roundTrip(*ReaderProfile::byKey("utrust3700f"), TagProfile::type5(), device, time, 5s, "Desk Reader 00 00");
     ASSERT_TRUE(o.discovered);
     EXPECT_TRUE(o.before.empty());
     EXPECT_FALSE(o.written);
@@ -156,4 +164,14 @@ TEST(ReaderProfiles, AReaderWithoutReadBinaryForIso15693FailsPlainlyAndWritesNot
     EXPECT_NE(o.error->message.find("6A 81"), std::string::npos) << o.error->message;
     EXPECT_NE(o.error->message.find("READ BINARY of block 0"), std::string::npos) << o.error->message;
     EXPECT_EQ(device->image(), o.imageAtStart);
+}
+
+TEST(ReaderProfiles, OnlyAnIso15693TagOnAUTrustReaderIsReachedThroughTheReadersOwnCommands)
+{
+    const std::string utrust = "Identiv uTrust 3700 F CL Reader [uTrust 3700 F CL Reader] 00 00";
+    EXPECT_EQ(adaptedToReader(TagProfile::type5(), utrust).commands, MemoryCommands::identivIso15693);
+    EXPECT_EQ(adaptedToReader(TagProfile::type5(), utrust).maxReadBytes, 16);
+    EXPECT_EQ(adaptedToReader(TagProfile::type2(), utrust), TagProfile::type2());
+    EXPECT_EQ(adaptedToReader(TagProfile::type5(), "ACS ACR1552 1S CL Reader PICC 00 00"), TagProfile::type5());
+    EXPECT_EQ(adaptedToReader(TagProfile::type5(), "Desk Reader 00 00"), TagProfile::type5());
 }
