@@ -76,6 +76,37 @@ read_write_every_model)
         cmp -s sim.img before.img || fail "model $model: a write with no edit changed the unit"
     done
     ;;
+passwd_then_read_write_read)
+    # On every NFC amplifier: a PIN change, then READ, WRITE with no edit and
+    # READ again with the new PIN. The write changes nothing; VX-7Q and
+    # VX-7Q/N leave no answer, so their PIN change and write are not
+    # confirmed, but the reads work all the same.
+    for model in 4 40 7 70; do
+        rm -f sim.img a.img b.img
+        run nfc read "$model" -o sim.img --simulate
+        expect_status 0
+        run nfc passwd "$model" --new-pin 456 --simulate --sim-image sim.img
+        if [ "$model" -eq 7 ] || [ "$model" -eq 70 ]; then
+            expect_failure "NOT CONFIRMED"
+        else
+            expect_status 0
+            [ "$(word_at sim.img 22)" -eq 456 ] || fail "model $model: the unit does not hold the new PIN"
+        fi
+        cp sim.img after_pin.img
+        run nfc read "$model" -o a.img --simulate --sim-image sim.img --pin 456
+        expect_status 0
+        run nfc write "$model" a.img --simulate --sim-image sim.img --pin 456
+        if [ "$model" -eq 7 ] || [ "$model" -eq 70 ]; then
+            expect_failure "WRITE NOT CONFIRMED"
+        else
+            expect_status 0
+        fi
+        cmp -s sim.img after_pin.img || fail "model $model: a write with no edit changed the unit"
+        run nfc read "$model" -o b.img --simulate --sim-image sim.img --pin 456
+        expect_status 0
+        cmp -s a.img b.img || fail "model $model: the second READ differs from the first"
+    done
+    ;;
 quiet_on_success)
     # A read and a write that succeed leave stderr empty; the trail is for -v.
     run nfc read 40 -o sim.img --simulate

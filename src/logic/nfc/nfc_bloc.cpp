@@ -167,7 +167,12 @@ QCoro::Task<void> NfcBloc::mapEventToState(NfcEvent event)
     } else if (const auto* read = event.as<NfcEvent_ReadThroughKOVR>()) {
         if (auto op = beginOperation("read through the relay programmer")) {
             emitState(NfcState_OpInProgress{t().readop()});
-            launch(op, nfc_flow::readConfiguration(op, context, {read->deviceId, Road::relay}));
+            nfc_flow::ReadRequest request;
+            request.deviceId = read->deviceId;
+            request.road = Road::relay;
+            request.size = read->size;
+            request.address = read->address;
+            launch(op, nfc_flow::readConfiguration(op, context, request));
         }
     } else if (const auto* read = event.as<NfcEvent_ReadForPsw>()) {
         if (auto op = beginOperation("read for the password change")) {

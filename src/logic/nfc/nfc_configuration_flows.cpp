@@ -135,7 +135,8 @@ QCoro::Task<void> readConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCon
         logInfo("READ from KOVR [Header 16 bytes][Payload " + std::to_string(model->payloadLenght()) + " bytes]",
                 kNfcLogTag);
 
-    UnitFrameRequest unit{request.deviceId, request.road, request.checkLibrary, request.support, request.fwmin};
+    UnitFrameRequest unit{request.deviceId, request.road, request.checkLibrary, request.support,
+                          request.fwmin,    request.size, request.address};
     QCoro::Task<std::optional<NfcBytes>> reading = readUnitFrame(op, context, *model, unit);
     const std::optional<NfcBytes> frame = co_await reading;
     if (!frame)
@@ -192,7 +193,8 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
 
     // The unit as it is now: its identity is kept and its configuration
     // backed up.
-    UnitFrameRequest unit{request.deviceId, request.road, request.checkLibrary, request.support, request.fwmin};
+    UnitFrameRequest unit{request.deviceId, request.road, request.checkLibrary, request.support,
+                          request.fwmin,    request.size, request.address};
     QCoro::Task<std::optional<NfcBytes>> reading = readUnitFrame(op, context, *model, unit);
     std::optional<NfcBytes> frame = co_await reading;
     if (!frame)

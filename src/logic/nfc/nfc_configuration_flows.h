@@ -23,6 +23,11 @@ struct ReadRequest {
     bool checkLibrary = false;
     bool support = false;
     int fwmin = 0;
+    // Relay programmer only: the image's length and the amplifier's
+    // configuration address, for asking the relay when its memory holds
+    // the answer to another command.
+    int size = 0;
+    std::uint32_t address = 0;
 };
 
 // Direct read: ReadedContent (the device's frame), PreviousOpError (the

@@ -175,10 +175,18 @@ ByteImage imageOf(const NfcBytes& frame, const NfcModel& model)
 
 QCoro::Task<std::optional<NfcTagSession::ReadResult>> askConfiguration(std::shared_ptr<NfcOperation> op,
                                                                        NfcFlowContext context, NfcModel model,
-                                                                       int deviceId)
+                                                                       UnitFrameRequest unit)
 {
-    NfcGeneralHeader header = NfcHeaders(context.customerId).readcfgHeader;
+    const int deviceId = unit.requiredId;
+    const NfcHeaders headers(context.customerId);
+    NfcGeneralHeader header = unit.road == Road::relay ? headers.ReadcfgKOVRHeader : headers.readcfgHeader;
     header.setDeviceID(deviceId);
+    if (unit.road == Road::relay) {
+        // As for a write through the relay: the length's low byte and the
+        // address in the amplifier's memory.
+        header.SetValue(unit.relaySize);
+        header.SetDSQstartAddress(unit.relayAddress);
+    }
     const NfcBytes request(header.buff().begin(), header.buff().end());
     QCoro::Task<NfcTagSession::WriteResult> writing = op->session().write(request);
     const NfcTagSession::WriteResult written = co_await writing;
@@ -232,13 +240,13 @@ QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation>
         failTagOperation(*op, read.error, NfcFailure::readFailed);
         co_return std::nullopt;
     }
-    if (request.road == Road::direct && !holdsConfigurationFrame(read.bytes)) {
+    if (!holdsConfigurationFrame(read.bytes)) {
         // The memory holds the answer to another command (a PIN change, an
-        // identification): the unit is asked for its configuration, which
-        // is what is read then. Nothing of the old answer is taken for it.
+        // identification): the unit, or the relay programmer, is asked for
+        // the configuration, which is what is read then. Nothing of the old
+        // answer is taken for it.
         logInfo("The memory holds no configuration: asking the device for it", kNfcLogTag);
-        QCoro::Task<std::optional<NfcTagSession::ReadResult>> asking =
-            askConfiguration(op, context, model, request.requiredId);
+        QCoro::Task<std::optional<NfcTagSession::ReadResult>> asking = askConfiguration(op, context, model, request);
         std::optional<NfcTagSession::ReadResult> asked = co_await asking;
         if (!asked)
             co_return std::nullopt;

@@ -90,6 +90,10 @@ struct UnitFrameRequest {
     bool checkLibrary = false;
     bool support = false;
     int fwmin = 0;
+    // Relay programmer only: what its read request carries (the image's
+    // length, the amplifier's configuration address).
+    int relaySize = 0;
+    std::uint32_t relayAddress = 0;
 };
 
 // Reads the unit's configuration frame and checks it: length, header CRC,

@@ -244,15 +244,20 @@ TEST(NfcBlocRead, TheRelayRoadReadsTheRelaysMemoryAndNamesAWrongAmplifierForTheR
         EXPECT_EQ(*wrong, (NfcState_WrongDeviceToKOVR{"VX-4Q", "VX-40", 40}));
     }
     {
-        // The system's own request still in the relay's memory.
-        NfcRig rig;
+        // The system's own request still in the relay's memory: the relay is
+        // asked for the configuration, and this one never answers.
+        NfcTimings timings = testTimings();
+        timings.answerTimeout = std::chrono::milliseconds(500);
+        NfcRig rig(timings);
         NfcAmplifierDevice& relay = rig.presentRelay(40);
         NfcDeviceFaults faults;
         faults.noAnswer = true;
         relay.setFaults(faults);
         relay.writeMemory(0, relay.configurationFrame(2));
         rig.run(NfcEvent_ReadThroughKOVR{40, false, 577, 0x3E000});
-        EXPECT_TRUE(rig.lastAs<NfcState_PreviousOpError>()) << rig.joined();
+        const auto* failed = rig.lastAs<NfcState_CommKO>();
+        ASSERT_TRUE(failed) << rig.joined();
+        EXPECT_EQ(failed->failure, NfcFailure::answerTimeout) << failed->detail;
     }
 }
 
@@ -268,6 +273,44 @@ TEST(NfcBlocRead, EveryNfcModelOfTheCatalogueIsReadDirectly)
         const auto* read = rig.lastAs<NfcState_ReadedContent>();
         ASSERT_TRUE(read) << rig.joined();
         EXPECT_EQ(read->content, frameOf(*rig.device));
+    }
+}
+
+// After an identification the memory holds the answer to it. A READ that
+// follows, through the relay or straight from an amplifier, still reads the
+// configuration, and never takes the identification's answer for a model.
+TEST(NfcBlocRead, AnIdentificationThenAReadReadsTheConfiguration)
+{
+    {
+        NfcRig rig;
+        NfcAmplifierDevice& relay = rig.presentRelay(40);
+        rig.run(NfcEvent_StartSearchSession{});
+        ASSERT_TRUE(rig.lastAs<NfcState_DeviceFound>()) << rig.joined();
+        rig.clearStates();
+        rig.run(NfcEvent_ReadThroughKOVR{40, false, 577, 0x3E000});
+        const auto* read = rig.lastAs<NfcState_ReadedContent>();
+        ASSERT_TRUE(read) << rig.joined();
+        const ByteImage image = rig.deviceImage();
+        ASSERT_GE(read->content.size(), 16 + image.size());
+        EXPECT_EQ(ByteImage(read->content.begin() + 16, read->content.begin() + 16 + image.size()), image);
+        EXPECT_EQ(read->content[1], 40);
+        EXPECT_EQ(relay.requestsAnswered(), 2) << "the identification, then the request for the configuration";
+    }
+    {
+        // An amplifier asked who is behind it answers as itself; its next
+        // READ is its own configuration.
+        NfcRig rig;
+        NfcAmplifierDevice& device = rig.present(40);
+        rig.run(NfcEvent_StartSearchSession{});
+        rig.clearStates();
+        rig.run(directRead(40));
+        const auto* read = rig.lastAs<NfcState_ReadedContent>();
+        ASSERT_TRUE(read) << rig.joined();
+        const ByteImage image = rig.deviceImage();
+        ASSERT_GE(read->content.size(), 16 + image.size());
+        EXPECT_EQ(ByteImage(read->content.begin() + 16, read->content.begin() + 16 + image.size()), image);
+        EXPECT_EQ(read->content[1], 40);
+        EXPECT_GE(device.requestsAnswered(), 1);
     }
 }
 

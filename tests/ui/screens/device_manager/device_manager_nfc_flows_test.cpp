@@ -349,24 +349,36 @@ TEST(DeviceManagerNfcFlows, ReadThenWriteWithNoEditLeavesEveryNfcModelAsItWas)
 // device" taken from the answer's bytes).
 TEST(DeviceManagerNfcFlows, PinChangeThenReadWriteReadWorkInARow)
 {
-    for (const auto& [model, name] : {std::pair<int, const char*>{4, "VX-4Q"}, {40, "VX-40"}}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        int model;
+        const char* name;
+        VekDeviceType type;
+        bool acknowledges;  // VX-7Q and VX-7Q/N leave no answer to a write or a PIN
+    };
+    for (const Case& c :
+         {Case{4, "VX-4Q", VekDeviceType::DSPNFC, true}, Case{40, "VX-40", VekDeviceType::DSPNFC, true},
+          Case{7, "VX-7Q", VekDeviceType::MSPNFC, false}, Case{70, "VX-7Q/N", VekDeviceType::MSPNFC, false}}) {
+        SCOPED_TRACE(c.name);
         NfcManagerRig rig;
-        rig.present(model);
-        rig.open(model, name);
+        rig.present(c.model);
+        rig.open(c.model, c.name, c.type);
         rig.prompts->answers = {true};
         rig.prompts->passwords = {456, 456, 456, 456, 456};
         rig.run(&DeviceManagerScreen::changePassword);
-        ASSERT_EQ(rig.prompts->lastToast(), q(t().pswwritten()));
+        ASSERT_EQ(rig.prompts->lastToast(), c.acknowledges ? q(t().pswwritten()) : q(t().nfc_notconfirmed()));
+        rig.device->poll();  // a unit that does not answer still acts on what it holds
         const ByteImage afterPin = rig.deviceImage();
         for (auto flow : {&DeviceManagerScreen::read, &DeviceManagerScreen::write, &DeviceManagerScreen::read}) {
             rig.prompts->goToAnswers = {false};
             rig.run(flow);
-            EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+            const bool unconfirmedWrite = flow == &DeviceManagerScreen::write && !c.acknowledges;
+            EXPECT_EQ(rig.prompts->lastToast(), unconfirmedWrite ? q(t().nfc_notconfirmed()) : q(t().opresult()));
             EXPECT_TRUE(rig.prompts->goToAnswers.size() == 1) << "a wrong-device question was asked";
         }
         EXPECT_EQ(rig.deviceImage(), afterPin);
-        EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 456);
+        if (c.acknowledges) {
+            EXPECT_EQ(rig.screen->shownDescription()->info.psw_usr, 456);
+        }
     }
 }
 
