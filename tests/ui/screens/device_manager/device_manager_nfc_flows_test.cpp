@@ -7,6 +7,7 @@
 #include "device/device_pin.h"
 #include "files/config_backup.h"
 #include "i18n/locale_settings.h"
+#include "nfc/nfc_bloc.h"
 #include "nfc/pcsc_tag_service.h"
 #include "settings/device_dsp_manager.h"
 #include "shell/app_settings.h"
@@ -519,6 +520,50 @@ TEST(DeviceManagerNfcFlows, ARelayWriteNeedsARelayReadOfTheModelFirst)
 
     rig.run(&DeviceManagerScreen::read);
     EXPECT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+}
+
+// The relay route as an installer takes it: the identification names VX-40
+// behind the relay programmer, and the page it opens, "(KOVR) --> VX-40",
+// reads, writes and reads again through the relay. VX-40's shipped
+// description has no relay address, so the test gives it one.
+TEST(DeviceManagerNfcFlows, APageTheRelayIdentificationOpensReadsAndWritesThroughTheRelay)
+{
+    NfcManagerRig rig;
+    const std::string path = "assets/configs/devs/dummy/40.json";
+    std::string description = *rig.assets->readText(path);
+    description.insert(description.find('{') + 1, "\"dsqCfgAddress\": \"3E000\",");
+    auto patched = std::make_shared<PatchedAssets>(sourceAssets());
+    patched->put(path, description);
+    rig.assets = patched;
+    sim::NfcAmplifierDevice& relay = rig.present(40);
+    relay.actAsRelayProgrammer(40);
+
+    // The identification, as the relay identification screen runs it.
+    {
+        NfcBloc identify(NfcBlocSetup{rig.service, rig.assets, DummyDefaults(), nullptr, nullptr, quickTimings()});
+        std::optional<NfcState_DeviceFound> found;
+        QObject context;
+        identify.listen(&context, [&](const NfcState& state) {
+            if (const auto* f = state.as<NfcState_DeviceFound>())
+                found = *f;
+        });
+        identify.add(NfcEvent_StartSearchSession{});
+        ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
+        EXPECT_EQ(found->id, 40);
+        ASSERT_TRUE(waitFor([&] { return !rig.service->sessionOpen(); }));
+    }
+
+    rig.open(40, "(KOVR) --> VX-40", VekDeviceType::DSPKOVR);
+    const ByteImage before = rig.deviceImage();
+    for (auto flow : {&DeviceManagerScreen::read, &DeviceManagerScreen::write, &DeviceManagerScreen::read}) {
+        rig.prompts->goToAnswers = {false};
+        rig.run(flow);
+        ASSERT_EQ(rig.prompts->lastToast(), q(t().opresult()));
+        EXPECT_EQ(rig.prompts->goToAnswers.size(), 1u) << "a wrong-device question was asked";
+    }
+    EXPECT_EQ(rig.deviceImage(), before) << "READ then WRITE with no edit changes nothing";
+    EXPECT_EQ(rig.screen->deviceImage(), before);
+    EXPECT_GE(relay.requestsAnswered(), 2) << "the identification, then the relay was asked for the configuration";
 }
 
 TEST(DeviceManagerNfcFlows, WithoutAReaderTheUserIsToldWhy)
