@@ -105,7 +105,7 @@ DeviceManagerScreen* openDevice(MainWindow& window, int id, const char* name)
 {
     RouteArgs args;
     args.title = QString::fromLatin1(name);
-    args.customValues = &FlavorDefaults();
+    args.customValues = &VekUsbDefaults();
     args.device = std::make_shared<VekDevice>(name, id, VekDeviceType::DSPUSB);
     auto* screen =
         dynamic_cast<DeviceManagerScreen*>(window.navigator()->replaceNamed(QStringLiteral("device_manager"), args));
@@ -143,7 +143,6 @@ int runChild(const QString& mode, int argc, char** argv)
     }
 
     LocaleSettings::setLocale(AppLocale::en);
-    setFlavorDefaults(VekUsbDefaults());
     logSuccess(t().hello("main VEK USB"), "main VEK USB");
     QTemporaryDir settingsDir;
     AppRuntime runtime(AppOptions{.simulate = true, .settingsFile = settingsDir.filePath(QStringLiteral("bench.ini"))});
@@ -413,7 +412,6 @@ int main(int argc, char** argv)
     ProbedApplication app(argc, argv);
     gProgram = QApplication::applicationFilePath();
     LocaleSettings::setLocale(AppLocale::en);
-    setFlavorDefaults(VekUsbDefaults());
     setLogSink([](const LogRecord&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

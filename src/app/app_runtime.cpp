@@ -48,7 +48,7 @@ constexpr const char* kLogTag = "main VEK USB";
 AppRuntime::AppRuntime(const AppOptions& options)
 {
     services_.assets = std::make_shared<QtResourceAssetStore>();
-    services_.flavor = &FlavorDefaults();
+    services_.flavor = options.flavor ? options.flavor : &VekUsbDefaults();
     services_.simulation = options.simulate;
     services_.planSources = std::make_shared<const DvbPlanSources>();
     services_.settings =

@@ -40,6 +40,8 @@ struct AppOptions {
     // remembered: the user's settings when empty, else this file (the
     // screenshot tour keeps the user's settings out of its pictures).
     QString settingsFile;
+    // The flavor the program runs as; it lives for the whole run.
+    const CustomDefaults* flavor = &VekUsbDefaults();
 };
 
 class AppRuntime {

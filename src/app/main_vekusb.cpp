@@ -118,13 +118,14 @@ int main(int argc, char** argv)
     const auto toolkitListener = vek::LocaleSettings::addListener([&toolkitTexts](vek::AppLocale locale) {
         QMetaObject::invokeMethod(&toolkitTexts, [&toolkitTexts, locale] { toolkitTexts.apply(locale); });
     });
-    vek::setFlavorDefaults(nfcFlavor ? vek::DummyDefaults() : vek::VekUsbDefaults());
-    const std::string mainTag = "main " + vek::FlavorDefaults().appTitle;
+    const vek::CustomDefaults& flavor = nfcFlavor ? vek::DummyDefaults() : vek::VekUsbDefaults();
+    options.flavor = &flavor;
+    const std::string mainTag = "main " + flavor.appTitle;
     vek::logSuccess(vek::t().hello(mainTag), mainTag);
     if (nfcFlavor)
         QGuiApplication::setDesktopFileName(QStringLiteral("example.vek_electronics.vekusb.nfc"));
     QApplication::setWindowIcon(vek::ui::icons::icon(nfcFlavor ? QStringLiteral("nfc") : QStringLiteral("usb"),
-                                                     vek::ui::toQColor(vek::FlavorDefaults().colorPrimary)));
+                                                     vek::ui::toQColor(flavor.colorPrimary)));
 
     std::unique_ptr<vek::ui::AppRuntime> made;
     try {

@@ -89,7 +89,7 @@ void TourContext::home()
     if (navigator.current() == nullptr || navigator.current()->objectName() != QLatin1String("devicesBrowser")) {
         RouteArgs args;
         args.title = QStringLiteral("Home");
-        args.customValues = &FlavorDefaults();
+        args.customValues = &VekUsbDefaults();
         navigator.replaceNamed(QStringLiteral("devices_browser"), args);
     }
     settle(400);
@@ -102,7 +102,7 @@ DeviceManagerScreen* TourContext::openModel(int model, const QString& name, QSiz
         window.resize(windowSize);
     RouteArgs args;
     args.title = name;
-    args.customValues = &FlavorDefaults();
+    args.customValues = &VekUsbDefaults();
     args.device = std::make_shared<VekDevice>(name.toStdString(), model, VekDeviceType::DSPUSB);
     auto* screen = qobject_cast<DeviceManagerScreen*>(navigator.pushNamed(QStringLiteral("device_manager"), args));
     if (screen)
@@ -244,7 +244,6 @@ int main(int argc, char** argv)
     }
     // Pictures in English whatever the machine's language; the log stays quiet.
     vek::LocaleSettings::setLocale(checkLanguages ? vek::AppLocale::it : vek::AppLocale::en);
-    vek::setFlavorDefaults(vek::VekUsbDefaults());
     vek::setLogSink([](const vek::LogRecord&) {});
     return vek::ui::runTour(arguments.at(1), checkLanguages);
 }

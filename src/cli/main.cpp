@@ -184,7 +184,6 @@ int main(int argc, char** argv)
             flavor = &DummyDefaults();
         else
             throw UsageError("unknown flavor: " + flavorName + " (usb or nfc)");
-        setFlavorDefaults(*flavor);
 
         DirectoryAssetStore assets(findAssetRoot(args.option("--assets"), std::getenv("VEK_ASSET_ROOT"),
                                                  executablePath(argc > 0 ? argv[0] : nullptr),

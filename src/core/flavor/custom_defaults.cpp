@@ -1,7 +1,6 @@
 #include "flavor/custom_defaults.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace vek {
 namespace {
@@ -70,18 +69,6 @@ CustomDefaults makeDummy()
     return d;
 }
 
-std::mutex& flavorMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-const CustomDefaults*& flavorInForce()
-{
-    static const CustomDefaults* current = nullptr;
-    return current;
-}
-
 }  // namespace
 
 const CustomDefaults& VekUsbDefaults()
@@ -94,27 +81,6 @@ const CustomDefaults& DummyDefaults()
 {
     static const CustomDefaults d = makeDummy();
     return d;
-}
-
-const CustomDefaults& FlavorDefaults()
-{
-    std::lock_guard lock(flavorMutex());
-    if (!flavorInForce())
-        flavorInForce() = &DummyDefaults();
-    return *flavorInForce();
-}
-
-void setFlavorDefaults(const CustomDefaults& flavor)
-{
-    // Flavor records live for the whole run; keep a stable copy of anything else.
-    static CustomDefaults custom;
-    std::lock_guard lock(flavorMutex());
-    if (&flavor == &VekUsbDefaults() || &flavor == &DummyDefaults()) {
-        flavorInForce() = &flavor;
-    } else {
-        custom = flavor;
-        flavorInForce() = &custom;
-    }
 }
 
 }  // namespace vek

@@ -56,9 +56,4 @@ inline constexpr const char* kDefaultSupportEmail = "support@vek-electronics.exa
 const CustomDefaults& VekUsbDefaults();
 const CustomDefaults& DummyDefaults();
 
-// The flavor in force. It is DummyDefaults until the program's entry point
-// chooses its own flavor.
-const CustomDefaults& FlavorDefaults();
-void setFlavorDefaults(const CustomDefaults& flavor);
-
 }  // namespace vek

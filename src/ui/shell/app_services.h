@@ -52,8 +52,8 @@ struct AppServices {
     // How long NFC operations wait for a device's answers (shorter for the
     // simulated amplifiers, which answer at once).
     NfcTimings nfcTimings;
-    // The flavor in force (the same record as FlavorDefaults()).
-    const CustomDefaults* flavor = &FlavorDefaults();
+    // The flavor the program runs as (a record that lives for the whole run).
+    const CustomDefaults* flavor = &VekUsbDefaults();
     // Running on the simulated USB bus with virtual amplifiers.
     bool simulation = false;
     // The transmitter tables and channel files the filter planner reads;
