@@ -33,7 +33,8 @@ QString qs(const std::string& s)
 // the label beside it.
 class DrawerEntryButton : public QAbstractButton {
 public:
-    DrawerEntryButton(const DrawerEntry& entry, const CustomDefaults& flavor, QWidget* parent)
+    // `textScale`: the desktop's font scale on the drawer's screen.
+    DrawerEntryButton(const DrawerEntry& entry, const CustomDefaults& flavor, double textScale, QWidget* parent)
         : QAbstractButton(parent),
           badge_(toQColor(flavor.colorPrimary)),
           icon_(icons::icon(entry.icon, toQColor(flavor.colorText)))
@@ -42,9 +43,9 @@ public:
         setAccessibleName(entry.label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        // Drawn at the inverse of the user's text scale: nominal size whatever the desktop scaling.
+        // Drawn at the inverse of the desktop's text scale: nominal size whatever the scaling.
         QFont f = font();
-        f.setPointSizeF(12.0 / userTextScale());
+        f.setPointSizeF(12.0 / (textScale > 0.0 ? textScale : 1.0));
         f.setWeight(QFont::Medium);
         setFont(f);
         setMinimumHeight(56);
@@ -105,7 +106,7 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
 
     entries_ = entriesFor(*flavor_);
     for (const DrawerEntry& entry : entries_) {
-        auto* button = new DrawerEntryButton(entry, *flavor_, this);
+        auto* button = new DrawerEntryButton(entry, *flavor_, systemTextScale(this), this);
         connect(button, &QAbstractButton::clicked, this, [this, entry]() {
             logInfo(entry.logLine, kLogTag);
             RouteArgs next;

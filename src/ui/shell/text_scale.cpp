@@ -3,23 +3,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <atomic>
-
 namespace vek::ui {
-
-namespace {
-std::atomic<double> gUserTextScale{1.0};
-}
-
-double userTextScale()
-{
-    return gUserTextScale.load();
-}
-
-void setUserTextScale(double scale)
-{
-    gUserTextScale.store(scale > 0.0 ? scale : 1.0);
-}
 
 double systemTextScale(const QWidget* widget)
 {

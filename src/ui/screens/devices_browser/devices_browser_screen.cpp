@@ -124,7 +124,6 @@ void DevicesBrowserScreen::onState(const DevicesBrowserState& state)
 void DevicesBrowserScreen::rebuild()
 {
     const double scale = systemTextScale(this);
-    setUserTextScale(scale);
     logInfo("User Text scale is: " + scaleText(scale), kLogTag);
     if (!catalogue_) {
         body_->setCurrentWidget(loading_);

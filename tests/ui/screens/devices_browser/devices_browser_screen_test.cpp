@@ -104,7 +104,7 @@ TEST_F(DevicesBrowserTest, OneTabPerCategoryExceptNoNfcWithMarksForUsbModels)
     EXPECT_FALSE(log.contains("_genTabItem -> Add KOVR (NO NFC) category"));
     EXPECT_TRUE(log.contains("_genTabViewItem -> Add VX-7 NFC device in NFC category"));
     EXPECT_TRUE(log.contains("User Text scale is: "));
-    EXPECT_GT(userTextScale(), 0.0);
+    EXPECT_GT(systemTextScale(browser), 0.0);
 
     std::vector<std::string> registered;
     for (const VekDeviceUsb& record : services.usb->vekDeviceUsbList())
