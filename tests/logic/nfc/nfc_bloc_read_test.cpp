@@ -281,36 +281,33 @@ TEST(NfcBlocRead, EveryNfcModelOfTheCatalogueIsReadDirectly)
 // configuration, and never takes the identification's answer for a model.
 TEST(NfcBlocRead, AnIdentificationThenAReadReadsTheConfiguration)
 {
-    {
+    struct Case {
+        std::string name;
+        bool relay;
+    };
+    // An amplifier asked who is behind it answers as itself; its next READ is
+    // its own configuration.
+    for (const Case& c : {Case{"through the relay", true}, Case{"an amplifier", false}}) {
+        SCOPED_TRACE(c.name);
         NfcRig rig;
-        NfcAmplifierDevice& relay = rig.presentRelay(40);
+        NfcAmplifierDevice& device = c.relay ? rig.presentRelay(40) : rig.present(40);
         rig.run(NfcEvent_StartSearchSession{});
-        ASSERT_TRUE(rig.lastAs<NfcState_DeviceFound>()) << rig.joined();
+        if (c.relay) {
+            ASSERT_TRUE(rig.lastAs<NfcState_DeviceFound>()) << rig.joined();
+        }
         rig.clearStates();
-        rig.run(NfcEvent_ReadThroughKOVR{40, false, 577, 0x3E000});
+        if (c.relay)
+            rig.run(NfcEvent_ReadThroughKOVR{40, false, 577, 0x3E000});
+        else
+            rig.run(directRead(40));
         const auto* read = rig.lastAs<NfcState_ReadedContent>();
         ASSERT_TRUE(read) << rig.joined();
         const ByteImage image = rig.deviceImage();
         ASSERT_GE(read->content.size(), 16 + image.size());
         EXPECT_EQ(ByteImage(read->content.begin() + 16, read->content.begin() + 16 + image.size()), image);
         EXPECT_EQ(read->content[1], 40);
-        EXPECT_EQ(relay.requestsAnswered(), 2) << "the identification, then the request for the configuration";
-    }
-    {
-        // An amplifier asked who is behind it answers as itself; its next
-        // READ is its own configuration.
-        NfcRig rig;
-        NfcAmplifierDevice& device = rig.present(40);
-        rig.run(NfcEvent_StartSearchSession{});
-        rig.clearStates();
-        rig.run(directRead(40));
-        const auto* read = rig.lastAs<NfcState_ReadedContent>();
-        ASSERT_TRUE(read) << rig.joined();
-        const ByteImage image = rig.deviceImage();
-        ASSERT_GE(read->content.size(), 16 + image.size());
-        EXPECT_EQ(ByteImage(read->content.begin() + 16, read->content.begin() + 16 + image.size()), image);
-        EXPECT_EQ(read->content[1], 40);
-        EXPECT_GE(device.requestsAnswered(), 1);
+        // The identification, then the request for the configuration.
+        EXPECT_EQ(device.requestsAnswered(), 2);
     }
 }
 
