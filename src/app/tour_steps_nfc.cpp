@@ -69,7 +69,8 @@ sim::NfcAmplifierDevice& present(TourContext& tour, int model)
     return *nfc().device;
 }
 
-DeviceManagerScreen* openNfcModel(TourContext& tour, int model, const std::string& name)
+DeviceManagerScreen* openNfcModel(TourContext& tour, int model, const std::string& name,
+                                  std::chrono::milliseconds noTagHintAfter = std::chrono::seconds(20))
 {
     nfcHome(tour);
     RouteArgs args;
@@ -83,6 +84,7 @@ DeviceManagerScreen* openNfcModel(TourContext& tour, int model, const std::strin
     deps.nfc = nfc().service;
     deps.nfcTimings = nfc().timings();
     deps.settings = tour.runtime.services().settings;
+    deps.nfcNoTagHintAfter = noTagHintAfter;
     auto* screen = new DeviceManagerScreen(args, std::move(deps));
     screen->setRouteArgs(args);
     QCoro::Task<std::any> shown = tour.navigator.push(screen);
@@ -122,14 +124,15 @@ bool waitForDialog()
 
 const TourStepRegistration waiting{
     110, "nfc-waiting-panel", [](TourContext& tour) {
-        DeviceManagerScreen* screen = openNfcModel(tour, 40, "VX-40");
+        // Nothing on the reader: the panel asks for the device and, the wait
+        // going on, says what kind of reader is needed.
+        DeviceManagerScreen* screen = openNfcModel(tour, 40, "VX-40", std::chrono::milliseconds(300));
         if (!screen)
             return;
-        // Nothing on the reader yet: the panel asks for the device.
         QCoro::Task<void> reading = screen->read();
         Q_UNUSED(reading);
         TourContext::waitUntil([screen] { return screen->nfcWaitingPanel() != nullptr; });
-        TourContext::settle(600);
+        TourContext::settle(900);
     }};
 
 const TourStepRegistration readDone{111, "nfc-read-done", [](TourContext& tour) {
