@@ -86,4 +86,8 @@ inline constexpr std::size_t kImageUserPassword = 22;  // the user password, low
 inline constexpr std::size_t kTemperatureNowByte = kPayloadStart;
 inline constexpr std::size_t kTemperatureHighestByte = kPayloadStart + 1;
 
+// In the answer to kSetUserPassword: the password the device now holds, low
+// byte; high byte next (in place of bytes 0 and 1).
+inline constexpr std::size_t kPasswordAnswerByte = 0;
+
 }  // namespace vek::nfc_frame
