@@ -20,6 +20,7 @@
 #include "fuzz_support.h"
 
 #include "nfc/crc16_helper.h"
+#include "nfc/nfc_frame_layout.h"
 #include "nfc/nfc_general_header.h"
 #include "nfc/nfc_headers.h"
 #include "nfc/nfc_memory_map.h"
@@ -28,6 +29,11 @@ namespace {
 
 using namespace vek;
 using namespace vek::fuzz;
+using namespace vek::nfc_frame;
+
+// The user password of a configuration frame, low byte first.
+constexpr std::size_t kPasswordLow = kPayloadStart + kImageUserPassword;
+constexpr std::size_t kPasswordHigh = kPasswordLow + 1;
 
 std::uint16_t bitwiseCrc16Arc(std::span<const std::uint8_t> bytes)
 {
@@ -43,8 +49,8 @@ std::uint16_t bitwiseCrc16Arc(std::span<const std::uint8_t> bytes)
 void expectHeaderCrc(const NfcGeneralHeader& h, const char* after)
 {
     const auto& b = h.buff();
-    const std::uint16_t crc = bitwiseCrc16Arc(std::span(b).first(14));
-    if (b[14] != (crc & 0xFF) || b[15] != (crc >> 8))
+    const std::uint16_t crc = bitwiseCrc16Arc(std::span(b).first(kHeaderCrcByte));
+    if (b[kHeaderCrcByte] != (crc & 0xFF) || b[kHeaderCrcByte + 1] != (crc >> 8))
         fuzzFail(std::string("header CRC stale after ") + after);
 }
 
@@ -57,9 +63,10 @@ void checkParsers(std::span<const std::uint8_t> frame)
     } else {
         if (!header)
             fuzzFail("no header parsed from " + std::to_string(frame.size()) + " bytes");
-        if (header->byte0() != frame[0] || header->deviceId() != frame[1] || header->customerId() != frame[2] ||
-            header->command() != frame[3] || header->byte4() != frame[4] || header->direction() != frame[5] ||
-            header->payloadLenght() != frame[6] + 256 * frame[7])
+        if (header->byte0() != frame[kByte0] || header->deviceId() != frame[kIdByte] ||
+            header->customerId() != frame[kCustomerByte] || header->command() != frame[kCommandByte] ||
+            header->byte4() != frame[kByte4] || header->direction() != frame[kDirectionByte] ||
+            header->payloadLenght() != frame[kPayloadLenghtByte] + 256 * frame[kPayloadLenghtByte + 1])
             fuzzFail("the parsed header differs from the frame's bytes");
         expectHeaderCrc(*header, "parsing");
     }
@@ -77,10 +84,10 @@ void checkParsers(std::span<const std::uint8_t> frame)
 
     try {
         const int psw = NfcGeneralHeader::getPSW(frame);
-        if (frame.size() < 40 || psw != frame[39] * 256 + frame[38])
+        if (frame.size() <= kPasswordHigh || psw != frame[kPasswordHigh] * 256 + frame[kPasswordLow])
             fuzzFail("the password read from a frame of " + std::to_string(frame.size()) + " bytes");
     } catch (const NfcFrameError&) {
-        if (frame.size() >= 40)
+        if (frame.size() > kPasswordHigh)
             fuzzFail("the password of a frame of " + std::to_string(frame.size()) + " bytes was refused");
     }
 }
@@ -97,15 +104,17 @@ void checkCrcs(std::span<const std::uint8_t> frame, int payloadLenght)
     if (Crc16Helper::checkCrc16(frame, payloadLenght) != sound)
         fuzzFail(sound ? "checkCrc16 refused a frame whose CRCs hold"
                        : "checkCrc16 passed a frame whose CRCs do not hold");
-    if (report.header.has_value() != (frame.size() >= 16))
+    if (report.header.has_value() != (frame.size() >= kHeaderSize))
         fuzzFail("header CRC compared on a frame of " + std::to_string(frame.size()) + " bytes");
-    if (report.header && report.header->calculated != bitwiseCrc16Arc(frame.first(14)))
+    if (report.header && report.header->calculated != bitwiseCrc16Arc(frame.first(kHeaderCrcByte)))
         fuzzFail("header CRC computed over the wrong bytes");
-    const std::size_t crcAt = static_cast<std::size_t>(payloadLenght) + 14;
+    // The payload is the data, then its two CRC bytes.
+    const std::size_t crcAt = kPayloadStart + static_cast<std::size_t>(payloadLenght) - 2;
     const bool fits = payloadLenght >= 3 && frame.size() >= crcAt + 2;
     if (report.configuration.has_value() != fits)
         fuzzFail("configuration CRC compared where it does not fit, or not where it does");
-    if (report.configuration && report.configuration->calculated != bitwiseCrc16Arc(frame.subspan(16, crcAt - 16)))
+    if (report.configuration &&
+        report.configuration->calculated != bitwiseCrc16Arc(frame.subspan(kPayloadStart, crcAt - kPayloadStart)))
         fuzzFail("configuration CRC computed over the wrong bytes");
 }
 
@@ -153,7 +162,7 @@ void decodeAsConfiguration(std::span<const std::uint8_t> frame)
     const auto map = NfcMemoryMap::generateFromBuffer(frame);
     if (!map)
         return;
-    const ShippedModel* model = tables.modelWithId(frame[1]);
+    const ShippedModel* model = tables.modelWithId(frame[kIdByte]);
     if (!model)
         return;
     VekDeviceDsp device = ownCopy(model->description);

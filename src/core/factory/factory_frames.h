@@ -79,7 +79,7 @@ struct FactoryFrame {
 
 class FactoryFrames {
 public:
-    static constexpr int kSpecialDeviceId = 252;
+    static constexpr int kSpecialDeviceId = nfc_frame::kSpecialCommandId;
     static constexpr std::size_t kBarcodeLength = 19;
     static constexpr long long kMaxFourBytes = 0xFFFFFFFFLL;
     static constexpr std::uint32_t kUpgradeBaseAddress = 0x38000;

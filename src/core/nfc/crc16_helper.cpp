@@ -1,6 +1,7 @@
 #include "nfc/crc16_helper.h"
 
 #include "log/debug_console.h"
+#include "nfc/nfc_frame_layout.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -10,6 +11,8 @@ namespace vek {
 namespace {
 
 constexpr const char* kTag = "crc16";
+constexpr std::size_t kHeaderCrcIndex = nfc_frame::kHeaderCrcByte;
+constexpr std::size_t kPayloadStart = nfc_frame::kPayloadStart;
 
 constexpr std::array<std::uint16_t, 16> buildNibbleTable()
 {
@@ -66,11 +69,9 @@ std::optional<std::size_t> configurationCrcIndex(int payloadLenght)
 {
     if (payloadLenght < 3)
         return std::nullopt;
-    return static_cast<std::size_t>(payloadLenght) + 14;
+    // The payload is the data, then its two CRC bytes.
+    return kPayloadStart + static_cast<std::size_t>(payloadLenght) - 2;
 }
-
-constexpr std::size_t kHeaderCrcIndex = 14;
-constexpr std::size_t kPayloadStart = 16;
 
 // Logs one part of checkCrc16 and answers whether its CRC holds; throws when
 // the frame is too short for it.

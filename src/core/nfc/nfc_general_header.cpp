@@ -3,18 +3,36 @@
 #include "log/debug_console.h"
 
 namespace vek {
+
+using namespace nfc_frame;
+
 namespace {
 
 constexpr const char* kTag = "nfc_map_memory_v1";
 
-constexpr std::uint8_t kFreshValue = 0xD2;
-constexpr std::uint32_t kFreshDsqStartAddress = 0x0007E000;
-constexpr std::size_t kUserPasswordLow = 38;
-constexpr std::size_t kUserPasswordHigh = 39;
+// The user password of a configuration frame, low byte first.
+constexpr std::size_t kUserPasswordLow = kPayloadStart + kImageUserPassword;
+constexpr std::size_t kUserPasswordHigh = kUserPasswordLow + 1;
 
 std::uint8_t lowByte(int value)
 {
     return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// The start address into its four bytes, lowest first.
+void putAddress(std::array<std::uint8_t, NfcGeneralHeader::kSize>& buff, std::uint32_t address)
+{
+    buff[kAddressByte] = static_cast<std::uint8_t>(address & 0xFF);
+    buff[kAddressByte + 1] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
+    buff[kAddressByte + 2] = static_cast<std::uint8_t>((address >> 16) & 0xFF);
+    buff[kAddressByte + 3] = static_cast<std::uint8_t>((address >> 24) & 0xFF);
+}
+
+// The payload length into its two bytes, low byte first.
+void putPayloadLenght(std::array<std::uint8_t, NfcGeneralHeader::kSize>& buff, int payloadLenght)
+{
+    buff[kPayloadLenghtByte] = lowByte(payloadLenght);
+    buff[kPayloadLenghtByte + 1] = lowByte(payloadLenght >> 8);
 }
 
 void checkPayloadLenght(int payloadLenght)
@@ -37,47 +55,44 @@ NfcGeneralHeader::NfcGeneralHeader(int byte0, int deviceId, int customerId, int 
       payloadLenght_(payloadLenght)
 {
     checkPayloadLenght(payloadLenght);
-    buff_[0] = lowByte(byte0);
-    buff_[1] = lowByte(deviceId);
-    buff_[2] = lowByte(customerId);
-    buff_[3] = lowByte(command);
-    buff_[4] = lowByte(byte4);
-    buff_[5] = lowByte(direction);
-    buff_[6] = lowByte(payloadLenght);
-    buff_[7] = lowByte(payloadLenght >> 8);
-    buff_[8] = kFreshValue;
-    buff_[9] = static_cast<std::uint8_t>(kFreshDsqStartAddress & 0xFF);
-    buff_[10] = static_cast<std::uint8_t>((kFreshDsqStartAddress >> 8) & 0xFF);
-    buff_[11] = static_cast<std::uint8_t>((kFreshDsqStartAddress >> 16) & 0xFF);
-    buff_[12] = static_cast<std::uint8_t>((kFreshDsqStartAddress >> 24) & 0xFF);
-    buff_[13] = 0;
+    buff_[kByte0] = lowByte(byte0);
+    buff_[kIdByte] = lowByte(deviceId);
+    buff_[kCustomerByte] = lowByte(customerId);
+    buff_[kCommandByte] = lowByte(command);
+    buff_[kByte4] = lowByte(byte4);
+    buff_[kDirectionByte] = lowByte(direction);
+    putPayloadLenght(buff_, payloadLenght);
+    buff_[kValueByte] = lowByte(kFreshValue);
+    putAddress(buff_, kFreshAddress);
+    buff_[kReservedByte] = 0;
     CRCcalc();
 }
 
 std::uint32_t NfcGeneralHeader::dsqStartAddress() const
 {
-    return static_cast<std::uint32_t>(buff_[9]) | static_cast<std::uint32_t>(buff_[10]) << 8 |
-           static_cast<std::uint32_t>(buff_[11]) << 16 | static_cast<std::uint32_t>(buff_[12]) << 24;
+    return static_cast<std::uint32_t>(buff_[kAddressByte]) | static_cast<std::uint32_t>(buff_[kAddressByte + 1]) << 8 |
+           static_cast<std::uint32_t>(buff_[kAddressByte + 2]) << 16 |
+           static_cast<std::uint32_t>(buff_[kAddressByte + 3]) << 24;
 }
 
 void NfcGeneralHeader::CRCcalc()
 {
-    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(buff_).first(14));
-    buff_[14] = static_cast<std::uint8_t>(crc & 0xFF);
-    buff_[15] = static_cast<std::uint8_t>(crc >> 8);
+    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(buff_).first(kHeaderCrcByte));
+    buff_[kHeaderCrcByte] = static_cast<std::uint8_t>(crc & 0xFF);
+    buff_[kHeaderCrcByte + 1] = static_cast<std::uint8_t>(crc >> 8);
 }
 
 void NfcGeneralHeader::setDeviceID(int id)
 {
     deviceId_ = lowByte(id);
-    buff_[1] = lowByte(id);
+    buff_[kIdByte] = lowByte(id);
     CRCcalc();
 }
 
 void NfcGeneralHeader::setCustomerID(int id)
 {
     customerId_ = lowByte(id);
-    buff_[2] = lowByte(id);
+    buff_[kCustomerByte] = lowByte(id);
     CRCcalc();
 }
 
@@ -89,8 +104,7 @@ void NfcGeneralHeader::SetCFGsize(int size)
     payloadLenght_ = size + 3;
     if (logEnabled(LogLevel::Info))
         logInfo("new payload lenght is " + std::to_string(size) + "+2+1", kTag);
-    buff_[6] = lowByte(payloadLenght_);
-    buff_[7] = lowByte(payloadLenght_ >> 8);
+    putPayloadLenght(buff_, payloadLenght_);
     CRCcalc();
 }
 
@@ -98,10 +112,7 @@ void NfcGeneralHeader::SetDSQstartAddress(std::uint32_t address)
 {
     if (logEnabled(LogLevel::Info))
         logInfo("dsq start address will be " + std::to_string(address), kTag);
-    buff_[9] = static_cast<std::uint8_t>(address & 0xFF);
-    buff_[10] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
-    buff_[11] = static_cast<std::uint8_t>((address >> 16) & 0xFF);
-    buff_[12] = static_cast<std::uint8_t>((address >> 24) & 0xFF);
+    putAddress(buff_, address);
     CRCcalc();
 }
 
@@ -109,7 +120,7 @@ void NfcGeneralHeader::SetValue(int value)
 {
     if (logEnabled(LogLevel::Info))
         logInfo("buff[8] =  " + std::to_string(value), kTag);
-    buff_[8] = lowByte(value);
+    buff_[kValueByte] = lowByte(value);
     CRCcalc();
 }
 
@@ -127,13 +138,14 @@ std::optional<NfcGeneralHeader> NfcGeneralHeader::generateFromBuffer(std::span<c
         logError("Buffer Lenght is not ok", kTag);
         return std::nullopt;
     }
-    const std::uint16_t calculated = Crc16Helper::calcCrc16(frame.first(14));
-    const int stored = frame[15] * 256 + frame[14];
+    const std::uint16_t calculated = Crc16Helper::calcCrc16(frame.first(kHeaderCrcByte));
+    const int stored = frame[kHeaderCrcByte + 1] * 256 + frame[kHeaderCrcByte];
     if (logEnabled(LogLevel::Info))
         logInfo("NfcGeneralHeader.generateFromBuffer CRC -> crcCalc " + std::to_string(calculated) + " == crcStored " +
                     std::to_string(stored) + " ?",
                 kTag);
-    return NfcGeneralHeader(frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[7] * 256 + frame[6]);
+    return NfcGeneralHeader(frame[kByte0], frame[kIdByte], frame[kCustomerByte], frame[kCommandByte], frame[kByte4],
+                            frame[kDirectionByte], frame[kPayloadLenghtByte + 1] * 256 + frame[kPayloadLenghtByte]);
 }
 
 NfcFrame NfcGeneralHeader::frameWith(std::span<const std::uint8_t> data, CrcLogging logging) const

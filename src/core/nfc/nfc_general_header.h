@@ -1,22 +1,12 @@
 #pragma once
 // The 16-byte command header that opens every NFC frame exchanged with an
-// amplifier or the relay programmer:
-//
-//   0      1 (always, in the headers built here)
-//   1      deviceId (model id; 255 fresh, 252 for special commands)
-//   2      customerId (customer number of the flavor)
-//   3      command (100..114)
-//   4      1 (always)
-//   5      direction (2 = written by us; 1/170 answer, 187 refusal)
-//   6..7   payloadLenght (bytes after the header, data plus its CRC)
-//   8      value (one-byte parameter; 0xD2 fresh)
-//   9..12  dsqStartAddress (0x0007E000 fresh)
-//   13     0
-//   14..15 CRC-16 of bytes 0..13
-//
-// Multi-byte fields are little-endian. Every setter keeps the CRC current.
+// amplifier or the relay programmer; where each field sits and what its
+// codes mean is in nfc/nfc_frame_layout.h. The headers built here have
+// byte 0 and byte 4 at 1, and a fresh value and start address until a
+// setter changes them. Every setter keeps the CRC current.
 
 #include "nfc/crc16_helper.h"
+#include "nfc/nfc_frame_layout.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +29,7 @@ public:
 
 class NfcGeneralHeader {
 public:
-    static constexpr std::size_t kSize = 16;
+    static constexpr std::size_t kSize = nfc_frame::kHeaderSize;
     static constexpr int kMaxPayloadLenght = 0xFFFF;
 
     // Bytes 0..5 take the low 8 bits of the first six values, bytes 6..7 the
@@ -54,7 +44,7 @@ public:
     int byte4() const { return byte4_; }
     int direction() const { return direction_; }
     int payloadLenght() const { return payloadLenght_; }
-    int value() const { return buff_[8]; }
+    int value() const { return buff_[nfc_frame::kValueByte]; }
     std::uint32_t dsqStartAddress() const;
 
     // The 16 header bytes, CRC included.

@@ -1,38 +1,35 @@
 #include "nfc/nfc_headers.h"
 
 namespace vek {
-namespace {
 
-constexpr int kFirstByte = 1;
-constexpr int kFreshDeviceId = 255;
-constexpr int kFifthByte = 1;
-constexpr int kDirectionRequest = 2;
+using namespace nfc_frame;
+
+namespace {
 
 NfcGeneralHeader requestHeader(int customerId, int command, int payloadLenght)
 {
-    return NfcGeneralHeader(kFirstByte, kFreshDeviceId, customerId, command, kFifthByte, kDirectionRequest,
-                            payloadLenght);
+    return NfcGeneralHeader(kByte0Value, kFreshDeviceId, customerId, command, kByte4Value, kRequest, payloadLenght);
 }
 
 }  // namespace
 
 NfcHeaders::NfcHeaders(int customerId)
-    : readcfgHeader(requestHeader(customerId, 100, 0)),
-      writecfgHeader(requestHeader(customerId, 101, 0)),
-      ReadcfgKOVRHeader(requestHeader(customerId, 100, 0)),
-      WritecfgKOVRHeader(requestHeader(customerId, 101, 0)),
-      askIDHeader(requestHeader(customerId, 103, 0)),
-      setSerialHeader(requestHeader(customerId, 102, 6)),
-      setPreattenHeader(requestHeader(customerId, 103, 3)),
-      setBarcodeHeader(requestHeader(customerId, 104, 22)),
-      setPswHeader(requestHeader(customerId, 105, 4)),
-      enableUPGRADEHeader(requestHeader(customerId, 106, 111)),
-      getTempHeader(requestHeader(customerId, 107, 2)),
-      setPwmHeader(requestHeader(customerId, 109, 5)),
-      setLegacyHeader(requestHeader(customerId, 110, 4)),
-      enableCOLLAUDOHeader(requestHeader(customerId, 111, 2)),
-      setUbMaxAGC(requestHeader(customerId, 113, 6)),
-      setSerialAndBarcode(requestHeader(customerId, 114, 26))
+    : readcfgHeader(requestHeader(customerId, kReadConfiguration, 0)),
+      writecfgHeader(requestHeader(customerId, kWriteConfiguration, 0)),
+      ReadcfgKOVRHeader(requestHeader(customerId, kReadConfiguration, 0)),
+      WritecfgKOVRHeader(requestHeader(customerId, kWriteConfiguration, 0)),
+      askIDHeader(requestHeader(customerId, kIdentify, 0)),
+      setSerialHeader(requestHeader(customerId, kSetSerial, 6)),
+      setPreattenHeader(requestHeader(customerId, kSetPreAttenuator, 3)),
+      setBarcodeHeader(requestHeader(customerId, kSetBarcode, 22)),
+      setPswHeader(requestHeader(customerId, kSetUserPassword, 4)),
+      enableUPGRADEHeader(requestHeader(customerId, kUpgrade, 111)),
+      getTempHeader(requestHeader(customerId, kTemperature, 2)),
+      setPwmHeader(requestHeader(customerId, kSetPwm, 5)),
+      setLegacyHeader(requestHeader(customerId, kSetLegacy, 4)),
+      enableCOLLAUDOHeader(requestHeader(customerId, kFactoryTest, 2)),
+      setUbMaxAGC(requestHeader(customerId, kSetMaxUbAgc, 6)),
+      setSerialAndBarcode(requestHeader(customerId, kSerialAndBarcode, 26))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "log/debug_console.h"
 #include "nfc/crc16_helper.h"
+#include "nfc/nfc_frame_layout.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -14,18 +15,17 @@ namespace vek {
 namespace {
 
 constexpr const char* kTag = "factory_nfc";
-constexpr std::size_t kHeaderSize = NfcGeneralHeader::kSize;
-constexpr std::uint8_t kDirectionRequest = 2;
-constexpr std::uint8_t kDirectionAtRest = 1;
-constexpr std::uint8_t kDirectionAnswer = 0xAA;
-constexpr std::uint8_t kDirectionRefused = 0xBB;
+using nfc_frame::kCommandByte;
+using nfc_frame::kDirectionByte;
+using nfc_frame::kHeaderCrcByte;
+using nfc_frame::kHeaderSize;
 
 bool headerSound(const NfcBytes& answer)
 {
     if (answer.size() < kHeaderSize)
         return false;
-    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(answer).first(14), CrcLogging::Silent);
-    return (answer[14] | answer[15] << 8) == crc;
+    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(answer).first(kHeaderCrcByte), CrcLogging::Silent);
+    return (answer[kHeaderCrcByte] | answer[kHeaderCrcByte + 1] << 8) == crc;
 }
 
 std::string errorText(const std::optional<NfcError>& error, const std::string& fallback)
@@ -165,7 +165,7 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
                         outcomeText(result.outcome) + ": " + errorText(service->lastError(), "read failed");
                     break;
                 }
-                if (answer[5] != kDirectionRequest) {
+                if (answer[kDirectionByte] != nfc_frame::kRequest) {
                     answered = true;
                     break;
                 }
@@ -183,13 +183,13 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
                 break;
             }
             const bool sound = headerSound(answer);
-            if (sound && answer[5] == kDirectionRefused) {
+            if (sound && answer[kDirectionByte] == nfc_frame::kNotForMe) {
                 result.outcome = ExchangeOutcome::refused;
                 result.message = outcomeText(result.outcome);
                 break;
             }
-            if (!sound || answer[3] != step.frame.command ||
-                (answer[5] != kDirectionAnswer && answer[5] != kDirectionAtRest)) {
+            if (!sound || answer[kCommandByte] != step.frame.command ||
+                (answer[kDirectionByte] != nfc_frame::kAnswer && answer[kDirectionByte] != nfc_frame::kAtRest)) {
                 result.outcome = ExchangeOutcome::strangeAnswer;
                 result.message = outcomeText(result.outcome);
                 break;

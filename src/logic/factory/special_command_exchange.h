@@ -16,6 +16,7 @@
 
 #include "factory/factory_frames.h"
 #include "factory/unit_serial_reading.h"
+#include "nfc/nfc_frame_layout.h"
 #include "nfc/nfc_tag_service.h"
 
 #include <QObject>
@@ -43,7 +44,7 @@ enum class ExchangeOutcome {
 
 struct ExchangeStep {
     FactoryFrame frame;
-    std::size_t answerBytes = 16;  // how much of the answer to read
+    std::size_t answerBytes = nfc_frame::kHeaderSize;  // how much of the answer to read
 };
 
 struct ExchangeResult {

@@ -2,6 +2,7 @@
 
 #include "factory/production_barcode.h"
 #include "log/debug_console.h"
+#include "nfc/nfc_frame_layout.h"
 
 #include <cstdio>
 
@@ -10,8 +11,8 @@ namespace {
 
 constexpr const char* kTag = "GeneralValueWidget";
 constexpr const char* kAlert = "Writing setting";
-constexpr int kTemperatureCommand = 107;
-constexpr std::size_t kTemperatureAnswer = 18;
+// The answer to a temperature request, up to the highest temperature.
+constexpr std::size_t kTemperatureAnswer = nfc_frame::kTemperatureHighestByte + 1;
 
 std::string hexAddress(std::uint32_t address)
 {
@@ -56,9 +57,11 @@ SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, i
 
 std::optional<TemperatureReading> SpecialValueSender::temperatureOf(const NfcBytes& answer)
 {
-    if (answer.size() < kTemperatureAnswer || answer[3] != kTemperatureCommand || (answer[5] != 0xAA && answer[5] != 1))
+    if (answer.size() < kTemperatureAnswer || answer[nfc_frame::kCommandByte] != nfc_frame::kTemperature ||
+        (answer[nfc_frame::kDirectionByte] != nfc_frame::kAnswer &&
+         answer[nfc_frame::kDirectionByte] != nfc_frame::kAtRest))
         return std::nullopt;
-    return TemperatureReading{answer[16], answer[17]};
+    return TemperatureReading{answer[nfc_frame::kTemperatureNowByte], answer[nfc_frame::kTemperatureHighestByte]};
 }
 
 void SpecialValueSender::keepProductionLog(const QString& folder, ModelLayoutLookup layoutOf)
@@ -112,7 +115,7 @@ std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long
         } else {
             const FactoryFrame frame = frames.specialValue(kind, number, text, globalPassword);
             logDebug("all: " + frame.loggable(), kTag);
-            steps.push_back({frame, kind == SpecialValue::Temperature ? kTemperatureAnswer : 16});
+            steps.push_back({frame, kind == SpecialValue::Temperature ? kTemperatureAnswer : nfc_frame::kHeaderSize});
         }
     } catch (const std::invalid_argument& e) {
         return e.what();

@@ -11,18 +11,17 @@ namespace vek {
 namespace {
 
 constexpr const char* kTag = "factory_nfc";
-constexpr int kCommandSetSerial = 102;
-constexpr int kCommandSerialAndBarcode = 114;
 
 bool headerSound(const NfcBytes& header)
 {
-    const std::uint16_t crc = Crc16Helper::calcCrc16(std::span(header).first(14), CrcLogging::Silent);
-    return (header[14] | header[15] << 8) == crc;
+    const std::uint16_t crc =
+        Crc16Helper::calcCrc16(std::span(header).first(nfc_frame::kHeaderCrcByte), CrcLogging::Silent);
+    return (header[nfc_frame::kHeaderCrcByte] | header[nfc_frame::kHeaderCrcByte + 1] << 8) == crc;
 }
 
 int payloadLenghtOf(const NfcBytes& header)
 {
-    return header[6] | header[7] << 8;
+    return header[nfc_frame::kPayloadLenghtByte] | header[nfc_frame::kPayloadLenghtByte + 1] << 8;
 }
 
 UnitSerial unknown(std::string why)
@@ -81,7 +80,7 @@ std::optional<UnitSerial> readUnitSerial(const TagMemoryReader& read, const Mode
     }
 
     const bool programmingAnswer = id == nfc_frame::kSpecialCommandId && direction == nfc_frame::kAnswer &&
-                                   (command == kCommandSerialAndBarcode || command == kCommandSetSerial);
+                                   (command == nfc_frame::kSerialAndBarcode || command == nfc_frame::kSetSerial);
     if (!programmingAnswer)
         return unknown("its memory holds the answer to command " + std::to_string(command) + ", not its configuration");
     // The data: serial (2 bytes), global password (2 bytes), then for 114 the

@@ -11,9 +11,9 @@ namespace vek::nfc_flow {
 
 namespace {
 
-constexpr int kIdentifyValue = 48;
 constexpr std::uint32_t kIdentifyAddress = 0x7E000;
-constexpr std::size_t kValueSize = 18;
+// The answer to a temperature request, up to the highest temperature.
+constexpr std::size_t kValueSize = nfc_frame::kTemperatureHighestByte + 1;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
     logDebug(op->session().tag().value_or(NfcTag{}).data.dump(), kNfcLogTag);
 
     NfcGeneralHeader header = NfcHeaders(context.customerId).askIDHeader;
-    header.SetValue(kIdentifyValue);
+    header.SetValue(nfc_frame::kIdentifyValue);
     header.SetDSQstartAddress(kIdentifyAddress);
     const NfcBytes request(header.buff().begin(), header.buff().end());
     logDebug("Sending ASK ID request to KOVR: " + bytesText(request), kNfcLogTag);

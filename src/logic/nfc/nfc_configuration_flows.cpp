@@ -249,7 +249,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         co_return;
     const std::string backupPath = *kept;
 
-    NfcGeneralHeader header(1, 255, context.customerId, 101, 1, 2, 0);
+    NfcGeneralHeader header = NfcHeaders(context.customerId).writecfgHeader;
     const NfcBytes outgoing = configurationRequest(context, request, image, header);
     logInfo(std::string(relay ? "Sending WR request to KOVR: " : "NfcBloc-> Go to Write Step2 with ") +
                 (relay ? bytesText(header.buff()) : std::to_string(image.size()) + " saved raw bytes"),
@@ -389,7 +389,8 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
     }
     // The device answers with the password it now holds in bytes 0..1 (low
     // byte first). Neither the answer nor the comparison is logged.
-    if ((ack.bytes[1] << 8 | ack.bytes[0]) == request.password) {
+    if ((ack.bytes[nfc_frame::kPasswordAnswerByte + 1] << 8 | ack.bytes[nfc_frame::kPasswordAnswerByte]) ==
+        request.password) {
         logSuccess("NfcBloc-> password confirmed by the device", kNfcLogTag);
         op->finish(NfcState_OpDone{}, NfcStopMessage::success(t().pswwritten()));
     } else {

@@ -371,8 +371,9 @@ bool answerHeaderSound(const NfcBytes& answer)
 {
     if (answer.size() < nfc_frame::kHeaderSize)
         return false;
-    const std::uint16_t stored = static_cast<std::uint16_t>(answer[14] | answer[15] << 8);
-    return Crc16Helper::calcCrc16(std::span(answer).first(14), CrcLogging::Silent) == stored;
+    const std::uint16_t stored =
+        static_cast<std::uint16_t>(answer[nfc_frame::kHeaderCrcByte] | answer[nfc_frame::kHeaderCrcByte + 1] << 8);
+    return Crc16Helper::calcCrc16(std::span(answer).first(nfc_frame::kHeaderCrcByte), CrcLogging::Silent) == stored;
 }
 
 }  // namespace vek::nfc_flow

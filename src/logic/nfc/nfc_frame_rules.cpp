@@ -71,8 +71,10 @@ NfcFrameVerdict checkFrameRead(std::span<const std::uint8_t> frame, int payloadL
         return {NfcFrameProblem::tooShort,
                 "the frame read has " + std::to_string(frame.size()) + " bytes, not even a whole header"};
     // The header first: it says which model the frame comes from.
-    const std::uint16_t stored = static_cast<std::uint16_t>(frame[14] | frame[15] << 8);
-    const bool headerSound = Crc16Helper::calcCrc16(frame.first(14), CrcLogging::Silent) == stored;
+    const std::uint16_t stored =
+        static_cast<std::uint16_t>(frame[nfc_frame::kHeaderCrcByte] | frame[nfc_frame::kHeaderCrcByte + 1] << 8);
+    const bool headerSound =
+        Crc16Helper::calcCrc16(frame.first(nfc_frame::kHeaderCrcByte), CrcLogging::Silent) == stored;
     logInfo(std::string("Read <HEADER> CRC ") + (headerSound ? "ok" : "MISMATCH"), kTag);
     if (!headerSound)
         return {NfcFrameProblem::headerCrc, "the CRC of the frame's header does not hold: the frame is damaged"};
@@ -80,7 +82,7 @@ NfcFrameVerdict checkFrameRead(std::span<const std::uint8_t> frame, int payloadL
         return {NfcFrameProblem::otherModel, "the frame comes from model " + std::to_string(frame[nfc_frame::kIdByte]) +
                                                  ", not from model " + std::to_string(requiredId)};
     // A frame that declares less than the model's image and CRC cannot hold them.
-    const int declared = frame[6] | frame[7] << 8;
+    const int declared = frame[nfc_frame::kPayloadLenghtByte] | frame[nfc_frame::kPayloadLenghtByte + 1] << 8;
     if (declared < payloadLenght) {
         logError("the frame declares " + std::to_string(declared) + " bytes after its header, the model's " +
                      std::to_string(payloadLenght),

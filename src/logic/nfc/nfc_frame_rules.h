@@ -1,12 +1,13 @@
 #pragma once
 // The rules a frame read from an NFC device (an amplifier's own memory or
 // the relay programmer's) must pass before it is used, and how frames are
-// shown in the log. Frame layout: a 16-byte header (model id in byte 1,
-// direction in byte 5), then the configuration image (frame byte 16 + k is
-// image byte k; bytes 18 and 19 hold the hardware and firmware releases),
-// then the CRC-16 of the image.
+// shown in the log. The frame's layout (header fields, direction codes,
+// commands) is in nfc/nfc_frame_layout.h; in a configuration frame, frame
+// byte 16 + k is image byte k, and bytes 18 and 19 hold the hardware and
+// firmware releases.
 
 #include "models/device_records.h"
+#include "nfc/nfc_frame_layout.h"
 #include "nfc/nfc_tag_service.h"
 
 #include <optional>
@@ -16,21 +17,9 @@
 namespace vek {
 
 namespace nfc_frame {
-inline constexpr std::size_t kHeaderSize = 16;
-inline constexpr std::size_t kIdByte = 1;
-inline constexpr std::size_t kCommandByte = 3;
-inline constexpr std::size_t kDirectionByte = 5;
-// The command of a frame that carries the device's configuration.
-inline constexpr int kReadConfiguration = 100;
-inline constexpr std::size_t kHardwareByte = 18;
-inline constexpr std::size_t kFirmwareByte = 19;
-// The direction byte of a frame read back.
-inline constexpr int kRequest = 2;     // this program's own request, not acted on yet
-inline constexpr int kAtRest = 1;      // the device's configuration
-inline constexpr int kAnswer = 170;    // the device's answer
-inline constexpr int kNotForMe = 187;  // the device refuses a request addressed to another model
-// The device id of the special commands (password and factory values).
-inline constexpr int kSpecialCommandId = 252;
+// The releases in a configuration frame (frame bytes, not image bytes).
+inline constexpr std::size_t kHardwareByte = kPayloadStart + kImageHardware;
+inline constexpr std::size_t kFirmwareByte = kPayloadStart + kImageFirmware;
 }  // namespace nfc_frame
 
 // Whether frame byte 1 names model `id`. Info line "CheckID-> Device ID

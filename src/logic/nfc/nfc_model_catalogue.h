@@ -6,6 +6,7 @@
 
 #include "device/device_operations.h"
 #include "flavor/custom_defaults.h"
+#include "nfc/nfc_frame_layout.h"
 
 #include <memory>
 #include <optional>
@@ -30,7 +31,7 @@ struct NfcModel {
     // and its CRC.
     int payloadLenght() const { return static_cast<int>(target.layout.imageSize()) + 2; }
     // The whole configuration frame.
-    std::size_t frameSize() const { return 16 + static_cast<std::size_t>(payloadLenght()); }
+    std::size_t frameSize() const { return nfc_frame::kHeaderSize + static_cast<std::size_t>(payloadLenght()); }
 };
 
 class NfcModelCatalogue {

@@ -9,30 +9,21 @@
 namespace vek::sim {
 namespace {
 
-constexpr std::size_t kHeaderSize = 16;
-constexpr std::size_t kIdByte = 1;
-constexpr std::size_t kCommandByte = 3;
-constexpr std::size_t kDirectionByte = 5;
-constexpr std::size_t kValueByte = 8;
-constexpr std::size_t kHeaderCrc = 14;
-
-constexpr int kCommandReadConfiguration = 100;
-constexpr int kCommandWriteConfiguration = 101;
-constexpr int kCommandIdentify = 103;
-constexpr int kCommandSetSerial = 102;
-constexpr int kCommandSetBarcode = 104;
-constexpr int kCommandUserPassword = 105;
-constexpr int kCommandUpgrade = 106;
-constexpr int kCommandTemperature = 107;
-constexpr int kCommandFactoryTest = 111;
-constexpr int kCommandSerialAndBarcode = 114;
-constexpr int kIdentifyValue = 48;
+// The frame's layout is the one the units and the tool share; what the
+// device does with a frame is its own.
+using nfc_frame::kCommandByte;
+using nfc_frame::kDirectionByte;
+using nfc_frame::kHeaderCrcByte;
+using nfc_frame::kHeaderSize;
+using nfc_frame::kIdByte;
+using nfc_frame::kPayloadLenghtByte;
+using nfc_frame::kValueByte;
 
 // Image bytes every layout keeps in the same place.
-constexpr std::size_t kImageModel = 1;
-constexpr std::size_t kImageRelHw = 2;
-constexpr std::size_t kImageRelFw = 3;
-constexpr std::size_t kImagePswUser = 22;  // low byte; high byte at 23
+constexpr std::size_t kImageModel = nfc_frame::kImageModelId;
+constexpr std::size_t kImageRelHw = nfc_frame::kImageHardware;
+constexpr std::size_t kImageRelFw = nfc_frame::kImageFirmware;
+constexpr std::size_t kImagePswUser = nfc_frame::kImageUserPassword;  // low byte; high byte next
 constexpr std::size_t kMinimumImage = 40;
 
 std::uint16_t crcOf(std::span<const std::uint8_t> bytes)
@@ -48,17 +39,17 @@ void putCrc(NfcBytes& bytes, std::size_t at, std::uint16_t crc)
 
 void sealHeader(NfcBytes& memory)
 {
-    putCrc(memory, kHeaderCrc, crcOf(std::span(memory).first(kHeaderCrc)));
+    putCrc(memory, kHeaderCrcByte, crcOf(std::span(memory).first(kHeaderCrcByte)));
 }
 
 int payloadLenghtOf(const NfcBytes& memory)
 {
-    return memory[6] | memory[7] << 8;
+    return memory[kPayloadLenghtByte] | memory[kPayloadLenghtByte + 1] << 8;
 }
 
 bool headerSound(const NfcBytes& memory)
 {
-    return crcOf(std::span(memory).first(kHeaderCrc)) == (memory[kHeaderCrc] | memory[kHeaderCrc + 1] << 8);
+    return crcOf(std::span(memory).first(kHeaderCrcByte)) == (memory[kHeaderCrcByte] | memory[kHeaderCrcByte + 1] << 8);
 }
 
 // The data of a request's payload when its CRC holds; nothing otherwise.
@@ -174,10 +165,10 @@ std::size_t NfcAmplifierDevice::requestLengthLocked() const
     if (memory_[kIdByte] != kSpecialCommandDeviceId)
         return declared;
     switch (memory_[kCommandByte]) {
-        case kCommandTemperature:
-        case kCommandFactoryTest:
+        case nfc_frame::kTemperature:
+        case nfc_frame::kFactoryTest:
             return 3;
-        case kCommandUpgrade:
+        case nfc_frame::kUpgrade:
             return 251;
         default:
             return declared;
@@ -193,7 +184,7 @@ void NfcAmplifierDevice::actIfDueLocked(std::chrono::steady_clock::time_point no
 {
     if (!requestPending_)
         return;
-    const bool slow = memory_[kCommandByte] == kCommandWriteConfiguration;
+    const bool slow = memory_[kCommandByte] == nfc_frame::kWriteConfiguration;
     if (slow && now - completedAt_ < configurationDelayLocked())
         return;
     requestPending_ = false;
@@ -223,7 +214,7 @@ void NfcAmplifierDevice::handleRequestLocked()
         answerHeaderLocked(kDirectionNotForMe);
         return;
     }
-    if (servedModelId_ && command == kCommandIdentify && memory_[kValueByte] == kIdentifyValue) {
+    if (servedModelId_ && command == nfc_frame::kIdentify && memory_[kValueByte] == nfc_frame::kIdentifyValue) {
         memory_[kIdByte] = static_cast<std::uint8_t>(*servedModelId_);
         answerHeaderLocked(kDirectionAnswer);
         return;
@@ -235,16 +226,16 @@ void NfcAmplifierDevice::handleRequestLocked()
             ++requestsIgnored_;
             return;
         }
-        if (command == kCommandUserPassword) {
+        if (command == nfc_frame::kSetUserPassword) {
             if (!data || data->size() != 2) {
                 ++requestsIgnored_;
                 return;
             }
             image_[kImagePswUser] = (*data)[0];
             image_[kImagePswUser + 1] = (*data)[1];
-            // The answer carries the new password in bytes 0..1.
-            memory_[0] = (*data)[0];
-            memory_[1] = (*data)[1];
+            // The answer carries the new password in place of bytes 0..1.
+            memory_[nfc_frame::kPasswordAnswerByte] = (*data)[0];
+            memory_[nfc_frame::kPasswordAnswerByte + 1] = (*data)[1];
         } else if (data) {
             storeProductionValuesLocked(command, *data);
         }
@@ -255,7 +246,7 @@ void NfcAmplifierDevice::handleRequestLocked()
         answerHeaderLocked(kDirectionNotForMe);
         return;
     }
-    if (command == kCommandWriteConfiguration) {
+    if (command == nfc_frame::kWriteConfiguration) {
         const std::optional<NfcBytes> data =
             payloadLenght == static_cast<int>(image_.size()) + 2 ? payloadData(memory_, payloadLenght) : std::nullopt;
         if (!data) {
@@ -268,7 +259,7 @@ void NfcAmplifierDevice::handleRequestLocked()
             stored[at] = image_[at];
         image_ = std::move(stored);
         ++imagesStored_;
-    } else if (command != kCommandReadConfiguration) {
+    } else if (command != nfc_frame::kReadConfiguration) {
         answerHeaderLocked(kDirectionAnswer);
         return;
     }
@@ -294,31 +285,31 @@ void NfcAmplifierDevice::storeProductionValuesLocked(int command, const NfcBytes
         }
     };
     switch (command) {
-        case kCommandSerialAndBarcode:
-        case kCommandSetSerial:
+        case nfc_frame::kSerialAndBarcode:
+        case nfc_frame::kSetSerial:
             if (data.size() < 4 || !identityPlaces_)
                 break;
             putLittleEndian(identityPlaces_->serial, data[0] | data[1] << 8);
             putLittleEndian(identityPlaces_->globalPassword, data[2] | data[3] << 8);
-            if (command == kCommandSerialAndBarcode) {
+            if (command == nfc_frame::kSerialAndBarcode) {
                 const auto text = std::span(data).subspan(4);
                 const auto end = std::find(text.begin(), text.end(), 0);
                 putBarcode(text.first(static_cast<std::size_t>(end - text.begin())));
             }
             break;
-        case kCommandSetBarcode: {
+        case nfc_frame::kSetBarcode: {
             const auto end = std::find(data.begin(), data.end(), 0);
             putBarcode(std::span(data).first(static_cast<std::size_t>(end - data.begin())));
             break;
         }
-        case kCommandTemperature:
-            memory_[kHeaderSize] = static_cast<std::uint8_t>(temperatureNow_);
-            memory_[kHeaderSize + 1] = static_cast<std::uint8_t>(temperatureHighest_);
+        case nfc_frame::kTemperature:
+            memory_[nfc_frame::kTemperatureNowByte] = static_cast<std::uint8_t>(temperatureNow_);
+            memory_[nfc_frame::kTemperatureHighestByte] = static_cast<std::uint8_t>(temperatureHighest_);
             break;
-        case kCommandFactoryTest:
+        case nfc_frame::kFactoryTest:
             factoryTestEnabled_ = true;
             break;
-        case kCommandUpgrade:
+        case nfc_frame::kUpgrade:
             if (data.size() >= 4)
                 upgradeBlocks_.push_back(static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
                                                                     static_cast<std::uint32_t>(data[3]) << 24));
@@ -357,18 +348,17 @@ NfcBytes NfcAmplifierDevice::configurationFrameLocked(std::uint8_t direction) co
 {
     const int payloadLenght = static_cast<int>(image_.size()) + 2;
     NfcBytes frame(kHeaderSize, 0);
-    frame[0] = 1;
+    frame[nfc_frame::kByte0] = nfc_frame::kByte0Value;
     frame[kIdByte] = static_cast<std::uint8_t>(faults_.reportedModelId.value_or(modelId_));
-    frame[2] = static_cast<std::uint8_t>(customerId_);
-    frame[kCommandByte] = kCommandReadConfiguration;
-    frame[4] = 1;
+    frame[nfc_frame::kCustomerByte] = static_cast<std::uint8_t>(customerId_);
+    frame[kCommandByte] = nfc_frame::kReadConfiguration;
+    frame[nfc_frame::kByte4] = nfc_frame::kByte4Value;
     frame[kDirectionByte] = direction;
-    frame[6] = static_cast<std::uint8_t>(payloadLenght & 0xFF);
-    frame[7] = static_cast<std::uint8_t>(payloadLenght >> 8);
-    frame[kValueByte] = 0xD2;
-    frame[9] = 0x00;
-    frame[10] = 0xE0;
-    frame[11] = 0x07;
+    frame[kPayloadLenghtByte] = static_cast<std::uint8_t>(payloadLenght & 0xFF);
+    frame[kPayloadLenghtByte + 1] = static_cast<std::uint8_t>(payloadLenght >> 8);
+    frame[kValueByte] = nfc_frame::kFreshValue;
+    for (std::size_t i = 0; i < 4; ++i)
+        frame[nfc_frame::kAddressByte + i] = static_cast<std::uint8_t>((nfc_frame::kFreshAddress >> (8 * i)) & 0xFF);
     sealHeader(frame);
     NfcBytes image = image_;
     if (faults_.releasesZero) {

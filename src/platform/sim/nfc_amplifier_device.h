@@ -40,6 +40,7 @@
 // that, so tests drive it with their own clock.
 // Nothing here logs frame contents: they may carry passwords.
 
+#include "nfc/nfc_frame_layout.h"
 #include "nfc/nfc_tag_service.h"
 
 #include <chrono>
@@ -77,11 +78,12 @@ class NfcAmplifierDevice {
 public:
     static constexpr std::size_t kDefaultMemorySize = 1024;
     static constexpr std::chrono::milliseconds kDefaultConfigurationDelay{400};
-    static constexpr int kSpecialCommandDeviceId = 252;
-    static constexpr std::uint8_t kDirectionRequest = 2;
-    static constexpr std::uint8_t kDirectionAtRest = 1;
-    static constexpr std::uint8_t kDirectionAnswer = 0xAA;
-    static constexpr std::uint8_t kDirectionNotForMe = 0xBB;
+    static constexpr int kSpecialCommandDeviceId = nfc_frame::kSpecialCommandId;
+    // The direction bytes (nfc/nfc_frame_layout.h) as the memory holds them.
+    static constexpr std::uint8_t kDirectionRequest = nfc_frame::kRequest;
+    static constexpr std::uint8_t kDirectionAtRest = nfc_frame::kAtRest;
+    static constexpr std::uint8_t kDirectionAnswer = nfc_frame::kAnswer;
+    static constexpr std::uint8_t kDirectionNotForMe = nfc_frame::kNotForMe;
 
     // An amplifier of model `modelId` holding `image` (at least 40 bytes, so
     // that it has releases and a user password), for a flavor with
