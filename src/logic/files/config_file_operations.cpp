@@ -221,7 +221,7 @@ ByteImage ConfigFileOperations::withinLimits(ByteImage buffer, const cfg_version
     // The file's values are brought into the model's limits and the user is
     // told which, once: the file itself is left as it is.
     logWarning("CONFIG values outside the model's limits, brought into range:\n" + listProblems(clamped), kLogTag);
-    tell(false, t().valuesclamped(), listProblems(clamped));
+    tell(false, t().valuesclamped(), limitViolationsWords(clamped, t()));
     ByteImage fixed = loaded.fromDeviceToBuffer(layout, plans.getPlan(loaded.extras.plans.value));
     fixed[static_cast<std::size_t>(layout.relHW)] = 0;
     fixed[static_cast<std::size_t>(layout.relFW)] = 0;

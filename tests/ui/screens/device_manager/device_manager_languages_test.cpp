@@ -1,7 +1,7 @@
 // What LOAD, SAVE and PDF tell when they fail, in Italian and in French: the
 // heading and the details underneath (the file's size, the marker, the model
-// by its name, the file that could not be read or written), and the failed
-// load in the status line.
+// by its name, the values outside the model's limits, the file that could not
+// be read or written), and the failed load in the status line.
 
 #include "device_manager_test_support.h"
 #include "files/config_file.h"
@@ -27,14 +27,15 @@ struct RestoreEnglish {
 };
 
 enum class Situation {
-    tenByteFile,        // LOAD of a file of 10 bytes
-    randomBytes,        // LOAD of 577 bytes that start with 0x12
-    otherModelsFile,    // LOAD of a file whose model byte is 102
-    missingFile,        // LOAD of a file that is not there
-    saveIntoNoFolder,   // SAVE into a folder that is not there
-    pdfIntoNoFolder,    // PDF into a folder that is not there
-    undecodableImage,   // an image that cannot be decoded reaches the page
-    unreadableModel,    // the model's description cannot be read
+    tenByteFile,       // LOAD of a file of 10 bytes
+    randomBytes,       // LOAD of 577 bytes that start with 0x12
+    otherModelsFile,   // LOAD of a file whose model byte is 102
+    valuesOutside,     // LOAD of a file with input 0 attenuated by 88 (the model allows 0..20)
+    missingFile,       // LOAD of a file that is not there
+    saveIntoNoFolder,  // SAVE into a folder that is not there
+    pdfIntoNoFolder,   // PDF into a folder that is not there
+    undecodableImage,  // an image that cannot be decoded reaches the page
+    unreadableModel,   // the model's description cannot be read
 };
 
 // Where a case's file goes ({dir} stands for the test's folder).
@@ -82,9 +83,9 @@ struct LanguageRig : DeviceManagerRig {
         if (situation == Situation::unreadableModel) {
             auto patched = std::make_shared<PatchedAssets>(assets);
             // A catalogue entry without the settings of a description.
-            patched->put(VekDevice::flavoredPath(VekDevice::descriptionPath(kModel),
-                                                 VekUsbDefaults().assetDevicesFolder),
-                         R"({"name": "VX-11 USB", "deviceId": 101, "type": "DSPUSB"})");
+            patched->put(
+                VekDevice::flavoredPath(VekDevice::descriptionPath(kModel), VekUsbDefaults().assetDevicesFolder),
+                R"({"name": "VX-11 USB", "deviceId": 101, "type": "DSPUSB"})");
             assets = patched;
         }
         open();
@@ -101,6 +102,12 @@ struct LanguageRig : DeviceManagerRig {
             case Situation::otherModelsFile: {
                 QByteArray bytes = savedImage();
                 bytes[1] = 102;
+                loadBytes(bytes);
+                break;
+            }
+            case Situation::valuesOutside: {
+                QByteArray bytes = savedImage();
+                bytes[50] = 88;
                 loadBytes(bytes);
                 break;
             }
@@ -155,10 +162,16 @@ const Case kCases[] = {
     {"another model, fr", AppLocale::fr, Situation::otherModelsFile,
      "Ce n'est pas une configuration de ce modèle\nl'image a été faite pour un autre modèle (octet de modèle 102), "
      "pas pour VX-11 USB (101)."},
-    {"missing file, it", AppLocale::it, Situation::missingFile, "Errore\nImpossibile leggere {dir}/missing.txt: ",
-     true},
-    {"missing file, fr", AppLocale::fr, Situation::missingFile, "Erreur\nImpossible de lire {dir}/missing.txt : ",
-     true},
+    {"values outside, it", AppLocale::it, Situation::valuesOutside,
+     "Valori fuori dai limiti del modello riportati nei limiti:\n- ingresso 0 VHF/UHF: attenuazione 88 (consentito "
+     "0..20)"},
+    {"values outside, fr", AppLocale::fr, Situation::valuesOutside,
+     "Valeurs hors des limites du modèle ramenées dans les limites :\n- entrée 0 VHF/UHF : atténuation 88 (autorisé "
+     "0..20)"},
+    {"missing file, it", AppLocale::it, Situation::missingFile,
+     "Errore\nImpossibile leggere {dir}/missing.txt: ", true},
+    {"missing file, fr", AppLocale::fr, Situation::missingFile,
+     "Erreur\nImpossible de lire {dir}/missing.txt : ", true},
     {"save, it", AppLocale::it, Situation::saveIntoNoFolder,
      "FILE NON SALVATO\nImpossibile scrivere {dir}/no-such-folder/site.txt: ", true},
     {"save, fr", AppLocale::fr, Situation::saveIntoNoFolder,
@@ -209,8 +222,8 @@ TEST(DeviceManagerLanguages, AFailedLoadStaysInTheStatusLineInTheLanguageInForce
 
     LocaleSettings::setLocale(AppLocale::fr);
     status = rig.screen->statusText();
-    EXPECT_TRUE(
-        status.contains(QStringLiteral("Dernière opération: La configuration lue sur l'appareil n'a pas pu être décodée")))
+    EXPECT_TRUE(status.contains(
+        QStringLiteral("Dernière opération: La configuration lue sur l'appareil n'a pas pu être décodée")))
         << status.toStdString();
 }
 
