@@ -1,6 +1,7 @@
 #include "models/description_limits.h"
 
 #include "models/image_access.h"
+#include "models/model_label.h"
 #include "models/vek_device_dsp.h"
 
 #include <algorithm>
@@ -266,17 +267,18 @@ std::vector<LimitViolation> clampToLimits(VekDeviceDsp& device, const VekDeviceD
 std::vector<std::string> shapeProblems(const VekDeviceDsp& candidate, const VekDeviceDsp& model)
 {
     std::vector<std::string> out;
+    // The model by its name; the candidate's own name is what is being checked.
+    const std::string modelName = modelLabel(model.name, model.deviceId);
     const auto count = [&](const char* what, std::size_t has, std::size_t needs) {
         if (has != needs)
-            out.push_back("it lists " + std::to_string(has) + " " + what + "; model " + std::to_string(model.deviceId) +
-                          " has " + std::to_string(needs));
+            out.push_back("it lists " + std::to_string(has) + " " + what + "; " + modelName + " has " +
+                          std::to_string(needs));
     };
     if (candidate.deviceId != model.deviceId)
-        out.push_back("it describes model " + std::to_string(candidate.deviceId) + ", not model " +
-                      std::to_string(model.deviceId));
+        out.push_back("it describes model " + std::to_string(candidate.deviceId) + ", not " + modelName);
     if (candidate.cfgversion != model.cfgversion)
-        out.push_back("it names the image layout \"" + candidate.cfgversion + "\"; model " +
-                      std::to_string(model.deviceId) + " uses \"" + model.cfgversion + "\"");
+        out.push_back("it names the image layout \"" + candidate.cfgversion + "\"; " + modelName + " uses \"" +
+                      model.cfgversion + "\"");
     count("inputs", candidate.inputs.size(), model.inputs.size());
     for (std::size_t k = 0; k < std::min(candidate.inputs.size(), model.inputs.size()); ++k) {
         const Input& in = candidate.inputs[k];
