@@ -5,6 +5,7 @@
 
 #include "json/json_helper.h"
 #include "log/debug_console.h"
+#include "models/model_label.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 
@@ -64,15 +65,18 @@ int runDefaults(const CliArgs& args, CliContext& ctx)
     try {
         device = VekDevice::getFromJsonAsset(ctx.assets, path, ctx.flavor);
     } catch (const std::exception& e) {
-        throw UsageError("the description of model " + std::to_string(id) + " is invalid: " + e.what());
+        const auto entry = catalogueEntry(ctx, id);
+        throw UsageError("the description of " + (entry ? modelLabel(entry->name, id) : "model " + std::to_string(id)) +
+                         " is invalid: " + e.what());
     }
     if (!device) {
         const std::string file = VekDevice::flavoredPath(path, ctx.flavor.assetDevicesFolder);
-        if (auto entry = catalogueEntry(ctx, id); entry && entry->type == VekDeviceType::Filter)
-            throw UsageError("model " + std::to_string(id) + " (" + entry->name +
-                             ") is a catalogue-only filter without settings");
-        throw UsageError("no description for model " + std::to_string(id) + " in the " + ctx.flavor.appFlavor +
-                         " flavor (" + file + " is missing, unreadable or not a description)");
+        const auto entry = catalogueEntry(ctx, id);
+        if (entry && entry->type == VekDeviceType::Filter)
+            throw UsageError(modelLabel(entry->name, id) + " is a catalogue-only filter without settings");
+        throw UsageError("no description for " + (entry ? modelLabel(entry->name, id) : "model " + std::to_string(id)) +
+                         " in the " + ctx.flavor.appFlavor + " flavor (" + file +
+                         " is missing, unreadable or not a description)");
     }
     std::cout << device->toJson().dump(2) << '\n';
     return 0;

@@ -12,6 +12,7 @@
 #include "layouts/cfg_versions.h"
 #include "models/description_limits.h"
 #include "models/image_identity.h"
+#include "models/model_label.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -51,7 +52,7 @@ const cfg_version& layoutOf(const CFG_versions& layouts, const VekDeviceDsp& dev
 {
     const cfg_version& layout = layouts.getVersionFromName(device.cfgversion);
     if (layout.name != device.cfgversion)
-        throw UsageError("model " + std::to_string(device.deviceId) +
+        throw UsageError(modelLabel(device.name, device.deviceId) +
                          " names an unknown image layout: " + device.cfgversion);
     return layout;
 }
@@ -172,8 +173,10 @@ int runShow(const CliArgs& args, CliContext& ctx)
     if (auto imagePath = args.optional(1)) {
         const std::string raw = readWholeFile(*imagePath, "image");
         const ByteImage read(raw.begin(), raw.end());
-        if (auto why = imageMismatch(read, layout, id))
-            throw UsageError(*imagePath + " is not a configuration of model " + std::to_string(id) + ": " + *why);
+        if (auto why = findImageMismatch(read, layout, id)) {
+            const std::string who = modelLabel(device->name, id);
+            throw UsageError(*imagePath + " is not a configuration of " + who + ": " + why->text(who));
+        }
         // A USB read carries more than the image: only its first end + 1 bytes count.
         const ByteImage image(read.begin(), read.begin() + static_cast<long>(layout.imageSize()));
         plan = &planFor(args, *tables.plans, *device, &layout, &image);
@@ -189,7 +192,7 @@ int runShow(const CliArgs& args, CliContext& ctx)
         j["info"]["psw_usr"] = nullptr;
         std::cout << j.dump(2) << "\n";
         if (!outside.empty())
-            std::cerr << "vekcfg: warning: values outside the limits of model " << id << ":\n"
+            std::cerr << "vekcfg: warning: values outside the limits of " << modelLabel(model.name, id) << ":\n"
                       << listProblems(outside) << "\n";
     } else {
         device->checkSlotsOverlap();
@@ -234,11 +237,11 @@ int runEncode(const CliArgs& args, CliContext& ctx)
     VekDeviceDsp device = VekDeviceDsp::fromJson(j);
     if (device.deviceId != id)
         throw UsageError(jsonPath + " describes model " + std::to_string(device.deviceId) + ", not " +
-                         std::to_string(id));
+                         modelLabel(model->name, id));
     // The description must be one of this model, with every value inside
     // the model's own limits (not the ranges the file itself carries).
     if (const auto problems = shapeProblems(device, *model); !problems.empty())
-        throw UsageError(jsonPath + " is not a description of model " + std::to_string(id) + ":\n" +
+        throw UsageError(jsonPath + " is not a description of " + modelLabel(model->name, id) + ":\n" +
                          listProblems(problems));
 
     ModelTables tables = loadTables(ctx);
@@ -246,7 +249,7 @@ int runEncode(const CliArgs& args, CliContext& ctx)
     const Plan& plan = planFor(args, *tables.plans, device);
     if (const auto outside = limitViolations(device, *model, layout, plan, tables.plans->plans.size());
         !outside.empty())
-        throw UsageError(jsonPath + " holds values outside the limits of model " + std::to_string(id) + ":\n" +
+        throw UsageError(jsonPath + " holds values outside the limits of " + modelLabel(model->name, id) + ":\n" +
                          listProblems(outside));
     device.setChannelPlans(tables.plans);
     ByteImage image;

@@ -12,6 +12,7 @@
 #include "json/json_helper.h"
 #include "layouts/cfg_versions.h"
 #include "models/image_identity.h"
+#include "models/model_label.h"
 
 #include "dvb/dvb_plan_sources.h"
 #include "models/vek_device.h"
@@ -60,10 +61,10 @@ int inputOf(const VekDeviceDsp& device, const std::string& text)
     try {
         position = CliArgs::parseInt(text, "input");
     } catch (const UsageError&) {
-        throw UsageError("model " + std::to_string(device.deviceId) + " has no input " + text);
+        throw UsageError(modelLabel(device.name, device.deviceId) + " has no input " + text);
     }
     if (position < 0 || position >= static_cast<int>(device.inputs.size()))
-        throw UsageError("model " + std::to_string(device.deviceId) + " has no input " + text);
+        throw UsageError(modelLabel(device.name, device.deviceId) + " has no input " + text);
     return position;
 }
 
@@ -157,8 +158,10 @@ int runPlan(const CliArgs& args, CliContext& ctx)
         const CFG_versions layouts = CFG_versions::getFromJsonAsset(ctx.assets);
         const cfg_version& layout = layouts.getVersionFromName(device->cfgversion);
         const ByteImage read = readImageFile(*from);
-        if (auto why = imageMismatch(read, layout, id))
-            throw UsageError(*from + " is not a configuration of model " + std::to_string(id) + ": " + *why);
+        if (auto why = findImageMismatch(read, layout, id)) {
+            const std::string who = modelLabel(device->name, id);
+            throw UsageError(*from + " is not a configuration of " + who + ": " + why->text(who));
+        }
         const ByteImage image(read.begin(), read.begin() + static_cast<long>(layout.imageSize()));
         device->fromBufferToDevice(&image, layout, planOfImage(*plans, layout, image, *device));
     }

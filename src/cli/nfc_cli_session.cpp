@@ -9,6 +9,7 @@
 #include "device/unit_locks.h"
 #include "files/config_backup.h"
 #include "i18n/translations.h"
+#include "models/model_label.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 #include "nfc/pcsc_lite_system.h"
@@ -248,16 +249,21 @@ NfcCliModel NfcCliSession::nfcModel(int modelId) const
         throw UsageError("cannot read the " + ctx_.flavor.appFlavor + " catalogue: " + e.what());
     }
     std::optional<VekDeviceType> type;
+    std::string name;  // the catalogue's name for the model, of whatever type
     for (const auto& category : catalogue.categories)
-        for (const auto& model : category.devices)
-            if (model && model->deviceId == modelId && configuredOverNfc(model->type))
+        for (const auto& model : category.devices) {
+            if (!model || model->deviceId != modelId)
+                continue;
+            name = model->name;
+            if (configuredOverNfc(model->type))
                 type = model->type;
+        }
     if (!type) {
         // The NFC flavor's record is called "dummy"; its users call it nfc.
         const bool nfcFlavor = ctx_.flavor.appFlavor == DummyDefaults().appFlavor;
-        throw UsageError("model " + std::to_string(modelId) + " is not an NFC model of the " +
-                         (nfcFlavor ? std::string("nfc") : ctx_.flavor.appFlavor) + " catalogue" +
-                         (nfcFlavor ? "" : " (try --flavor nfc)"));
+        throw UsageError((name.empty() ? "model " + std::to_string(modelId) : modelLabel(name, modelId)) +
+                         " is not an NFC model of the " + (nfcFlavor ? std::string("nfc") : ctx_.flavor.appFlavor) +
+                         " catalogue" + (nfcFlavor ? "" : " (try --flavor nfc)"));
     }
     try {
         NfcCliModel model{NfcModelCatalogue(assets_, ctx_.flavor).load(modelId), *type};

@@ -144,12 +144,11 @@ UsbModel UsbCliSession::attachedModel(int modelId)
 
     auto description = VekDevice::getFromJsonAsset(ctx_.assets, VekDevice::descriptionPath(modelId), ctx_.flavor);
     if (!description)
-        throw UsageError("model " + std::to_string(modelId) + " has no readable description");
+        throw UsageError(who(*record) + " has no readable description");
     const CFG_versions layouts = CFG_versions::getFromJsonAsset(ctx_.assets);
     const cfg_version& layout = layouts.getVersionFromName(description->cfgversion);
     if (layout.name != description->cfgversion)
-        throw UsageError("model " + std::to_string(modelId) +
-                         " names an unknown image layout: " + description->cfgversion);
+        throw UsageError(who(*record) + " names an unknown image layout: " + description->cfgversion);
     auto plans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(ctx_.assets));
     return UsbModel{*record, layout, std::move(description), std::move(plans)};
 }

@@ -90,7 +90,7 @@ show_other_model)
     make_image 101 "$work/img"
     poke "$work/img" 1 '\146'        # model byte 102
     run show 101 "$work/img"
-    expect_refusal "made for another model (model byte 102), not for model 101"
+    expect_refusal "made for another model (model byte 102), not for VX-11 USB (101)"
     ;;
 show_model_pair)
     # Models 101 and 1010 run different firmware: an image of one is no
@@ -131,7 +131,7 @@ encode_missing_input)
     edit_json "$work/desc.json" 'del d["inputs"][2]'
     run encode 101 "$work/desc.json" -o "$work/img"
     expect_status 2
-    grep -qF "it lists 7 inputs; model 101 has 8" "$work/err" || fail "missing input not named"
+    grep -qF "it lists 7 inputs; VX-11 USB (101) has 8" "$work/err" || fail "missing input not named"
     [ ! -e "$work/img" ] || fail "an image was written"
     ;;
 encode_wrong_layout)
@@ -158,7 +158,7 @@ plan_option)
 image_too_short)
     head -c 100 /dev/zero >"$work/short"
     run show 101 "$work/short"
-    expect_refusal "the image holds 100 bytes; a configuration of model 101 holds 577"
+    expect_refusal "the image holds 100 bytes; a configuration of VX-11 USB (101) holds 577"
     ;;
 image_missing)
     run show 101 "$work/nothing"
@@ -186,7 +186,7 @@ encode_incomplete_description)
 encode_wrong_model)
     "$vekcfg" --assets "$source_dir" show 101 --json >"$work/desc.json" 2>/dev/null
     run encode 102 "$work/desc.json" -o "$work/img"
-    expect_refusal "describes model 101, not 102"
+    expect_refusal "describes model 101, not VX-12 USB (102)"
     [ ! -e "$work/img" ] || fail "an image was written"
     ;;
 encode_without_output)

@@ -322,7 +322,7 @@ bad_arguments)
     run nfc read 40 --simulate
     expect_refusal "-o"
     run nfc read 101 -o x.bin --simulate
-    expect_refusal "not an NFC model of the nfc catalogue"
+    expect_refusal "VX-11 USB (101) is not an NFC model of the nfc catalogue"
     "$vekcfg" --assets "$source_dir" --flavor usb nfc read 40 -o x.bin --simulate >out 2>err
     status=$?
     expect_refusal "try --flavor nfc"

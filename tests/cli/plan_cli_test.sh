@@ -75,7 +75,7 @@ bad_input)
     run plan 101 --input UHF1=uk-NoSuchPlace
     expect_refusal "vekcfg: no transmitter uk-NoSuchPlace in the installed transmitter tables"
     run plan 101 --input NOSUCH=21
-    expect_refusal "vekcfg: model 101 has no input NOSUCH"
+    expect_refusal "vekcfg: VX-11 USB (101) has no input NOSUCH"
     run plan 101 --input UHF1
     expect_refusal "vekcfg: --input takes INPUT=SOURCE: UHF1"
     run plan 101
@@ -119,7 +119,7 @@ PY
     printf 'short' >short.bin
     run plan 1010 --from short.bin --input UHF1=30
     expect_status 2
-    grep -qF "short.bin is not a configuration of model 1010" "$work/err" || fail "the refusal does not say why"
+    grep -qF "short.bin is not a configuration of VX-11 USB/N (1010)" "$work/err" || fail "the refusal does not say why"
     ;;
 *)
     fail "unknown case"

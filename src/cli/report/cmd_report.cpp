@@ -11,6 +11,7 @@
 #include "i18n/translations.h"
 #include "layouts/cfg_versions.h"
 #include "models/image_identity.h"
+#include "models/model_label.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -95,8 +96,9 @@ int runReport(const CliArgs& args, CliContext& ctx)
         throw UsageError("--plan " + std::to_string(*planNumber) + " does not exist (0.." +
                          std::to_string(plans->plans.size() - 1) + ")");
     const ByteImage raw = readImage(imagePath);
-    if (auto why = imageMismatch(raw, *layout, id))
-        throw UsageError(imagePath + " is not a configuration of model " + std::to_string(id) + ": " + *why);
+    const std::string who = modelLabel(device->name, id);
+    if (auto why = findImageMismatch(raw, *layout, id))
+        throw UsageError(imagePath + " is not a configuration of " + who + ": " + why->text(who));
     // A USB read carries more than the image: only its first end + 1 bytes count.
     const ByteImage image(raw.begin(), raw.begin() + static_cast<long>(layout->imageSize()));
     // Decoded with the plan the image was written with, unless one is asked for.
@@ -105,7 +107,7 @@ int runReport(const CliArgs& args, CliContext& ctx)
     try {
         device->fromBufferToDevice(&image, *layout, plan);
     } catch (const CodecError& e) {
-        throw UsageError(imagePath + " is not a configuration of model " + std::to_string(id) + ": " + e.what());
+        throw UsageError(imagePath + " is not a configuration of " + who + ": " + e.what());
     }
     if (planNumber)
         device->extras.plans.value = *planNumber;

@@ -35,11 +35,14 @@ std::string twoDigits(int value)
     return text;
 }
 
-void zeroAt(ByteImage& buffer, std::size_t offset, int position, const char* field)
+// `release`: "firmware" or "hardware".
+void zeroAt(ByteImage& buffer, std::size_t offset, int position, const char* release)
 {
     const std::size_t at = offset + static_cast<std::size_t>(position);
     if (position < 0 || at >= buffer.size())
-        throw ConfigFileError(std::string("the image layout puts the ") + field + " outside the image");
+        throw ConfigFileError(ConfigFileError::Kind::releaseOutside,
+                              std::string("the image layout puts the ") + release + " release outside the image",
+                              {release});
     buffer[at] = 0;
 }
 
@@ -77,8 +80,10 @@ const cfg_version& configLayoutOf(const CFG_versions& layouts, const VekDeviceDs
         if (layout.name == device.cfgversion)
             return layout;
     }
-    throw ConfigFileError("model " + device.name + " names the image layout \"" + device.cfgversion +
-                          "\", which this program does not know");
+    throw ConfigFileError(ConfigFileError::Kind::unknownLayout,
+                          "model " + device.name + " names the image layout \"" + device.cfgversion +
+                              "\", which this program does not know",
+                          {device.name, device.cfgversion});
 }
 
 ByteImage configFileImage(const VekDeviceDsp& device, const cfg_version& layout, const Plan& plan)
@@ -93,19 +98,25 @@ ByteImage configFileImage(const VekDeviceDsp& device, const cfg_version& layout,
     try {
         image = copy.fromDeviceToBuffer(layout, plan);
     } catch (const std::exception& e) {
-        throw ConfigFileError(std::string("the settings cannot be turned into a configuration: ") + e.what());
+        throw ConfigFileError(ConfigFileError::Kind::notEncodable,
+                              std::string("the settings cannot be turned into a configuration: ") + e.what(),
+                              {e.what()});
     }
     if (image.size() != layout.imageSize())
-        throw ConfigFileError("the configuration came out " + std::to_string(image.size()) + " bytes long instead of " +
-                              std::to_string(layout.imageSize()));
+        throw ConfigFileError(ConfigFileError::Kind::wrongEncodedLength,
+                              "the configuration came out " + std::to_string(image.size()) + " bytes long instead of " +
+                                  std::to_string(layout.imageSize()),
+                              {std::to_string(image.size()), std::to_string(layout.imageSize())});
     return image;
 }
 
 ByteImage configBufferFromFile(const ByteImage& file, const cfg_version& layout, const std::string& modelName)
 {
     if (file.size() != layout.imageSize()) {
-        throw ConfigFileError("the file holds " + std::to_string(file.size()) + " bytes; a configuration of " +
-                              modelName + " holds " + std::to_string(layout.imageSize()) + " bytes");
+        throw ConfigFileError(ConfigFileError::Kind::wrongFileLength,
+                              "the file holds " + std::to_string(file.size()) + " bytes; a configuration of " +
+                                  modelName + " holds " + std::to_string(layout.imageSize()) + " bytes",
+                              {std::to_string(file.size()), modelName, std::to_string(layout.imageSize())});
     }
     ByteImage buffer;
     buffer.reserve(kConfigFileHeaderLength + file.size());
@@ -114,8 +125,8 @@ ByteImage configBufferFromFile(const ByteImage& file, const cfg_version& layout,
     buffer.insert(buffer.end(), file.begin(), file.end());
     // A file carries no releases (older tools wrote the device's own): the
     // loaded settings never count as coming from a particular firmware.
-    zeroAt(buffer, kConfigFileHeaderLength, layout.relFW, "firmware release");
-    zeroAt(buffer, kConfigFileHeaderLength, layout.relHW, "hardware release");
+    zeroAt(buffer, kConfigFileHeaderLength, layout.relFW, "firmware");
+    zeroAt(buffer, kConfigFileHeaderLength, layout.relHW, "hardware");
     return buffer;
 }
 

@@ -12,17 +12,38 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vek {
 
 class VekDeviceDsp;
 struct Plan;
 
-// A configuration file that cannot be made or used; the message is meant for
-// the user and names what is wrong.
+// A configuration file that cannot be made or used. what() names what is
+// wrong in English (for the log and the command line); kind() and values()
+// let a window say it in the user's language.
 class ConfigFileError : public std::runtime_error {
 public:
-    explicit ConfigFileError(const std::string& what) : std::runtime_error(what) {}
+    enum class Kind {
+        unknownLayout,       // values: the model's name, the layout it names
+        releaseOutside,      // values: "firmware" or "hardware"
+        notEncodable,        // values: the encoder's reason
+        wrongEncodedLength,  // values: the bytes made, the bytes of the layout's image
+        wrongFileLength,     // values: the file's bytes, the model's name, the bytes of its image
+    };
+
+    ConfigFileError(Kind kind, const std::string& what, std::vector<std::string> values)
+        : std::runtime_error(what), kind_(kind), values_(std::move(values))
+    {
+    }
+
+    Kind kind() const { return kind_; }
+    // What the message names, in the order of the kind's list above.
+    const std::vector<std::string>& values() const { return values_; }
+
+private:
+    Kind kind_;
+    std::vector<std::string> values_;
 };
 
 // The bytes that stand in front of a file's image in the buffer handed to the

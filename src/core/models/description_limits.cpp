@@ -1,6 +1,7 @@
 #include "models/description_limits.h"
 
 #include "models/image_access.h"
+#include "models/model_label.h"
 #include "models/vek_device_dsp.h"
 
 #include <algorithm>
@@ -22,30 +23,50 @@ long long lastOption(std::size_t options)
     return options > 0 ? static_cast<long long>(options) - 1 : kByteMax;
 }
 
-// The name of a limited field ("input 0 VHF/UHF: attenuation"), put
-// together only when a value is reported: most values are within limits.
+const char* groupWord(LimitGroup group)
+{
+    switch (group) {
+        case LimitGroup::input:
+            return "input";
+        case LimitGroup::output:
+            return "output";
+        case LimitGroup::filter:
+            return "filter";
+        case LimitGroup::device:
+            break;
+    }
+    return "";
+}
+
+// A limited field and whose it is; its name ("input 0 VHF/UHF:
+// attenuation") is put together only when a value is reported: most values
+// are within limits.
 class FieldLabel {
 public:
-    FieldLabel(const char* field) : field_(field) {}
-    FieldLabel(const char* group, std::size_t index, const std::string* groupName, const char* field)
+    FieldLabel(LimitField field) : field_(field) {}
+    FieldLabel(LimitGroup group, std::size_t index, const std::string* groupName, LimitField field)
         : group_(group), index_(index), groupName_(groupName), field_(field)
     {
     }
     std::string text() const
     {
-        if (!group_)
-            return field_;
-        std::string name = std::string(group_) + " " + std::to_string(index_);
+        if (group_ == LimitGroup::device)
+            return englishName(field_);
+        std::string name = std::string(groupWord(group_)) + " " + std::to_string(index_);
         if (groupName_)
             name += " " + *groupName_;
-        return name + ": " + field_;
+        return name + ": " + englishName(field_);
+    }
+    LimitViolation outside(long long value, long long min, long long max) const
+    {
+        return {text(), value, min, max, field_, group_, index_, groupName_ ? *groupName_ : std::string()};
     }
 
 private:
-    const char* group_ = nullptr;
+    LimitGroup group_ = LimitGroup::device;
     std::size_t index_ = 0;
     const std::string* groupName_ = nullptr;
-    const char* field_;
+    LimitField field_;
 };
 
 // Walks every limited value the image carries, handing `visit` the field's
@@ -57,35 +78,35 @@ template <typename Device, typename Visit>
 void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan, std::size_t planCount, Visit&& visit)
 {
     auto& info = d.info;
-    visit("hardware release", info.hw, 0, kByteMax);
-    visit("firmware release", info.fw, 0, kByteMax);
-    visit("serial number", info.serial, 0, kWordMax);
-    visit("user password", info.psw_usr, 0, kWordMax);
-    visit("global password", info.psw_gbl, 0, kWordMax);
+    visit(LimitField::hardwareRelease, info.hw, 0, kByteMax);
+    visit(LimitField::firmwareRelease, info.fw, 0, kByteMax);
+    visit(LimitField::serialNumber, info.serial, 0, kWordMax);
+    visit(LimitField::userPassword, info.psw_usr, 0, kWordMax);
+    visit(LimitField::globalPassword, info.psw_gbl, 0, kWordMax);
 
     const std::size_t inputs = std::min(d.inputs.size(), model.inputs.size());
     for (std::size_t k = 0; k < inputs; ++k) {
         auto& in = d.inputs[k];
         const Input& limits = model.inputs[k];
-        const auto name = [&](const char* field) { return FieldLabel("input", k, &limits.name, field); };
-        visit(name("LTE filter"), in.lte.value, 0, lastOption(model.extras.lte.availables.size()));
+        const auto name = [&](LimitField field) { return FieldLabel(LimitGroup::input, k, &limits.name, field); };
+        visit(name(LimitField::lteFilter), in.lte.value, 0, lastOption(model.extras.lte.availables.size()));
         if (limits.thres.min <= limits.thres.max)
-            visit(name("threshold"), in.thres.value, limits.thres.min, limits.thres.max);
+            visit(name(LimitField::threshold), in.thres.value, limits.thres.min, limits.thres.max);
         if (limits.att.min <= limits.att.max)
-            visit(name("attenuation"), in.att.value, limits.att.min, limits.att.max);
+            visit(name(LimitField::attenuation), in.att.value, limits.att.min, limits.att.max);
     }
 
     const std::size_t outputs = std::min(d.outputs.size(), model.outputs.size());
     for (std::size_t j = 0; j < outputs; ++j) {
         auto& out = d.outputs[j];
         const Output& limits = model.outputs[j];
-        const auto name = [&](const char* field) { return FieldLabel("output", j, &limits.name, field); };
+        const auto name = [&](LimitField field) { return FieldLabel(LimitGroup::output, j, &limits.name, field); };
         if (limits.att.min <= limits.att.max)
-            visit(name("attenuation"), out.att.value, limits.att.min, limits.att.max);
+            visit(name(LimitField::attenuation), out.att.value, limits.att.min, limits.att.max);
         if (limits.slope.min <= limits.slope.max)
-            visit(name("slope"), out.slope.value, limits.slope.min, limits.slope.max);
+            visit(name(LimitField::slope), out.slope.value, limits.slope.min, limits.slope.max);
         if (limits.attvhf.min <= limits.attvhf.max)
-            visit(name("VHF attenuation"), out.attvhf.value, limits.attvhf.min, limits.attvhf.max);
+            visit(name(LimitField::vhfAttenuation), out.attvhf.value, limits.attvhf.min, limits.attvhf.max);
     }
 
     auto& x = d.extras;
@@ -99,11 +120,11 @@ void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan,
     // plan instead, the filters read as channels of the first plan would be
     // written as channels of another, on other frequencies.
     const bool inTable = x.plans.value >= 0 && static_cast<std::size_t>(x.plans.value) < planCount;
-    visit("channel plan", x.plans.value, 0, plans > 0 ? static_cast<long long>(plans) - 1 : 0,
+    visit(LimitField::channelPlan, x.plans.value, 0, plans > 0 ? static_cast<long long>(plans) - 1 : 0,
           inTable ? std::nullopt : std::optional<long long>(kFirstPlan));
-    visit("filter shape", x.fir.value, 0, lastOption(xl.fir.availables.size()));
-    visit("tuning mode", x.autotuning.value, 0, kByteMax);
-    visit("remote DC supply", x.remoteDC.value, 0, lastOption(xl.remoteDC.availables.size()));
+    visit(LimitField::filterShape, x.fir.value, 0, lastOption(xl.fir.availables.size()));
+    visit(LimitField::tuningMode, x.autotuning.value, 0, kByteMax);
+    visit(LimitField::remoteDcSupply, x.remoteDC.value, 0, lastOption(xl.remoteDC.availables.size()));
 
     // Channel indexes count the plan's whole table: VHF, the DAB entry, UHF.
     const long long lastChannel = std::max<long long>(plan.uhf.upper, plan.dab.index);
@@ -113,19 +134,19 @@ void forEachLimitedValue(Device& d, const VekDeviceDsp& model, const Plan& plan,
     for (std::size_t k = 0; k < slots; ++k) {
         auto& s = d.slots[k];
         const Slot& limits = model.slots[k];
-        const auto name = [k](const char* field) { return FieldLabel("filter", k, nullptr, field); };
-        visit(name("input"), s.inNum, 0, std::max<long long>(lastInput, 0));
-        visit(name("input channel"), s.inIndex, 0, lastChannel);
-        visit(name("output channel"), s.outIndex, 0, lastChannel);
-        visit(name("width"), s.bandIndex, 0, std::max<long long>(lastWidth, 0));
+        const auto name = [k](LimitField field) { return FieldLabel(LimitGroup::filter, k, nullptr, field); };
+        visit(name(LimitField::filterInput), s.inNum, 0, std::max<long long>(lastInput, 0));
+        visit(name(LimitField::inputChannel), s.inIndex, 0, lastChannel);
+        visit(name(LimitField::outputChannel), s.outIndex, 0, lastChannel);
+        visit(name(LimitField::width), s.bandIndex, 0, std::max<long long>(lastWidth, 0));
         if (s.flags && limits.flags) {
             // The flag record may be shared with an editor's copy; a clamp
             // changes what both see, which is what a clamp is for.
             auto& f = *s.flags;
             const Flags& fl = *limits.flags;
-            visit(name("bandwidth shift"), f.bwshift.value, fl.bwshift.min, fl.bwshift.max);
-            visit(name("frequency shift"), f.fshift.value, fl.fshift.min, fl.fshift.max);
-            visit(name("level shift"), f.levshift.value, fl.levshift.min, fl.levshift.max);
+            visit(name(LimitField::bandwidthShift), f.bwshift.value, fl.bwshift.min, fl.bwshift.max);
+            visit(name(LimitField::frequencyShift), f.fshift.value, fl.fshift.min, fl.fshift.max);
+            visit(name(LimitField::levelShift), f.levshift.value, fl.levshift.min, fl.levshift.max);
         }
     }
 }
@@ -141,17 +162,73 @@ void barcodeProblems(const VekDeviceDsp& d, const cfg_version& layout, std::vect
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const long long code = codes[i];
         if (static_cast<long long>(i) >= room && code != ' ') {
-            out.push_back({"barcode: length", static_cast<long long>(codes.size()), 0, room});
+            out.push_back(FieldLabel(LimitField::barcodeLength).outside(static_cast<long long>(codes.size()), 0, room));
             break;
         }
         if (code < 1 || code > kByteMax) {
-            out.push_back({"barcode: character " + std::to_string(i + 1), code, 1, kByteMax});
+            LimitViolation bad = FieldLabel(LimitField::barcodeCharacter).outside(code, 1, kByteMax);
+            bad.index = i + 1;
+            bad.field += " " + std::to_string(bad.index);
+            out.push_back(std::move(bad));
             break;
         }
     }
 }
 
 }  // namespace
+
+const char* englishName(LimitField field)
+{
+    switch (field) {
+        case LimitField::hardwareRelease:
+            return "hardware release";
+        case LimitField::firmwareRelease:
+            return "firmware release";
+        case LimitField::serialNumber:
+            return "serial number";
+        case LimitField::userPassword:
+            return "user password";
+        case LimitField::globalPassword:
+            return "global password";
+        case LimitField::lteFilter:
+            return "LTE filter";
+        case LimitField::threshold:
+            return "threshold";
+        case LimitField::attenuation:
+            return "attenuation";
+        case LimitField::slope:
+            return "slope";
+        case LimitField::vhfAttenuation:
+            return "VHF attenuation";
+        case LimitField::channelPlan:
+            return "channel plan";
+        case LimitField::filterShape:
+            return "filter shape";
+        case LimitField::tuningMode:
+            return "tuning mode";
+        case LimitField::remoteDcSupply:
+            return "remote DC supply";
+        case LimitField::filterInput:
+            return "input";
+        case LimitField::inputChannel:
+            return "input channel";
+        case LimitField::outputChannel:
+            return "output channel";
+        case LimitField::width:
+            return "width";
+        case LimitField::bandwidthShift:
+            return "bandwidth shift";
+        case LimitField::frequencyShift:
+            return "frequency shift";
+        case LimitField::levelShift:
+            return "level shift";
+        case LimitField::barcodeLength:
+            return "barcode: length";
+        case LimitField::barcodeCharacter:
+            return "barcode: character";
+    }
+    return "value";
+}
 
 std::string LimitViolation::text() const
 {
@@ -166,7 +243,7 @@ std::vector<LimitViolation> limitViolations(const VekDeviceDsp& device, const Ve
                         [&](const FieldLabel& field, const int& value, long long min, long long max,
                             std::optional<long long> = std::nullopt) {
                             if (value < min || value > max)
-                                out.push_back({field.text(), value, min, max});
+                                out.push_back(field.outside(value, min, max));
                         });
     barcodeProblems(device, layout, out);
     return out;
@@ -181,7 +258,7 @@ std::vector<LimitViolation> clampToLimits(VekDeviceDsp& device, const VekDeviceD
                             std::optional<long long> outside = std::nullopt) {
                             if (value >= min && value <= max)
                                 return;
-                            changed.push_back({field.text(), value, min, max});
+                            changed.push_back(field.outside(value, min, max));
                             value = static_cast<int>(outside ? *outside : std::clamp<long long>(value, min, max));
                         });
     return changed;
@@ -190,17 +267,18 @@ std::vector<LimitViolation> clampToLimits(VekDeviceDsp& device, const VekDeviceD
 std::vector<std::string> shapeProblems(const VekDeviceDsp& candidate, const VekDeviceDsp& model)
 {
     std::vector<std::string> out;
+    // The model by its name; the candidate's own name is what is being checked.
+    const std::string modelName = modelLabel(model.name, model.deviceId);
     const auto count = [&](const char* what, std::size_t has, std::size_t needs) {
         if (has != needs)
-            out.push_back("it lists " + std::to_string(has) + " " + what + "; model " + std::to_string(model.deviceId) +
-                          " has " + std::to_string(needs));
+            out.push_back("it lists " + std::to_string(has) + " " + what + "; " + modelName + " has " +
+                          std::to_string(needs));
     };
     if (candidate.deviceId != model.deviceId)
-        out.push_back("it describes model " + std::to_string(candidate.deviceId) + ", not model " +
-                      std::to_string(model.deviceId));
+        out.push_back("it describes model " + std::to_string(candidate.deviceId) + ", not " + modelName);
     if (candidate.cfgversion != model.cfgversion)
-        out.push_back("it names the image layout \"" + candidate.cfgversion + "\"; model " +
-                      std::to_string(model.deviceId) + " uses \"" + model.cfgversion + "\"");
+        out.push_back("it names the image layout \"" + candidate.cfgversion + "\"; " + modelName + " uses \"" +
+                      model.cfgversion + "\"");
     count("inputs", candidate.inputs.size(), model.inputs.size());
     for (std::size_t k = 0; k < std::min(candidate.inputs.size(), model.inputs.size()); ++k) {
         const Input& in = candidate.inputs[k];

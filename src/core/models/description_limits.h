@@ -18,12 +18,50 @@ namespace vek {
 class VekDeviceDsp;
 struct Plan;
 
+// The values a description's limits keep.
+enum class LimitField {
+    hardwareRelease,
+    firmwareRelease,
+    serialNumber,
+    userPassword,
+    globalPassword,
+    lteFilter,
+    threshold,
+    attenuation,
+    slope,
+    vhfAttenuation,
+    channelPlan,
+    filterShape,
+    tuningMode,
+    remoteDcSupply,
+    filterInput,  // the input a filter belongs to
+    inputChannel,
+    outputChannel,
+    width,
+    bandwidthShift,
+    frequencyShift,
+    levelShift,
+    barcodeLength,
+    barcodeCharacter,
+};
+
+// Whose value it is: the device's own, or one input's, output's or filter's.
+enum class LimitGroup { device, input, output, filter };
+
+// The English name of a field ("VHF attenuation"), as `field` below uses it.
+const char* englishName(LimitField field);
+
 // A value outside its range.
 struct LimitViolation {
     std::string field;  // "input 0 VHF/UHF: attenuation"
     long long value = 0;
     long long min = 0;
     long long max = 0;
+    // The same field taken apart, for a message in another language.
+    LimitField what = LimitField::hardwareRelease;
+    LimitGroup group = LimitGroup::device;
+    std::size_t index = 0;  // the input, output or filter; a barcode character's position from 1
+    std::string groupName;  // the input's or output's name ("VHF/UHF"); may be empty
 
     // "input 0 VHF/UHF: attenuation 276 (allowed 0..20)"
     std::string text() const;

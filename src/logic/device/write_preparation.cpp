@@ -7,6 +7,7 @@
 #include "models/image_check.h"
 #include "models/image_identity.h"
 #include "models/image_patch.h"
+#include "models/model_label.h"
 
 #include <QDateTime>
 
@@ -30,8 +31,9 @@ std::optional<DeviceOpResult> refuseImageFor(const DeviceTarget& target, const B
     if (image.size() != size)
         return refusal(DeviceOpError::WrongImage, "the image has " + std::to_string(image.size()) + " bytes, " +
                                                       target.modelName + " takes " + std::to_string(size));
-    if (auto why = imageMismatch(image, target.layout, target.modelId))
-        return refusal(DeviceOpError::WrongImage, "not a configuration image of " + target.modelName + ": " + *why);
+    if (auto why = findImageMismatch(image, target.layout, target.modelId))
+        return refusal(DeviceOpError::WrongImage, "not a configuration image of " + target.modelName + ": " +
+                                                      why->text(modelLabel(target.modelName, target.modelId)));
     if (!target.model || !target.plans || target.plans->plans.empty())
         return std::nullopt;
     // The values as the device would take them, against the model's own limits.

@@ -12,10 +12,21 @@
 namespace vek {
 namespace {
 
-// A load step that failed, with a message fit for the user.
+// A load step that failed: the English message, and what the screen needs
+// to say it in the installer's language.
 class LoadStepError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    LoadStepError(LoadFailure failure, int deviceId, const std::string& detail, const std::string& message)
+        : std::runtime_error(message), failure_(failure), deviceId_(deviceId), detail_(detail)
+    {
+    }
+
+    DeviceManagerStateLoadFailed state() const { return {what(), failure_, deviceId_, detail_}; }
+
+private:
+    LoadFailure failure_;
+    int deviceId_;
+    std::string detail_;
 };
 
 struct LoadedDescription {
@@ -30,8 +41,9 @@ std::shared_ptr<VekDeviceDsp> readDescription(const AssetStore& assets, const Cu
     try {
         return VekDevice::getFromJsonAsset(assets, VekDevice::descriptionPath(deviceId), flavor);
     } catch (const std::exception& e) {
-        throw LoadStepError("The description of device " + std::to_string(deviceId) +
-                            " could not be read: " + e.what());
+        throw LoadStepError(
+            LoadFailure::descriptionUnreadable, deviceId, e.what(),
+            "The description of device " + std::to_string(deviceId) + " could not be read: " + e.what());
     }
 }
 
@@ -47,7 +59,8 @@ void decodeImage(VekDeviceDsp& device, const ByteImage& image, const DeviceFileC
         device.setChannelPlans(tables.channelPlans);
         device.fromBufferToDevice(&image, layout, plan);
     } catch (const std::exception& e) {
-        throw LoadStepError(std::string("The configuration read from the device could not be decoded: ") + e.what());
+        throw LoadStepError(LoadFailure::notDecoded, device.deviceId, e.what(),
+                            std::string("The configuration read from the device could not be decoded: ") + e.what());
     }
 }
 
@@ -114,7 +127,7 @@ QCoro::Task<void> DeviceManagerBloc::mapEventToState(DeviceManagerEvent event)
     } catch (const std::exception& e) {
         const std::string message = std::string("The channel plans or image layouts could not be read: ") + e.what();
         if (isLoad) {
-            failLoad(message);
+            failLoad({message, LoadFailure::tablesUnreadable, 0, e.what()});
         } else {
             logError(message, kLogTag);
         }
@@ -159,8 +172,10 @@ QCoro::Task<void> DeviceManagerBloc::loadDevice(LoadDevice event, DeviceFileCont
         if (loaded.decoded && !firmwareAccepted(*loaded.device))
             co_return;
         emitState(DeviceManagerStateLoaded{loaded.device, tables.channelPlans, tables.cfgVersions});
+    } catch (const LoadStepError& e) {
+        failLoad(e.state());
     } catch (const std::exception& e) {
-        failLoad(e.what());
+        failLoad({e.what()});
     }
 }
 
@@ -179,8 +194,10 @@ QCoro::Task<void> DeviceManagerBloc::loadDeviceUsb(LoadDeviceUSB event, DeviceFi
         }
         // No firmware check: a USB model is read with its own protocol.
         emitState(DeviceManagerStateLoaded{loaded.device, tables.channelPlans, tables.cfgVersions});
+    } catch (const LoadStepError& e) {
+        failLoad(e.state());
     } catch (const std::exception& e) {
-        failLoad(e.what());
+        failLoad({e.what()});
     }
 }
 
@@ -202,10 +219,10 @@ bool DeviceManagerBloc::firmwareAccepted(const VekDeviceDsp& device)
     return true;
 }
 
-void DeviceManagerBloc::failLoad(const std::string& message)
+void DeviceManagerBloc::failLoad(DeviceManagerStateLoadFailed failed)
 {
-    logError(message, kLogTag);
-    emitState(DeviceManagerStateLoadFailed{message});
+    logError(failed.message, kLogTag);
+    emitState(std::move(failed));
 }
 
 QCoro::Task<void> DeviceManagerBloc::runFileOperation(DeviceManagerEvent event, DeviceFileContext tables)

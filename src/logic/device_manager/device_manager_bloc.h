@@ -53,7 +53,7 @@ private:
     // Emits WrongDevice and answers false when the decoded firmware release
     // does not fit the description's library generation.
     bool firmwareAccepted(const VekDeviceDsp& device);
-    void failLoad(const std::string& message);
+    void failLoad(DeviceManagerStateLoadFailed failed);
 
     std::shared_ptr<const AssetStore> assets_;
     const CustomDefaults* flavor_;

@@ -76,12 +76,24 @@ struct DeviceManagerStateConfigSaved {
     bool operator==(const DeviceManagerStateConfigSaved&) const = default;
 };
 
+// Why a load ended without a description to show.
+enum class LoadFailure {
+    tablesUnreadable,       // the channel plans or the image layouts
+    descriptionUnreadable,  // the description of model `deviceId`
+    notDecoded,             // the configuration image
+    other,                  // anything else: `message` alone tells it
+};
+
 // A load ended in a failure (a description or a table that cannot be read, an
-// image that cannot be decoded). `message` says what went wrong, for the
-// user. The description shown before is untouched: every load decodes into a
-// fresh one.
+// image that cannot be decoded). `message` says what went wrong in English,
+// as the log has it; `failure`, `deviceId` and `detail` (the failing step's
+// own reason) let the screen say it in the installer's language. The
+// description shown before is untouched: every load decodes into a fresh one.
 struct DeviceManagerStateLoadFailed {
     std::string message;
+    LoadFailure failure = LoadFailure::other;
+    int deviceId = 0;
+    std::string detail;
 
     std::string text() const { return "DeviceManagerStateLoadFailed { DeviceManagerStateLoadFailed }"; }
     bool operator==(const DeviceManagerStateLoadFailed&) const = default;

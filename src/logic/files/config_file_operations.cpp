@@ -3,10 +3,12 @@
 #include "bloc/worker_task.h"
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
+#include "files/file_problem_words.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/description_limits.h"
 #include "models/image_identity.h"
+#include "models/model_label.h"
 
 #include <QDir>
 
@@ -35,20 +37,40 @@ std::string pathList(const QStringList& paths)
 // A configuration file carries the unit's passwords: only its owner reads it.
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Writes on the worker pool; the error message, or nothing when written.
-QCoro::Task<std::optional<std::string>> writeOnWorker(QString path, QByteArray bytes,
-                                                      QFileDevice::Permissions permissions = {})
+// What kept a file from being written: the English for the log, the
+// installer's words for the notice.
+struct WriteFailure {
+    std::string log;
+    std::string shown;
+};
+
+// Writes on the worker pool; why it failed, or nothing when written.
+QCoro::Task<std::optional<WriteFailure>> writeOnWorker(QString path, QByteArray bytes,
+                                                       QFileDevice::Permissions permissions = {})
 {
-    QCoro::Task<std::optional<std::string>> writing =
-        runOnWorker([path, bytes = std::move(bytes), permissions]() -> std::optional<std::string> {
+    const Translations* texts = &t();
+    QCoro::Task<std::optional<WriteFailure>> writing =
+        runOnWorker([path, bytes = std::move(bytes), permissions, texts]() -> std::optional<WriteFailure> {
             try {
                 writeFileAtomically(path, bytes, permissions);
                 return std::nullopt;
+            } catch (const FileAccessError& e) {
+                return WriteFailure{e.what(), fileAccessWords(e, *texts)};
             } catch (const std::exception& e) {
-                return std::string(e.what());
+                return WriteFailure{e.what(), e.what()};
             }
         });
     co_return co_await writing;
+}
+
+// The installer's words for an exception of the file work.
+std::string wordsOf(const std::exception& e)
+{
+    if (const auto* file = dynamic_cast<const ConfigFileError*>(&e))
+        return configFileWords(*file, t());
+    if (const auto* access = dynamic_cast<const FileAccessError*>(&e))
+        return fileAccessWords(*access, t());
+    return e.what();
 }
 
 }  // namespace
@@ -87,7 +109,7 @@ QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConf
         image = configFileImage(*event.device, layout, context.channelPlans->getPlan(event.device->extras.plans.value));
     } catch (const std::exception& e) {
         logError(std::string("Nothing saved: ") + e.what(), kLogTag);
-        tell(false, t().filenotsaved(), e.what());
+        tell(false, t().filenotsaved(), wordsOf(e));
         co_return std::nullopt;
     }
 
@@ -99,7 +121,7 @@ QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConf
     } else {
         try {
             QCoro::Task<std::optional<QString>> asking =
-                dialogs_->saveFile(QStringLiteral("Please select an output file:"), QString::fromStdString(suggested));
+                dialogs_->saveFile(QString::fromStdString(t().select_output_file()), QString::fromStdString(suggested));
             path = co_await asking;
         } catch (const std::exception& e) {
             logError(std::string("The save dialog failed: ") + e.what(), kLogTag);
@@ -109,11 +131,11 @@ QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConf
     if (path && !path->isEmpty()) {
         const std::string shown = QDir::toNativeSeparators(*path).toStdString();
         logInfo("Selected " + shown, kLogTag);
-        QCoro::Task<std::optional<std::string>> writing = writeOnWorker(*path, toBytes(image), kOwnerOnly);
-        const std::optional<std::string> failure = co_await writing;
+        QCoro::Task<std::optional<WriteFailure>> writing = writeOnWorker(*path, toBytes(image), kOwnerOnly);
+        const std::optional<WriteFailure> failure = co_await writing;
         if (failure) {
-            logError("Nothing saved: " + *failure, kLogTag);
-            tell(false, t().filenotsaved(), *failure);
+            logError("Nothing saved: " + failure->log, kLogTag);
+            tell(false, t().filenotsaved(), failure->shown);
         } else {
             logInfo("result=" + shown, kLogTag);
             logSuccess("Saved " + shown, kLogTag);
@@ -138,7 +160,7 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         chosen << QString::fromStdString(*event.path);
     } else {
         try {
-            QCoro::Task<QStringList> asking = dialogs_->openFile(QStringLiteral("Please select a configuration file:"));
+            QCoro::Task<QStringList> asking = dialogs_->openFile(QString::fromStdString(t().select_config_file()));
             chosen = co_await asking;
         } catch (const std::exception& e) {
             logError(std::string("The open dialog failed: ") + e.what(), kLogTag);
@@ -156,7 +178,7 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         bytes = co_await reading;
     } catch (const std::exception& e) {
         logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
-        tell(false, t().error(), e.what());
+        tell(false, t().error(), wordsOf(e));
         co_return std::nullopt;
     }
     logInfo("DeviceManagerBloc: CONFIG load from: " + QDir::toNativeSeparators(path).toStdString(), kLogTag);
@@ -167,9 +189,10 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         ByteImage buffer = configBufferFromFile(image, layout, event.device->name);
         // Random bytes of the right length, or another model's settings, are
         // not a configuration of this model: nothing of them is shown.
-        if (const auto why = imageMismatch(image, layout, event.device->deviceId)) {
-            logError("DeviceManagerBloc: CONFIG not loaded: " + *why, kLogTag);
-            tell(false, t().notthismodel(), *why + ".");
+        if (const auto why = findImageMismatch(image, layout, event.device->deviceId)) {
+            const std::string model = modelLabel(event.device->name, event.device->deviceId);
+            logError("DeviceManagerBloc: CONFIG not loaded: " + why->text(model), kLogTag);
+            tell(false, t().notthismodel(), imageMismatchWords(*why, model, t()) + ".");
             co_return std::nullopt;
         }
         co_return LoadedConfig{withinLimits(std::move(buffer), layout, *event.device, *context.channelPlans),
@@ -177,7 +200,7 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
     } catch (const std::exception& e) {
         // The settings on screen stay as they are.
         logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
-        tell(false, t().wrongdatasize(), std::string(e.what()) + ".");
+        tell(false, t().wrongdatasize(), wordsOf(e) + ".");
         co_return std::nullopt;
     }
 }
@@ -198,7 +221,7 @@ ByteImage ConfigFileOperations::withinLimits(ByteImage buffer, const cfg_version
     // The file's values are brought into the model's limits and the user is
     // told which, once: the file itself is left as it is.
     logWarning("CONFIG values outside the model's limits, brought into range:\n" + listProblems(clamped), kLogTag);
-    tell(false, t().valuesclamped(), listProblems(clamped));
+    tell(false, t().valuesclamped(), limitViolationsWords(clamped, t()));
     ByteImage fixed = loaded.fromDeviceToBuffer(layout, plans.getPlan(loaded.extras.plans.value));
     fixed[static_cast<std::size_t>(layout.relHW)] = 0;
     fixed[static_cast<std::size_t>(layout.relFW)] = 0;
@@ -238,11 +261,11 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
                : QDir(QString::fromStdString(*event.path))
                      .filePath(QString::fromStdString(reportFileName(
                          event.device->name, event.description ? event.description->info.serial : 0, today())));
-    QCoro::Task<std::optional<std::string>> writing = writeOnWorker(file, std::move(pdf));
-    const std::optional<std::string> failure = co_await writing;
+    QCoro::Task<std::optional<WriteFailure>> writing = writeOnWorker(file, std::move(pdf));
+    const std::optional<WriteFailure> failure = co_await writing;
     if (failure) {
-        logError("PDF not saved: " + *failure, kLogTag);
-        tell(false, t().filenotsaved(), *failure);
+        logError("PDF not saved: " + failure->log, kLogTag);
+        tell(false, t().filenotsaved(), failure->shown);
         co_return false;
     }
     logSuccess("DeviceManagerBloc: PDF saved into: " + (toFile ? *event.file : *event.path), kLogTag);

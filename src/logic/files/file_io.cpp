@@ -7,9 +7,9 @@ namespace vek {
 
 namespace {
 
-[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+[[noreturn]] void fail(FileAccessError::Access access, const QString& path, const QString& reason)
 {
-    throw FileAccessError((what + QStringLiteral(" ") + path + QStringLiteral(": ") + reason).toStdString());
+    throw FileAccessError(access, path.toStdString(), reason.toStdString());
 }
 
 }  // namespace
@@ -22,28 +22,28 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevi
     // writing the target in place.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot write"), path, file.errorString());
+        fail(FileAccessError::Access::write, path, file.errorString());
     if (permissions != QFileDevice::Permissions())
         file.setPermissions(permissions);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        fail(QStringLiteral("Cannot write"), path, reason);
+        fail(FileAccessError::Access::write, path, reason);
     }
     if (beforeReplace)
         beforeReplace();  // an exception leaves `file` uncommitted: the target stays as it was
     if (!file.commit())
-        fail(QStringLiteral("Cannot write"), path, file.errorString());
+        fail(FileAccessError::Access::write, path, file.errorString());
 }
 
 QByteArray readWholeFile(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot read"), path, file.errorString());
+        fail(FileAccessError::Access::read, path, file.errorString());
     QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Cannot read"), path, file.errorString());
+        fail(FileAccessError::Access::read, path, file.errorString());
     return bytes;
 }
 

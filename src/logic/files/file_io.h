@@ -14,11 +14,31 @@
 
 namespace vek {
 
-// A file that could not be read or written; the message names the file and
-// the reason, for the user.
+// A file that could not be read or written. what() names the file and the
+// reason in English (for the log); access(), path() and reason() let a
+// window say it in the user's language. The reason is the system's own.
 class FileAccessError : public std::runtime_error {
 public:
+    enum class Access { read, write, other };
+
     explicit FileAccessError(const std::string& what) : std::runtime_error(what) {}
+    FileAccessError(Access access, const std::string& path, const std::string& reason)
+        : std::runtime_error((access == Access::read ? "Cannot read " : "Cannot write ") + path + ": " + reason),
+          access_(access),
+          path_(path),
+          reason_(reason)
+    {
+    }
+
+    // `other`: a failure told by its English message alone.
+    Access access() const { return access_; }
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    Access access_ = Access::other;
+    std::string path_;
+    std::string reason_;
 };
 
 // Writes `bytes` to `path`, replacing it whole or not at all. `permissions`

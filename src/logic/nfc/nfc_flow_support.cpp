@@ -3,6 +3,7 @@
 #include "bloc/worker_task.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/model_label.h"
 #include "nfc/crc16_helper.h"
 #include "nfc/nfc_frame_rules.h"
 #include "nfc/nfc_headers.h"
@@ -215,9 +216,11 @@ QCoro::Task<std::optional<NfcTagSession::ReadResult>> askConfiguration(std::shar
             read.bytes.size() > nfc_frame::kDirectionByte ? read.bytes[nfc_frame::kDirectionByte] : -1;
         if (direction == nfc_frame::kNotForMe) {
             // The unit refuses a request for another model: that one is not on the reader.
+            const std::string asked = deviceId == model.target.modelId ? modelLabel(model.target.modelName, deviceId)
+                                                                       : "model " + std::to_string(deviceId);
             op->fail(NfcFailure::otherUnit,
-                     "the device on the reader refused the request for the configuration of model " +
-                         std::to_string(deviceId) + ": it is another model",
+                     "the device on the reader refused the request for the configuration of " + asked +
+                         ": it is another model",
                      NfcStopMessage::error(t().wrongsomething()));
         } else {
             logError("The device did not answer with its configuration", kNfcLogTag);

@@ -1,6 +1,7 @@
 #include "nfc/nfc_model_catalogue.h"
 
 #include "assets/asset_store.h"
+#include "models/model_label.h"
 #include "models/vek_device.h"
 #include "models/vek_device_dsp.h"
 
@@ -28,7 +29,7 @@ NfcModel NfcModelCatalogue::load(int modelId) const
         const CFG_versions layouts = CFG_versions::getFromJsonAsset(*assets_);
         const cfg_version& layout = layouts.getVersionFromName(description->cfgversion);
         if (layout.name != description->cfgversion)
-            throw NfcModelError("model " + std::to_string(modelId) +
+            throw NfcModelError(modelLabel(description->name, modelId) +
                                 " names an unknown image layout: " + description->cfgversion);
         auto plans = std::make_shared<const Channel_Plans>(Channel_Plans::getFromJsonAsset(*assets_));
         const std::string name = description->name;
@@ -36,7 +37,8 @@ NfcModel NfcModelCatalogue::load(int modelId) const
     } catch (const NfcModelError&) {
         throw;
     } catch (const std::exception& e) {
-        throw NfcModelError("the tables for model " + std::to_string(modelId) + " cannot be read: " + e.what());
+        throw NfcModelError("the tables for " + modelLabel(description->name, modelId) +
+                            " cannot be read: " + e.what());
     }
 }
 

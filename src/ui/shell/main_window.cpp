@@ -15,6 +15,7 @@
 #include "files/config_file_model.h"
 #include "files/config_file_operations.h"
 #include "files/file_io.h"
+#include "files/file_problem_words.h"
 #include "files/qt_file_dialogs.h"
 #include "log/debug_console.h"
 #include "widgets/dialogs.h"
@@ -306,17 +307,23 @@ QCoro::Task<void> MainWindow::openConfigurationFile(QString path)
     QPointer<MainWindow> self(this);
     struct Found {
         std::vector<std::shared_ptr<VekDevice>> models;
-        std::string error;
+        std::string error;  // in English, for the log
+        std::string shown;  // the installer's words for it
     };
     // Reading the file and the catalogue's descriptions is worker work.
-    QCoro::Task<Found> finding = runOnWorker([path, assets = services_.assets, flavor = services_.flavor]() {
+    const Translations* texts = &t();
+    QCoro::Task<Found> finding = runOnWorker([path, assets = services_.assets, flavor = services_.flavor, texts]() {
         Found found;
         try {
             const QByteArray bytes = readWholeFile(path, ConfigFileOperations::kLargestConfigFile);
             const ByteImage image(bytes.begin(), bytes.end());
             found.models = modelsOfConfigFile(image, *assets, *flavor);
+        } catch (const FileAccessError& e) {
+            found.error = e.what();
+            found.shown = fileAccessWords(e, *texts);
         } catch (const std::exception& e) {
             found.error = e.what();
+            found.shown = e.what();
         }
         return found;
     });
@@ -329,7 +336,7 @@ QCoro::Task<void> MainWindow::openConfigurationFile(QString path)
             "Open " + path.toStdString() + ": " + (found.error.empty() ? "no model of the catalogue" : found.error),
             kLogTag);
         showAlert(this,
-                  (found.error.empty() ? q(t().open_not_a_config()) : q(found.error)) + QStringLiteral("\n") + name,
+                  (found.error.empty() ? q(t().open_not_a_config()) : q(found.shown)) + QStringLiteral("\n") + name,
                   q(t().close()), icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
         co_return;
     }

@@ -8,8 +8,8 @@
 
 namespace vek::ui {
 
-MessagePage::MessagePage(const QString& message, const QString& icon, QWidget* parent)
-    : Page(parent), label_(new QLabel(message, this))
+MessagePage::MessagePage(Words message, const QString& icon, QWidget* parent)
+    : Page(parent), message_(std::move(message)), label_(new QLabel(message_ ? message_() : QString(), this))
 {
     label_->setObjectName(QStringLiteral("pageMessage"));
     label_->setAlignment(Qt::AlignCenter);
@@ -35,6 +35,21 @@ MessagePage::MessagePage(const QString& message, const QString& icon, QWidget* p
 QString MessagePage::message() const
 {
     return label_->text();
+}
+
+void MessagePage::setTitleWords(Words title)
+{
+    title_ = std::move(title);
+    if (title_)
+        setTitle(title_());
+}
+
+void MessagePage::retranslate()
+{
+    if (message_)
+        label_->setText(message_());
+    if (title_)
+        setTitle(title_());
 }
 
 }  // namespace vek::ui

@@ -4,6 +4,8 @@
 
 #include "shell/page.h"
 
+#include <functional>
+
 class QLabel;
 
 namespace vek::ui {
@@ -11,11 +13,21 @@ namespace vek::ui {
 class MessagePage : public Page {
     Q_OBJECT
 public:
+    // The message's words in the language in force, asked again when the
+    // language changes.
+    using Words = std::function<QString()>;
+
     // `icon` names one of the application's icons; empty for none.
-    explicit MessagePage(const QString& message, const QString& icon = {}, QWidget* parent = nullptr);
+    explicit MessagePage(Words message, const QString& icon = {}, QWidget* parent = nullptr);
     QString message() const;
+    // A title that follows the language too.
+    void setTitleWords(Words title);
+
+    void retranslate() override;
 
 private:
+    Words message_;
+    Words title_;
     QLabel* label_;
 };
 

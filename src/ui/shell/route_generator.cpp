@@ -1,5 +1,6 @@
 #include "shell/route_generator.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "screens/devices_browser/devices_browser_screen.h"
 #include "shell/message_page.h"
@@ -69,9 +70,10 @@ Page* RouteGenerator::generateRoute(const QString& name, const RouteArgs& args)
 
 Page* RouteGenerator::errorRoute()
 {
-    auto* page = new MessagePage(QStringLiteral("Screen Not Found!"), QStringLiteral("warning"));
+    auto* page =
+        new MessagePage([] { return QString::fromStdString(t().screen_not_found()); }, QStringLiteral("warning"));
     page->setObjectName(QStringLiteral("errorPage"));
-    page->setTitle(QStringLiteral("ERROR"));
+    page->setTitleWords([] { return QString::fromStdString(t().screen_error()); });
     page->setCentredTitle(true);
     page->setHasDrawer(false);
     return page;
@@ -79,7 +81,8 @@ Page* RouteGenerator::errorRoute()
 
 Page* RouteGenerator::notAvailableRoute(const RouteArgs& args)
 {
-    auto* page = new MessagePage(QStringLiteral("This screen is not available in this build."), QStringLiteral("info"));
+    auto* page =
+        new MessagePage([] { return QString::fromStdString(t().screen_not_available()); }, QStringLiteral("info"));
     page->setObjectName(QStringLiteral("notAvailablePage"));
     page->setTitle(args.title);
     page->setHasDrawer(false);

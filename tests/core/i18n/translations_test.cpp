@@ -93,6 +93,24 @@ TEST(Translations, UnknownKeyGivesNothing)
     }
 }
 
+// A value filled in with "%1", "%2"... must have its place in every language,
+// or an Italian or French message would lose it (or show "%2").
+TEST(Translations, EveryLanguageHasThePlacesOfTheSameValues)
+{
+    const auto places = [](const std::string& text) {
+        std::multiset<std::string> found;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9')
+                found.insert(text.substr(i, 2));
+        return found;
+    };
+    for (std::string_view key : Translations::keys()) {
+        const auto english = places(*Translations::of(AppLocale::en).lookup(key));
+        for (AppLocale locale : kSupportedLocales)
+            EXPECT_EQ(places(*Translations::of(locale).lookup(key)), english) << key << " in " << languageTag(locale);
+    }
+}
+
 TEST(Translations, EveryKeyHasATextInEveryLanguage)
 {
     const auto& keys = Translations::keys();

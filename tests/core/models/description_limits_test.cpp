@@ -188,12 +188,14 @@ TEST(DescriptionShape, AnotherShapeIsRefusedWithTheReason)
         const char* reported;
     };
     const Case cases[] = {
-        {"an input missing", [](VekDeviceDsp& d) { d.inputs.erase(d.inputs.begin() + 2); }, "it lists 7 inputs"},
+        {"an input missing", [](VekDeviceDsp& d) { d.inputs.erase(d.inputs.begin() + 2); },
+         "it lists 7 inputs; VX-11 USB (101) has 8"},
         {"inputs swapped", [](VekDeviceDsp& d) { std::swap(d.inputs[1], d.inputs[2]); }, "input 1 is \"UHF2\""},
         {"a filter missing", [](VekDeviceDsp& d) { d.slots.pop_back(); }, "it lists 19 filters"},
         {"an output added", [](VekDeviceDsp& d) { d.outputs.push_back(d.outputs[0]); }, "it lists 2 outputs"},
-        {"another layout", [](VekDeviceDsp& d) { d.cfgversion = "versione3"; }, "image layout \"versione3\""},
-        {"another model", [](VekDeviceDsp& d) { d.deviceId = 102; }, "describes model 102"},
+        {"another layout", [](VekDeviceDsp& d) { d.cfgversion = "versione3"; },
+         "image layout \"versione3\"; VX-11 USB (101) uses"},
+        {"another model", [](VekDeviceDsp& d) { d.deviceId = 102; }, "describes model 102, not VX-11 USB (101)"},
         {"another frequency offset", [](VekDeviceDsp& d) { d.freqOffset = 250; }, "frequency offset"},
         {"other widths", [](VekDeviceDsp& d) { d.slotAvailableBands.push_back(5); }, "filter widths"},
     };

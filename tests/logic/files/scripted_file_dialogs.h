@@ -20,6 +20,7 @@ public:
     std::optional<std::string> failure;
 
     std::vector<QString> saveTitles;
+    std::vector<QString> openTitles;
     std::vector<QString> suggestedNames;
     int openCount = 0;
     int folderCount = 0;
@@ -36,8 +37,9 @@ public:
         failIfAsked();
         co_return saveAnswer;
     }
-    QCoro::Task<QStringList> openFile(QString) override
+    QCoro::Task<QStringList> openFile(QString title) override
     {
+        openTitles.push_back(title);
         ++openCount;
         failIfAsked();
         co_return openAnswer;

@@ -7,6 +7,7 @@
 #include "files/config_file.h"
 #include "files/file_io.h"
 #include "flavor/custom_defaults.h"
+#include "i18n/locale_settings.h"
 #include "layouts/cfg_versions.h"
 #include "models/vek_device_dsp.h"
 #include "plans/channel_plans.h"
@@ -19,6 +20,8 @@
 #include "widgets/alert_dialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -129,6 +132,36 @@ TEST_F(OpenFile, AFileOfNoModelIsToldAndNothingOpens)
         }
     }
     EXPECT_TRUE(told);
+}
+
+// A file that cannot be read is told in the installer's language, with the
+// file named and the system's reason after it.
+TEST_F(OpenFile, AFileThatCannotBeReadIsToldInTheInstallersLanguage)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    const struct {
+        AppLocale locale;
+        const char* start;  // then the path, then the reason
+    } cases[] = {{AppLocale::it, "Impossibile leggere "}, {AppLocale::fr, "Impossible de lire "}};
+    const QString path = dir.filePath(QStringLiteral("gone.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        LocaleSettings::setLocale(c.locale);
+        open(path);
+        EXPECT_EQ(window.navigator()->depth(), 1);
+        QStringList told;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* alert = qobject_cast<AlertDialog*>(w); alert && alert->isVisible()) {
+                told << alert->findChild<QLabel*>(QStringLiteral("alertContent"))->text();
+                alert->close();
+            }
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.start) + QDir::toNativeSeparators(path)))
+            << told[0].toStdString();
+    }
 }
 
 TEST_F(OpenFile, OpenIsOfferedOnTheCatalogueAndRecentFilesAreListed)

@@ -2,6 +2,7 @@
 // known names whose screen is not in this build never do.
 
 #include "shell/route_generator.h"
+#include "i18n/locale_settings.h"
 #include "shell/message_page.h"
 #include "ui_test_support.h"
 
@@ -28,6 +29,44 @@ TEST(RouteGenerator, UnknownOrMiscasedNameShowsTheErrorPage)
         EXPECT_EQ(message->message(), "Screen Not Found!");
         EXPECT_TRUE(log.contains("RouteGenerator.generateRoute -> " + std::string(name)));
     }
+}
+
+// The error page and the page of a screen missing from the build speak the
+// installer's language.
+TEST(RouteGenerator, TheErrorAndNotAvailablePagesAreInTheInstallersLanguage)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    const struct {
+        AppLocale locale;
+        const char* title;
+        const char* notFound;
+        const char* notAvailable;
+    } cases[] = {
+        {AppLocale::it, "ERRORE", "Schermata non trovata!", "Questa schermata non è disponibile in questa versione."},
+        {AppLocale::fr, "ERREUR", "Écran introuvable !", "Cet écran n'est pas disponible dans cette version."},
+    };
+    AppServices services;
+    RouteGenerator routes(services);
+    LogCapture quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        LocaleSettings::setLocale(c.locale);
+        std::unique_ptr<Page> error(routes.generateRoute("nowhere", RouteArgs{"Home"}));
+        EXPECT_EQ(error->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(dynamic_cast<MessagePage&>(*error).message(), QString::fromUtf8(c.notFound));
+        std::unique_ptr<Page> missing(routes.generateRoute("test-kovr", RouteArgs{"KOVR-02 WHOIS?"}));
+        ASSERT_EQ(missing->objectName(), "notAvailablePage");
+        EXPECT_EQ(dynamic_cast<MessagePage&>(*missing).message(), QString::fromUtf8(c.notAvailable));
+    }
+    // Pages made in one language follow a switch to the other.
+    LocaleSettings::setLocale(cases[0].locale);
+    std::unique_ptr<Page> error(routes.generateRoute("nowhere", RouteArgs{"Home"}));
+    LocaleSettings::setLocale(cases[1].locale);
+    error->retranslate();
+    EXPECT_EQ(error->title(), QString::fromUtf8(cases[1].title));
+    EXPECT_EQ(dynamic_cast<MessagePage&>(*error).message(), QString::fromUtf8(cases[1].notFound));
 }
 
 TEST(RouteGenerator, KnownRoutesWithoutTheirScreenAreNotTheErrorPage)

@@ -10,7 +10,9 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/image_patch.h"
+#include "models/model_label.h"
 #include "planner/filter_planner.h"
+#include "report/report_words.h"
 #include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
@@ -68,6 +70,26 @@ std::string loadingText()
 std::string unknownDeviceText()
 {
     return t().error_device_unknown();
+}
+
+// The installer's words for a load that failed; the failing step's own
+// reason is kept as it came. The model is named as the catalogue `record`
+// names it when it is the one that failed.
+QString loadFailureWords(const DeviceManagerStateLoadFailed& failed, const VekDevice& record, const Translations& texts)
+{
+    switch (failed.failure) {
+        case LoadFailure::tablesUnreadable:
+            return q(fill(texts.load_tables_unreadable(), {failed.detail}));
+        case LoadFailure::descriptionUnreadable: {
+            const std::string name = failed.deviceId == record.deviceId ? record.name : std::string();
+            return q(fill(texts.load_description_unreadable(), {modelLabel(name, failed.deviceId), failed.detail}));
+        }
+        case LoadFailure::notDecoded:
+            return q(fill(texts.load_not_decoded(), {failed.detail}));
+        case LoadFailure::other:
+            break;
+    }
+    return q(failed.message);
 }
 
 const CustomDefaults& requiredFlavor(const DeviceManagerDeps& deps, const RouteArgs& args)
@@ -227,8 +249,11 @@ void DeviceManagerScreen::listen(const DeviceManagerState& state)
         // The settings on screen stay as they were.
         successPending_ = false;
         replacing_ = Replacing::Nothing;
-        deps_.prompts->showStatusToast(q(failed->message), Severity::failure);
-        lastOutcome_ = [message = q(failed->message).section(QLatin1Char('\n'), 0, 0)] { return message; };
+        deps_.prompts->showStatusToast(loadFailureWords(*failed, *args_.device, t()), Severity::failure);
+        // The status line keeps it in the language in force.
+        lastOutcome_ = [failed = *failed, record = args_.device] {
+            return loadFailureWords(failed, *record, t()).section(QLatin1Char('\n'), 0, 0);
+        };
         updateActions();
     } else if (state.is<DeviceManagerStateLoaded>() && successPending_) {
         // What the device holds is on screen now.

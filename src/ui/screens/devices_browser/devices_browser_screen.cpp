@@ -43,7 +43,7 @@ DevicesBrowserScreen::DevicesBrowserScreen(const RouteArgs& args, AppServices& s
       services_(services),
       args_(args),
       body_(new QStackedWidget(this)),
-      loading_(new QLabel(QStringLiteral("Loading..."), this)),
+      loading_(new QLabel(QString::fromStdString(t().loading()), this)),
       tabs_(new QTabWidget(this))
 {
     logInfo("DevicesBrowserScreen.BUILD", kLogTag);
@@ -213,6 +213,7 @@ void DevicesBrowserScreen::retranslate()
 {
     if (args_.title == QLatin1String("Home"))
         setTitle(QString::fromStdString(t().home()));
+    loading_->setText(QString::fromStdString(t().loading()));
     if (catalogue_)
         rebuild();
 }
