@@ -29,17 +29,6 @@ ReaderRules blockInP2(ReaderRules rules)
 
 }  // namespace
 
-ReaderProfile ReaderProfile::lenient()
-{
-    ReaderProfile profile;
-    profile.key = "lenient";
-    profile.readerName = "VEK Simulated NFC Reader";
-    profile.type2.maxReadBytes = 256;
-    profile.type2.wholeBlocksOnly = false;
-    profile.iso15693 = profile.type2;
-    return profile;
-}
-
 ReaderProfile ReaderProfile::genericStorageCard()
 {
     ReaderProfile profile;

@@ -35,9 +35,6 @@ struct ReaderProfile {
 
     const ReaderRules& rulesFor(TagFamily family) const { return family == TagFamily::iso15693 ? iso15693 : type2; }
 
-    // A reader that takes any storage-card command the tag answers; the
-    // emulated tag's own rules still hold.
-    static ReaderProfile lenient();
     // A plain PC/SC storage-card reader: Type 2 reads of whole blocks up to
     // 16 bytes, ISO 15693 reads of one block; 67 00 for anything else.
     static ReaderProfile genericStorageCard();
