@@ -108,3 +108,60 @@ TEST(EmulatedNfcTag, FaultsStrikeAtTheirCommandAndAgainAfterBeingPresented)
     EXPECT_EQ(tag.answer(read).kind, K::response);
     EXPECT_EQ(tag.answer(read).kind, K::silent);
 }
+
+// What each documented reader does with forms it does not take, and with
+// the forms it does.
+TEST(EmulatedNfcTag, AReaderProfileAnswersOnlyTheFormsThatReaderTakes)
+{
+    const NfcBytes frame = device()->configurationFrame(NfcAmplifierDevice::kDirectionAtRest);
+    auto bytes = [&](std::size_t from, std::size_t n) {
+        ApduBytes out(frame.begin() + static_cast<std::ptrdiff_t>(from),
+                      frame.begin() + static_cast<std::ptrdiff_t>(from + n));
+        out.push_back(0x90);
+        out.push_back(0x00);
+        return out;
+    };
+    struct Case {
+        std::string reader;
+        TagProfile tag;
+        ApduBytes command;
+        ApduBytes response;
+    };
+    const std::vector<Case> cases = {
+        {"acr122u", TagProfile::type2(), hex("FF B0 00 04 10"), bytes(0, 16)},
+        {"acr122u", TagProfile::type2(), hex("FF B0 00 04 06"), bytes(0, 6)},
+        {"acr122u", TagProfile::type2(), hex("FF B0 00 04 14"), hex("63 00")},
+        {"acr122u", TagProfile::type2(), hex("FF B0 01 04 04"), hex("63 00")},
+        {"acr1252u", TagProfile::type2(), hex("FF B0 00 04 06"), hex("63 00")},
+        {"acr1252u", TagProfile::type2(), hex("FF D6 00 04 04 01 02 03 04"), hex("90 00")},
+        {"generic", TagProfile::type5(), hex("FF B0 00 00 04"), bytes(0, 4)},
+        {"generic", TagProfile::type5(), hex("FF B0 00 00 08"), hex("67 00")},
+        {"generic", TagProfile::type5(), hex("FF FC 00 00 03 23 00 01 00"), hex("6D 00")},
+        {"utrust3700f", TagProfile::type2(), hex("FF B0 00 04 10"), bytes(0, 4)},
+        {"utrust3700f", TagProfile::type5(), hex("FF B0 00 00 04"), hex("6A 81")},
+        {"utrust3700f", TagProfile::type5(), hex("FF D6 00 00 04 01 02 03 04"), hex("6A 81")},
+        {"utrust3700f", TagProfile::type5(), hex("FF FC 00 00 03 23 01 01 00"), bytes(4, 8)},
+        {"utrust3700f", TagProfile::type5(), hex("FF FC 00 00 06 21 40 01 02 03 04"), hex("90 00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader + ": " + hexBytes(c.command));
+        EmulatedNfcTag tag(device(), c.tag);
+        const ReaderProfile* reader = ReaderProfile::byKey(c.reader);
+        ASSERT_TRUE(reader);
+        tag.setReader(*reader);
+        const TagAnswer answer = tag.answer(c.command);
+        ASSERT_EQ(answer.kind, TagAnswer::Kind::response);
+        EXPECT_EQ(answer.response, c.response);
+    }
+}
+
+TEST(EmulatedNfcTag, AReaderBlindToTheFamilyNeverSeesTheTag)
+{
+    EmulatedNfcTag tag(device(), TagProfile::type5());
+    EXPECT_TRUE(tag.seenByReader());
+    tag.setReader(*ReaderProfile::byKey("acr122u"));
+    EXPECT_FALSE(tag.seenByReader());
+    EmulatedNfcTag type2(device(), TagProfile::type2());
+    type2.setReader(*ReaderProfile::byKey("acr122u"));
+    EXPECT_TRUE(type2.seenByReader());
+}
