@@ -466,7 +466,9 @@ void DeviceManagerScreen::notAvailable(const char* what)
 
 void DeviceManagerScreen::saveConfig()
 {
-    saveAs();
+    // The bottom bar's SAVE waits for nothing: the machine's answer resets
+    // the saving mark (a coroutine left waiting here would outlive the page).
+    startSave(std::nullopt);
     logInfo("_selectFolderForSaveConfig -> DONE", kLogTag);
 }
 
@@ -483,14 +485,21 @@ QCoro::Task<bool> DeviceManagerScreen::saveAs()
     co_return co_await saveTo(std::nullopt);
 }
 
-QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
+bool DeviceManagerScreen::startSave(const std::optional<QString>& path)
 {
     if (!shown_ || exchanging() || saving_)
-        co_return false;
-    QPointer<DeviceManagerScreen> self(this);
+        return false;
     saving_ = true;
     updateActions();
     bloc_->add(MakeDeviceFileConfig{shown_, path ? std::optional<std::string>(path->toStdString()) : std::nullopt});
+    return true;
+}
+
+QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
+{
+    if (!startSave(path))
+        co_return false;
+    QPointer<DeviceManagerScreen> self(this);
     const bool saved = co_await qCoro(this, &DeviceManagerScreen::saveEnded);
     co_return self&& saved;
 }

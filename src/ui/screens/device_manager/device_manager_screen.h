@@ -189,6 +189,8 @@ private:
     enum class Replacing { Nothing, Defaults, File, DeviceRead, DeviceWritten };
 
     QCoro::Task<bool> saveTo(std::optional<QString> path);
+    // Sends the save to the machine; false when one cannot start now.
+    bool startSave(const std::optional<QString>& path);
     // An undo or redo changed the settings in place: show them again.
     void showAgain();
     void onState(const DeviceManagerState& state);
