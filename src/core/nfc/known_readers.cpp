@@ -8,7 +8,7 @@ namespace {
 // PC/SC names as libccid lists these readers ("ACS ACR122U PICC Interface 00 00",
 // "ACS ACR1252 1S CL Reader [ACR1252 1S CL Reader(1)] 00 00", ...).
 constexpr std::array<KnownReader, 6> kReaders = {{
-    {"ACR122", "ACS ACR122U", false, false},
+    {"ACR122U", "ACS ACR122U", false, false},
     {"ACR1252", "ACS ACR1252U", false, false},
     {"ACR1552", "ACS ACR1552U", true, false},
     {"OMNIKEY 5022", "HID OMNIKEY 5022 CL", true, false},

@@ -84,12 +84,6 @@ void EmulatedNfcTag::setReader(ReaderProfile reader)
     reader_ = std::move(reader);
 }
 
-ReaderProfile EmulatedNfcTag::reader() const
-{
-    std::lock_guard lock(mutex_);
-    return reader_;
-}
-
 bool EmulatedNfcTag::seenByReader() const
 {
     std::lock_guard lock(mutex_);

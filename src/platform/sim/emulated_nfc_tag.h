@@ -60,7 +60,6 @@ public:
     void presented();
     // The reader the tag is on, whose rules its commands go through.
     void setReader(ReaderProfile reader);
-    ReaderProfile reader() const;
     // Whether the reader shows the tag at all.
     bool seenByReader() const;
     TagAnswer answer(const ApduBytes& command);

@@ -146,6 +146,8 @@ TEST(ReaderProfiles, AReaderThatCannotSeeIso15693NeverShowsTheUnitAndIsKnownForI
     }
     EXPECT_FALSE(readerCannotSeeIso15693("Identiv uTrust 3700 F CL Reader [uTrust 3700 F CL Reader] 00 00"));
     EXPECT_FALSE(readerCannotSeeIso15693("Some Desk Reader 00 00"));
+    // Another ACS model whose name begins the same: not known, so no claim.
+    EXPECT_FALSE(readerCannotSeeIso15693("ACS ACR1222L PICC Reader 00 00"));
 }
 
 TEST(ReaderProfiles, AReaderWithoutReadBinaryForIso15693ThatIsNotKnownFailsPlainlyAndWritesNothing)
