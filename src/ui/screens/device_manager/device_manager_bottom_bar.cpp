@@ -98,17 +98,18 @@ DeviceManagerBottomBar::DeviceManagerBottomBar(const CustomDefaults& flavor, Vek
     row->setSpacing(4);
 
     const bool usb = type == VekDeviceType::DSPUSB;
+    const auto offered = [&](Action action) { return barOffers(flavor, type, action); };
     addButton(Action::Load, QStringLiteral("upload"), 30);
     addButton(Action::Save, QStringLiteral("download"), 30);
-    if (flavor.enablePdf)
+    if (offered(Action::Pdf))
         addButton(Action::Pdf, QStringLiteral("pdf"), 35);
-    if (type != VekDeviceType::DSPKOVR)
+    if (offered(Action::Password))
         addButton(Action::Password, QStringLiteral("lock"), 30);
     addButton(Action::Reset, QStringLiteral("close"), 30);
-    if (!flavor.enableNfc) {
+    if (offered(Action::Read))
         addButton(Action::Read, usb ? QStringLiteral("book") : QStringLiteral("tap"), 30);
+    if (offered(Action::Write))
         addButton(Action::Write, usb ? QStringLiteral("pen") : QStringLiteral("waves"), 30);
-    }
     // The map is ordered by action, which is the order of the bar.
     for (const auto& entry : buttons_)
         row->addWidget(entry.second, 1);

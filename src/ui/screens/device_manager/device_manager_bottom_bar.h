@@ -4,6 +4,7 @@
 // (PDF, NFC) and on the model's type (no PSW for the relay programmer; NFC
 // symbols for READ and WRITE of models that are not programmed over USB).
 
+#include "device_manager/device_actions.h"
 #include "flavor/custom_defaults.h"
 #include "models/device_records.h"
 
@@ -19,7 +20,7 @@ namespace vek::ui {
 class DeviceManagerBottomBar : public QFrame {
     Q_OBJECT
 public:
-    enum class Action { Load, Save, Pdf, Password, Reset, Read, Write };
+    using Action = DeviceAction;
 
     DeviceManagerBottomBar(const CustomDefaults& flavor, VekDeviceType type, QWidget* parent = nullptr);
 
@@ -33,7 +34,7 @@ public:
     void retranslate();
 
 signals:
-    void triggered(vek::ui::DeviceManagerBottomBar::Action action);
+    void triggered(vek::DeviceAction action);
 
 private:
     void addButton(Action action, const QString& icon, int iconSize);

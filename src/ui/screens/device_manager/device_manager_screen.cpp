@@ -1,7 +1,6 @@
 #include "screens/device_manager/device_manager_screen.h"
 
 #include "config_report_pdf.h"
-#include "device/device_operation_messages.h"
 #include "device/write_preview.h"
 #include "device_manager/device_manager_bloc.h"
 #include "files/config_backup.h"
@@ -9,34 +8,29 @@
 #include "files/qt_file_dialogs.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
-#include "models/image_patch.h"
 #include "models/model_label.h"
-#include "planner/filter_planner.h"
 #include "report/report_words.h"
 #include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "screens/device_manager/device_operation_prompts.h"
+#include "screens/device_manager/nfc_page_controls.h"
 #include "screens/device_manager/usb_progress_panel.h"
 #include "screens/plan_filters/plan_filters_dialog.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/settings_editors.h"
-#include "settings/tile_icons.h"
 #include "shell/app_settings.h"
 #include "shell/navigator.h"
-#include "widgets/action_button.h"
 #include "widgets/expandable_fab.h"
 #include "widgets/icons.h"
 #include "widgets/wait_alert.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,17 +39,6 @@
 namespace vek::ui {
 
 namespace {
-
-// The same filters, whatever their conflict flags say.
-bool sameBank(const std::vector<Slot>& a, const std::vector<Slot>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Slot& x, const Slot& y) {
-        return x.enable == y.enable && x.inNum == y.inNum && x.inIndex == y.inIndex && x.outIndex == y.outIndex &&
-               x.bandIndex == y.bandIndex;
-    });
-}
-
-const QColor kOrange(0xFF, 0x98, 0x00);
 
 QString q(const std::string& text)
 {
@@ -92,6 +75,21 @@ QString loadFailureWords(const DeviceManagerStateLoadFailed& failed, const VekDe
     return q(failed.message);
 }
 
+QString settingsOriginWords(const SettingsOrigin& origin)
+{
+    switch (origin.kind) {
+        case SettingsOrigin::Kind::Defaults:
+            break;
+        case SettingsOrigin::Kind::File:
+            return q(t().status_from_file(origin.fileName));
+        case SettingsOrigin::Kind::DeviceRead:
+            return q(t().status_read_at(origin.time.toStdString()));
+        case SettingsOrigin::Kind::DeviceWritten:
+            return q(t().status_written_at(origin.time.toStdString()));
+    }
+    return q(t().status_defaults());
+}
+
 const CustomDefaults& requiredFlavor(const DeviceManagerDeps& deps, const RouteArgs& args)
 {
     if (deps.flavor)
@@ -112,12 +110,14 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
 {
     if (!args_.device)
         throw std::invalid_argument("the device manager needs the catalogue record of a model");
-    if (!deps_.assets)
-        throw std::invalid_argument("the device manager needs the application's assets");
     if (!deps_.prompts)
         deps_.prompts = makeWindowPrompts(this);
     if (!deps_.editors)
         deps_.editors = std::make_shared<const SettingsEditors>(defaultSettingsEditors());
+    if (!deps_.fileDialogs)
+        deps_.fileDialogs =
+            std::make_shared<QtFileDialogs>(this, deps_.backup ? deps_.backup->folder() : QString(), deps_.settings);
+    teller_ = std::make_unique<DeviceOutcomeTeller>(deps_.prompts);
 
     setObjectName(QStringLiteral("deviceManagerScreen"));
     setTitle(q(args_.device->name));
@@ -153,41 +153,81 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
     progress_ = new UsbProgressPanel(this);
     showMessage(&loadingText);
 
-    bloc_ = std::make_shared<DeviceManagerBloc>(deps_.assets, flavor_);
-    operations_ = new DeviceOperations(deps_.usb, std::make_shared<DeviceOperationPrompts>(deps_.prompts), this);
-    connect(operations_, &DeviceOperations::runningChanged, this, [this] { updateActions(); });
-    connect(operations_, &DeviceOperations::exchangeStarted, this, [this](bool reading) {
-        progress_->start(q(reading ? t().reading() : t().writing()));
-        placeProgress();
-    });
-    connect(operations_, &DeviceOperations::progressChanged, progress_, &UsbProgressPanel::report);
-    connect(operations_, &DeviceOperations::exchangeFinished, progress_, &UsbProgressPanel::finish);
-
-    if (!deps_.fileDialogs)
-        deps_.fileDialogs =
-            std::make_shared<QtFileDialogs>(this, deps_.backup ? deps_.backup->folder() : QString(), deps_.settings);
-    bloc_->setFileOperations(std::make_shared<ConfigFileOperations>(
+    DeviceSessionSetup setup;
+    setup.record = args_.device;
+    setup.flavor = &flavor_;
+    setup.assets = deps_.assets;
+    setup.usb = deps_.usb;
+    setup.prompts = std::make_shared<DeviceOperationPrompts>(deps_.prompts);
+    setup.backup = deps_.backup;
+    setup.nfc = deps_.nfc;
+    setup.nfcTimings = deps_.nfcTimings;
+    setup.files = std::make_shared<ConfigFileOperations>(
         deps_.fileDialogs, &renderConfigReportPdf,
         [self = QPointer<DeviceManagerScreen>(this)](const FileNotice& notice) {
             if (self)
                 self->deps_.prompts->showStatusToast(q(notice.message),
                                                      notice.success ? Severity::success : Severity::failure);
-        }));
-    operations_->setBackup(deps_.backup);
-
+        });
+    session_ = new DeviceSession(std::move(setup), this);
     history_ = std::make_shared<SettingsHistory>(
-        [self = QPointer<DeviceManagerScreen>(this)]() -> VekDeviceDsp* { return self ? self->shown_.get() : nullptr; },
+        [self = QPointer<DeviceManagerScreen>(this)]() -> VekDeviceDsp* {
+            return self ? self->session_->shown().get() : nullptr;
+        },
         [self = QPointer<DeviceManagerScreen>(this)] {
             if (self)
                 self->showAgain();
         });
+    session_->setHistory(history_);
     connect(&history_->stack(), &QUndoStack::indexChanged, this, [this] { updateActions(); });
     connect(&history_->stack(), &QUndoStack::cleanChanged, this, [this] { updateActions(); });
 
-    makeNfcControls();
+    DeviceOperations& usb = session_->usbOperations();
+    connect(&usb, &DeviceOperations::exchangeStarted, this, [this](bool reading) {
+        progress_->start(q(reading ? t().reading() : t().writing()));
+        placeProgress();
+    });
+    connect(&usb, &DeviceOperations::progressChanged, progress_, &UsbProgressPanel::report);
+    connect(&usb, &DeviceOperations::exchangeFinished, progress_, &UsbProgressPanel::finish);
+    if (NfcDeviceOperations* nfc = session_->nfcOperations())
+        nfc_ = new NfcPageControls(
+            *nfc, flavor_, [this] { read(); }, [this] { write(); },
+            [settings = deps_.settings] { return settings ? settings->nfcReader() : QString(); },
+            deps_.nfcNoTagHintAfter, body_, this);
 
-    bloc_->listen(this, [this](const DeviceManagerState& state) { onState(state); });
-    bloc_->add(LoadDevice{args_.device->deviceId, {}, machineArgs()});
+    connect(session_, &DeviceSession::actionsChanged, this, [this] { updateActions(); });
+    connect(session_, &DeviceSession::shownChanged, this, [this](bool fresh) { showSettings(fresh); });
+    connect(session_, &DeviceSession::shownEdited, this, [this] {
+        showAgain();
+        if (chartPage_)
+            chartPage_->refresh();
+    });
+    connect(session_, &DeviceSession::readShown, this, [this] { teller_->tellShown(); });
+    connect(session_, &DeviceSession::saveEnded, this, &DeviceManagerScreen::saveEnded);
+    connect(session_, &DeviceSession::fileInUse, this, [this](const QString& path) {
+        if (deps_.settings)
+            deps_.settings->addRecentFile(path);
+    });
+    connect(session_, &DeviceSession::reportCreated, this, [this] { deps_.prompts->showSnackBar(q(t().pdf_saved())); });
+    connect(session_, &DeviceSession::loadFailed, this, [this](const DeviceManagerStateLoadFailed& failed) {
+        deps_.prompts->showStatusToast(loadFailureWords(failed, *args_.device, t()), Severity::failure);
+        // The status line keeps it in the language in force.
+        teller_->keepOutcome([failed, record = args_.device] {
+            return loadFailureWords(failed, *record, t()).section(QLatin1Char('\n'), 0, 0);
+        });
+    });
+    connect(session_, &DeviceSession::modelUnknown, this, [this] {
+        nfcButtonVisible_ = false;
+        showMessage(&unknownDeviceText);
+        deps_.prompts->showAlert(q(t().error()), q(t().close()),
+                                 icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
+    });
+    connect(session_, &DeviceSession::firmwareRefused, this, [this](const DeviceManagerStateWrongDevice& wrong) {
+        nfcButtonVisible_ = false;
+        deps_.prompts->showToast(q(wrong.message), Severity::failure);
+    });
+
+    session_->start();
     refreshPresence();
     updateActions();
 }
@@ -198,93 +238,9 @@ DeviceManagerScreen::~DeviceManagerScreen()
     // while the widgets are torn down: the page stops listening first.
     QObject::disconnect(&history_->stack(), nullptr, this, nullptr);
     history_->detach();
-    bloc_->close();
 }
 
-DeviceManagerArgs DeviceManagerScreen::machineArgs() const
-{
-    return DeviceManagerArgs{args_.device, &flavor_};
-}
-
-bool DeviceManagerScreen::isUsbModel() const
-{
-    return args_.device->type == VekDeviceType::DSPUSB;
-}
-
-// ---------------------------------------------------------------- states
-
-void DeviceManagerScreen::onState(const DeviceManagerState& state)
-{
-    listen(state);
-    build(state);
-}
-
-void DeviceManagerScreen::listen(const DeviceManagerState& state)
-{
-    logInfo("[LISTENER][DeviceManagerBloc] _DeviceManagerScreenV2.BUILD state=" + state.text(), kLogTag);
-    if (state.is<DeviceManagerStateError>()) {
-        deps_.prompts->showAlert(q(t().error()), q(t().close()),
-                                 icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
-    } else if (state.is<DeviceManagerStatePdfCreated>()) {
-        deps_.prompts->showSnackBar(q(t().pdf_saved()));
-    } else if (const auto* config = state.as<DeviceManagerStateConfigLoaded>()) {
-        // The buffer holds the device's passwords: only its size goes to the log.
-        logInfo("Config buffer is: " + std::to_string(config->buffer.size()) + " bytes", kLogTag);
-        const int deviceId = shown_ ? shown_->deviceId : args_.device->deviceId;
-        replacing_ = Replacing::File;
-        loadingFile_ = q(config->path);
-        bloc_->add(LoadDevice{deviceId, config->buffer, machineArgs()});
-    } else if (const auto* saved = state.as<DeviceManagerStateConfigSaved>()) {
-        saving_ = false;
-        if (saved->path) {
-            // What the file holds is what is on screen.
-            openFile_ = q(*saved->path);
-            if (deps_.settings)
-                deps_.settings->addRecentFile(openFile_);
-            history_->markClean();
-        }
-        updateActions();
-        emit saveEnded(saved->path.has_value());
-    } else if (const auto* failed = state.as<DeviceManagerStateLoadFailed>()) {
-        // The settings on screen stay as they were.
-        successPending_ = false;
-        replacing_ = Replacing::Nothing;
-        deps_.prompts->showStatusToast(loadFailureWords(*failed, *args_.device, t()), Severity::failure);
-        // The status line keeps it in the language in force.
-        lastOutcome_ = [failed = *failed, record = args_.device] {
-            return loadFailureWords(failed, *record, t()).section(QLatin1Char('\n'), 0, 0);
-        };
-        updateActions();
-    } else if (state.is<DeviceManagerStateLoaded>() && successPending_) {
-        // What the device holds is on screen now.
-        successPending_ = false;
-        deps_.prompts->showStatusToast(q(t().opresult()), Severity::success);
-    }
-    if (state.is<DeviceManagerStateError>() || state.is<DeviceManagerStateWrongDevice>()) {
-        successPending_ = false;
-        replacing_ = Replacing::Nothing;
-    }
-    logInfo("[LISTENER][DeviceManagerBloc] end", kLogTag);
-}
-
-void DeviceManagerScreen::build(const DeviceManagerState& state)
-{
-    logInfo("[BUILDER][DeviceManagerBloc] state=" + state.text(), kLogTag);
-    if (state.is<DeviceManagerStateError>()) {
-        nfcButtonVisible_ = false;
-        showMessage(&unknownDeviceText);
-    } else if (const auto* wrong = state.as<DeviceManagerStateWrongDevice>()) {
-        nfcButtonVisible_ = false;
-        deps_.prompts->showToast(q(wrong->message), Severity::failure);
-        logNewLib("You read a device with fw rel (" + std::to_string(wrong->fw) + ") not supported for new lib (" +
-                      std::to_string(wrong->fwMin) + ")",
-                  kLogTag);
-    } else if (const auto* loaded = state.as<DeviceManagerStateLoaded>()) {
-        nfcButtonVisible_ = flavor_.enableNfc;
-        showSettings(*loaded);
-    }
-    updateActions();
-}
+// ---------------------------------------------------------------- showing
 
 void DeviceManagerScreen::showMessage(std::string (*text)())
 {
@@ -298,84 +254,32 @@ void DeviceManagerScreen::showMessage(std::string (*text)())
     }
 }
 
-void DeviceManagerScreen::showSettings(const DeviceManagerStateLoaded& loaded)
+void DeviceManagerScreen::showSettings(bool fresh)
 {
-    // What was shown before a RESET, LOAD or READ, for undo.
-    const Replacing replacing = std::exchange(replacing_, Replacing::Nothing);
-    std::shared_ptr<const VekDeviceDsp> before;
-    if (shown_ && replacing != Replacing::Nothing && replacing != Replacing::DeviceWritten)
-        before = history_->snapshot();
-    shown_ = loaded.device;
-    plans_ = loaded.channelPlans;
-    layouts_ = loaded.cfgVersions;
-    manualLink_ = shown_ ? shown_->link2manual : std::string();
-    if (!shown_ || !plans_)
-        return;
+    Q_UNUSED(fresh);
+    const std::shared_ptr<VekDeviceDsp>& shown = session_->shown();
+    nfcButtonVisible_ = flavor_.enableNfc;
     bodyText_ = nullptr;
     // An open chart follows the description shown.
     if (chartPage_)
-        chartPage_->setDescription(shown_, plans_);
+        chartPage_->setDescription(shown, session_->plans());
     if (settingsList_) {
         // The tiles stay; only their values change (the list builds itself
         // again when the description's shape differs).
-        settingsList_->showDescription(shown_, plans_, layouts_);
+        settingsList_->showDescription(shown, session_->plans(), session_->layouts());
         body_->setCurrentWidget(settingsList_);
-    } else {
-        auto* list = new DeviceDspManager(shown_, plans_, layouts_, &flavor_, deps_.editors,
-                                          deps_.navigator ? deps_.navigator : navigator(), history_, body_);
-        body_->addWidget(list);
-        body_->setCurrentWidget(list);
-        settingsList_ = list;
-        // ... and every edit of it.
-        connect(list, &DeviceDspManager::refreshed, this, [this] {
-            if (chartPage_)
-                chartPage_->refresh();
-        });
+        return;
     }
-
-    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-    switch (replacing) {
-        case Replacing::Nothing:
-            // A model opened afresh: nothing to undo, nothing unsaved.
-            history_->reset();
-            settingsSource_ = nullptr;
-            // A file opened from elsewhere comes onto the model's defaults.
-            if (!pendingFile_.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, [this, file = std::exchange(pendingFile_, QString())] { openFile(file); },
-                    Qt::QueuedConnection);
-            break;
-        case Replacing::Defaults:
-            history_->edited(before, t().reset());
-            settingsSource_ = nullptr;
-            break;
-        case Replacing::File:
-            history_->edited(before, t().load());
-            openFile_ = loadingFile_;
-            if (deps_.settings)
-                deps_.settings->addRecentFile(openFile_);
-            history_->markClean();
-            settingsSource_ = [name = QFileInfo(loadingFile_).fileName()] {
-                return q(t().status_from_file(name.toStdString()));
-            };
-            break;
-        case Replacing::DeviceRead:
-            settingsSource_ = [now] { return q(t().status_read_at(now.toStdString())); };
-            history_->edited(before, t().read());
-            // The settings are the device's now, no longer a file's.
-            openFile_.clear();
-            deviceImage_ = arrivingImage_;
-            history_->markClean();
-            break;
-        case Replacing::DeviceWritten:
-            deviceImage_ = arrivingImage_;
-            history_->markClean();
-            settingsSource_ = [now] { return q(t().status_written_at(now.toStdString())); };
-            break;
-    }
-    updateActions();
-    loadingFile_.clear();
-    arrivingImage_.clear();
+    auto* list = new DeviceDspManager(shown, session_->plans(), session_->layouts(), &flavor_, deps_.editors,
+                                      deps_.navigator ? deps_.navigator : navigator(), history_, body_);
+    body_->addWidget(list);
+    body_->setCurrentWidget(list);
+    settingsList_ = list;
+    // ... and every edit of it.
+    connect(list, &DeviceDspManager::refreshed, this, [this] {
+        if (chartPage_)
+            chartPage_->refresh();
+    });
 }
 
 void DeviceManagerScreen::showAgain()
@@ -394,39 +298,45 @@ void DeviceManagerScreen::updateActions()
 {
     // One exchange at a time, and nothing to read into or write from before
     // a description is shown. While an exchange runs, and until the image
-    // read is shown, nothing may change the settings on screen: the result
-    // replaces them (READ, WRITE).
-    const bool exchanging = this->exchanging() || successPending_;
-    bottomBar_->setDeviceActionsEnabled(shown_ && !exchanging && !questionOpen_);
-    bottomBar_->setFileActionsEnabled(!exchanging);
-    titleRow_->chartButton()->setEnabled(shown_ && plans_);
+    // read is shown, nothing may change the settings on screen.
+    const bool shown = session_->shown() != nullptr;
+    const bool locked = session_->settingsLocked();
+    bottomBar_->setDeviceActionsEnabled(shown && !locked && !session_->questionOpen());
+    bottomBar_->setFileActionsEnabled(!locked);
+    titleRow_->chartButton()->setEnabled(shown && session_->plans());
     if (settingsList_)
-        settingsList_->setEditable(!exchanging);
-    if (nfcFab_) {
-        nfcFab_->setVisible(nfcButtonVisible_ && shown_);
-        for (ActionButton* action : nfcFab_->actions())
-            action->setEnabled(shown_ && !exchanging && !questionOpen_);
-        nfcFab_->raise();
-    }
+        settingsList_->setEditable(!locked);
+    if (nfc_)
+        nfc_->update(nfcButtonVisible_ && shown, shown && !locked && !session_->questionOpen());
     emit commandsChanged();
 }
 
-bool DeviceManagerScreen::exchanging() const
+ExpandableFab* DeviceManagerScreen::nfcButton() const
 {
-    return operations_->running() || (nfcOps_ && nfcOps_->running());
+    return nfc_ ? nfc_->button() : nullptr;
+}
+
+WaitAlert* DeviceManagerScreen::nfcWaitingPanel() const
+{
+    return nfc_ ? nfc_->waitingPanel() : nullptr;
 }
 
 bool DeviceManagerScreen::busy() const
 {
-    return exchanging();
+    return session_->exchanging();
 }
 
 bool DeviceManagerScreen::canLeave()
 {
-    if (!exchanging())
+    if (!session_->exchanging())
         return true;
-    deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
+    tellWait();
     return false;
+}
+
+void DeviceManagerScreen::tellWait()
+{
+    deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
 }
 
 // ---------------------------------------------------------------- actions
@@ -435,73 +345,46 @@ void DeviceManagerScreen::trigger(Action action)
 {
     switch (action) {
         case Action::Load:
-            loadConfig();
-            break;
+            return loadConfig();
         case Action::Save:
-            saveConfig();
-            break;
+            return saveConfig();
         case Action::Pdf:
             makePdf();
-            break;
+            return;
         case Action::Password:
             changePassword();
-            break;
+            return;
         case Action::Reset:
             reset();
-            break;
+            return;
         case Action::Read:
             read();
-            break;
+            return;
         case Action::Write:
             write();
-            break;
+            return;
     }
-}
-
-void DeviceManagerScreen::notAvailable(const char* what)
-{
-    logWarning(std::string("[") + what + "] configuration files and reports are not part of this build", kLogTag);
-    deps_.prompts->showStatusToast(q(t().notavailable()), Severity::warning);
 }
 
 void DeviceManagerScreen::saveConfig()
 {
     // The bottom bar's SAVE waits for nothing: the machine's answer resets
     // the saving mark (a coroutine left waiting here would outlive the page).
-    startSave(std::nullopt);
+    session_->startSave(std::nullopt);
     logInfo("_selectFolderForSaveConfig -> DONE", kLogTag);
 }
 
 QCoro::Task<bool> DeviceManagerScreen::save()
 {
     std::optional<QString> path;
-    if (!openFile_.isEmpty())
-        path = openFile_;
-    co_return co_await saveTo(path);
+    if (!session_->openFile().isEmpty())
+        path = session_->openFile();
+    co_return co_await session_->save(path);
 }
 
 QCoro::Task<bool> DeviceManagerScreen::saveAs()
 {
-    co_return co_await saveTo(std::nullopt);
-}
-
-bool DeviceManagerScreen::startSave(const std::optional<QString>& path)
-{
-    if (!shown_ || exchanging() || saving_)
-        return false;
-    saving_ = true;
-    updateActions();
-    bloc_->add(MakeDeviceFileConfig{shown_, path ? std::optional<std::string>(path->toStdString()) : std::nullopt});
-    return true;
-}
-
-QCoro::Task<bool> DeviceManagerScreen::saveTo(std::optional<QString> path)
-{
-    if (!startSave(path))
-        co_return false;
-    QPointer<DeviceManagerScreen> self(this);
-    const bool saved = co_await qCoro(this, &DeviceManagerScreen::saveEnded);
-    co_return self&& saved;
+    co_return co_await session_->save(std::nullopt);
 }
 
 bool DeviceManagerScreen::openFileOfModel(int deviceId, const QString& path)
@@ -514,40 +397,42 @@ bool DeviceManagerScreen::openFileOfModel(int deviceId, const QString& path)
 
 void DeviceManagerScreen::openFile(const QString& path)
 {
-    if (!shown_) {
-        pendingFile_ = path;
-        return;
-    }
-    if (exchanging()) {
-        deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
-        return;
-    }
-    bloc_->add(LoadDeviceFileConfig{shown_, path.toStdString()});
+    if (!session_->openFileAt(path))
+        tellWait();
 }
 
 void DeviceManagerScreen::loadConfig()
 {
-    if (exchanging()) {
-        // The exchange's result would replace the loaded file: refused, and said so.
-        deps_.prompts->showStatusToast(q(t().waitforexchange()), Severity::warning);
-        return;
-    }
-    if (shown_)
-        bloc_->add(LoadDeviceFileConfig{shown_});
-    logInfo("_selectFileForLoadConfig -> DONE", kLogTag);
+    // The exchange's result would replace the loaded file: refused, and said so.
+    if (!session_->loadFile())
+        tellWait();
+    else
+        logInfo("_selectFileForLoadConfig -> DONE", kLogTag);
 }
 
 QCoro::Task<void> DeviceManagerScreen::exportReport()
 {
-    if (!shown_)
+    co_await report(false);
+}
+
+QCoro::Task<void> DeviceManagerScreen::makePdf()
+{
+    co_await report(true);
+}
+
+QCoro::Task<void> DeviceManagerScreen::report(bool intoFolder)
+{
+    const std::shared_ptr<VekDeviceDsp> shown = session_->shown();
+    if (!shown && !intoFolder)
         co_return;
     QPointer<DeviceManagerScreen> self(this);
     const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
-    std::optional<QString> file;
+    const char* const step = intoFolder ? "_selectFolderForPdf" : "Export report";
+    std::optional<QString> place;
     std::optional<ReportDetails> details;
     const QDate today = QDate::currentDate();
-    const std::string suggested =
-        reportFileName(args_.device->name, shown_->info.serial, CalendarDate{today.year(), today.month(), today.day()});
+    const std::string suggested = reportFileName(args_.device->name, shown ? shown->info.serial : 0,
+                                                 CalendarDate{today.year(), today.month(), today.day()});
     try {
         // What the installer adds first (installer and company offered again),
         // then where the report goes.
@@ -555,64 +440,60 @@ QCoro::Task<void> DeviceManagerScreen::exportReport()
         details = co_await askingDetails;
         if (!self || !details)
             co_return;
-        QCoro::Task<std::optional<QString>> asking = dialogs->saveReport(q(t().export_report()), q(suggested));
-        file = co_await asking;
+        QCoro::Task<std::optional<QString>> asking = intoFolder
+                                                         ? dialogs->chooseFolder(q(t().pdf_folder()))
+                                                         : dialogs->saveReport(q(t().export_report()), q(suggested));
+        place = co_await asking;
     } catch (const std::exception& e) {
-        logError(std::string("Export report -> the dialog failed: ") + e.what(), kLogTag);
+        logError(std::string(step) + " -> Unsupported operation: " + e.what(), kLogTag);
         if (self)
             deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()),
                                            Severity::failure);
+        if (!intoFolder)
+            co_return;
     }
-    if (!self || !file || file->isEmpty())
+    if (!self)
         co_return;
-    MakeDevicePdfConfig event{args_.device, std::nullopt, shown_};
-    event.file = file->toStdString();
+    std::optional<std::string> folder;
+    std::optional<std::string> file;
+    if (intoFolder) {
+        // The machine writes nothing when no folder was chosen.
+        logInfo("Selected folder: " + (place ? place->toStdString() : std::string("null")), kLogTag);
+        if (place)
+            folder = place->toStdString();
+    } else {
+        if (!place || place->isEmpty())
+            co_return;
+        file = place->toStdString();
+    }
     // In the language the installer reads the window in.
-    event.words = reportWordsOf(t());
-    event.details = std::move(*details);
-    // The sources stand for the bank only as long as it is the one planned.
-    if (!planSources_.empty() && sameBank(shown_->slotBank(), plannedBank_))
-        event.planSources = planSources_;
-    bloc_->add(std::move(event));
+    session_->makeReport(folder, file, reportWordsOf(t()), details.value_or(ReportDetails{}));
+    if (intoFolder)
+        logInfo("_selectFolderForPdf -> DONE", kLogTag);
 }
 
 void DeviceManagerScreen::compareWithDevice()
 {
-    if (!shown_ || deviceImage_.empty() || !layouts_ || !plans_ || plans_->plans.empty())
-        return;
-    const cfg_version& layout = layouts_->getVersionFromName(shown_->cfgversion);
-    ByteImage onScreen;
-    try {
-        // As a WRITE would send them: the device's own image with the bytes
-        // the settings move.
-        onScreen = patchUnitImage(deviceImage_, *shown_, *shown_, layout, plans_).image;
-    } catch (const std::exception& e) {
-        logError(std::string("Compare with device: the settings cannot be encoded: ") + e.what(), kLogTag);
-        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(e.what()), Severity::failure);
-        return;
-    }
-    deps_.prompts->showComparison(previewWrite(deviceImage_, onScreen, *shown_, layout, plans_));
+    const SessionComparison comparison = session_->compareWithDevice();
+    if (comparison.preview)
+        deps_.prompts->showComparison(*comparison.preview);
+    else if (!session_->deviceImage().empty())
+        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(comparison.failure),
+                                       Severity::failure);
 }
 
 PlanFiltersDialog* DeviceManagerScreen::planFilters()
 {
-    if (!shown_ || !plans_ || plans_->plans.empty() || planDialog_)
+    const std::shared_ptr<VekDeviceDsp>& shown = session_->shown();
+    const std::shared_ptr<const Channel_Plans>& plans = session_->plans();
+    if (!shown || !plans || plans->plans.empty() || planDialog_)
         return nullptr;
-    auto* dialog = new PlanFiltersDialog(*shown_, plans_, deps_.planSources, window());
+    auto* dialog = new PlanFiltersDialog(*shown, plans, deps_.planSources, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     planDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        if (!shown_ || !dialog->acceptedPlan())
-            return;
-        // One undo step: the bank as it was before, the planned one after.
-        const auto before = history_->snapshot();
-        applyFilterPlan(*shown_, *dialog->acceptedPlan());
-        planSources_ = dialog->sourceNames();
-        plannedBank_ = shown_->slotBank();
-        history_->edited(before, t().plan_filters_step());
-        showAgain();
-        if (chartPage_)
-            chartPage_->refresh();
+        if (dialog->acceptedPlan())
+            session_->applyPlan(*dialog->acceptedPlan(), dialog->sourceNames());
     });
     dialog->open();
     return dialog;
@@ -630,18 +511,113 @@ void DeviceManagerScreen::redo()
         history_->redo();
 }
 
+QCoro::Task<bool> DeviceManagerScreen::ask(QString title, QString question, QString icon)
+{
+    QPointer<DeviceManagerScreen> self(this);
+    session_->setQuestionOpen(true);
+    const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
+    const bool yes = co_await prompts->askYesNo(title, question, icons::icon(icon, QColor(0x42, 0x42, 0x42)));
+    if (!self)
+        co_return false;
+    session_->setQuestionOpen(false);
+    co_return yes;
+}
+
+QCoro::Task<void> DeviceManagerScreen::read()
+{
+    co_await runOperation(DeviceOpKind::Read);
+}
+
+QCoro::Task<void> DeviceManagerScreen::write()
+{
+    co_await runOperation(DeviceOpKind::Write);
+}
+
+QCoro::Task<void> DeviceManagerScreen::changePassword()
+{
+    QPointer<DeviceManagerScreen> self(this);
+    const bool yes = co_await ask(q(t().changepsw()), q(t().areyousure()), QStringLiteral("lock"));
+    if (self && yes)
+        co_await runOperation(DeviceOpKind::ChangePin);
+}
+
+QCoro::Task<void> DeviceManagerScreen::runOperation(DeviceOpKind operation)
+{
+    if (!session_->shown())
+        co_return;
+    QPointer<DeviceManagerScreen> self(this);
+    QCoro::Task<SessionOpResult> running = operation == DeviceOpKind::Read    ? session_->read()
+                                           : operation == DeviceOpKind::Write ? session_->write()
+                                                                              : session_->changePin();
+    SessionOpResult result = co_await running;
+    if (!self)
+        co_return;
+    if (!teller_->tell(result) && result.nfc && result.nfc->outcome == NfcOpOutcome::WrongDevice)
+        co_await offerConnected(std::move(*result.nfc));
+    if (self)
+        updateActions();
+}
+
+QCoro::Task<void> DeviceManagerScreen::reset()
+{
+    QPointer<DeviceManagerScreen> self(this);
+    // The question says what RESET does: nothing reaches the device.
+    const bool yes = co_await ask(q(t().resetmask()), q(t().areyousure()) + QStringLiteral("\n\n") + q(t().tip_reset()),
+                                  QStringLiteral("delete"));
+    if (!self)
+        co_return;
+    logInfo(std::string("Result is: ") + (yes ? "true" : "false"), kLogTag);
+    if (yes)
+        session_->restoreDefaults();
+}
+
+void DeviceManagerScreen::openManual()
+{
+    const std::string& link = session_->manualLink();
+    logInfo("[1] _lmanual=" + link, kLogTag);
+    if (!link.empty()) {
+        const QUrl url(q(link), QUrl::StrictMode);
+        if (url.isValid() && !url.isRelative() && deps_.prompts->openUrl(url)) {
+            logSuccess("File opened successfully", kLogTag);
+            return;
+        }
+        logError("Could not launch " + link, kLogTag);
+        logError("link2manual is null", kLogTag);
+    }
+    // The user asked for the manual: say that there is none to show.
+    deps_.prompts->showToast(q(t().nomanual()), Severity::neutral);
+}
+
+ChannelChartPage* DeviceManagerScreen::channelChartPage() const
+{
+    return chartPage_;
+}
+
+ChannelChartPage* DeviceManagerScreen::showChannelChart()
+{
+    Navigator* navigator = deps_.navigator ? deps_.navigator : this->navigator();
+    if (!session_->shown() || !session_->plans() || !navigator)
+        return nullptr;
+    if (chartPage_)
+        return chartPage_;
+    auto* page = new ChannelChartPage(session_->shown(), session_->plans());
+    chartPage_ = page;
+    connect(page, &ChannelChartPage::filterEditRequested, this, [this](int slotId) {
+        // The same editor, and the same handling of its result, as a tap on
+        // the filter's tile; the chart is drawn again when the list is.
+        if (!settingsList_ || !settingsList_->openSlotEditor(slotId))
+            logInfo("no editor for filter " + std::to_string(slotId) + " now", kLogTag);
+    });
+    QCoro::Task<std::any> shown = navigator->push(page);
+    Q_UNUSED(shown);
+    return page;
+}
+
 // ---------------------------------------------------------------- menus
 
 bool DeviceManagerScreen::canRun(PageCommand command) const
 {
-    const bool idle = shown_ && !exchanging() && !successPending_ && !questionOpen_ && !saving_;
-    const auto offered = [this](Action action) {
-        // NFC models without READ and WRITE in the bar have them on the NFC button.
-        if (nfcFab_ && (action == Action::Read || action == Action::Write))
-            return true;
-        const QToolButton* button = bottomBar_->button(action);
-        return button != nullptr;
-    };
+    const bool idle = session_->idle();
     switch (command) {
         case PageCommand::OpenConfiguration:
         case PageCommand::Save:
@@ -654,17 +630,17 @@ bool DeviceManagerScreen::canRun(PageCommand command) const
         case PageCommand::Redo:
             return idle && history_->stack().canRedo();
         case PageCommand::Read:
-            return idle && offered(Action::Read);
+            return idle && session_->offers(Action::Read);
         case PageCommand::Write:
-            return idle && offered(Action::Write);
+            return idle && session_->offers(Action::Write);
         case PageCommand::ChangePin:
-            return idle && offered(Action::Password);
+            return idle && session_->offers(Action::Password);
         case PageCommand::CompareWithDevice:
-            return idle && !deviceImage_.empty();
+            return idle && !session_->deviceImage().empty();
         case PageCommand::PlanFilters:
-            return idle && plans_ && !plans_->plans.empty();
+            return idle && session_->plans() && !session_->plans()->plans.empty();
         case PageCommand::ChannelChart:
-            return shown_ && plans_;
+            return session_->shown() && session_->plans();
         case PageCommand::Manual:
             return true;
     }
@@ -675,47 +651,42 @@ void DeviceManagerScreen::run(PageCommand command)
 {
     switch (command) {
         case PageCommand::OpenConfiguration:
-            loadConfig();
-            break;
+            return loadConfig();
         case PageCommand::Save:
             save();
-            break;
+            return;
         case PageCommand::SaveAs:
             saveAs();
-            break;
+            return;
         case PageCommand::ExportReport:
             exportReport();
-            break;
+            return;
         case PageCommand::Undo:
-            undo();
-            break;
+            return undo();
         case PageCommand::Redo:
-            redo();
-            break;
+            return redo();
         case PageCommand::Read:
             read();
-            break;
+            return;
         case PageCommand::Write:
             write();
-            break;
+            return;
         case PageCommand::ChangePin:
             changePassword();
-            break;
+            return;
         case PageCommand::RestoreDefaults:
             reset();
-            break;
+            return;
         case PageCommand::CompareWithDevice:
-            compareWithDevice();
-            break;
+            return compareWithDevice();
         case PageCommand::PlanFilters:
             planFilters();
-            break;
+            return;
         case PageCommand::ChannelChart:
             showChannelChart();
-            break;
+            return;
         case PageCommand::Manual:
-            openManual();
-            break;
+            return openManual();
     }
 }
 
@@ -731,22 +702,24 @@ QString DeviceManagerScreen::commandText(PageCommand command) const
 
 QString DeviceManagerScreen::statusText() const
 {
-    if (!shown_)
+    const std::shared_ptr<VekDeviceDsp>& shown = session_->shown();
+    if (!shown)
         return {};
     QStringList parts;
     parts << q(args_.device->name);
-    parts << (shown_->info.serial != 0 ? q(t().status_serial(std::to_string(shown_->info.serial)))
-                                       : q(t().status_no_serial()));
-    parts << (settingsSource_ ? settingsSource_() : q(t().status_defaults()));
-    if (lastOutcome_)
-        parts << q(t().status_last(lastOutcome_().toStdString()));
+    parts << (shown->info.serial != 0 ? q(t().status_serial(std::to_string(shown->info.serial)))
+                                      : q(t().status_no_serial()));
+    parts << settingsOriginWords(session_->origin());
+    if (const QString last = teller_->lastOutcome(); !last.isEmpty())
+        parts << q(t().status_last(last.toStdString()));
     return parts.join(QStringLiteral("  ·  "));
 }
 
 QString DeviceManagerScreen::documentTitle() const
 {
     const QString model = q(args_.device->name);
-    return openFile_.isEmpty() ? model : model + QStringLiteral(" — ") + QFileInfo(openFile_).fileName();
+    const QString& file = session_->openFile();
+    return file.isEmpty() ? model : model + QStringLiteral(" — ") + QFileInfo(file).fileName();
 }
 
 bool DeviceManagerScreen::hasUnsavedChanges() const
@@ -775,242 +748,42 @@ QCoro::Task<bool> DeviceManagerScreen::settleUnsavedChanges()
     co_return false;
 }
 
-QCoro::Task<void> DeviceManagerScreen::makePdf()
+QCoro::Task<void> DeviceManagerScreen::offerConnected(NfcOpResult result)
 {
     QPointer<DeviceManagerScreen> self(this);
-    const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
-    std::optional<QString> folder;
-    std::optional<ReportDetails> details;
-    try {
-        QCoro::Task<std::optional<ReportDetails>> askingDetails = dialogs->askReportDetails(ReportDetails{});
-        details = co_await askingDetails;
-        if (!self || !details)
-            co_return;
-        QCoro::Task<std::optional<QString>> asking = dialogs->chooseFolder(q(t().pdf_folder()));
-        folder = co_await asking;
-    } catch (const std::exception& e) {
-        logError(std::string("_selectFolderForPdf -> Unsupported operation: ") + e.what(), kLogTag);
-        if (self)
-            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()),
-                                           Severity::failure);
-    }
+    const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
+    session_->setQuestionOpen(true);
+    QCoro::Task<bool> asking = prompts->askGoToConnected(q(result.requiredName), q(result.readName));
+    const bool goTo = co_await asking;
     if (!self)
         co_return;
-    logInfo("Selected folder: " + (folder ? folder->toStdString() : std::string("null")), kLogTag);
-    std::optional<std::string> path;
-    if (folder)
-        path = folder->toStdString();
-    MakeDevicePdfConfig event{args_.device, path, shown_};
-    event.words = reportWordsOf(t());
-    if (details)
-        event.details = std::move(*details);
-    bloc_->add(std::move(event));
-    logInfo("_selectFolderForPdf -> DONE", kLogTag);
-}
-
-std::optional<DeviceTarget> DeviceManagerScreen::deviceTarget() const
-{
-    if (!shown_ || !layouts_ || layouts_->versions.empty() || !plans_ || plans_->plans.empty())
-        return std::nullopt;
-    // The channel plans let a write tell what it changes; the limits are the
-    // encoder's business for settings from the screen.
-    return DeviceTarget{args_.device->deviceId, args_.device->name, layouts_->getVersionFromName(shown_->cfgversion),
-                        nullptr, plans_};
-}
-
-void DeviceManagerScreen::tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads)
-{
-    // The outcome stays in the status line, in the language in force.
-    lastOutcome_ = [result, operation, now = QTime::currentTime().toString(QStringLiteral("HH:mm"))] {
-        const std::string name = operation == DeviceOpKind::Read    ? t().read()
-                                 : operation == DeviceOpKind::Write ? t().write()
-                                                                    : t().passcode();
-        const QString outcome = result.ok() ? q(t().opresult())
-                                            : q(deviceOperationMessage(result.error, result.failedStep(operation), t()))
-                                                  .section(QLatin1Char('\n'), 0, 0);
-        return q(name) + QStringLiteral(" ") + now + QStringLiteral(" — ") + outcome;
-    };
-    updateActions();
-    if (result.ok()) {
-        if (reloads) {
-            successPending_ = true;
-            updateActions();
-        } else {
-            deps_.prompts->showStatusToast(q(t().opresult()), Severity::success);
-        }
-        return;
-    }
-    QString message = q(deviceOperationMessage(result.error, result.failedStep(operation), t()));
-    // Busy: who holds the unit.
-    if (result.error == DeviceOpError::EncodeFailed || result.error == DeviceOpError::TransferFailed ||
-        result.error == DeviceOpError::Busy)
-        message += QStringLiteral("\n") + q(result.detail);
-    // Leaving a prompt is the user's choice, not a failure.
-    const bool cancelled = result.error == DeviceOpError::Cancelled;
-    deps_.prompts->showStatusToast(message, cancelled ? Severity::warning : Severity::failure);
-    // A failure stays on screen until it was read (its text can be copied).
-    if (!cancelled)
-        deps_.prompts->showAlert(message, q(t().close()), icons::icon(QStringLiteral("warning"), kOrange));
-}
-
-QCoro::Task<void> DeviceManagerScreen::read()
-{
-    if (!shown_)
+    session_->setQuestionOpen(false);
+    if (!goTo)
         co_return;
-    if (!isUsbModel()) {
-        if (nfcOps_)
-            co_await nfcRead();
-        else
-            deps_.prompts->showStatusToast(q(t().nfc_disabled()), Severity::failure);
+    if (!result.switchTo) {
+        logWarning("The model " + result.readName + " is not in this catalogue: nothing to open", kLogTag);
+        prompts->showStatusToast(q(t().error_device_unknown()), Severity::failure);
         co_return;
     }
-    const std::optional<DeviceTarget> target = deviceTarget();
-    if (!target)
+    logInfo("Load device " + result.switchTo->name, kLogTag);
+    // Edits not saved nor written are asked about before the page goes.
+    QCoro::Task<bool> settling = settleUnsavedChanges();
+    const bool mayGo = co_await settling;
+    Navigator* navigator = !self ? nullptr : deps_.navigator ? deps_.navigator : this->navigator();
+    if (!mayGo || !navigator)
         co_return;
-    QPointer<DeviceManagerScreen> self(this);
-    const int deviceId = shown_->deviceId;
-    QCoro::Task<DeviceOpResult> reading = operations_->read(*target);
-    const DeviceOpResult result = co_await reading;
-    if (!self)
-        co_return;
-    if (result.ok()) {
-        replacing_ = Replacing::DeviceRead;
-        arrivingImage_ = result.image;
-        bloc_->add(LoadDeviceUSB{deviceId, result.image});
-    }
-    tell(result, DeviceOpKind::Read, true);
-}
-
-QCoro::Task<void> DeviceManagerScreen::write()
-{
-    if (!shown_)
-        co_return;
-    if (!isUsbModel()) {
-        if (nfcOps_)
-            co_await nfcWrite();
-        else
-            deps_.prompts->showStatusToast(q(t().nfc_disabled()), Severity::failure);
-        co_return;
-    }
-    const std::optional<DeviceTarget> target = deviceTarget();
-    if (!target)
-        co_return;
-    QPointer<DeviceManagerScreen> self(this);
-    const std::shared_ptr<VekDeviceDsp> shown = shown_;
-    const std::shared_ptr<const Channel_Plans> plans = plans_;
-    QCoro::Task<DeviceOpResult> writing =
-        operations_->writeDescription(*target, *shown, plans->getPlan(shown->extras.plans.value));
-    const DeviceOpResult result = co_await writing;
-    if (!self)
-        co_return;
-    // The screen then shows what was written; on failure the edits stay. The
-    // device confirmed the write: that is told at once, whatever the reload.
-    if (result.ok()) {
-        replacing_ = Replacing::DeviceWritten;
-        arrivingImage_ = result.image;
-        bloc_->add(LoadDeviceUSB{shown->deviceId, result.image});
-    }
-    tell(result, DeviceOpKind::Write, false);
-}
-
-QCoro::Task<void> DeviceManagerScreen::changePassword()
-{
-    QPointer<DeviceManagerScreen> self(this);
-    questionOpen_ = true;
-    updateActions();
-    const bool yes = co_await deps_.prompts->askYesNo(q(t().changepsw()), q(t().areyousure()),
-                                                      icons::icon(QStringLiteral("lock"), QColor(0x42, 0x42, 0x42)));
-    if (!self)
-        co_return;
-    questionOpen_ = false;
-    updateActions();
-    if (!yes || !shown_)
-        co_return;
-    if (!isUsbModel()) {
-        if (nfcOps_)
-            co_await nfcChangePin();
-        else
-            deps_.prompts->showStatusToast(q(t().nfc_disabled()), Severity::failure);
-        co_return;
-    }
-    const std::optional<DeviceTarget> target = deviceTarget();
-    if (!target)
-        co_return;
-    QCoro::Task<DeviceOpResult> changing = operations_->changePin(*target);
-    const DeviceOpResult result = co_await changing;
-    if (!self)
-        co_return;
-    tell(result, DeviceOpKind::ChangePin, false);
-}
-
-QCoro::Task<void> DeviceManagerScreen::reset()
-{
-    QPointer<DeviceManagerScreen> self(this);
-    questionOpen_ = true;
-    updateActions();
-    // The question says what RESET does: nothing reaches the device.
-    const bool yes = co_await deps_.prompts->askYesNo(q(t().resetmask()),
-                                                      q(t().areyousure()) + QStringLiteral("\n\n") + q(t().tip_reset()),
-                                                      icons::icon(QStringLiteral("delete"), QColor(0x42, 0x42, 0x42)));
-    if (!self)
-        co_return;
-    questionOpen_ = false;
-    updateActions();
-    logInfo(std::string("Result is: ") + (yes ? "true" : "false"), kLogTag);
-    if (yes && shown_) {
-        replacing_ = Replacing::Defaults;
-        bloc_->add(LoadDevice{shown_->deviceId, {}, machineArgs()});
-    }
-}
-
-void DeviceManagerScreen::openManual()
-{
-    logInfo("[1] _lmanual=" + manualLink_, kLogTag);
-    if (manualLink_.empty()) {
-        deps_.prompts->showToast(q(t().nomanual()), Severity::neutral);
-        return;
-    }
-    const QUrl url(q(manualLink_), QUrl::StrictMode);
-    if (url.isValid() && !url.isRelative() && deps_.prompts->openUrl(url)) {
-        logSuccess("File opened successfully", kLogTag);
-        return;
-    }
-    logError("Could not launch " + manualLink_, kLogTag);
-    logError("link2manual is null", kLogTag);
-    // The user asked for the manual: say that there is none to show.
-    deps_.prompts->showToast(q(t().nomanual()), Severity::neutral);
-}
-
-ChannelChartPage* DeviceManagerScreen::channelChartPage() const
-{
-    return chartPage_;
-}
-
-ChannelChartPage* DeviceManagerScreen::showChannelChart()
-{
-    Navigator* navigator = deps_.navigator ? deps_.navigator : this->navigator();
-    if (!shown_ || !plans_ || !navigator)
-        return nullptr;
-    if (chartPage_)
-        return chartPage_;
-    auto* page = new ChannelChartPage(shown_, plans_);
-    chartPage_ = page;
-    connect(page, &ChannelChartPage::filterEditRequested, this, [this](int slotId) {
-        // The same editor, and the same handling of its result, as a tap on
-        // the filter's tile; the chart is drawn again when the list is.
-        if (!settingsList_ || !settingsList_->openSlotEditor(slotId))
-            logInfo("no editor for filter " + std::to_string(slotId) + " now", kLogTag);
-    });
-    QCoro::Task<std::any> shown = navigator->push(page);
-    Q_UNUSED(shown);
-    return page;
+    RouteArgs next;
+    next.title = q(result.switchTo->name);
+    next.customValues = args_.customValues;
+    next.device = result.switchTo;
+    navigator->replaceNamed(QStringLiteral("device_manager"), next);
 }
 
 // ---------------------------------------------------------------- window
 
 void DeviceManagerScreen::refreshPresence()
 {
-    if (!isUsbModel()) {
+    if (!session_->isUsbModel()) {
         titleRow_->setPresence(std::nullopt);
         return;
     }
@@ -1033,7 +806,8 @@ void DeviceManagerScreen::resizeEvent(QResizeEvent* event)
 {
     Page::resizeEvent(event);
     placeProgress();
-    placeNfcControls();
+    if (nfc_)
+        nfc_->place(body_->geometry());
 }
 
 void DeviceManagerScreen::placeProgress()

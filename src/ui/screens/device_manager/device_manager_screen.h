@@ -1,22 +1,18 @@
 #pragma once
-// The device manager: one amplifier model on screen. It owns the model's
-// state machine (DeviceManagerBloc), shows the loaded description as the
-// settings list, and offers LOAD, SAVE, PDF, PSW, RESET, READ and WRITE in
-// its bottom bar and in the window's menus (with Save to the open file,
-// Export report, Undo, Redo and Compare with device). READ, WRITE and PSW of
-// USB models run the device operations of the logic layer and show their
-// progress and outcome; NFC models run the NFC operations of the logic layer
-// (the floating NFC button or READ and WRITE, as the flavor says) and show
-// the waiting panel while the device is awaited. While an operation runs,
-// the settings, LOAD and SAVE wait and the page cannot be left.
-//
-// Every edit (an editor's CONFIRM, RESET, LOAD, READ) can be undone; LOAD,
-// READ, SAVE and WRITE mark the settings as saved. Changes that are neither
-// saved nor written are asked about before they would be lost.
+// The device manager: one amplifier model on screen, a view of the page's
+// device session (the document: settings shown, device image, open file,
+// what may run). It shows the description as the settings list and offers
+// LOAD, SAVE, PDF, PSW, RESET, READ and WRITE in its bottom bar and in the
+// window's menus (with Save to the open file, Export report, Undo, Redo and
+// Compare with device), asks the user's questions, shows the USB progress
+// and the NFC waiting panel, and tells how each operation ended. While an
+// operation runs, the settings, LOAD and SAVE wait and the page cannot be
+// left. Changes that are neither saved nor written are asked about before
+// they would be lost.
 
-#include "device/device_operations.h"
-#include "device_manager/nfc_device_operations.h"
+#include "device_manager/device_session.h"
 #include "screens/device_manager/device_manager_bottom_bar.h"
+#include "screens/device_manager/device_outcome_teller.h"
 #include "screens/device_manager/settings_history.h"
 #include "shell/page.h"
 #include "shell/route_args.h"
@@ -38,9 +34,6 @@ class ConfigBackup;
 class FileDialogs;
 class PlanSources;
 class DeviceManagerBloc;
-struct DeviceManagerArgs;
-struct DeviceManagerState;
-struct DeviceManagerStateLoaded;
 }  // namespace vek
 
 namespace vek::ui {
@@ -52,7 +45,7 @@ class DeviceDspManager;
 class DeviceManagerPrompts;
 class DeviceManagerTitleRow;
 class ExpandableFab;
-class NfcWaitHint;
+class NfcPageControls;
 class UsbProgressPanel;
 class WaitAlert;
 struct SettingsEditors;
@@ -115,7 +108,7 @@ public:
     // now); APPLY changes the filter bank as one undo step.
     PlanFiltersDialog* planFilters();
     // The sources of the last plan applied, one text per input.
-    const std::vector<std::string>& planSources() const { return planSources_; }
+    const std::vector<std::string>& planSources() const { return session_->planSources(); }
     ChannelChartPage* channelChartPage() const;
     void trigger(Action action);
     // Saves to the open file, or asks where as saveAs does when there is
@@ -134,9 +127,10 @@ public:
     void retranslate() override;
 
     // ---- what the screen holds and shows ----
-    DeviceManagerBloc& bloc() const { return *bloc_; }
-    DeviceOperations& deviceOperations() const { return *operations_; }
-    const std::shared_ptr<VekDeviceDsp>& shownDescription() const { return shown_; }
+    DeviceSession& session() const { return *session_; }
+    DeviceManagerBloc& bloc() const { return session_->bloc(); }
+    DeviceOperations& deviceOperations() const { return session_->usbOperations(); }
+    const std::shared_ptr<VekDeviceDsp>& shownDescription() const { return session_->shown(); }
     // The settings list while a description is shown, else null.
     DeviceDspManager* settingsList() const { return settingsList_; }
     // The centred text shown instead of the list ("Loading...", the error).
@@ -151,14 +145,14 @@ public:
     ExpandableFab* nfcButton() const;
     WaitAlert* nfcWaitingPanel() const;
     // Null when the model is not programmed over NFC or there is no NFC service.
-    NfcDeviceOperations* nfcOperations() const { return nfcOps_; }
+    NfcDeviceOperations* nfcOperations() const { return session_->nfcOperations(); }
 
     SettingsHistory& history() const { return *history_; }
     // The configuration file the settings were loaded from or saved to last;
     // empty when there is none (or after a READ).
-    QString openFile() const { return openFile_; }
+    QString openFile() const { return session_->openFile(); }
     // The device's image as last read or written; empty before.
-    const ByteImage& deviceImage() const { return deviceImage_; }
+    const ByteImage& deviceImage() const { return session_->deviceImage(); }
 
     // An exchange with the device is running.
     bool busy() const override;
@@ -185,65 +179,30 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // What the next Loaded state brings in place of the settings shown.
-    enum class Replacing { Nothing, Defaults, File, DeviceRead, DeviceWritten };
-
-    QCoro::Task<bool> saveTo(std::optional<QString> path);
-    // Sends the save to the machine; false when one cannot start now.
-    bool startSave(const std::optional<QString>& path);
+    void showMessage(std::string (*text)());
+    void showSettings(bool fresh);
     // An undo or redo changed the settings in place: show them again.
     void showAgain();
-    void onState(const DeviceManagerState& state);
-    void listen(const DeviceManagerState& state);
-    void build(const DeviceManagerState& state);
-    void showMessage(std::string (*text)());
-    void showSettings(const DeviceManagerStateLoaded& loaded);
     void updateActions();
     void placeProgress();
-    std::optional<DeviceTarget> deviceTarget() const;
-    // Tells the user how an operation ended: a failure at once, a success
-    // once what the device holds is shown (`reloads`) or at once.
-    void tell(const DeviceOpResult& result, DeviceOpKind operation, bool reloads);
-    DeviceManagerArgs machineArgs() const;
-    bool isUsbModel() const;
-    void notAvailable(const char* what);
-    // ---- NFC ----
-    void makeNfcControls();
-    std::optional<NfcDeviceTarget> nfcTarget() const;
-    QCoro::Task<void> nfcRead();
-    QCoro::Task<void> nfcWrite();
-    QCoro::Task<void> nfcChangePin();
-    // Tells how an NFC operation ended; a wrong device offers its model.
-    QCoro::Task<void> tellNfc(NfcOpResult result);
-    void showNfcWaiting(const NfcWaitingPanel& panel);
-    void hideNfcWaiting();
-    void placeNfcControls();
-    bool exchanging() const;
+    // The report's details and where it goes, then the report: into a file
+    // the user names, or into a folder under its suggested name.
+    QCoro::Task<void> report(bool intoFolder);
+    // Runs a device operation (the question before it answered) and tells how it ended.
+    QCoro::Task<void> runOperation(DeviceOpKind operation);
+    // Another model is on the NFC reader: offers to open its page.
+    QCoro::Task<void> offerConnected(NfcOpResult result);
+    // Asks a yes/no question with the device actions held meanwhile.
+    QCoro::Task<bool> ask(QString title, QString question, QString icon);
+    void tellWait();
 
     RouteArgs args_;
     DeviceManagerDeps deps_;
     const CustomDefaults& flavor_;
-    std::shared_ptr<DeviceManagerBloc> bloc_;
-    DeviceOperations* operations_;
-    // A READ succeeded: "OP FINISHED" is shown once the image is decoded and shown.
-    bool successPending_ = false;
+    DeviceSession* session_;
     std::shared_ptr<SettingsHistory> history_;
-    Replacing replacing_ = Replacing::Nothing;
-    // The file a LOAD reads, and the image a READ or WRITE brings, until the
-    // Loaded state shows them.
-    QString loadingFile_;
-    ByteImage arrivingImage_;
-    ByteImage deviceImage_;
-    QString openFile_;
-    bool saving_ = false;
-
-    // From the last Loaded state.
-    std::shared_ptr<VekDeviceDsp> shown_;
-    std::shared_ptr<const Channel_Plans> plans_;
-    std::shared_ptr<const CFG_versions> layouts_;
-    std::string manualLink_;
+    std::unique_ptr<DeviceOutcomeTeller> teller_;
     bool nfcButtonVisible_;
-    bool questionOpen_ = false;
     // The body message in force, as a text of the current language.
     std::string (*bodyText_)() = nullptr;
 
@@ -253,21 +212,9 @@ private:
     DeviceManagerBottomBar* bottomBar_;
     DeviceManagerTitleRow* titleRow_;
     UsbProgressPanel* progress_;
+    NfcPageControls* nfc_ = nullptr;
     QPointer<ChannelChartPage> chartPage_;
     QPointer<PlanFiltersDialog> planDialog_;
-    std::vector<std::string> planSources_;
-    std::vector<Slot> plannedBank_;  // the bank as the last plan left it
-    // For the status line: where the settings shown came from, and the last
-    // operation's outcome, each with its time.
-    // Kept as makers of the words, so that a language switch reaches them.
-    std::function<QString()> settingsSource_;
-    std::function<QString()> lastOutcome_;
-    QString pendingFile_;  // to load once the description is shown
-    NfcDeviceOperations* nfcOps_ = nullptr;
-    QPointer<ExpandableFab> nfcFab_;
-    QPointer<WaitAlert> nfcPanel_;
-    NfcWaitHint* nfcHint_ = nullptr;
-    NfcWaitingPanel nfcPanelShown_;
 };
 
 }  // namespace vek::ui

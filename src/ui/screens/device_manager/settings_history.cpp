@@ -1,6 +1,7 @@
 #include "screens/device_manager/settings_history.h"
 
 #include "device/write_preview.h"
+#include "i18n/locale_settings.h"
 #include "json/json_helper.h"
 #include "log/debug_console.h"
 
@@ -65,6 +66,24 @@ std::shared_ptr<const VekDeviceDsp> SettingsHistory::snapshot() const
 {
     const VekDeviceDsp* device = current_();
     return device ? std::make_shared<const VekDeviceDsp>(detachedCopy(*device)) : nullptr;
+}
+
+void SettingsHistory::recorded(std::shared_ptr<const VekDeviceDsp> before, SessionStep step)
+{
+    switch (step) {
+        case SessionStep::Reset:
+            edited(std::move(before), t().reset());
+            return;
+        case SessionStep::Load:
+            edited(std::move(before), t().load());
+            return;
+        case SessionStep::Read:
+            edited(std::move(before), t().read());
+            return;
+        case SessionStep::PlanFilters:
+            edited(std::move(before), t().plan_filters_step());
+            return;
+    }
 }
 
 void SettingsHistory::edited(std::shared_ptr<const VekDeviceDsp> before, const std::string& what)

@@ -6,6 +6,7 @@
 // settings then equal what a file or the device holds, and the page has
 // nothing unsaved until the next edit (or an undo past that point).
 
+#include "device_manager/document_history.h"
 #include "settings/settings_editors.h"
 
 #include <QUndoStack>
@@ -16,7 +17,7 @@
 
 namespace vek::ui {
 
-class SettingsHistory : public SettingsEditLog {
+class SettingsHistory : public SettingsEditLog, public DocumentHistory {
 public:
     // `current` is the description on screen (it may be replaced by a new
     // object, READ and LOAD do that); `showAgain` shows it again after undo
@@ -34,14 +35,16 @@ public:
 
     std::shared_ptr<const VekDeviceDsp> snapshot() const override;
     void edited(std::shared_ptr<const VekDeviceDsp> before, const std::string& what) override;
+    // A step of the page itself, named in the user's words.
+    void recorded(std::shared_ptr<const VekDeviceDsp> before, SessionStep step) override;
 
     // The description on screen is what a file or the device holds now.
     // The steps on either side of this point are brought to it, so that
     // undoing and redoing come back to exactly these settings.
-    void markClean();
+    void markClean() override;
     // Forgets every step: the description on screen is the starting point.
-    void reset();
-    bool modified() const { return !stack_.isClean(); }
+    void reset() override;
+    bool modified() const override { return !stack_.isClean(); }
 
     void undo() { stack_.undo(); }
     void redo() { stack_.redo(); }

@@ -1,0 +1,104 @@
+#include "screens/device_manager/nfc_page_controls.h"
+
+#include "i18n/locale_settings.h"
+#include "screens/device_manager/nfc_wait_hint.h"
+#include "widgets/action_button.h"
+#include "widgets/expandable_fab.h"
+#include "widgets/icons.h"
+#include "widgets/wait_alert.h"
+
+#include <algorithm>
+
+namespace vek::ui {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+NfcPageControls::NfcPageControls(NfcDeviceOperations& operations, const CustomDefaults& flavor,
+                                 std::function<void()> read, std::function<void()> write,
+                                 std::function<QString()> chosenReader, std::chrono::milliseconds noTagHintAfter,
+                                 QWidget* body, QWidget* page)
+    : QObject(page), operations_(&operations), page_(page), body_(body)
+{
+    connect(&operations, &NfcDeviceOperations::waiting, this, &NfcPageControls::showWaiting);
+    connect(&operations, &NfcDeviceOperations::waitingEnded, this, &NfcPageControls::hideWaiting);
+    hint_ = new NfcWaitHint(std::move(chosenReader), noTagHintAfter, this);
+    connect(hint_, &NfcWaitHint::changed, this, [this] {
+        if (panel_)
+            showWaiting(shown_);
+    });
+    connect(&operations, &NfcDeviceOperations::waitingEnded, hint_, &NfcWaitHint::waitEnded);
+
+    if (!flavor.enableNfc)
+        return;
+    // The floating NFC button: read (open book) and write (pencil).
+    auto* readAction = new ActionButton(std::move(read), icons::icon(QStringLiteral("book"), Qt::white), flavor, 30);
+    readAction->setAccessibleName(q(t().read()));
+    readAction->setToolTip(q(t().tip_read()));
+    auto* writeAction = new ActionButton(std::move(write), icons::icon(QStringLiteral("pen"), Qt::white), flavor, 30);
+    writeAction->setAccessibleName(q(t().write()));
+    writeAction->setToolTip(q(t().tip_write()));
+    fab_ = new ExpandableFab({readAction, writeAction}, 100, flavor, body);
+    fab_->hide();
+}
+
+void NfcPageControls::update(bool visible, bool enabled)
+{
+    if (!fab_)
+        return;
+    fab_->setVisible(visible);
+    for (ActionButton* action : fab_->actions())
+        action->setEnabled(enabled);
+    fab_->raise();
+}
+
+void NfcPageControls::showWaiting(const NfcWaitingPanel& panel)
+{
+    hideWaiting();
+    shown_ = panel;
+    QString message = q(panel.message);
+    hint_->waitStarted();
+    if (const QString hint = hint_->text(); !hint.isEmpty())
+        message += QStringLiteral("\n\n") + hint;
+    auto* alert = new WaitAlert(
+        q(panel.title), message, false, QColor(0xFF, 0x98, 0x00), Qt::black, q(panel.picture),
+        [ops = operations_] {
+            if (ops)
+                ops->cancel();
+        },
+        page_);
+    panel_ = alert;
+    alert->show();
+    place(body_->geometry());
+}
+
+void NfcPageControls::hideWaiting()
+{
+    if (panel_) {
+        panel_->hide();
+        panel_->deleteLater();
+        panel_ = nullptr;
+    }
+}
+
+void NfcPageControls::place(const QRect& area)
+{
+    if (panel_) {
+        panel_->adjustSize();
+        const QSize size = panel_->sizeHint().boundedTo(area.size());
+        panel_->resize(size);
+        panel_->move(area.center().x() - size.width() / 2,
+                     area.top() + std::max(0, (area.height() - size.height()) / 2));
+        panel_->raise();
+    }
+    if (fab_)
+        fab_->raise();
+}
+
+}  // namespace vek::ui
