@@ -180,8 +180,8 @@ void DeviceSession::show(const DeviceManagerStateLoaded& loaded)
             openFile_ = loadingFile_;
             markClean();
             emit fileInUse(openFile_);
-            origin_ = SettingsOrigin{SettingsOrigin::Kind::File, openFile_.section(QLatin1Char('/'), -1).toStdString(),
-                                     {}};
+            origin_ =
+                SettingsOrigin{SettingsOrigin::Kind::File, openFile_.section(QLatin1Char('/'), -1).toStdString(), {}};
             break;
         case Replacing::DeviceRead:
             record(SessionStep::Read);

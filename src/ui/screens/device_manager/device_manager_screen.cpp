@@ -8,13 +8,13 @@
 #include "files/qt_file_dialogs.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
-#include "models/model_label.h"
 #include "report/report_words.h"
 #include "screens/channel_chart/channel_chart_page.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "screens/device_manager/device_operation_prompts.h"
 #include "screens/device_manager/nfc_page_controls.h"
+#include "screens/device_manager/report_request.h"
 #include "screens/device_manager/usb_progress_panel.h"
 #include "screens/plan_filters/plan_filters_dialog.h"
 #include "settings/device_dsp_manager.h"
@@ -53,41 +53,6 @@ std::string loadingText()
 std::string unknownDeviceText()
 {
     return t().error_device_unknown();
-}
-
-// The installer's words for a load that failed; the failing step's own
-// reason is kept as it came. The model is named as the catalogue `record`
-// names it when it is the one that failed.
-QString loadFailureWords(const DeviceManagerStateLoadFailed& failed, const VekDevice& record, const Translations& texts)
-{
-    switch (failed.failure) {
-        case LoadFailure::tablesUnreadable:
-            return q(fill(texts.load_tables_unreadable(), {failed.detail}));
-        case LoadFailure::descriptionUnreadable: {
-            const std::string name = failed.deviceId == record.deviceId ? record.name : std::string();
-            return q(fill(texts.load_description_unreadable(), {modelLabel(name, failed.deviceId), failed.detail}));
-        }
-        case LoadFailure::notDecoded:
-            return q(fill(texts.load_not_decoded(), {failed.detail}));
-        case LoadFailure::other:
-            break;
-    }
-    return q(failed.message);
-}
-
-QString settingsOriginWords(const SettingsOrigin& origin)
-{
-    switch (origin.kind) {
-        case SettingsOrigin::Kind::Defaults:
-            break;
-        case SettingsOrigin::Kind::File:
-            return q(t().status_from_file(origin.fileName));
-        case SettingsOrigin::Kind::DeviceRead:
-            return q(t().status_read_at(origin.time.toStdString()));
-        case SettingsOrigin::Kind::DeviceWritten:
-            return q(t().status_written_at(origin.time.toStdString()));
-    }
-    return q(t().status_defaults());
 }
 
 const CustomDefaults& requiredFlavor(const DeviceManagerDeps& deps, const RouteArgs& args)
@@ -208,23 +173,17 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
         if (deps_.settings)
             deps_.settings->addRecentFile(path);
     });
-    connect(session_, &DeviceSession::reportCreated, this, [this] { deps_.prompts->showSnackBar(q(t().pdf_saved())); });
-    connect(session_, &DeviceSession::loadFailed, this, [this](const DeviceManagerStateLoadFailed& failed) {
-        deps_.prompts->showStatusToast(loadFailureWords(failed, *args_.device, t()), Severity::failure);
-        // The status line keeps it in the language in force.
-        teller_->keepOutcome([failed, record = args_.device] {
-            return loadFailureWords(failed, *record, t()).section(QLatin1Char('\n'), 0, 0);
-        });
-    });
+    connect(session_, &DeviceSession::reportCreated, this, [this] { teller_->tellReportCreated(); });
+    connect(session_, &DeviceSession::loadFailed, this,
+            [this](const DeviceManagerStateLoadFailed& failed) { teller_->tellLoadFailure(failed, args_.device); });
     connect(session_, &DeviceSession::modelUnknown, this, [this] {
         nfcButtonVisible_ = false;
         showMessage(&unknownDeviceText);
-        deps_.prompts->showAlert(q(t().error()), q(t().close()),
-                                 icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));
+        teller_->tellModelUnknown();
     });
     connect(session_, &DeviceSession::firmwareRefused, this, [this](const DeviceManagerStateWrongDevice& wrong) {
         nfcButtonVisible_ = false;
-        deps_.prompts->showToast(q(wrong.message), Severity::failure);
+        teller_->tellFirmwareRefused(wrong);
     });
 
     session_->start();
@@ -426,48 +385,20 @@ QCoro::Task<void> DeviceManagerScreen::report(bool intoFolder)
     if (!shown && !intoFolder)
         co_return;
     QPointer<DeviceManagerScreen> self(this);
-    const std::shared_ptr<FileDialogs> dialogs = deps_.fileDialogs;
-    const char* const step = intoFolder ? "_selectFolderForPdf" : "Export report";
-    std::optional<QString> place;
-    std::optional<ReportDetails> details;
     const QDate today = QDate::currentDate();
     const std::string suggested = reportFileName(args_.device->name, shown ? shown->info.serial : 0,
                                                  CalendarDate{today.year(), today.month(), today.day()});
-    try {
-        // What the installer adds first (installer and company offered again),
-        // then where the report goes.
-        QCoro::Task<std::optional<ReportDetails>> askingDetails = dialogs->askReportDetails(ReportDetails{});
-        details = co_await askingDetails;
-        if (!self || !details)
-            co_return;
-        QCoro::Task<std::optional<QString>> asking = intoFolder
-                                                         ? dialogs->chooseFolder(q(t().pdf_folder()))
-                                                         : dialogs->saveReport(q(t().export_report()), q(suggested));
-        place = co_await asking;
-    } catch (const std::exception& e) {
-        logError(std::string(step) + " -> Unsupported operation: " + e.what(), kLogTag);
-        if (self)
-            deps_.prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(e.what()),
-                                           Severity::failure);
-        if (!intoFolder)
-            co_return;
-    }
-    if (!self)
+    const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
+    QCoro::Task<std::optional<ReportRequest>> asking =
+        askReportRequest(deps_.fileDialogs, intoFolder, q(suggested), [self, prompts](const std::string& why) {
+            if (self)
+                prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(why), Severity::failure);
+        });
+    std::optional<ReportRequest> request = co_await asking;
+    if (!self || !request)
         co_return;
-    std::optional<std::string> folder;
-    std::optional<std::string> file;
-    if (intoFolder) {
-        // The machine writes nothing when no folder was chosen.
-        logInfo("Selected folder: " + (place ? place->toStdString() : std::string("null")), kLogTag);
-        if (place)
-            folder = place->toStdString();
-    } else {
-        if (!place || place->isEmpty())
-            co_return;
-        file = place->toStdString();
-    }
     // In the language the installer reads the window in.
-    session_->makeReport(folder, file, reportWordsOf(t()), details.value_or(ReportDetails{}));
+    session_->makeReport(request->folder, request->file, reportWordsOf(t()), std::move(request->details));
     if (intoFolder)
         logInfo("_selectFolderForPdf -> DONE", kLogTag);
 }
@@ -709,7 +640,7 @@ QString DeviceManagerScreen::statusText() const
     parts << q(args_.device->name);
     parts << (shown->info.serial != 0 ? q(t().status_serial(std::to_string(shown->info.serial)))
                                       : q(t().status_no_serial()));
-    parts << settingsOriginWords(session_->origin());
+    parts << DeviceOutcomeTeller::originWords(session_->origin());
     if (const QString last = teller_->lastOutcome(); !last.isEmpty())
         parts << q(t().status_last(last.toStdString()));
     return parts.join(QStringLiteral("  ·  "));

@@ -3,6 +3,7 @@
 #include "device/device_operation_messages.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "models/model_label.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "widgets/icons.h"
 
@@ -21,7 +22,9 @@ QString q(const std::string& text)
 
 std::string operationName(DeviceOpKind operation)
 {
-    return operation == DeviceOpKind::Read ? t().read() : operation == DeviceOpKind::Write ? t().write() : t().passcode();
+    return operation == DeviceOpKind::Read    ? t().read()
+           : operation == DeviceOpKind::Write ? t().write()
+                                              : t().passcode();
 }
 
 // "READ 14:02 — OP FINISHED", in the language in force when it is shown.
@@ -33,7 +36,72 @@ std::function<QString()> outcomeLine(DeviceOpKind operation, std::function<QStri
     };
 }
 
+// The installer's words for a load that failed; the failing step's own
+// reason is kept as it came. The model is named as the catalogue `record`
+// names it when it is the one that failed.
+QString loadFailureWords(const DeviceManagerStateLoadFailed& failed, const VekDevice& record, const Translations& texts)
+{
+    switch (failed.failure) {
+        case LoadFailure::tablesUnreadable:
+            return q(fill(texts.load_tables_unreadable(), {failed.detail}));
+        case LoadFailure::descriptionUnreadable: {
+            const std::string name = failed.deviceId == record.deviceId ? record.name : std::string();
+            return q(fill(texts.load_description_unreadable(), {modelLabel(name, failed.deviceId), failed.detail}));
+        }
+        case LoadFailure::notDecoded:
+            return q(fill(texts.load_not_decoded(), {failed.detail}));
+        case LoadFailure::other:
+            break;
+    }
+    return q(failed.message);
+}
+
+QString originWordsOf(const SettingsOrigin& origin)
+{
+    switch (origin.kind) {
+        case SettingsOrigin::Kind::Defaults:
+            break;
+        case SettingsOrigin::Kind::File:
+            return q(t().status_from_file(origin.fileName));
+        case SettingsOrigin::Kind::DeviceRead:
+            return q(t().status_read_at(origin.time.toStdString()));
+        case SettingsOrigin::Kind::DeviceWritten:
+            return q(t().status_written_at(origin.time.toStdString()));
+    }
+    return q(t().status_defaults());
+}
+
 }  // namespace
+
+QString DeviceOutcomeTeller::originWords(const SettingsOrigin& origin)
+{
+    return originWordsOf(origin);
+}
+
+void DeviceOutcomeTeller::tellLoadFailure(const DeviceManagerStateLoadFailed& failed,
+                                          std::shared_ptr<const VekDevice> record)
+{
+    prompts_->showStatusToast(loadFailureWords(failed, *record, t()), Severity::failure);
+    // The status line keeps it in the language in force.
+    lastOutcome_ = [failed, record = std::move(record)] {
+        return loadFailureWords(failed, *record, t()).section(QLatin1Char('\n'), 0, 0);
+    };
+}
+
+void DeviceOutcomeTeller::tellModelUnknown()
+{
+    alert(q(t().error()));
+}
+
+void DeviceOutcomeTeller::tellFirmwareRefused(const DeviceManagerStateWrongDevice& refused)
+{
+    prompts_->showToast(q(refused.message), Severity::failure);
+}
+
+void DeviceOutcomeTeller::tellReportCreated()
+{
+    prompts_->showSnackBar(q(t().pdf_saved()));
+}
 
 bool DeviceOutcomeTeller::tell(const SessionOpResult& result)
 {
@@ -73,7 +141,8 @@ void DeviceOutcomeTeller::tellUsb(const DeviceOpResult& result, DeviceOpKind ope
 {
     // The outcome stays in the status line, in the language in force.
     lastOutcome_ = outcomeLine(operation, [result, operation] {
-        return result.ok() ? q(t().opresult()) : q(deviceOperationMessage(result.error, result.failedStep(operation), t()));
+        return result.ok() ? q(t().opresult())
+                           : q(deviceOperationMessage(result.error, result.failedStep(operation), t()));
     });
     if (result.ok()) {
         if (!toldWhenShown)

@@ -1,10 +1,9 @@
 #pragma once
-// How the device page tells the end of a READ, WRITE or PIN change, in the
-// user's words: a success at once (or once what the device holds is shown),
-// a failure in a toast and in an alert that stays until it was read (its
-// text can be copied), a cancel as a warning. The last outcome is kept as a
-// maker of its words for the status line, so that a language switch
-// reaches it.
+// How the device page tells the end of a READ, WRITE or PIN change (and of
+// a LOAD, a report, a model that cannot be shown), in the user's words: a success at once (or once what the device
+// holds is shown), a failure in a toast and in an alert that stays until it was read (its text can be copied), a cancel
+// as a warning. The last outcome is kept as a maker of its words for the status line, so that a language switch reaches
+// it.
 
 #include "device_manager/device_session.h"
 
@@ -27,10 +26,17 @@ public:
     // The success of a READ, once what the device holds is shown.
     void tellShown();
 
+    // A LOAD (or the decoding of what a READ brought) that failed; it
+    // stays in the status line.
+    void tellLoadFailure(const DeviceManagerStateLoadFailed& failed, std::shared_ptr<const VekDevice> record);
+    void tellModelUnknown();
+    void tellFirmwareRefused(const DeviceManagerStateWrongDevice& refused);
+    void tellReportCreated();
+
     // The last outcome told, for the status line (empty before any).
     QString lastOutcome() const { return lastOutcome_ ? lastOutcome_() : QString(); }
-    // Keeps another outcome for the status line (a LOAD that failed).
-    void keepOutcome(std::function<QString()> words) { lastOutcome_ = std::move(words); }
+    // Where the settings shown came from, for the status line.
+    static QString originWords(const SettingsOrigin& origin);
 
 private:
     void tellUsb(const DeviceOpResult& result, DeviceOpKind operation, bool toldWhenShown);
