@@ -126,6 +126,9 @@ void DeviceManagerBottomBar::addButton(Action action, const QString& icon, int i
     button->setMinimumHeight(75);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
+    // A click gives the button the focus, as a desktop button does: after the
+    // operation's dialogs it comes back to the button that started it.
+    button->setFocusPolicy(Qt::StrongFocus);
     connect(button, &QToolButton::clicked, this, [this, action] { emit triggered(action); });
     buttons_[action] = button;
 }

@@ -152,5 +152,27 @@ TEST_F(DeviceManagerKeyboardTest, TheFocusStaysOnTheButtonThatStartedAnOperation
     }
 }
 
+// The same for a click: the clicked button keeps the focus through the
+// operation and its PIN question, instead of it falling on the next control.
+TEST_F(DeviceManagerKeyboardTest, TheFocusStaysOnTheButtonThatWasClicked)
+{
+    rig.screen->activateWindow();
+    QApplication::setActiveWindow(rig.screen.get());
+    rig.screen->show();
+    for (const auto action : {DeviceManagerBottomBar::Action::Read, DeviceManagerBottomBar::Action::Write}) {
+        QToolButton* button = rig.screen->bottomBar()->button(action);
+        ASSERT_TRUE(button);
+        rig.prompts->passwords = {123};
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && button->isEnabled(); }));
+        rig.waitForMachine();
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << describe(button)
+            << (QApplication::focusWidget() ? " lost the focus to " + describe(QApplication::focusWidget())
+                                            : std::string(" lost the focus"));
+    }
+}
+
 }  // namespace
 }  // namespace vek::ui
