@@ -363,76 +363,78 @@ std::optional<NfcDeviceTarget> DeviceSession::nfcTarget() const
 
 QCoro::Task<SessionOpResult> DeviceSession::read()
 {
-    if (!isUsbModel())
-        co_return co_await nfcOperation(DeviceOpKind::Read);
-    SessionOpResult result{DeviceOpKind::Read};
-    const std::optional<DeviceTarget> target = usbTarget();
-    if (!target)
-        co_return result;
-    QPointer<DeviceSession> self(this);
-    QCoro::Task<DeviceOpResult> reading = usbOps_->read(*target);
-    result.usb = co_await reading;
-    result.status = SessionOpResult::Status::Ran;
-    if (!self)
-        co_return result;
-    if (result.usb->ok()) {
-        // Told once the image read is decoded and shown.
-        readPending_ = true;
-        result.toldWhenShown = true;
-        bring(result.usb->image, Replacing::DeviceRead);
-    }
-    emit actionsChanged();
-    co_return result;
+    return run(DeviceOpKind::Read);
 }
 
 QCoro::Task<SessionOpResult> DeviceSession::write()
 {
+    return run(DeviceOpKind::Write);
+}
+
+QCoro::Task<SessionOpResult> DeviceSession::changePin()
+{
+    return run(DeviceOpKind::ChangePin);
+}
+
+QCoro::Task<SessionOpResult> DeviceSession::run(DeviceOpKind operation)
+{
     if (!isUsbModel())
-        co_return co_await nfcOperation(DeviceOpKind::Write);
-    SessionOpResult result{DeviceOpKind::Write};
+        co_return co_await nfcOperation(operation);
+    SessionOpResult result{operation};
     const std::optional<DeviceTarget> target = usbTarget();
     if (!target)
         co_return result;
     QPointer<DeviceSession> self(this);
     const std::shared_ptr<VekDeviceDsp> shown = shown_;
     const std::shared_ptr<const Channel_Plans> plans = plans_;
-    QCoro::Task<DeviceOpResult> writing =
-        usbOps_->writeDescription(*target, *shown, plans->getPlan(shown->extras.plans.value));
-    result.usb = co_await writing;
+    QCoro::Task<DeviceOpResult> running =
+        operation == DeviceOpKind::Read ? usbOps_->read(*target)
+        : operation == DeviceOpKind::Write
+            ? usbOps_->writeDescription(*target, *shown, plans->getPlan(shown->extras.plans.value))
+            : usbOps_->changePin(*target);
+    result.usb = co_await running;
     result.status = SessionOpResult::Status::Ran;
     if (!self)
         co_return result;
-    // The page then shows what was written; on failure the edits stay.
-    if (result.usb->ok())
-        bring(result.usb->image, Replacing::DeviceWritten);
+    if (result.usb->ok()) {
+        std::optional<int> pin;
+        if (operation == DeviceOpKind::ChangePin) {
+            // The unit holds the image written, with its new PIN.
+            deviceImage_ = result.usb->image;
+            if (const auto passwords = devicePasswordsOf(target->layout, result.usb->image))
+                pin = passwords->user;
+        }
+        arrived(result, result.usb->image, pin);
+    }
     emit actionsChanged();
     co_return result;
 }
 
-QCoro::Task<SessionOpResult> DeviceSession::changePin()
+void DeviceSession::arrived(SessionOpResult& result, const ByteImage& image, std::optional<int> pin)
 {
-    if (!isUsbModel())
-        co_return co_await nfcOperation(DeviceOpKind::ChangePin);
-    SessionOpResult result{DeviceOpKind::ChangePin};
-    const std::optional<DeviceTarget> target = usbTarget();
-    if (!target)
-        co_return result;
-    QPointer<DeviceSession> self(this);
-    QCoro::Task<DeviceOpResult> changing = usbOps_->changePin(*target);
-    result.usb = co_await changing;
-    result.status = SessionOpResult::Status::Ran;
-    if (!self)
-        co_return result;
-    if (result.usb->ok() && shown_) {
-        // The unit holds the image written, with its new PIN: the page
-        // shows that PIN (the unit's state, not an edit to undo).
-        deviceImage_ = result.usb->image;
-        if (const auto passwords = devicePasswordsOf(target->layout, result.usb->image))
-            shown_->info.psw_usr = passwords->user;
-        emit shownEdited();
+    if (!shown_)
+        return;
+    switch (result.operation) {
+        case DeviceOpKind::Read:
+            // Told once the image read is decoded and shown.
+            readPending_ = true;
+            result.toldWhenShown = true;
+            bring(image, Replacing::DeviceRead);
+            return;
+        case DeviceOpKind::Write:
+            // The page then shows what the unit holds (its identity kept);
+            // on failure the edits stay.
+            bring(image, Replacing::DeviceWritten);
+            return;
+        case DeviceOpKind::ChangePin:
+            // The unit confirmed the new PIN: the page shows it (the unit's
+            // state, not an edit to undo).
+            if (pin) {
+                shown_->info.psw_usr = *pin;
+                emit shownEdited();
+            }
+            return;
     }
-    emit actionsChanged();
-    co_return result;
 }
 
 QCoro::Task<SessionOpResult> DeviceSession::nfcOperation(DeviceOpKind operation)
@@ -473,30 +475,13 @@ QCoro::Task<SessionOpResult> DeviceSession::nfcOperation(DeviceOpKind operation)
         }
     }
     result.status = SessionOpResult::Status::Ran;
-    if (!self || !shown_)
+    if (!self)
         co_return result;
     const NfcOpResult& nfc = *result.nfc;
     if (nfc.ok()) {
-        switch (operation) {
-            case DeviceOpKind::Read:
-                readPending_ = true;
-                result.toldWhenShown = true;
-                bring(nfc.image, Replacing::DeviceRead);
-                break;
-            case DeviceOpKind::Write:
-                if (!nfc.backupPath.empty())
-                    logInfo("Backup of the device kept in " + nfc.backupPath, kLogTag);
-                // The page then shows what the device holds (its identity kept).
-                bring(nfc.image, Replacing::DeviceWritten);
-                break;
-            case DeviceOpKind::ChangePin:
-                if (nfc.pin) {
-                    // The device confirmed the new PIN: the page shows it now.
-                    shown_->info.psw_usr = *nfc.pin;
-                    emit shownEdited();
-                }
-                break;
-        }
+        if (!nfc.backupPath.empty())
+            logInfo("Backup of the device kept in " + nfc.backupPath, kLogTag);
+        arrived(result, nfc.image, nfc.pin);
     }
     emit actionsChanged();
     co_return result;

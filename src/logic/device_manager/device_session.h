@@ -198,7 +198,11 @@ private:
     std::optional<NfcDeviceTarget> nfcTarget() const;
     DeviceManagerArgs machineArgs() const;
     void makeNfcOperations();
+    QCoro::Task<SessionOpResult> run(DeviceOpKind operation);
     QCoro::Task<SessionOpResult> nfcOperation(DeviceOpKind operation);
+    // What a successful operation brought: the image read or written, the
+    // PIN the unit confirmed.
+    void arrived(SessionOpResult& result, const ByteImage& image, std::optional<int> pin);
 
     DeviceSessionSetup setup_;
     std::shared_ptr<DeviceManagerBloc> bloc_;

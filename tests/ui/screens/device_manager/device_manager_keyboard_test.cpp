@@ -87,6 +87,18 @@ std::string describe(const QWidget* widget)
 
 class DeviceManagerKeyboardTest : public ::testing::Test {
 protected:
+    // Once the operation `button` started is over, the focus is on it again.
+    void expectFocusBackOn(QToolButton* button)
+    {
+        ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && button->isEnabled(); }));
+        rig.waitForMachine();
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << describe(button)
+            << (QApplication::focusWidget() ? " lost the focus to " + describe(QApplication::focusWidget())
+                                            : std::string(" lost the focus"));
+    }
+
     QStackedWidget stack;
     Navigator navigator{&stack, [](const QString&, const RouteArgs&) { return new Page; }};
     DeviceManagerRig rig;
@@ -142,13 +154,7 @@ TEST_F(DeviceManagerKeyboardTest, TheFocusStaysOnTheButtonThatStartedAnOperation
         ASSERT_TRUE(button);
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Space);
-        ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && button->isEnabled(); }));
-        rig.waitForMachine();
-        settle();
-        EXPECT_EQ(QApplication::focusWidget(), button)
-            << describe(button)
-            << (QApplication::focusWidget() ? " lost the focus to " + describe(QApplication::focusWidget())
-                                            : std::string(" lost the focus"));
+        expectFocusBackOn(button);
     }
 }
 
@@ -164,13 +170,7 @@ TEST_F(DeviceManagerKeyboardTest, TheFocusStaysOnTheButtonThatWasClicked)
         ASSERT_TRUE(button);
         rig.prompts->passwords = {123};
         QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && button->isEnabled(); }));
-        rig.waitForMachine();
-        settle();
-        EXPECT_EQ(QApplication::focusWidget(), button)
-            << describe(button)
-            << (QApplication::focusWidget() ? " lost the focus to " + describe(QApplication::focusWidget())
-                                            : std::string(" lost the focus"));
+        expectFocusBackOn(button);
     }
 }
 
