@@ -1027,6 +1027,8 @@ void DeviceManagerScreen::retranslate()
         message_->setText(q(bodyText_()));
     if (settingsList_)
         settingsList_->refreshSlotsList();
+    if (nfcPanel_)
+        showNfcWaiting(nfcPanelShown_);
 }
 
 void DeviceManagerScreen::resizeEvent(QResizeEvent* event)

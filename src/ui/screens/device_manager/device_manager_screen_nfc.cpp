@@ -12,6 +12,7 @@
 #include "models/vek_device_dsp.h"
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_operation_prompts.h"
+#include "screens/device_manager/nfc_operation_words.h"
 #include "screens/device_manager/nfc_wait_hint.h"
 #include "settings/device_dsp_manager.h"
 #include "shell/app_settings.h"
@@ -35,6 +36,19 @@ const QColor kOrange(0xFF, 0x98, 0x00);
 QString q(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// The waiting panel's hand picture for a model of `type`.
+QString waitingPicture(VekDeviceType type, const CustomDefaults& flavor)
+{
+    switch (type) {
+        case VekDeviceType::DSPNFC:
+            return q(flavor.assetNfcDsp);
+        case VekDeviceType::DSPKOVR:
+            return q(flavor.assetNfcRelay);
+        default:
+            return q(flavor.assetNfcMsp);
+    }
 }
 
 }  // namespace
@@ -177,29 +191,29 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
     if (!result.detail.empty())
         logInfo("NFC operation: " + result.detail, kLogTag);
     const QIcon warning = icons::icon(QStringLiteral("warning"), kOrange);
+    const QString message = q(nfcOpResultWords(result, t()));
     switch (result.outcome) {
         case NfcOpOutcome::Done:
         case NfcOpOutcome::Ignored:
             co_return;
         case NfcOpOutcome::Cancelled:
-            deps_.prompts->showStatusToast(q(result.message.empty() ? t().canceledbyuser() : result.message),
-                                           Severity::warning);
+            deps_.prompts->showStatusToast(message, Severity::warning);
             co_return;
         case NfcOpOutcome::NotConfirmed:
-            deps_.prompts->showStatusToast(q(result.message), Severity::warning);
-            deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
+            deps_.prompts->showStatusToast(message, Severity::warning);
+            deps_.prompts->showAlert(message, q(t().close()), warning);
             co_return;
         case NfcOpOutcome::Failed:
-            deps_.prompts->showStatusToast(q(result.message), Severity::failure);
-            deps_.prompts->showAlert(q(result.message), q(t().close()), warning);
+            deps_.prompts->showStatusToast(message, Severity::failure);
+            deps_.prompts->showAlert(message, q(t().close()), warning);
             co_return;
         case NfcOpOutcome::NotAvailable: {
             // Why no reader can be used (the service stopped, the reader
             // unplugged, what to do) is the service's own line.
-            QString text = q(result.message);
-            if (!result.detail.empty() && result.detail != result.message)
+            QString text = message;
+            if (!result.detail.empty() && q(result.detail) != message)
                 text += QStringLiteral("\n\n") + q(result.detail);
-            deps_.prompts->showStatusToast(q(result.message), Severity::failure);
+            deps_.prompts->showStatusToast(message, Severity::failure);
             deps_.prompts->showAlert(text, q(t().close()), warning);
             co_return;
         }
@@ -211,8 +225,8 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
     const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
     questionOpen_ = true;
     updateActions();
-    const QString requested = q(result.requiredName);
-    const QString connected = q(result.readName);
+    const QString requested = q(nfcModelNameText(result.requiredName, t()));
+    const QString connected = q(nfcModelNameText(result.readName, t()));
     QCoro::Task<bool> asking = prompts->askGoToConnected(requested, connected);
     const bool goTo = co_await asking;
     if (!self)
@@ -222,7 +236,9 @@ QCoro::Task<void> DeviceManagerScreen::tellNfc(NfcOpResult result)
     if (!goTo)
         co_return;
     if (!result.switchTo) {
-        logWarning("The model " + result.readName + " is not in this catalogue: nothing to open", kLogTag);
+        logWarning("The model " + nfcModelNameText(result.readName, Translations::of(AppLocale::en)) +
+                       " is not in this catalogue: nothing to open",
+                   kLogTag);
         deps_.prompts->showStatusToast(q(t().error_device_unknown()), Severity::failure);
         co_return;
     }
@@ -246,14 +262,14 @@ void DeviceManagerScreen::showNfcWaiting(const NfcWaitingPanel& panel)
 {
     hideNfcWaiting();
     nfcPanelShown_ = panel;
-    QString message = q(panel.message);
+    QString message = q(nfcStepWords(panel.step, t()));
     if (nfcHint_) {
         nfcHint_->waitStarted();
         if (const QString hint = nfcHint_->text(); !hint.isEmpty())
             message += QStringLiteral("\n\n") + hint;
     }
     auto* alert = new WaitAlert(
-        q(panel.title), message, false, kOrange, Qt::black, q(panel.picture),
+        q(t().stayclosetodevice()), message, false, kOrange, Qt::black, waitingPicture(panel.type, flavor_),
         [ops = QPointer<NfcDeviceOperations>(nfcOps_)] {
             if (ops)
                 ops->cancel();
