@@ -40,6 +40,7 @@ ExitCode exitCodeOf(NfcFailure failure)
         case NfcFailure::outsideLimits:
         case NfcFailure::pinNotGiven:
         case NfcFailure::badValue:
+        case NfcFailure::pinMismatch:
             return kExitBadInput;
         case NfcFailure::wrongPin:
         case NfcFailure::sessionTimeout:
@@ -59,6 +60,11 @@ ExitCode exitCodeOf(NfcFailure failure)
         case NfcFailure::backupFailed:
         case NfcFailure::otherUnit:
         case NfcFailure::refused:
+        case NfcFailure::crcError:
+        case NfcFailure::noConfiguration:
+        case NfcFailure::releaseZero:
+        case NfcFailure::noRelayAddress:
+        case NfcFailure::relayNotRead:
             return kExitDeviceFailure;
     }
     return kExitDeviceFailure;

@@ -331,8 +331,8 @@ void NfcCliSession::fail(const NfcCliModel& model, const NfcState& state) const
     if (state.is<NfcState_CRCerror>())
         throw DeviceFailure(who + oneLine(en.crc_error()) + " (a CRC of the frame read does not hold: nothing saved)");
     if (const auto* wrong = state.as<NfcState_WrongDevice>())
-        throw DeviceFailure(who + "wrong device on the reader: " + wrong->readName + " (" +
-                            std::to_string(wrong->readId) + "), not " + wrong->requiredName);
+        throw DeviceFailure(who + "wrong device on the reader: " + nfcModelNameText(wrong->readName, en) + " (" +
+                            std::to_string(wrong->readId) + "), not " + nfcModelNameText(wrong->requiredName, en));
     if (state.is<NfcState_UnKwnownError>())
         throw DeviceFailure(who + "the device reports hardware or firmware release 0: its frame is not used");
     if (state.is<NfcState_PreviousOpError>())

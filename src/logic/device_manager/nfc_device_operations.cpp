@@ -2,7 +2,6 @@
 
 #include "assets/asset_store.h"
 #include "device/device_pin.h"
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/relay_address.h"
 #include "models/vek_device_dsp.h"
@@ -23,13 +22,32 @@ bool isProgress(const NfcState& state)
            state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() || state.is<NfcState_WaitReadedValue>();
 }
 
-NfcOpResult outcome(NfcOpOutcome kind, std::string message, std::string detail = {})
+NfcOpResult outcome(NfcOpOutcome kind, NfcFailure failure, std::string detail = {})
 {
     NfcOpResult result;
     result.outcome = kind;
-    result.message = std::move(message);
+    result.failure = failure;
     result.detail = std::move(detail);
     return result;
+}
+
+NfcOpResult cancelled(std::string detail = {})
+{
+    return outcome(NfcOpOutcome::Cancelled, NfcFailure::cancelled, std::move(detail));
+}
+
+// A failure after which the user is asked to try again.
+NfcOpResult failedRetry(NfcFailure failure, std::string detail)
+{
+    NfcOpResult result = outcome(NfcOpOutcome::Failed, failure, std::move(detail));
+    result.retry = true;
+    return result;
+}
+
+// A model's name as the log gives it.
+std::string logName(const NfcModelName& model)
+{
+    return nfcModelNameText(model, Translations::of(AppLocale::en));
 }
 
 // The image inside a configuration frame read from the device.
@@ -58,25 +76,6 @@ NfcDeviceOperations::~NfcDeviceOperations()
     bloc_->close();
 }
 
-NfcWaitingPanel NfcDeviceOperations::waitingPanel(VekDeviceType type, const CustomDefaults& flavor, std::string message)
-{
-    NfcWaitingPanel panel;
-    panel.title = t().stayclosetodevice();
-    panel.message = std::move(message);
-    switch (type) {
-        case VekDeviceType::DSPNFC:
-            panel.picture = flavor.assetNfcDsp;
-            break;
-        case VekDeviceType::DSPKOVR:
-            panel.picture = flavor.assetNfcRelay;
-            break;
-        default:
-            panel.picture = flavor.assetNfcMsp;
-            break;
-    }
-    return panel;
-}
-
 void NfcDeviceOperations::setRunning(bool running)
 {
     if (running_ == running)
@@ -103,7 +102,7 @@ void NfcDeviceOperations::onState(const NfcState& state)
     }
     if (const auto* progress = state.as<NfcState_OpInProgress>()) {
         if (awaiting_)
-            emit waiting(waitingPanel(waitingType_, setup_.flavor, progress->message));
+            emit waiting(NfcWaitingPanel{waitingType_, progress->step});
         return;
     }
     if (isProgress(state) || !awaiting_)
@@ -119,15 +118,14 @@ bool NfcDeviceOperations::accepts(const NfcDeviceTarget& target) const
     return !running_ && target.record && target.shown;
 }
 
-QCoro::Task<std::optional<NfcState>> NfcDeviceOperations::runToResult(VekDeviceType type, NfcEvent event,
-                                                                      std::string waitingText)
+QCoro::Task<std::optional<NfcState>> NfcDeviceOperations::runToResult(VekDeviceType type, NfcEvent event, NfcStep step)
 {
     QPointer<NfcDeviceOperations> self(this);
     setRunning(true);
     waitingType_ = type;
     result_.reset();
     awaiting_ = true;
-    emit waiting(waitingPanel(type, setup_.flavor, std::move(waitingText)));
+    emit waiting(NfcWaitingPanel{type, step});
     bloc_->add(std::move(event));
     co_await qCoro(this, &NfcDeviceOperations::resultArrived);
     if (!self)
@@ -155,10 +153,10 @@ std::shared_ptr<VekDevice> NfcDeviceOperations::catalogueRecord(int modelId) con
 NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) const
 {
     if (const auto* wrong = state.as<NfcState_WrongDevice>()) {
-        logInfo("Required: " + wrong->requiredName + " Read: " + wrong->readName + " (" +
+        logInfo("Required: " + logName(wrong->requiredName) + " Read: " + logName(wrong->readName) + " (" +
                     std::to_string(wrong->readId) + ")",
                 kLogTag);
-        NfcOpResult result = outcome(NfcOpOutcome::WrongDevice, t().device_read() + wrong->readName);
+        NfcOpResult result = outcome(NfcOpOutcome::WrongDevice, NfcFailure::otherUnit);
         result.requiredName = wrong->requiredName;
         result.readName = wrong->readName;
         // The model found, as the catalogue lists it (its type decides how it is programmed).
@@ -166,56 +164,64 @@ NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) 
         return result;
     }
     if (const auto* wrong = state.as<NfcState_WrongDeviceToKOVR>()) {
-        logInfo("Required: " + wrong->requiredName + " Read: " + wrong->readName + " (" +
+        logInfo("Required: " + logName(wrong->requiredName) + " Read: " + logName(wrong->readName) + " (" +
                     std::to_string(wrong->readId) + ") behind the relay programmer",
                 kLogTag);
-        NfcOpResult result = outcome(NfcOpOutcome::WrongDevice, t().device_read() + wrong->readName);
+        NfcOpResult result = outcome(NfcOpOutcome::WrongDevice, NfcFailure::otherUnit);
         result.requiredName = wrong->requiredName;
         result.readName = wrong->readName;
-        // The amplifier behind the relay programmer is programmed through it.
-        if (catalogueRecord(wrong->readId))
-            result.switchTo =
-                std::make_shared<VekDevice>("(KOVR) --> " + wrong->readName, wrong->readId, VekDeviceType::DSPKOVR);
+        // The amplifier behind the relay programmer is programmed through it
+        // (named as the catalogue names it when its description did not).
+        if (const std::shared_ptr<VekDevice> record = catalogueRecord(wrong->readId)) {
+            const std::string& name = wrong->readName.naming == NfcNaming::known ? wrong->readName.name : record->name;
+            result.switchTo = std::make_shared<VekDevice>("(KOVR) --> " + name, wrong->readId, VekDeviceType::DSPKOVR);
+        }
         return result;
     }
-    if (const auto* absent = state.as<NfcState_NotAvailable>())
-        return outcome(NfcOpOutcome::NotAvailable, absent->message);
+    if (const auto* absent = state.as<NfcState_NotAvailable>()) {
+        NfcOpResult result = outcome(NfcOpOutcome::NotAvailable, NfcFailure::noReader);
+        result.reason = absent->message;
+        return result;
+    }
     if (const auto* ko = state.as<NfcState_CommKO>()) {
+        NfcOpResult result = outcome(NfcOpOutcome::Failed, ko->failure, ko->detail);
+        result.wording = ko->wording;
         switch (ko->failure) {
             case NfcFailure::cancelled:
             case NfcFailure::pinNotGiven:
-                return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), ko->detail);
+                return cancelled(ko->detail);
             case NfcFailure::refused:
                 // The unit said no: trying again as it stands does not help.
-                return outcome(NfcOpOutcome::Failed, ko->message, ko->detail);
+                return result;
             case NfcFailure::noReader:
-                return outcome(NfcOpOutcome::NotAvailable, unavailable_.value_or(ko->message), ko->detail);
+                result.outcome = NfcOpOutcome::NotAvailable;
+                result.reason = unavailable_.value_or(std::string());
+                return result;
             case NfcFailure::answerTimeout:
             case NfcFailure::answerMissing:
             case NfcFailure::notConfirmed:
                 // The frame went to the device; whether it took it is not known.
                 if (writing)
-                    return outcome(NfcOpOutcome::NotConfirmed, t().nfc_notconfirmed(), ko->detail);
+                    return outcome(NfcOpOutcome::NotConfirmed, NfcFailure::notConfirmed, ko->detail);
                 break;
             default:
                 break;
         }
-        if (isBadInput(ko->failure))
-            return outcome(NfcOpOutcome::Failed, ko->message, ko->detail);
-        return outcome(NfcOpOutcome::Failed, ko->message + " \n" + t().please_retry(), ko->detail);
+        result.retry = !isBadInput(ko->failure);
+        return result;
     }
     if (state.is<NfcState_CRCerror>()) {
         if (writing)
-            return outcome(NfcOpOutcome::NotConfirmed, t().nfc_notconfirmed(),
+            return outcome(NfcOpOutcome::NotConfirmed, NfcFailure::notConfirmed,
                            "the device answered the write without confirming it");
-        return outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "a CRC does not hold");
+        return failedRetry(NfcFailure::crcError, "a CRC does not hold");
     }
     if (state.is<NfcState_PreviousOpError>())
-        return outcome(NfcOpOutcome::Failed, t().generalerror() + "\n" + t().pleasereboot(),
+        return outcome(NfcOpOutcome::Failed, NfcFailure::noConfiguration,
                        "the memory holds no configuration of the device");
     if (state.is<NfcState_UnKwnownError>())
-        return outcome(NfcOpOutcome::Failed, t().errorunknown(), "the device reports release 0");
-    return outcome(NfcOpOutcome::Failed, t().errorunknown(), "the operation ended with " + state.text());
+        return outcome(NfcOpOutcome::Failed, NfcFailure::releaseZero, "the device reports release 0");
+    return outcome(NfcOpOutcome::Failed, NfcFailure::sessionFailed, "the operation ended with " + state.text());
 }
 
 QCoro::Task<std::optional<NfcOpResult>> NfcDeviceOperations::checkPin(const NfcDeviceTarget& target,
@@ -224,19 +230,19 @@ QCoro::Task<std::optional<NfcOpResult>> NfcDeviceOperations::checkPin(const NfcD
     logInfo("Password check....", kLogTag);
     const std::optional<DevicePasswords> passwords = devicePasswordsOf(target.layout, image);
     if (!passwords)
-        co_return outcome(NfcOpOutcome::Failed, t().wrongimage(), "the passwords cannot be read from the image");
+        co_return outcome(NfcOpOutcome::Failed, NfcFailure::wrongImage, "the passwords cannot be read from the image");
     if (!passwords->isProtected())
         co_return std::nullopt;
     if (!setup_.prompts)
-        co_return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "no PIN can be asked");
+        co_return cancelled("no PIN can be asked");
     QPointer<NfcDeviceOperations> self(this);
     QCoro::Task<std::optional<int>> asking = setup_.prompts->askPin(PinRequest::Current);
     const std::optional<int> pin = co_await asking;
     if (!self || !pin)
-        co_return outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "the PIN entry was left");
+        co_return cancelled("the PIN entry was left");
     if (!passwords->opens(*pin)) {
         logError("_checkPassword = false", kLogTag);
-        co_return outcome(NfcOpOutcome::Failed, t().password_wrong(), "the PIN opens neither password");
+        co_return outcome(NfcOpOutcome::Failed, NfcFailure::wrongPin, "the PIN opens neither password");
     }
     co_return std::nullopt;
 }
@@ -244,7 +250,7 @@ QCoro::Task<std::optional<NfcOpResult>> NfcDeviceOperations::checkPin(const NfcD
 QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
 {
     if (!accepts(target))
-        co_return outcome(NfcOpOutcome::Ignored, {});
+        co_return outcome(NfcOpOutcome::Ignored, NfcFailure::busy);
     QPointer<NfcDeviceOperations> self(this);
     const VekDeviceDsp& shown = *target.shown;
     const VekDeviceType type = target.record->type;
@@ -256,7 +262,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
     if (shown.nfconboard && type == VekDeviceType::DSPKOVR) {
         const std::optional<std::uint32_t> address = relayConfigAddress(shown);
         if (!address)
-            co_return outcome(NfcOpOutcome::Failed, t().nfc_noaddress(), "no hexadecimal dsqCfgAddress");
+            co_return outcome(NfcOpOutcome::Failed, NfcFailure::noRelayAddress, "no hexadecimal dsqCfgAddress");
         logInfo(">>>>>> KOVR READ (" + std::to_string(size) + " bytes from " + *shown.dsqCfgAddress + ") <<<<<<",
                 kLogTag);
         event = NfcEvent_ReadThroughKOVR{shown.deviceId, shown.jumpNfcAck, size, *address};
@@ -267,25 +273,25 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
                 ", type=" + toString(type) + ", version=" + shown.cfgversion + ")",
             kLogTag);
 
-    QCoro::Task<std::optional<NfcState>> running = runToResult(type, std::move(event), t().readop());
+    QCoro::Task<std::optional<NfcState>> running = runToResult(type, std::move(event), NfcStep::read);
     const std::optional<NfcState> state = co_await running;
     if (!self)
-        co_return outcome(NfcOpOutcome::Cancelled, {});
+        co_return cancelled();
     NfcOpResult result;
     if (!state) {
-        result = outcome(NfcOpOutcome::Cancelled, t().canceledbyuser());
+        result = cancelled();
     } else if (const auto* read = state->as<NfcState_ReadedContent>()) {
         logSuccess(
             "NfcBloc <LISTENER> -> <NfcState_ReadedContent> (" + std::to_string(read->content.size()) + " bytes)",
             kLogTag);
         ByteImage image = imageOfFrame(read->content, target.layout);
         if (image.empty()) {
-            result = outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "short frame");
+            result = failedRetry(NfcFailure::crcError, "short frame");
         } else {
             QCoro::Task<std::optional<NfcOpResult>> checking = checkPin(target, image);
             std::optional<NfcOpResult> refused = co_await checking;
             if (!self)
-                co_return outcome(NfcOpOutcome::Cancelled, {});
+                co_return cancelled();
             if (refused) {
                 result = std::move(*refused);
             } else {
@@ -305,7 +311,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::read(NfcDeviceTarget target)
 QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, ByteImage image)
 {
     if (!accepts(target))
-        co_return outcome(NfcOpOutcome::Ignored, {});
+        co_return outcome(NfcOpOutcome::Ignored, NfcFailure::busy);
     QPointer<NfcDeviceOperations> self(this);
     const VekDeviceDsp& shown = *target.shown;
     const VekDeviceType type = target.record->type;
@@ -320,11 +326,11 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
     if (relay) {
         const std::optional<std::uint32_t> address = relayConfigAddress(shown);
         if (!address)
-            co_return outcome(NfcOpOutcome::Failed, t().nfc_noaddress(), "no hexadecimal dsqCfgAddress");
+            co_return outcome(NfcOpOutcome::Failed, NfcFailure::noRelayAddress, "no hexadecimal dsqCfgAddress");
         // The relay programmer writes into the amplifier it serves: that
         // amplifier must have been read through it on this page.
         if (relayReadModel_ != shown.deviceId)
-            co_return outcome(NfcOpOutcome::Failed, t().nfc_relayreadfirst(),
+            co_return outcome(NfcOpOutcome::Failed, NfcFailure::relayNotRead,
                               "no read through the relay programmer of this model on this page");
         logInfo(">>>>>> KOVR WRITE (" + std::to_string(size) + " bytes from " + *shown.dsqCfgAddress + ") <<<<<<",
                 kLogTag);
@@ -336,34 +342,34 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
         event = NfcEvent_WriteDirect{shown.deviceId, data, shown.jumpNfcAck, shown.newLib.support, shown.newLib.fwmin};
     }
 
-    QCoro::Task<std::optional<NfcState>> running = runToResult(type, std::move(event), t().writeop());
+    QCoro::Task<std::optional<NfcState>> running = runToResult(type, std::move(event), NfcStep::write);
     std::optional<NfcState> state = co_await running;
     if (!self)
-        co_return outcome(NfcOpOutcome::Cancelled, {});
+        co_return cancelled();
     std::string backupPath;
     if (state && state->is<NfcState_WrittenContentMaybe>()) {
         // The request is with the relay programmer: the write is confirmed
         // only by the device's acknowledgement, read in a session of its own.
         backupPath = state->as<NfcState_WrittenContentMaybe>()->backupPath;
         QCoro::Task<std::optional<NfcState>> acknowledging =
-            runToResult(type, NfcEvent_GoToWaitWrAck{data}, t().waiting_device_ack());
+            runToResult(type, NfcEvent_GoToWaitWrAck{data}, NfcStep::acknowledgementWait);
         state = co_await acknowledging;
         if (!self)
-            co_return outcome(NfcOpOutcome::Cancelled, {});
+            co_return cancelled();
         if (state && state->is<NfcState_CommKO>() && state->as<NfcState_CommKO>()->failure == NfcFailure::cancelled)
-            state = NfcState(NfcState_CommKO{NfcFailure::notConfirmed, t().nfc_notconfirmed(),
-                                             "the wait for the acknowledgement was cancelled"});
+            state =
+                NfcState(NfcState_CommKO{NfcFailure::notConfirmed, "the wait for the acknowledgement was cancelled"});
     }
     NfcOpResult result;
     if (!state) {
-        result = outcome(NfcOpOutcome::Cancelled, t().canceledbyuser());
+        result = cancelled();
     } else if (const auto* written = state->as<NfcState_WrittenContent>()) {
         result.image = ByteImage(written->content.begin(), written->content.end());
         result.backupPath = written->backupPath.empty() ? backupPath : written->backupPath;
         if (shown.jumpNfcAck && !relay) {
             // The model does not acknowledge writes: what it holds now is not known.
             result.outcome = NfcOpOutcome::NotConfirmed;
-            result.message = t().nfc_notconfirmed();
+            result.failure = NfcFailure::notConfirmed;
             result.detail = "the model does not acknowledge configuration writes";
         } else {
             result.outcome = NfcOpOutcome::Done;
@@ -378,7 +384,7 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::write(NfcDeviceTarget target, Byte
 QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
 {
     if (!accepts(target))
-        co_return outcome(NfcOpOutcome::Ignored, {});
+        co_return outcome(NfcOpOutcome::Ignored, NfcFailure::busy);
     QPointer<NfcDeviceOperations> self(this);
     const VekDeviceDsp& shown = *target.shown;
     const VekDeviceType type = target.record->type;
@@ -386,26 +392,26 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
     logInfo("ID=" + std::to_string(shown.deviceId), kLogTag);
 
     QCoro::Task<std::optional<NfcState>> reading =
-        runToResult(type, NfcEvent_ReadForPsw{shown.deviceId, shown.jumpNfcAck}, t().readop());
+        runToResult(type, NfcEvent_ReadForPsw{shown.deviceId, shown.jumpNfcAck}, NfcStep::read);
     const std::optional<NfcState> state = co_await reading;
     if (!self)
-        co_return outcome(NfcOpOutcome::Cancelled, {});
+        co_return cancelled();
     const auto finish = [this](NfcOpResult result) {
         setRunning(false);
         return result;
     };
     if (!state)
-        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser()));
+        co_return finish(cancelled());
     const auto* unit = state->as<NfcState_ReadForPsw>();
     if (!unit)
         co_return finish(failureOf(*state, false));
     const ByteImage image = imageOfFrame(unit->content, target.layout);
     if (image.empty())
-        co_return finish(outcome(NfcOpOutcome::Failed, t().crc_error() + "\n" + t().please_retry(), "short frame"));
+        co_return finish(failedRetry(NfcFailure::crcError, "short frame"));
     QCoro::Task<std::optional<NfcOpResult>> checking = checkPin(target, image);
     const std::optional<NfcOpResult> refused = co_await checking;
     if (!self)
-        co_return outcome(NfcOpOutcome::Cancelled, {});
+        co_return cancelled();
     if (refused)
         co_return finish(*refused);
 
@@ -415,28 +421,28 @@ QCoro::Task<NfcOpResult> NfcDeviceOperations::changePin(NfcDeviceTarget target)
         QCoro::Task<std::optional<int>> asking = setup_.prompts->askPin(PinRequest::New);
         pin = co_await asking;
         if (!self)
-            co_return outcome(NfcOpOutcome::Cancelled, {});
+            co_return cancelled();
     }
     if (!pin)
-        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "no new PIN given: nothing sent"));
+        co_return finish(cancelled("no new PIN given: nothing sent"));
     if (*pin < 0 || *pin > kMaxPin)
-        co_return finish(outcome(NfcOpOutcome::Failed, t().password_wrong(), "a PIN has three digits"));
+        co_return finish(outcome(NfcOpOutcome::Failed, NfcFailure::wrongPin, "a PIN has three digits"));
     QCoro::Task<std::optional<int>> again = setup_.prompts->askPin(PinRequest::NewAgain);
     const std::optional<int> confirmation = co_await again;
     if (!self)
-        co_return outcome(NfcOpOutcome::Cancelled, {});
+        co_return cancelled();
     if (!confirmation)
-        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser(), "the new PIN was not confirmed"));
+        co_return finish(cancelled("the new PIN was not confirmed"));
     if (*confirmation != *pin)
-        co_return finish(outcome(NfcOpOutcome::Failed, t().password_mismatch(), "the two new PINs differ"));
+        co_return finish(outcome(NfcOpOutcome::Failed, NfcFailure::pinMismatch, "the two new PINs differ"));
 
     QCoro::Task<std::optional<NfcState>> setting =
-        runToResult(type, NfcEvent_SetUserPsw{*pin, shown.jumpNfcAck, unit->content}, t().pswwriting());
+        runToResult(type, NfcEvent_SetUserPsw{*pin, shown.jumpNfcAck, unit->content}, NfcStep::pinWrite);
     const std::optional<NfcState> done = co_await setting;
     if (!self)
-        co_return outcome(NfcOpOutcome::Cancelled, {});
+        co_return cancelled();
     if (!done)
-        co_return finish(outcome(NfcOpOutcome::Cancelled, t().canceledbyuser()));
+        co_return finish(cancelled());
     // A PIN that went out unconfirmed is not told as set, nor recorded.
     if (!done->is<NfcState_OpDone>())
         co_return finish(failureOf(*done, true));

@@ -6,8 +6,8 @@
 // the request to an outcome the screen only has to show:
 //
 //   - while the machine waits for the device, `waiting` names the panel to
-//     show (title, message, the hand picture of the model's type) and
-//     `waitingEnded` takes it away;
+//     show (what is done, the model's type: the screen makes the words and
+//     picks the hand picture) and `waitingEnded` takes it away;
 //   - a READ asks the PIN of a protected device before its image is handed
 //     back; a wrong or missing PIN hands nothing back;
 //   - a WRITE keeps the unit's identity, shows what changes, backs the unit
@@ -21,7 +21,9 @@
 //   - another model on the reader gives WrongDevice with the catalogue
 //     record to open instead (its type taken from the catalogue entry).
 //
-// One operation at a time: a request while one runs answers Ignored.
+// An outcome says what happened in kinds and data; the screen makes the
+// user's words from them. One operation at a time: a request while one runs
+// answers Ignored.
 
 #include "device/device_prompts.h"
 #include "layouts/cfg_versions.h"
@@ -40,27 +42,36 @@ namespace vek {
 class Channel_Plans;
 class VekDeviceDsp;
 
-// The panel shown while the machine waits for the device.
+// The panel shown while the machine waits for the device: what the
+// operation does, and the type of the model (its hand picture).
 struct NfcWaitingPanel {
-    std::string title;    // "LEAN ON DEVICE TOP"
-    std::string message;  // "READING device"
-    std::string picture;  // asset path of the picture for the model's type
+    VekDeviceType type = VekDeviceType::DSPNFC;
+    NfcStep step = NfcStep::read;
+
+    bool operator==(const NfcWaitingPanel&) const = default;
 };
 
 enum class NfcOpOutcome {
     Done,          // read, confirmed write, confirmed PIN change
     NotConfirmed,  // the write went out; the device did not confirm it
     Cancelled,     // the user cancelled or left a prompt: nothing changed
-    Failed,        // `message` says why: nothing changed
+    Failed,        // `failure` says why: nothing changed
     WrongDevice,   // another model is on the reader
-    NotAvailable,  // no NFC reader can be used (`message` says why)
+    NotAvailable,  // no NFC reader can be used (`reason` says why, when the service told)
     Ignored,       // another operation is under way: nothing done
 };
 
 struct NfcOpResult {
     NfcOpOutcome outcome = NfcOpOutcome::Failed;
-    // The user's words for anything but Done (translated).
-    std::string message;
+    // Why anything but Done ended as it did: the failure, where the
+    // operation tells it in words of its own, and whether the user is asked
+    // to try again (or to reboot the device).
+    NfcFailure failure = NfcFailure::sessionFailed;
+    NfcFailureWording wording = NfcFailureWording::usual;
+    bool retry = false;
+    // NotAvailable: why no reader can be used, in the tag service's words;
+    // empty when it did not say.
+    std::string reason;
     // In plain words for the log (never a PIN).
     std::string detail;
     // READ: the device's image; WRITE: the image written (identity kept).
@@ -71,8 +82,8 @@ struct NfcOpResult {
     std::optional<int> pin;
     // WrongDevice: the model asked for and the one on the reader, and the
     // catalogue record that opens the latter (null: not in the catalogue).
-    std::string requiredName;
-    std::string readName;
+    NfcModelName requiredName;
+    NfcModelName readName;
     std::shared_ptr<VekDevice> switchTo;
 
     bool ok() const { return outcome == NfcOpOutcome::Done; }
@@ -111,9 +122,6 @@ public:
     // The waiting panel's cancel button.
     void cancel();
 
-    // The panel of a model type (the catalogue record's) with `message`.
-    static NfcWaitingPanel waitingPanel(VekDeviceType type, const CustomDefaults& flavor, std::string message);
-
 signals:
     void waiting(const vek::NfcWaitingPanel& panel);
     void waitingEnded();
@@ -126,10 +134,10 @@ private:
     // model is on screen.
     bool accepts(const NfcDeviceTarget& target) const;
     // One step of an operation on a model of `type`: marks the operation
-    // running, shows the model's waiting panel with `waitingText`, sends
-    // `event` and waits for the machine's result state (nothing when the
-    // object went away).
-    QCoro::Task<std::optional<NfcState>> runToResult(VekDeviceType type, NfcEvent event, std::string waitingText);
+    // running, shows the model's waiting panel for `step`, sends `event` and
+    // waits for the machine's result state (nothing when the object went
+    // away).
+    QCoro::Task<std::optional<NfcState>> runToResult(VekDeviceType type, NfcEvent event, NfcStep step);
     void onState(const NfcState& state);
     void setRunning(bool running);
     // The result of a state that is not the one hoped for.

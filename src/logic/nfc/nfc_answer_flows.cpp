@@ -1,6 +1,5 @@
 #include "nfc/nfc_answer_flows.h"
 
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "nfc/ndef_message.h"
 #include "nfc/nfc_frame_rules.h"
@@ -32,7 +31,8 @@ std::optional<std::string> ndefText(const NfcTag& tag)
 
 QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
 {
-    QCoro::Task<bool> starting = startSessionIfAvailable(op, context, NfcState_SearchNfc{}, t().reading());
+    QCoro::Task<bool> starting =
+        startSessionIfAvailable(op, context, NfcState_SearchNfc{}, nfcSessionText(&Translations::reading));
     if (!co_await starting)
         co_return;
     logSuccess("Tag discovered!", kNfcLogTag);
@@ -48,14 +48,14 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
     if (op->finished())
         co_return;
     if (!written.written) {
-        failTagOperation(*op, written.error, NfcFailure::writeFailed, t().errorunknown());
+        failTagOperation(*op, written.error, NfcFailure::writeFailed, NfcFailureWording::unknownError);
         co_return;
     }
     // The user must keep the relay programmer on the reader while it answers.
     op->show(NfcState_ChangeAlert{});
     op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
         logError("OP Unsuccessful: the relay programmer did not answer in time", kNfcLogTag);
-        raw->finish(NfcState_Timeout{}, NfcStopMessage::error(t().timeout()));
+        raw->finish(NfcState_Timeout{}, nfcStopError(&Translations::timeout));
     });
     logInfo("Waiting answer", kNfcLogTag);
     QCoro::Task<NfcTagSession::ReadResult> polling =
@@ -72,12 +72,12 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
     logDebug("READ from KOVR OK: " + bytesText(answer.bytes), kNfcLogTag);
     if (!answerHeaderSound(answer.bytes)) {
         op->fail(NfcFailure::readFailed, "the relay programmer's answer is damaged (its header CRC does not hold)",
-                 NfcStopMessage::error(t().crc_error()));
+                 nfcStopError(&Translations::crc_error));
         co_return;
     }
     if (answer.bytes[nfc_frame::kDirectionByte] != nfc_frame::kAnswer) {
         logError("OP Unsuccessful", kNfcLogTag);
-        op->finish(NfcState_Timeout{}, NfcStopMessage::error(t().wrongsomething()));
+        op->finish(NfcState_Timeout{}, nfcStopError(&Translations::wrongsomething));
         co_return;
     }
     const int id = answer.bytes[nfc_frame::kIdByte];
@@ -87,10 +87,10 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
         co_return;
     if (name) {
         logInfo("Device ID=" + std::to_string(id) + " name=" + *name, kNfcLogTag);
-        op->finish(NfcState_DeviceFound{*name, id}, NfcStopMessage::success(t().readcompleted()));
+        op->finish(NfcState_DeviceFound{*name, id}, nfcStopSuccess(&Translations::readcompleted));
     } else {
         logError("Device ID=" + std::to_string(id) + " has no catalogue entry", kNfcLogTag);
-        op->finish(NfcState_DeviceUnknown{}, NfcStopMessage::success(t().readcompleted()));
+        op->finish(NfcState_DeviceUnknown{}, nfcStopSuccess(&Translations::readcompleted));
     }
     logInfo("END of READ ID procedure through KOVR", kNfcLogTag);
 }
@@ -98,7 +98,8 @@ QCoro::Task<void> identifyThroughRelay(std::shared_ptr<NfcOperation> op, NfcFlow
 QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFlowContext context, NfcBytes data)
 {
     logInfo("NfcBloc-> Start Nfc WriteACK Session for real", kNfcLogTag);
-    QCoro::Task<bool> starting = startSession(op, t().waiting_device_ack(), t().exceptionwr());
+    QCoro::Task<bool> starting =
+        startSession(op, nfcSessionText(&Translations::waiting_device_ack), NfcFailureWording::ackSession);
     if (!co_await starting)
         co_return;
     QCoro::Task<std::optional<NfcBytes>> waiting = awaitAcknowledgement(
@@ -109,13 +110,13 @@ QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFl
     const int direction = (*ack)[nfc_frame::kDirectionByte];
     if (direction == nfc_frame::kAnswer && answerHeaderSound(*ack)) {
         logSuccess("NfcBloc-> ACK ok", kNfcLogTag);
-        op->finish(NfcState_WrittenContent{std::move(data), {}}, NfcStopMessage::success(t().ackreceived()));
+        op->finish(NfcState_WrittenContent{std::move(data), {}}, nfcStopSuccess(&Translations::ackreceived));
     } else if (direction == nfc_frame::kNotForMe) {
         logError("NfcBloc-> device answered <it is not for me>", kNfcLogTag);
-        op->finish(NfcState_PreviousOpError{}, NfcStopMessage::success(t().ackreceived()));
+        op->finish(NfcState_PreviousOpError{}, nfcStopSuccess(&Translations::ackreceived));
     } else {
         logError("NfcBloc-> ACK not ok", kNfcLogTag);
-        op->finish(NfcState_CRCerror{}, NfcStopMessage::success(t().ackreceived()));
+        op->finish(NfcState_CRCerror{}, nfcStopSuccess(&Translations::ackreceived));
     }
 }
 
@@ -131,7 +132,7 @@ QCoro::Task<void> readValue(std::shared_ptr<NfcOperation> op, NfcFlowContext con
         co_return;
     logInfo("NfcBloc-> Stop Session for real", kNfcLogTag);
     if (!values.ok()) {
-        failTagOperation(*op, values.error, NfcFailure::readFailed, "Error while reading Temp");
+        failTagOperation(*op, values.error, NfcFailure::readFailed, NfcFailureWording::valueRead);
         co_return;
     }
     op->finish(NfcState_ReadedTemp{values.bytes});
@@ -142,7 +143,8 @@ constexpr std::size_t kNdefReadSize = 128;
 
 QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext context)
 {
-    QCoro::Task<bool> starting = startSessionIfAvailable(op, context, NfcState_TestNfc{}, t().reading());
+    QCoro::Task<bool> starting =
+        startSessionIfAvailable(op, context, NfcState_TestNfc{}, nfcSessionText(&Translations::reading));
     if (!co_await starting)
         co_return;
     const NfcTag tag = op->session().tag().value_or(NfcTag{});
@@ -159,9 +161,8 @@ QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext conte
         if (memory.ok())
             text = firstNdefRecordPayload(memory.bytes);
     }
-    const std::string shown = text ? *text : std::string("Tag not readable\n Your device is ok anymore");
-    logInfo("tag value=" + shown, kNfcLogTag);
-    op->finish(NfcState_TestNfcOK{shown}, NfcStopMessage::success("OK"));
+    logInfo("tag value=" + text.value_or("Tag not readable\n Your device is ok anymore"), kNfcLogTag);
+    op->finish(NfcState_TestNfcOK{std::move(text)}, NfcStopMessage::success("OK"));
 }
 
 }  // namespace vek::nfc_flow

@@ -24,8 +24,8 @@ QCoro::Task<void> waitForAcknowledgement(std::shared_ptr<NfcOperation> op, NfcFl
 // ReadedTemp(the first 18 bytes of the memory) or CommKO.
 QCoro::Task<void> readValue(std::shared_ptr<NfcOperation> op, NfcFlowContext context);
 
-// TestNfc, then TestNfcOK with the text of the tag's first NDEF record (or
-// the words for a tag without one), or CommKO; NotAvailable without a reader.
+// TestNfc, then TestNfcOK with the text of the tag's first NDEF record (none
+// for a tag without one), or CommKO; NotAvailable without a reader.
 QCoro::Task<void> testTag(std::shared_ptr<NfcOperation> op, NfcFlowContext context);
 
 // The text of the first record of the tag's cached NDEF message, each

@@ -1,11 +1,11 @@
 #include "nfc/nfc_bloc.h"
 
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_answer_flows.h"
 #include "nfc/nfc_configuration_flows.h"
 #include "nfc/nfc_headers.h"
 #include "nfc/nfc_model_catalogue.h"
+#include "nfc/nfc_session_texts.h"
 
 #include <QPointer>
 
@@ -23,11 +23,11 @@ QCoro::Task<void> runToResult(std::shared_ptr<NfcOperation> op, QCoro::Task<void
         co_await flow;
     } catch (const std::exception& e) {
         op->fail(NfcFailure::sessionFailed, std::string("the operation failed: ") + e.what(),
-                 NfcStopMessage::error(t().wrongsomething()));
+                 nfcStopError(&Translations::wrongsomething));
     }
     if (!op->finished())
         op->fail(NfcFailure::sessionFailed, "the operation ended without a result",
-                 NfcStopMessage::error(t().wrongsomething()));
+                 nfcStopError(&Translations::wrongsomething));
 }
 
 }  // namespace
@@ -68,8 +68,7 @@ std::shared_ptr<NfcOperation> NfcBloc::beginOperation(const std::string& name)
 {
     if (operationRunning()) {
         logWarning(name + " refused: " + current_->name() + " is running", kLogTag);
-        emitState(NfcState_CommKO{NfcFailure::busy, t().nfc_busy(),
-                                  "another NFC operation is running (" + current_->name() + ")"});
+        emitState(NfcState_CommKO{NfcFailure::busy, "another NFC operation is running (" + current_->name() + ")"});
         return nullptr;
     }
     const std::uint64_t id = ++nextId_;
@@ -100,7 +99,7 @@ void NfcBloc::operationEnded(std::uint64_t id)
 void NfcBloc::abandonOperation()
 {
     if (const std::shared_ptr<NfcOperation> op = current_)
-        op->abandon(NfcStopMessage::error(t().canceledbyuser()));
+        op->abandon(nfcStopError(&Translations::canceledbyuser));
 }
 
 void NfcBloc::cancelOperation()
@@ -110,9 +109,9 @@ void NfcBloc::cancelOperation()
         detail = op->name() + " cancelled";
         if (op->writeStarted())
             detail += " after its frame began to be written: the device may hold it; read it to check";
-        op->abandon(NfcStopMessage::error(t().canceledbyuser()));
+        op->abandon(nfcStopError(&Translations::canceledbyuser));
     }
-    emitState(NfcState_CommKO{NfcFailure::cancelled, t().canceledbyuser(), detail});
+    emitState(NfcState_CommKO{NfcFailure::cancelled, detail});
 }
 
 QCoro::Task<void> NfcBloc::startSession()
@@ -151,22 +150,22 @@ QCoro::Task<void> NfcBloc::mapEventToState(NfcEvent event)
             launch(op, nfc_flow::identifyThroughRelay(op, context));
     } else if (event.is<NfcEvent_StartReadSession>()) {
         // A model without NFC on board: nothing can be read from it.
-        emitState(NfcState_OpInProgress{t().readop()});
-        emitState(NfcState_CommKO{NfcFailure::noNfcOnBoard, t().no_nfc_device(),
-                                  "the model has no NFC of its own: it cannot be read over NFC"});
+        emitState(NfcState_OpInProgress{NfcStep::read});
+        emitState(
+            NfcState_CommKO{NfcFailure::noNfcOnBoard, "the model has no NFC of its own: it cannot be read over NFC"});
     } else if (event.is<NfcEvent_StartWriteSession>()) {
-        emitState(NfcState_OpInProgress{t().writeop()});
-        emitState(NfcState_CommKO{NfcFailure::noNfcOnBoard, t().no_nfc_device(),
+        emitState(NfcState_OpInProgress{NfcStep::write});
+        emitState(NfcState_CommKO{NfcFailure::noNfcOnBoard,
                                   "the model has no NFC of its own: it cannot be written over NFC"});
     } else if (const auto* read = event.as<NfcEvent_ReadDirect>()) {
         if (auto op = beginOperation("direct read")) {
-            emitState(NfcState_OpInProgress{t().readop()});
+            emitState(NfcState_OpInProgress{NfcStep::read});
             launch(op, nfc_flow::readConfiguration(
                            op, context, {read->deviceId, Road::direct, false, true, read->support, read->fwmin}));
         }
     } else if (const auto* read = event.as<NfcEvent_ReadThroughKOVR>()) {
         if (auto op = beginOperation("read through the relay programmer")) {
-            emitState(NfcState_OpInProgress{t().readop()});
+            emitState(NfcState_OpInProgress{NfcStep::read});
             nfc_flow::ReadRequest request;
             request.deviceId = read->deviceId;
             request.road = Road::relay;
@@ -176,12 +175,12 @@ QCoro::Task<void> NfcBloc::mapEventToState(NfcEvent event)
         }
     } else if (const auto* read = event.as<NfcEvent_ReadForPsw>()) {
         if (auto op = beginOperation("read for the password change")) {
-            emitState(NfcState_OpInProgress{t().readop()});
+            emitState(NfcState_OpInProgress{NfcStep::read});
             launch(op, nfc_flow::readConfiguration(op, context, {read->deviceId, Road::direct, true}));
         }
     } else if (const auto* write = event.as<NfcEvent_WriteDirect>()) {
         if (auto op = beginOperation("direct write")) {
-            emitState(NfcState_OpInProgress{t().writeop()});
+            emitState(NfcState_OpInProgress{NfcStep::write});
             nfc_flow::WriteRequest request;
             request.deviceId = write->deviceId;
             request.image = write->data;
@@ -193,7 +192,7 @@ QCoro::Task<void> NfcBloc::mapEventToState(NfcEvent event)
         }
     } else if (const auto* write = event.as<NfcEvent_WriteThroughKOVR>()) {
         if (auto op = beginOperation("write through the relay programmer")) {
-            emitState(NfcState_OpInProgress{t().writeop()});
+            emitState(NfcState_OpInProgress{NfcStep::write});
             nfc_flow::WriteRequest request;
             request.deviceId = write->deviceId;
             request.road = Road::relay;
@@ -205,7 +204,7 @@ QCoro::Task<void> NfcBloc::mapEventToState(NfcEvent event)
         }
     } else if (const auto* password = event.as<NfcEvent_SetUserPsw>()) {
         if (auto op = beginOperation("password write")) {
-            emitState(NfcState_OpInProgress{t().pswwriting()});
+            emitState(NfcState_OpInProgress{NfcStep::pinWrite});
             launch(op,
                    nfc_flow::setUserPassword(op, context, {password->password, password->jumpNfcAck, password->unit}));
         }

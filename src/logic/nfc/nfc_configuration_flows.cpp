@@ -4,7 +4,6 @@
 #include "device/device_pin.h"
 #include "device/write_preparation.h"
 #include "device/write_preview.h"
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_frame_rules.h"
 #include "nfc/nfc_headers.h"
@@ -46,7 +45,7 @@ QCoro::Task<std::optional<std::string>> keepUnitBackup(std::shared_ptr<NfcOperat
     }
     if (!writeAnyway) {
         op->fail(NfcFailure::backupFailed, "no backup: " + backup.failure + "; nothing written",
-                 NfcStopMessage::error(t().backupfailed()));
+                 nfcStopError(&Translations::backupfailed));
         co_return std::nullopt;
     }
     logWarning("Writing without a backup, as the user chose", kNfcLogTag);
@@ -63,7 +62,7 @@ QCoro::Task<std::optional<NfcBytes>> openWithPin(std::shared_ptr<NfcOperation> o
     const std::optional<DevicePasswords> passwords = devicePasswordsOf(model.target.layout, device);
     if (!passwords) {
         op->fail(NfcFailure::wrongImage, "the passwords cannot be read from the device's configuration",
-                 NfcStopMessage::error(t().wrongsomething()));
+                 nfcStopError(&Translations::wrongsomething));
         co_return std::nullopt;
     }
     if (!passwords->isProtected())
@@ -71,7 +70,7 @@ QCoro::Task<std::optional<NfcBytes>> openWithPin(std::shared_ptr<NfcOperation> o
     logInfo("The device has a user PIN: asking for it (the device stays on the reader)", kNfcLogTag);
     if (!context.prompts) {
         op->fail(NfcFailure::pinNotGiven, "the device is protected and no PIN can be asked",
-                 NfcStopMessage::error(t().canceledbyuser()));
+                 nfcStopError(&Translations::canceledbyuser));
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<int>> asking = context.prompts->askPin(PinRequest::Current);
@@ -79,12 +78,12 @@ QCoro::Task<std::optional<NfcBytes>> openWithPin(std::shared_ptr<NfcOperation> o
     if (op->finished())
         co_return std::nullopt;
     if (!pin) {
-        op->fail(NfcFailure::pinNotGiven, "no PIN given: nothing written", NfcStopMessage::error(t().canceledbyuser()));
+        op->fail(NfcFailure::pinNotGiven, "no PIN given: nothing written", nfcStopError(&Translations::canceledbyuser));
         co_return std::nullopt;
     }
     if (!passwords->opens(*pin)) {
         op->fail(NfcFailure::wrongPin, "the PIN opens neither password of the device: nothing written",
-                 NfcStopMessage::error(t().password_wrong()));
+                 nfcStopError(&Translations::password_wrong));
         co_return std::nullopt;
     }
     logInfo("PIN accepted: reading the device again", kNfcLogTag);
@@ -94,7 +93,7 @@ QCoro::Task<std::optional<NfcBytes>> openWithPin(std::shared_ptr<NfcOperation> o
         co_return std::nullopt;
     if (imageOf(*again, model) != device) {
         op->fail(NfcFailure::otherUnit, "the configuration read after the PIN differs from the one read before",
-                 NfcStopMessage::error(t().wrongsomething()));
+                 nfcStopError(&Translations::wrongsomething));
         co_return std::nullopt;
     }
     co_return again;
@@ -128,7 +127,8 @@ QCoro::Task<void> readConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCon
     const std::optional<NfcModel> model = co_await loading;
     if (!model || op->finished())
         co_return;
-    QCoro::Task<bool> starting = startSession(op, request.forPassword ? t().writing() : t().reading());
+    QCoro::Task<bool> starting =
+        startSession(op, nfcSessionText(request.forPassword ? &Translations::writing : &Translations::reading));
     if (!co_await starting)
         co_return;
     if (relay)
@@ -144,7 +144,7 @@ QCoro::Task<void> readConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCon
 
     if (request.forPassword) {
         logWarning("reading for password", kNfcLogTag);
-        op->finish(NfcState_ReadForPsw{*frame}, NfcStopMessage::success(t().readcompleted()));
+        op->finish(NfcState_ReadForPsw{*frame}, nfcStopSuccess(&Translations::readcompleted));
         co_return;
     }
     logSuccess("NfcBloc-> Emit state <NfcState_ReadedContent> (direction=" +
@@ -152,10 +152,10 @@ QCoro::Task<void> readConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCon
                kNfcLogTag);
     if (holdsDeviceFrame(*frame)) {
         logSuccess("Take all buffer", kNfcLogTag);
-        op->finish(NfcState_ReadedContent{*frame}, NfcStopMessage::success(t().readcompleted()));
+        op->finish(NfcState_ReadedContent{*frame}, nfcStopSuccess(&Translations::readcompleted));
     } else {
         logError("Direction is from wrong device", kNfcLogTag);
-        op->finish(NfcState_PreviousOpError{}, NfcStopMessage::error(t().wrongsomething()));
+        op->finish(NfcState_PreviousOpError{}, nfcStopError(&Translations::wrongsomething));
     }
     if (relay)
         logInfo("END of READ procedure through KOVR", kNfcLogTag);
@@ -187,7 +187,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         co_return;
     }
 
-    QCoro::Task<bool> starting = startSession(op, t().writing());
+    QCoro::Task<bool> starting = startSession(op, nfcSessionText(&Translations::writing));
     if (!co_await starting)
         co_return;
 
@@ -203,7 +203,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         // A request still in the memory is not the unit's configuration: its
         // identity cannot be taken from it.
         logError("Direction is from wrong device: the memory holds no configuration of the device", kNfcLogTag);
-        op->finish(NfcState_PreviousOpError{}, NfcStopMessage::error(t().wrongsomething()));
+        op->finish(NfcState_PreviousOpError{}, nfcStopError(&Translations::wrongsomething));
         co_return;
     }
     QCoro::Task<std::optional<NfcBytes>> opening = openWithPin(op, context, *model, unit, *frame);
@@ -218,7 +218,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
     if (op->finished())
         co_return;
     if (!patched.ok()) {
-        op->fail(failureOf(patched.error), patched.detail, NfcStopMessage::error(t().encodefailed()));
+        op->fail(failureOf(patched.error), patched.detail, nfcStopError(&Translations::encodefailed));
         co_return;
     }
     image = std::move(patched.image);
@@ -238,7 +238,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
             co_return;
         if (!confirmed) {
             op->fail(NfcFailure::cancelled, "the write was declined after its preview: nothing written",
-                     NfcStopMessage::error(t().canceledbyuser()));
+                     nfcStopError(&Translations::canceledbyuser));
             co_return;
         }
     }
@@ -276,7 +276,7 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         op->fail(NfcFailure::notConfirmed,
                  "the model does not acknowledge configuration writes: the unit may not hold the settings; read "
                  "it to check",
-                 NfcStopMessage::error(t().nfc_notconfirmed()));
+                 nfcStopError(&Translations::nfc_notconfirmed));
         co_return;
     }
 
@@ -295,12 +295,12 @@ QCoro::Task<void> writeConfiguration(std::shared_ptr<NfcOperation> op, NfcFlowCo
         // A refusal, not a broken answer: the unit keeps its settings.
         logError("NfcBloc-> device answered <it is not for me>", kNfcLogTag);
         op->fail(NfcFailure::refused, "the device answered the configuration with 187: addressed to another model",
-                 NfcStopMessage::error(t().nfc_refused()));
+                 nfcStopError(&Translations::nfc_refused));
     } else {
         logError("NfcBloc-> ACK not ok (" + std::to_string((*ack)[nfc_frame::kDirectionByte]) +
                      (answerHeaderSound(*ack) ? ")" : ", header CRC does not hold)"),
                  kNfcLogTag);
-        op->finish(NfcState_CRCerror{}, NfcStopMessage::error(t().crc_error()));
+        op->finish(NfcState_CRCerror{}, nfcStopError(&Translations::crc_error));
     }
 }
 
@@ -326,7 +326,8 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
         co_return;
     }
 
-    QCoro::Task<bool> starting = startSession(op, t().pswwriting(), "Exception while NFC psw writing");
+    QCoro::Task<bool> starting =
+        startSession(op, nfcSessionText(&Translations::pswwriting), NfcFailureWording::pinSession);
     if (!co_await starting)
         co_return;
     // The password goes only to the unit that was read (and opened) for it.
@@ -337,7 +338,7 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
         co_return;
     if (imageOf(*frame, *model) != unitImage) {
         op->fail(NfcFailure::otherUnit, "the device on the reader is not the one read for the password change",
-                 NfcStopMessage::error(t().wrongsomething()));
+                 nfcStopError(&Translations::wrongsomething));
         co_return;
     }
 
@@ -367,13 +368,13 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
         // not recorded), the unit may still hold the old one.
         op->fail(NfcFailure::notConfirmed,
                  "the model does not acknowledge a new PIN: the unit may still hold the old one; read it to check",
-                 NfcStopMessage::error(t().nfc_notconfirmed()));
+                 nfcStopError(&Translations::nfc_notconfirmed));
         co_return;
     }
 
     op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get()] {
         raw->fail(NfcFailure::answerTimeout, "the device did not confirm the new password in time",
-                  NfcStopMessage::error(t().timeout()));
+                  nfcStopError(&Translations::timeout));
     });
     QCoro::Task<NfcTagSession::ReadResult> polling =
         pollForAnswer(op, context, nfc_frame::kHeaderSize, std::chrono::milliseconds(0),
@@ -384,7 +385,7 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
     op->disarmAnswerTimer();
     if (!ack.ok()) {
         logInfo("ACK is null", kNfcLogTag);
-        failTagOperation(*op, ack.error, NfcFailure::answerMissing, t().wrongsomething());
+        failTagOperation(*op, ack.error, NfcFailure::answerMissing, NfcFailureWording::somethingWrong);
         co_return;
     }
     // The device answers with the password it now holds in bytes 0..1 (low
@@ -392,10 +393,10 @@ QCoro::Task<void> setUserPassword(std::shared_ptr<NfcOperation> op, NfcFlowConte
     if ((ack.bytes[nfc_frame::kPasswordAnswerByte + 1] << 8 | ack.bytes[nfc_frame::kPasswordAnswerByte]) ==
         request.password) {
         logSuccess("NfcBloc-> password confirmed by the device", kNfcLogTag);
-        op->finish(NfcState_OpDone{}, NfcStopMessage::success(t().pswwritten()));
+        op->finish(NfcState_OpDone{}, nfcStopSuccess(&Translations::pswwritten));
     } else {
         op->fail(NfcFailure::notConfirmed, "the device's answer does not carry the new password",
-                 NfcStopMessage::success(t().wrongsomething()));
+                 nfcStopSuccess(&Translations::wrongsomething));
     }
 }
 

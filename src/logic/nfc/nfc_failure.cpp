@@ -49,6 +49,18 @@ const char* nfcFailureName(NfcFailure failure)
             return "badValue";
         case NfcFailure::refused:
             return "refused";
+        case NfcFailure::pinMismatch:
+            return "pinMismatch";
+        case NfcFailure::crcError:
+            return "crcError";
+        case NfcFailure::noConfiguration:
+            return "noConfiguration";
+        case NfcFailure::releaseZero:
+            return "releaseZero";
+        case NfcFailure::noRelayAddress:
+            return "noRelayAddress";
+        case NfcFailure::relayNotRead:
+            return "relayNotRead";
     }
     return "?";
 }
@@ -119,6 +131,18 @@ std::string nfcFailureMessage(NfcFailure failure, const Translations& texts)
             return texts.errorunknown();
         case NfcFailure::refused:
             return texts.nfc_refused();
+        case NfcFailure::pinMismatch:
+            return texts.password_mismatch();
+        case NfcFailure::crcError:
+            return texts.crc_error();
+        case NfcFailure::noConfiguration:
+            return texts.generalerror() + "\n" + texts.pleasereboot();
+        case NfcFailure::releaseZero:
+            return texts.errorunknown();
+        case NfcFailure::noRelayAddress:
+            return texts.nfc_noaddress();
+        case NfcFailure::relayNotRead:
+            return texts.nfc_relayreadfirst();
     }
     return texts.errorunknown();
 }
@@ -131,6 +155,7 @@ bool isBadInput(NfcFailure failure)
         case NfcFailure::wrongPin:
         case NfcFailure::pinNotGiven:
         case NfcFailure::badValue:
+        case NfcFailure::pinMismatch:
             return true;
         default:
             return false;

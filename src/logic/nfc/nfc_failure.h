@@ -1,7 +1,7 @@
 #pragma once
 // How an NFC operation ended without its result: every cause has its own
-// kind, so the application and vekcfg can each tell it plainly. The user's
-// words for a kind come from nfcFailureMessage().
+// kind, so the application and vekcfg can each tell it plainly in words of
+// their own; nfcFailureMessage() gives a kind's usual words in a language.
 
 #include "i18n/translations.h"
 #include "nfc/nfc_tag_service.h"
@@ -36,6 +36,24 @@ enum class NfcFailure {
     otherUnit,      // another device came onto the reader between two reads
     badValue,       // a value the operation cannot send (a PIN of more than three digits)
     refused,        // the device answered that the request is not addressed to it (187)
+    pinMismatch,    // the new PIN and its confirmation differ
+    // What the device manager finds in or around a frame read.
+    crcError,         // a CRC of the frame read, or of the device's answer, does not hold
+    noConfiguration,  // the tag memory holds no configuration of the device
+    releaseZero,      // the device reports hardware or firmware release 0
+    noRelayAddress,   // the model's description gives the relay programmer no configuration address
+    relayNotRead,     // a write through the relay programmer before a read through it
+};
+
+// Where an operation tells a failure in words of its own instead of the
+// failure's usual ones: the front end picks the words.
+enum class NfcFailureWording {
+    usual,           // the failure's own words (nfcFailureMessage)
+    unknownError,    // the relay identification's request could not be written
+    somethingWrong,  // the device's confirmation of a new PIN could not be read
+    ackSession,      // no session could be opened to wait for an acknowledgement
+    pinSession,      // no session could be opened to write a PIN
+    valueRead,       // a measured value could not be read
 };
 
 // The kind's name for the log ("tagRemoved").
@@ -44,7 +62,7 @@ const char* nfcFailureName(NfcFailure failure);
 // The failure a session error stands for.
 NfcFailure nfcFailureOf(NfcErrorKind kind);
 
-// The user's words for a failure, in the language of `texts`.
+// The usual words for a failure, in the language of `texts`.
 std::string nfcFailureMessage(NfcFailure failure, const Translations& texts);
 
 // A failure the user can mend by changing what was asked (the image, the

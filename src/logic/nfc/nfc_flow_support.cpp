@@ -1,7 +1,6 @@
 #include "nfc/nfc_flow_support.h"
 
 #include "bloc/worker_task.h"
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/model_label.h"
 #include "nfc/crc16_helper.h"
@@ -14,27 +13,27 @@ namespace vek::nfc_flow {
 
 namespace {
 
+// The name of a model; its number when it has no description.
+QCoro::Task<NfcModelName> nameOrNumber(NfcFlowContext context, int modelId)
+{
+    QCoro::Task<std::optional<std::string>> naming = modelName(context, modelId);
+    const std::optional<std::string> name = co_await naming;
+    if (name)
+        co_return NfcModelName{*name};
+    co_return NfcModelName{std::to_string(modelId), NfcNaming::unknown};
+}
+
 // Names the model the device on the reader is taken for.
-QCoro::Task<std::string> readModelName(NfcFlowContext context, int requiredId, int readId)
+QCoro::Task<NfcModelName> readModelName(NfcFlowContext context, int requiredId, int readId)
 {
     if (readId > 199) {
         // The id byte is not trusted this high: the device is named after
         // the family it most likely belongs to.
         logError("I'm not confident here", kNfcLogTag);
-        co_return std::string(requiredId == 101 ? "VX-40" : "VX-7Q") + t().or_similar();
+        co_return NfcModelName{requiredId == 101 ? "VX-40" : "VX-7Q", NfcNaming::likely};
     }
-    QCoro::Task<std::optional<std::string>> naming = modelName(context, readId);
-    const std::optional<std::string> name = co_await naming;
-    co_return name ? *name : std::to_string(readId) + t().or_unknown();
-}
-
-// The name of a model for a message; its id and " (or unknown)" when it has
-// no description.
-QCoro::Task<std::string> nameForMessage(NfcFlowContext context, int modelId)
-{
-    QCoro::Task<std::optional<std::string>> naming = modelName(context, modelId);
-    const std::optional<std::string> name = co_await naming;
-    co_return name ? *name : std::to_string(modelId) + t().or_unknown();
+    QCoro::Task<NfcModelName> naming = nameOrNumber(context, readId);
+    co_return co_await naming;
 }
 
 }  // namespace
@@ -87,19 +86,17 @@ QCoro::Task<NfcAvailability> availability(NfcFlowContext context)
     co_return answer;
 }
 
-bool openSession(NfcOperation& op, std::optional<std::string> alert, std::string refusedMessage)
+bool openSession(NfcOperation& op, std::optional<std::string> alert, NfcFailureWording refused)
 {
     try {
         op.session().open(std::move(alert));
         return true;
     } catch (const NfcServiceError& e) {
         logError(std::string("NfcBloc-> Exception ") + e.what(), kNfcLogTag);
-        op.fail(nfcFailureOf(e.error().kind), e.error().message, NfcStopMessage::error(t().wrongsomething()),
-                std::move(refusedMessage));
+        op.fail(nfcFailureOf(e.error().kind), e.error().message, nfcStopError(&Translations::wrongsomething), refused);
     } catch (const std::exception& e) {
         logError(std::string("NfcBloc-> Exception ") + e.what(), kNfcLogTag);
-        op.fail(NfcFailure::sessionFailed, e.what(), NfcStopMessage::error(t().wrongsomething()),
-                std::move(refusedMessage));
+        op.fail(NfcFailure::sessionFailed, e.what(), nfcStopError(&Translations::wrongsomething), refused);
     }
     return false;
 }
@@ -113,20 +110,20 @@ QCoro::Task<bool> awaitTag(std::shared_ptr<NfcOperation> op)
     if (outcome.error) {
         const NfcError& error = *outcome.error;
         logError("NFC session error: " + nfcErrorKindName(error.kind) + ": " + error.message, kNfcLogTag);
-        op->fail(nfcFailureOf(error.kind), error.message, NfcStopMessage::error(t().error()));
+        op->fail(nfcFailureOf(error.kind), error.message, nfcStopError(&Translations::error));
         co_return false;
     }
     if (!outcome.tag) {
-        op->fail(NfcFailure::sessionFailed, "the NFC session ended without a tag", NfcStopMessage::error(t().error()));
+        op->fail(NfcFailure::sessionFailed, "the NFC session ended without a tag", nfcStopError(&Translations::error));
         co_return false;
     }
     co_return true;
 }
 
 QCoro::Task<bool> startSession(std::shared_ptr<NfcOperation> op, std::optional<std::string> alert,
-                               std::string refusedMessage)
+                               NfcFailureWording refused)
 {
-    if (!openSession(*op, std::move(alert), std::move(refusedMessage)))
+    if (!openSession(*op, std::move(alert), refused))
         co_return false;
     QCoro::Task<bool> waiting = awaitTag(op);
     co_return co_await waiting;
@@ -148,7 +145,8 @@ QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcF
     co_return co_await starting;
 }
 
-void failTagOperation(NfcOperation& op, const std::optional<NfcError>& error, NfcFailure fallback, std::string message)
+void failTagOperation(NfcOperation& op, const std::optional<NfcError>& error, NfcFailure fallback,
+                      NfcFailureWording wording)
 {
     const std::string detail = error ? error->message : std::string("the tag did not answer");
     if (error) {
@@ -156,13 +154,13 @@ void failTagOperation(NfcOperation& op, const std::optional<NfcError>& error, Nf
             case NfcErrorKind::tagRemoved:
             case NfcErrorKind::sessionTimeout:
             case NfcErrorKind::noReader:
-                op.fail(nfcFailureOf(error->kind), detail, NfcStopMessage::error(t().wrongsomething()));
+                op.fail(nfcFailureOf(error->kind), detail, nfcStopError(&Translations::wrongsomething));
                 return;
             default:
                 break;
         }
     }
-    op.fail(fallback, detail, NfcStopMessage::error(t().wrongsomething()), std::move(message));
+    op.fail(fallback, detail, nfcStopError(&Translations::wrongsomething), wording);
 }
 
 ByteImage imageOf(const NfcBytes& frame, const NfcModel& model)
@@ -221,10 +219,10 @@ QCoro::Task<std::optional<NfcTagSession::ReadResult>> askConfiguration(std::shar
             op->fail(NfcFailure::otherUnit,
                      "the device on the reader refused the request for the configuration of " + asked +
                          ": it is another model",
-                     NfcStopMessage::error(t().wrongsomething()));
+                     nfcStopError(&Translations::wrongsomething));
         } else {
             logError("The device did not answer with its configuration", kNfcLogTag);
-            op->finish(NfcState_PreviousOpError{}, NfcStopMessage::error(t().wrongsomething()));
+            op->finish(NfcState_PreviousOpError{}, nfcStopError(&Translations::wrongsomething));
         }
         co_return std::nullopt;
     }
@@ -264,15 +262,15 @@ QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation>
         case NfcFrameProblem::none:
             break;
         case NfcFrameProblem::tooShort:
-            op->fail(NfcFailure::shortFrame, verdict.detail, NfcStopMessage::error(t().wrongsomething()));
+            op->fail(NfcFailure::shortFrame, verdict.detail, nfcStopError(&Translations::wrongsomething));
             co_return std::nullopt;
         case NfcFrameProblem::headerCrc:
         case NfcFrameProblem::imageCrc:
             logError(verdict.detail, kNfcLogTag);
-            op->finish(NfcState_CRCerror{}, NfcStopMessage::error(t().crc_error()));
+            op->finish(NfcState_CRCerror{}, nfcStopError(&Translations::crc_error));
             co_return std::nullopt;
         case NfcFrameProblem::releasesZero:
-            op->finish(NfcState_UnKwnownError{}, NfcStopMessage::error(t().errorunknown()));
+            op->finish(NfcState_UnKwnownError{}, nfcStopError(&Translations::errorunknown));
             co_return std::nullopt;
         case NfcFrameProblem::otherModel: {
             const int readId = frame[nfc_frame::kIdByte];
@@ -280,15 +278,18 @@ QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation>
             logInfo(std::string(request.road == Road::relay ? "Required device: required=" : "Required device: ") +
                         std::to_string(request.requiredId) + "->" + model.target.modelName,
                     kNfcLogTag);
-            QCoro::Task<std::string> naming = readModelName(context, request.requiredId, readId);
-            const std::string readName = co_await naming;
-            logInfo("Read device: " + std::to_string(readId) + "->" + readName, kNfcLogTag);
+            QCoro::Task<NfcModelName> naming = readModelName(context, request.requiredId, readId);
+            const NfcModelName readName = co_await naming;
+            logInfo("Read device: " + std::to_string(readId) + "->" +
+                        nfcModelNameText(readName, Translations::of(AppLocale::en)),
+                    kNfcLogTag);
+            const NfcModelName requiredName{model.target.modelName};
             if (request.road == Road::relay)
-                op->finish(NfcState_WrongDeviceToKOVR{model.target.modelName, readName, readId},
-                           NfcStopMessage::error(t().wrongsomething()));
+                op->finish(NfcState_WrongDeviceToKOVR{requiredName, readName, readId},
+                           nfcStopError(&Translations::wrongsomething));
             else
-                op->finish(NfcState_WrongDevice{model.target.modelName, readName, readId},
-                           NfcStopMessage::error(t().wrongsomething()));
+                op->finish(NfcState_WrongDevice{requiredName, readName, readId},
+                           nfcStopError(&Translations::wrongsomething));
             co_return std::nullopt;
         }
     }
@@ -299,11 +300,11 @@ QCoro::Task<std::optional<NfcBytes>> readUnitFrame(std::shared_ptr<NfcOperation>
         const int id = request.requiredId;
         const int shown = request.support ? id : id * 10;
         const int other = request.support ? id * 10 : id;
-        QCoro::Task<std::string> namingOther = nameForMessage(context, other);
-        const std::string requiredName = co_await namingOther;
-        QCoro::Task<std::string> namingShown = nameForMessage(context, shown);
-        const std::string readName = co_await namingShown;
-        op->finish(NfcState_WrongDevice{requiredName, readName, shown}, NfcStopMessage::error(t().wrongsomething()));
+        QCoro::Task<NfcModelName> namingOther = nameOrNumber(context, other);
+        const NfcModelName requiredName = co_await namingOther;
+        QCoro::Task<NfcModelName> namingShown = nameOrNumber(context, shown);
+        const NfcModelName readName = co_await namingShown;
+        op->finish(NfcState_WrongDevice{requiredName, readName, shown}, nfcStopError(&Translations::wrongsomething));
         co_return std::nullopt;
     }
     co_return frame;
@@ -347,7 +348,7 @@ QCoro::Task<std::optional<NfcBytes>> awaitAcknowledgement(std::shared_ptr<NfcOpe
                                                           std::optional<std::array<std::uint8_t, 2>> requestStart)
 {
     op->armAnswerTimer(context.timings.answerTimeout, [raw = op.get(), detail = std::move(timeoutDetail)] {
-        raw->fail(NfcFailure::answerTimeout, detail, NfcStopMessage::error(t().timeout()));
+        raw->fail(NfcFailure::answerTimeout, detail, nfcStopError(&Translations::timeout));
     });
     QCoro::Task<NfcTagSession::ReadResult> polling =
         pollForAnswer(op, context, nfc_frame::kHeaderSize, firstDelay, requestStart);
@@ -363,7 +364,7 @@ QCoro::Task<std::optional<NfcBytes>> awaitAcknowledgement(std::shared_ptr<NfcOpe
     if (ack.bytes.size() < nfc_frame::kHeaderSize) {
         op->fail(NfcFailure::answerMissing,
                  "the device's answer has " + std::to_string(ack.bytes.size()) + " bytes, not a whole header",
-                 NfcStopMessage::error(t().wrongsomething()));
+                 nfcStopError(&Translations::wrongsomething));
         co_return std::nullopt;
     }
     logDebug("NfcBloc-> ACK: " + bytesText(ack.bytes), kNfcLogTag);

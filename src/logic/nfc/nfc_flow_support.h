@@ -12,6 +12,7 @@
 #include "device/device_prompts.h"
 #include "nfc/nfc_model_catalogue.h"
 #include "nfc/nfc_operation.h"
+#include "nfc/nfc_session_texts.h"
 #include "nfc/nfc_tag_session.h"
 
 #include <QCoro/QCoroTask>
@@ -52,9 +53,10 @@ QCoro::Task<std::optional<std::string>> modelName(NfcFlowContext context, int mo
 QCoro::Task<NfcAvailability> availability(NfcFlowContext context);
 
 // Opens the operation's session; false after the operation failed (another
-// session is open, no service). `refusedMessage` replaces the failure's own
-// words when given.
-bool openSession(NfcOperation& op, std::optional<std::string> alert, std::string refusedMessage = {});
+// session is open, no service), told with `refused`. `alert` is the text
+// the session is opened with (nfc_session_texts.h).
+bool openSession(NfcOperation& op, std::optional<std::string> alert,
+                 NfcFailureWording refused = NfcFailureWording::usual);
 
 // Waits for the tag; false when the operation ended first or the session
 // reported an error (the operation then failed with that error's own words).
@@ -64,7 +66,7 @@ QCoro::Task<bool> awaitTag(std::shared_ptr<NfcOperation> op);
 // (awaitTag): true with the tag on the reader, false after the operation
 // ended.
 QCoro::Task<bool> startSession(std::shared_ptr<NfcOperation> op, std::optional<std::string> alert,
-                               std::string refusedMessage = {});
+                               NfcFailureWording refused = NfcFailureWording::usual);
 
 // The same for an operation that first asks whether NFC can be used: when it
 // cannot, the operation ends with NfcState_NotAvailable and the reason;
@@ -73,10 +75,10 @@ QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcF
                                           std::optional<std::string> alert);
 
 // Ends the operation after a tag read or write failed: a tag taken away, a
-// tag or reader that stopped answering keep their own words; any other
-// error is `fallback` (with `message` in place of its words when given).
+// tag or reader that stopped answering are failures of their own, told in
+// their usual words; any other error is `fallback`, told with `wording`.
 void failTagOperation(NfcOperation& op, const std::optional<NfcError>& error, NfcFailure fallback,
-                      std::string message = {});
+                      NfcFailureWording wording = NfcFailureWording::usual);
 
 // Which road a configuration takes: the amplifier's own NFC memory, or the
 // relay programmer's.

@@ -1,6 +1,5 @@
 #include "nfc/nfc_operation.h"
 
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_tag_session.h"
 
@@ -64,14 +63,15 @@ void NfcOperation::finish(NfcState result, NfcStopMessage stop)
         ended();
 }
 
-void NfcOperation::fail(NfcFailure failure, std::string detail, NfcStopMessage stop, std::string message)
+void NfcOperation::fail(NfcFailure failure, std::string detail, NfcStopMessage stop, NfcFailureWording wording)
 {
     if (finished_)
         return;
-    if (message.empty())
-        message = nfcFailureMessage(failure, t());
-    logError(name_ + " failed (" + nfcFailureName(failure) + "): " + (detail.empty() ? message : detail), kTag);
-    finish(NfcState_CommKO{failure, std::move(message), std::move(detail)}, std::move(stop));
+    // The log is in English.
+    logError(name_ + " failed (" + nfcFailureName(failure) +
+                 "): " + (detail.empty() ? nfcFailureMessage(failure, Translations::of(AppLocale::en)) : detail),
+             kTag);
+    finish(NfcState_CommKO{failure, std::move(detail), wording}, std::move(stop));
 }
 
 void NfcOperation::abandon(NfcStopMessage stop)

@@ -58,9 +58,10 @@ public:
     void show(NfcState progress);
     // Ends with `result`; the session stops with `stop`.
     void finish(NfcState result, NfcStopMessage stop = {});
-    // Ends with NfcState_CommKO: `message` (the failure's own words when
-    // empty) and `detail`; the session stops with `stop`.
-    void fail(NfcFailure failure, std::string detail, NfcStopMessage stop, std::string message = {});
+    // Ends with NfcState_CommKO: `failure`, `detail` and `wording`; the
+    // session stops with `stop`.
+    void fail(NfcFailure failure, std::string detail, NfcStopMessage stop,
+              NfcFailureWording wording = NfcFailureWording::usual);
     // Ends without a result state; the session stops with `stop`.
     void abandon(NfcStopMessage stop);
 

@@ -2,12 +2,15 @@
 // What the NFC session state machine shows. Progress states (OpInProgress,
 // TestNfc, SearchNfc, ChangeAlert) tell what the machine waits for; every
 // operation ends in one result state. The text form of a state is its
-// kind's name; it never shows a value.
+// kind's name; it never shows a value. States carry kinds and data, never
+// the user's words: each front end makes those.
 
 #include "bloc/bloc_value.h"
 #include "nfc/nfc_failure.h"
+#include "nfc/nfc_model_name.h"
 #include "nfc/nfc_tag_service.h"
 
+#include <optional>
 #include <string>
 
 namespace vek {
@@ -17,7 +20,8 @@ struct NfcState_Idle {
     bool operator==(const NfcState_Idle&) const = default;
 };
 
-// No NFC reader can be used; `message` says why and what to do.
+// No NFC reader can be used; `message` (the tag service's own) says why and
+// what to do.
 struct NfcState_NotAvailable {
     std::string message;
 
@@ -37,9 +41,17 @@ struct NfcState_SearchNfc {
     bool operator==(const NfcState_SearchNfc&) const = default;
 };
 
-// An operation waits for its device; `message` names it ("READING device").
+// What an operation does while it waits for its device.
+enum class NfcStep {
+    read,                 // reads the configuration (also before a PIN change)
+    write,                // writes the configuration
+    pinWrite,             // writes a new PIN
+    acknowledgementWait,  // waits for the device to confirm a request
+};
+
+// An operation waits for its device while it does `step`.
 struct NfcState_OpInProgress {
-    std::string message;
+    NfcStep step = NfcStep::read;
 
     std::string text() const { return "NfcState_OpInProgress"; }
     bool operator==(const NfcState_OpInProgress&) const = default;
@@ -95,9 +107,9 @@ struct NfcState_ReadedTemp {
 };
 
 // The text the tag carries (the state's `text` field, named so that it
-// does not hide the text form).
+// does not hide the text form); nothing for a tag without a readable text.
 struct NfcState_TestNfcOK {
-    std::string tagText;
+    std::optional<std::string> tagText;
 
     std::string text() const { return "NfcState_TestNfcOK"; }
     bool operator==(const NfcState_TestNfcOK&) const = default;
@@ -113,8 +125,8 @@ struct NfcState_CRCerror {
 // belongs to the other library generation): `readId` is the model it is
 // taken for, `readName` its name.
 struct NfcState_WrongDevice {
-    std::string requiredName;
-    std::string readName;
+    NfcModelName requiredName;
+    NfcModelName readName;
     int readId = 0;
 
     std::string text() const { return "NfcState_WrongDevice"; }
@@ -123,8 +135,8 @@ struct NfcState_WrongDevice {
 
 // The same, for the amplifier behind the relay programmer.
 struct NfcState_WrongDeviceToKOVR {
-    std::string requiredName;
-    std::string readName;
+    NfcModelName requiredName;
+    NfcModelName readName;
     int readId = 0;
 
     std::string text() const { return "NfcState_WrongDeviceToKOVR"; }
@@ -137,13 +149,13 @@ struct NfcState_UnKwnownError {
     bool operator==(const NfcState_UnKwnownError&) const = default;
 };
 
-// The operation failed: `failure` says how, `message` in the user's words,
-// `detail` in plain words for the log and the command line (never a
-// password).
+// The operation failed: `failure` says how, `detail` in plain words for the
+// log and the command line (never a password); `wording` says where the
+// operation tells it in words of its own.
 struct NfcState_CommKO {
     NfcFailure failure = NfcFailure::sessionFailed;
-    std::string message;
     std::string detail;
+    NfcFailureWording wording = NfcFailureWording::usual;
 
     std::string text() const { return "NfcState_CommKO"; }
     bool operator==(const NfcState_CommKO&) const = default;

@@ -27,7 +27,7 @@ TEST(NfcBlocRead, ADirectReadGivesTheWholeFrameOfTheDevice)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->content, frameOf(device));
     ASSERT_FALSE(rig.recorder->states.empty());
-    EXPECT_EQ(rig.recorder->states.front(), NfcState(NfcState_OpInProgress{t().readop()}));
+    EXPECT_EQ(rig.recorder->states.front(), NfcState(NfcState_OpInProgress{NfcStep::read}));
     // The frame is shown in the log with its passwords hidden: model 40's
     // image keeps the global password in bytes 18-19 and the user's in
     // 22-23, each shown as "*", every other byte as it is.
@@ -106,14 +106,17 @@ TEST(NfcBlocRead, ADeviceOfAnotherModelIsNamedAsTheCatalogueKnowsItOrAsItsLikely
     struct Case {
         int required;
         int reported;
-        std::string requiredName;
-        std::string readName;
+        NfcModelName requiredName;
+        NfcModelName readName;
+        std::string logged;  // the read device as the log names it
     };
     const std::vector<Case> cases = {
-        {101, 205, "VX-11 USB", "VX-40 (or similar)"},  // an id above 199 is not trusted
-        {40, 205, "VX-40", "VX-7Q (or similar)"},
-        {40, 4, "VX-40", "VX-4Q"},
-        {40, 99, "VX-40", "99 (or unknown)"},  // no catalogue entry: still an answer
+        // An id above 199 is not trusted.
+        {101, 205, {"VX-11 USB"}, {"VX-40", NfcNaming::likely}, "VX-40 (or similar)"},
+        {40, 205, {"VX-40"}, {"VX-7Q", NfcNaming::likely}, "VX-7Q (or similar)"},
+        {40, 4, {"VX-40"}, {"VX-4Q"}, "VX-4Q"},
+        // No catalogue entry: still an answer.
+        {40, 99, {"VX-40"}, {"99", NfcNaming::unknown}, "99 (or unknown)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.required) + " / " + std::to_string(c.reported));
@@ -126,6 +129,7 @@ TEST(NfcBlocRead, ADeviceOfAnotherModelIsNamedAsTheCatalogueKnowsItOrAsItsLikely
         const auto* wrong = rig.lastAs<NfcState_WrongDevice>();
         ASSERT_TRUE(wrong) << rig.joined();
         EXPECT_EQ(*wrong, (NfcState_WrongDevice{c.requiredName, c.readName, c.reported}));
+        EXPECT_TRUE(rig.log.contains("Read device: " + std::to_string(c.reported) + "->" + c.logged));
     }
 }
 
@@ -137,8 +141,8 @@ TEST(NfcBlocRead, AFirmwareOfTheOtherLibraryGenerationIsAWrongDevice)
         std::optional<NfcState_WrongDevice> wrong;
     };
     const std::vector<Case> cases = {
-        {true, 29, NfcState_WrongDevice{"VX-40", "VX-4Q", 4}},
-        {false, 31, NfcState_WrongDevice{"VX-4Q", "VX-40", 40}},
+        {true, 29, NfcState_WrongDevice{{"VX-40"}, {"VX-4Q"}, 4}},
+        {false, 31, NfcState_WrongDevice{{"VX-4Q"}, {"VX-40"}, 40}},
         {true, 30, std::nullopt},  // the minimum itself passes both ways
         {false, 30, std::nullopt},
         {true, 31, std::nullopt},
@@ -211,7 +215,7 @@ TEST(NfcBlocRead, AFrameShorterThanTheModelsImageIsRefusedNotDecoded)
     const auto* failed = rig.lastAs<NfcState_CommKO>();
     ASSERT_TRUE(failed) << rig.joined();
     EXPECT_EQ(failed->failure, NfcFailure::shortFrame);
-    EXPECT_EQ(failed->message, t().wrongdatasize());
+    EXPECT_EQ(failed->wording, NfcFailureWording::usual);
 }
 
 TEST(NfcBlocRead, AReadForThePasswordGivesTheFrameWithoutJudgingItsDirection)
@@ -241,7 +245,7 @@ TEST(NfcBlocRead, TheRelayRoadReadsTheRelaysMemoryAndNamesAWrongAmplifierForTheR
         rig.run(NfcEvent_ReadThroughKOVR{4, false, 577, 0x3E000});
         const auto* wrong = rig.lastAs<NfcState_WrongDeviceToKOVR>();
         ASSERT_TRUE(wrong) << rig.joined();
-        EXPECT_EQ(*wrong, (NfcState_WrongDeviceToKOVR{"VX-4Q", "VX-40", 40}));
+        EXPECT_EQ(*wrong, (NfcState_WrongDeviceToKOVR{{"VX-4Q"}, {"VX-40"}, 40}));
     }
     {
         // The system's own request still in the relay's memory: the relay is

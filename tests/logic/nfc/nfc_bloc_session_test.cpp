@@ -40,7 +40,7 @@ TEST(NfcBlocSession, CancellingWhileWaitingForTheDeviceEndsTheOperationAndTheNex
     EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_Idle", "NfcState_CommKO"}));
     const auto* cancelled = rig.lastAs<NfcState_CommKO>();
     EXPECT_EQ(cancelled->failure, NfcFailure::cancelled);
-    EXPECT_EQ(cancelled->message, t().canceledbyuser());
+    EXPECT_EQ(cancelled->wording, NfcFailureWording::usual);
 
     // Presented now, the device is not taken by the cancelled operation.
     NfcAmplifierDevice& device = rig.present(40);
@@ -80,7 +80,7 @@ TEST(NfcBlocSession, ASecondOperationWhileOneRunsIsRefusedAsBusy)
     ASSERT_TRUE(rig.waitFor<NfcState_CommKO>());
     const auto* busy = rig.lastAs<NfcState_CommKO>();
     EXPECT_EQ(busy->failure, NfcFailure::busy);
-    EXPECT_EQ(busy->message, t().nfc_busy());
+    EXPECT_EQ(busy->wording, NfcFailureWording::usual);
     EXPECT_TRUE(rig.bloc->operationRunning()) << "the first operation goes on";
 
     NfcAmplifierDevice& device = rig.present(40);
@@ -157,7 +157,7 @@ TEST(NfcBlocSession, EachSessionErrorHasItsOwnWords)
         const auto* failed = rig.lastAs<NfcState_CommKO>();
         ASSERT_TRUE(failed) << rig.joined();
         EXPECT_EQ(failed->failure, c.failure) << failed->detail;
-        EXPECT_EQ(failed->message, nfcFailureMessage(c.failure, t()));
+        EXPECT_EQ(failed->wording, NfcFailureWording::usual);
         EXPECT_FALSE(failed->detail.empty());
         rig.service->stopSession();
     }
@@ -290,7 +290,8 @@ TEST(NfcBlocSession, TheNfcTestOfATagWithoutTextSaysSo)
     rig.present(40);
     rig.run(NfcEvent_StartTestSession{});
     EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_Idle", "NfcState_TestNfc", "NfcState_TestNfcOK"}));
-    EXPECT_EQ(rig.lastAs<NfcState_TestNfcOK>()->tagText, "Tag not readable\n Your device is ok anymore");
+    EXPECT_EQ(rig.lastAs<NfcState_TestNfcOK>()->tagText, std::nullopt);
+    EXPECT_TRUE(rig.log.contains("tag value=Tag not readable\n Your device is ok anymore"));
 }
 
 TEST(NfcBlocSession, AMachineClosedWhileItWaitsGivesTheReaderBack)
@@ -311,6 +312,35 @@ TEST(NfcBlocSession, AMachineClosedWhileItWaitsGivesTheReaderBack)
         runEventLoopUntil([&] { return !states.states.empty() && states.states.back().is<NfcState_ReadedContent>(); }));
     EXPECT_EQ(states.states.back().as<NfcState_ReadedContent>()->content, frameOf(device));
     next->close();
+}
+
+// A phone would show what a session opens and stops with; the desktop's tag
+// service logs it, in English like every line of the log, whatever the
+// language of the screens.
+TEST(NfcBlocSession, WhatASessionOpensAndStopsWithIsLoggedInEnglishInAnyLanguage)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    LocaleSettings::setLocale(AppLocale::it);
+    struct Case {
+        int asked;  // the model read; 40 is on the reader
+        std::string opened;
+        std::string stopped;
+    };
+    const std::vector<Case> cases = {
+        {40, "NFC session open, waiting for a tag: READING DEVICE", "NFC session stopped: READ OP COMPLETED"},
+        {4, "NFC session open, waiting for a tag: READING DEVICE",
+         "NFC session stopped with the error: SOMETHING GONE WRONG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        NfcRig rig;
+        rig.present(40);
+        rig.run(NfcEvent_ReadDirect{c.asked, false, true, 30});
+        EXPECT_TRUE(rig.log.contains(c.opened)) << rig.log.messages();
+        EXPECT_TRUE(rig.log.contains(c.stopped)) << rig.log.messages();
+    }
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
             const auto* failed = rig.lastAs<NfcState_CommKO>();
             ASSERT_TRUE(failed);
             EXPECT_EQ(failed->failure, *c.failure) << failed->detail;
-            EXPECT_EQ(failed->message, nfcFailureMessage(*c.failure, t()));
+            EXPECT_EQ(failed->wording, NfcFailureWording::usual);
         }
     }
 }

@@ -231,8 +231,8 @@ TEST(NfcFaultMatrix, EveryFaultEndsEveryOperationWithItsOwnResultAndTheReaderGiv
             ASSERT_TRUE(row.outcome.failure) << failed->detail;
             EXPECT_EQ(failed->failure, *row.outcome.failure)
                 << nfcFailureName(failed->failure) << ": " << failed->detail;
-            EXPECT_EQ(failed->message, nfcFailureMessage(failed->failure, t()));
-            EXPECT_NE(failed->message, nfcFailureMessage(NfcFailure::sessionFailed, t()))
+            EXPECT_EQ(failed->wording, NfcFailureWording::usual);
+            EXPECT_NE(nfcFailureMessage(failed->failure, t()), nfcFailureMessage(NfcFailure::sessionFailed, t()))
                 << "a failure told in the words for any session failure";
             EXPECT_FALSE(failed->detail.empty()) << "the log and vekcfg say what failed";
         }

@@ -13,6 +13,7 @@
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "screens/device_manager/device_operation_prompts.h"
+#include "screens/device_manager/nfc_operation_words.h"
 #include "screens/device_manager/nfc_page_controls.h"
 #include "screens/device_manager/report_request.h"
 #include "screens/device_manager/usb_progress_panel.h"
@@ -684,7 +685,8 @@ QCoro::Task<void> DeviceManagerScreen::offerConnected(NfcOpResult result)
     QPointer<DeviceManagerScreen> self(this);
     const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
     session_->setQuestionOpen(true);
-    QCoro::Task<bool> asking = prompts->askGoToConnected(q(result.requiredName), q(result.readName));
+    QCoro::Task<bool> asking = prompts->askGoToConnected(q(nfcModelNameText(result.requiredName, t())),
+                                                         q(nfcModelNameText(result.readName, t())));
     const bool goTo = co_await asking;
     if (!self)
         co_return;
@@ -692,7 +694,9 @@ QCoro::Task<void> DeviceManagerScreen::offerConnected(NfcOpResult result)
     if (!goTo)
         co_return;
     if (!result.switchTo) {
-        logWarning("The model " + result.readName + " is not in this catalogue: nothing to open", kLogTag);
+        logWarning("The model " + nfcModelNameText(result.readName, Translations::of(AppLocale::en)) +
+                       " is not in this catalogue: nothing to open",
+                   kLogTag);
         prompts->showStatusToast(q(t().error_device_unknown()), Severity::failure);
         co_return;
     }
@@ -731,6 +735,8 @@ void DeviceManagerScreen::retranslate()
         message_->setText(q(bodyText_()));
     if (settingsList_)
         settingsList_->refreshSlotsList();
+    if (nfc_)
+        nfc_->retranslate();
 }
 
 void DeviceManagerScreen::resizeEvent(QResizeEvent* event)

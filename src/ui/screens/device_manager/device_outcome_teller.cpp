@@ -5,6 +5,7 @@
 #include "log/debug_console.h"
 #include "models/model_label.h"
 #include "screens/device_manager/device_manager_prompts.h"
+#include "screens/device_manager/nfc_operation_words.h"
 #include "widgets/icons.h"
 
 #include <QTime>
@@ -166,9 +167,16 @@ void DeviceOutcomeTeller::tellNfc(const NfcOpResult& result, DeviceOpKind operat
 {
     if (!result.detail.empty())
         logInfo("NFC operation: " + result.detail, kLogTag);
+    const QString message = q(nfcOpResultWords(result, t()));
+    // The outcome stays in the status line, in the language in force.
+    const auto keep = [&] {
+        lastOutcome_ = outcomeLine(operation, [result] {
+            return result.ok() ? q(t().opresult()) : q(nfcOpResultWords(result, t()));
+        });
+    };
     switch (result.outcome) {
         case NfcOpOutcome::Done:
-            lastOutcome_ = outcomeLine(operation, [] { return q(t().opresult()); });
+            keep();
             // A READ is told once what the device holds is shown.
             if (operation == DeviceOpKind::Write)
                 tellShown();
@@ -179,26 +187,25 @@ void DeviceOutcomeTeller::tellNfc(const NfcOpResult& result, DeviceOpKind operat
         case NfcOpOutcome::WrongDevice:
             return;
         case NfcOpOutcome::Cancelled:
-            prompts_->showStatusToast(q(result.message.empty() ? t().canceledbyuser() : result.message),
-                                      Severity::warning);
+            prompts_->showStatusToast(message, Severity::warning);
             return;
         case NfcOpOutcome::NotConfirmed:
-            lastOutcome_ = outcomeLine(operation, [message = result.message] { return q(message); });
-            prompts_->showStatusToast(q(result.message), Severity::warning);
-            alert(q(result.message));
+            keep();
+            prompts_->showStatusToast(message, Severity::warning);
+            alert(message);
             return;
         case NfcOpOutcome::Failed:
-            lastOutcome_ = outcomeLine(operation, [message = result.message] { return q(message); });
-            prompts_->showStatusToast(q(result.message), Severity::failure);
-            alert(q(result.message));
+            keep();
+            prompts_->showStatusToast(message, Severity::failure);
+            alert(message);
             return;
         case NfcOpOutcome::NotAvailable: {
             // Why no reader can be used (the service stopped, the reader
             // unplugged, what to do) is the service's own line.
-            QString text = q(result.message);
-            if (!result.detail.empty() && result.detail != result.message)
+            QString text = message;
+            if (!result.detail.empty() && q(result.detail) != message)
                 text += QStringLiteral("\n\n") + q(result.detail);
-            prompts_->showStatusToast(q(result.message), Severity::failure);
+            prompts_->showStatusToast(message, Severity::failure);
             alert(text);
             return;
         }

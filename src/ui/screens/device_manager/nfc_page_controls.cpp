@@ -1,6 +1,7 @@
 #include "screens/device_manager/nfc_page_controls.h"
 
 #include "i18n/locale_settings.h"
+#include "screens/device_manager/nfc_operation_words.h"
 #include "screens/device_manager/nfc_wait_hint.h"
 #include "widgets/action_button.h"
 #include "widgets/expandable_fab.h"
@@ -18,13 +19,26 @@ QString q(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// The waiting panel's hand picture for a model of `type`.
+QString waitingPicture(VekDeviceType type, const CustomDefaults& flavor)
+{
+    switch (type) {
+        case VekDeviceType::DSPNFC:
+            return q(flavor.assetNfcDsp);
+        case VekDeviceType::DSPKOVR:
+            return q(flavor.assetNfcRelay);
+        default:
+            return q(flavor.assetNfcMsp);
+    }
+}
+
 }  // namespace
 
 NfcPageControls::NfcPageControls(NfcDeviceOperations& operations, const CustomDefaults& flavor,
                                  std::function<void()> read, std::function<void()> write,
                                  std::function<QString()> chosenReader, std::chrono::milliseconds noTagHintAfter,
                                  QWidget* body, QWidget* page)
-    : QObject(page), operations_(&operations), page_(page), body_(body)
+    : QObject(page), operations_(&operations), flavor_(flavor), page_(page), body_(body)
 {
     connect(&operations, &NfcDeviceOperations::waiting, this, &NfcPageControls::showWaiting);
     connect(&operations, &NfcDeviceOperations::waitingEnded, this, &NfcPageControls::hideWaiting);
@@ -62,12 +76,13 @@ void NfcPageControls::showWaiting(const NfcWaitingPanel& panel)
 {
     hideWaiting();
     shown_ = panel;
-    QString message = q(panel.message);
+    QString message = q(nfcStepWords(panel.step, t()));
     hint_->waitStarted();
     if (const QString hint = hint_->text(); !hint.isEmpty())
         message += QStringLiteral("\n\n") + hint;
     auto* alert = new WaitAlert(
-        q(panel.title), message, false, QColor(0xFF, 0x98, 0x00), Qt::black, q(panel.picture),
+        q(t().stayclosetodevice()), message, false, QColor(0xFF, 0x98, 0x00), Qt::black,
+        waitingPicture(panel.type, flavor_),
         [ops = operations_] {
             if (ops)
                 ops->cancel();
@@ -76,6 +91,12 @@ void NfcPageControls::showWaiting(const NfcWaitingPanel& panel)
     panel_ = alert;
     alert->show();
     place(body_->geometry());
+}
+
+void NfcPageControls::retranslate()
+{
+    if (panel_)
+        showWaiting(shown_);
 }
 
 void NfcPageControls::hideWaiting()

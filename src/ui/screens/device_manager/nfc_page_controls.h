@@ -38,12 +38,15 @@ public:
     void update(bool visible, bool enabled);
     // Places the panel in the middle of `area` and keeps both on top.
     void place(const QRect& area);
+    // The waiting panel in the language now in force.
+    void retranslate();
 
 private:
     void showWaiting(const NfcWaitingPanel& panel);
     void hideWaiting();
 
     QPointer<NfcDeviceOperations> operations_;
+    CustomDefaults flavor_;
     QWidget* page_;
     QWidget* body_;
     QPointer<ExpandableFab> fab_;

@@ -71,6 +71,11 @@ WaitAlert* NfcTestPage::panel() const
     return panel_;
 }
 
+void NfcTestPage::retranslate()
+{
+    showPanel(panelFor(lastState_));
+}
+
 void NfcTestPage::start(NfcEvent first)
 {
     bloc_->listen(this, [this](const NfcState& state) { onState(state); });

@@ -53,6 +53,9 @@ public:
 
     static NfcTestDeps depsFrom(const AppServices& services);
 
+    // The panel shown speaks the new language.
+    void retranslate() override;
+
 protected:
     NfcTestPage(const RouteArgs& args, NfcTestDeps deps, const char* logTag, QWidget* parent);
     // Starts the machine with `first`; call at the end of the subclass's constructor.

@@ -2,6 +2,7 @@
 
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "screens/device_manager/nfc_operation_words.h"
 
 namespace vek::ui {
 
@@ -49,7 +50,7 @@ QCoro::Task<void> TestNfcScreen::handle(NfcState state)
         NfcTestResult result;
         if (const auto* ok = state.as<NfcState_TestNfcOK>()) {
             result.title = QStringLiteral("Test OK");
-            result.text = shownText(ok->tagText);
+            result.text = shownText(ok->tagText.value_or("Tag not readable\n Your device is ok anymore"));
             result.icon = QStringLiteral("check-circle");
             result.background = QColor(0x4C, 0xAF, 0x50);
         } else {
@@ -57,7 +58,7 @@ QCoro::Task<void> TestNfcScreen::handle(NfcState state)
             const auto* ko = state.as<NfcState_CommKO>();
             logWarning("NFC test failed: " + ko->detail, kLogTag);
             result.title = QStringLiteral("Test KO");
-            result.text = q(ko->message);
+            result.text = q(nfcFailureWords(ko->failure, ko->wording, t()));
             result.icon = QStringLiteral("cancel-circle");
             result.background = QColor(0xF4, 0x43, 0x36);
         }

@@ -453,6 +453,36 @@ QString panelText(const WaitAlert* panel)
     return texts.join(QStringLiteral("\n"));
 }
 
+TEST(DeviceManagerNfcFlows, ALanguageSwitchWhileTheWaitingPanelShowsChangesItsWords)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    NfcManagerRig rig;
+    rig.open(kNfcModel, "VX-40");  // nothing on the reader
+    QCoro::Task<void> reading = rig.screen->read();
+    ASSERT_TRUE(waitFor([&] { return rig.screen->nfcWaitingPanel() != nullptr; }));
+    QString text = panelText(rig.screen->nfcWaitingPanel());
+    EXPECT_TRUE(text.contains(QStringLiteral("LEAN ON DEVICE TOP"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("READING device"))) << text.toStdString();
+
+    LocaleSettings::setLocale(AppLocale::it);
+    rig.navigator.retranslateAll();
+    ASSERT_TRUE(rig.screen->nfcWaitingPanel());
+    text = panelText(rig.screen->nfcWaitingPanel());
+    EXPECT_TRUE(text.contains(QStringLiteral("APPOGGIA IL DISPOSITIVO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LETTURA dispositivo"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("READING device"))) << text.toStdString();
+    EXPECT_TRUE(rig.screen->busy()) << "the read goes on";
+
+    // The panel made again still cancels the read, and the end is told in Italian.
+    ASSERT_TRUE(rig.screen->nfcWaitingPanel()->cancelButton());
+    rig.screen->nfcWaitingPanel()->cancelButton()->click();
+    QCoro::waitFor(std::move(reading));
+    ASSERT_TRUE(waitFor([&] { return !rig.screen->busy() && !rig.screen->nfcWaitingPanel(); }));
+    EXPECT_EQ(rig.prompts->lastToast(), QStringLiteral("OP CANCELLATA"));
+}
+
 TEST(DeviceManagerNfcFlows, AWaitWithNoTagSaysAfterAWhileWhatReaderIsNeeded)
 {
     NfcManagerRig rig;

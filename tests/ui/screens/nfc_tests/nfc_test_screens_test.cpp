@@ -160,7 +160,41 @@ TEST(NfcTestScreens, TheTestWaitsWithThePictureAndItsCancelButton)
     page->panel()->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
     EXPECT_EQ(rig.prompts->shown[0].title, "Test KO");
+    EXPECT_EQ(rig.prompts->shown[0].text, "OP CANCELED");
     EXPECT_TRUE(rig.backOnTheCatalogue());
+}
+
+// Every text the panel shows, joined.
+QString panelText(const WaitAlert* panel)
+{
+    QStringList texts;
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(QStringLiteral("\n"));
+}
+
+TEST(NfcTestScreens, TheWaitingPanelAndTheResultFollowALanguageSwitch)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    TestScreenRig rig;  // nothing on the reader
+    QPointer<TestNfcScreen> page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test"));
+    ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_TestNfc>(); }));
+    ASSERT_TRUE(page->panel());
+    EXPECT_TRUE(panelText(page->panel()).contains(QStringLiteral("LEAN ON DEVICE TOP")));
+
+    LocaleSettings::setLocale(AppLocale::it);
+    rig.navigator.retranslateAll();
+    ASSERT_TRUE(page->panel());
+    const QString text = panelText(page->panel());
+    EXPECT_TRUE(text.contains(QStringLiteral("APPOGGIA IL DISPOSITIVO"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("LEAN ON DEVICE TOP"))) << text.toStdString();
+
+    ASSERT_TRUE(page->panel()->cancelButton());
+    page->panel()->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
+    EXPECT_EQ(rig.prompts->shown[0].text, "OP CANCELLATA");
 }
 
 TEST(NfcTestScreens, RelayDiscoveryOfAModelWithoutARelayAddressSaysWhyAndOffersNoPage)
