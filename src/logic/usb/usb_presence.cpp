@@ -28,7 +28,6 @@ UsbPresence::UsbPresence(VekUsb& usb, QObject* parent) : QObject(parent), usb_(u
 {
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &UsbPresence::poll);
-    connect(&refreshWatcher_, &QFutureWatcherBase::finished, this, &UsbPresence::refreshed);
     connect(&pollWatcher_, &QFutureWatcherBase::finished, this, &UsbPresence::polled);
 }
 
@@ -36,7 +35,7 @@ UsbPresence::~UsbPresence()
 {
     stop();
     // A listing under way uses the bus object: let it end first.
-    refreshWatcher_.waitForFinished();
+    refreshFuture_.waitForFinished();
     pollWatcher_.waitForFinished();
 }
 
@@ -118,16 +117,25 @@ void UsbPresence::handle(const QString& kind, int value)
 
 void UsbPresence::startRefresh()
 {
-    if (refreshWatcher_.isRunning() || waiting_.empty())
+    if (refreshing_ || waiting_.empty())
         return;
     refreshing_ = waiting_.front();
     waiting_.pop_front();
-    refreshWatcher_.setFuture(QtConcurrent::run([usb = &usb_] { return usb->refreshPresence(); }));
+    refreshFuture_ = QtConcurrent::run([usb = &usb_] { return usb->refreshPresence(); });
+    // A watcher of its own for each refresh, connected before it watches: a
+    // watcher handed the next future from inside its own finished handler
+    // can miss that future's end, and the notifications after it would
+    // never be refreshed.
+    auto* watcher = new QFutureWatcher<std::vector<VekDeviceUsb>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        refreshed(watcher->result());
+    });
+    watcher->setFuture(refreshFuture_);
 }
 
-void UsbPresence::refreshed()
+void UsbPresence::refreshed(const std::vector<VekDeviceUsb>& registry)
 {
-    const std::vector<VekDeviceUsb> registry = refreshWatcher_.result();
     const Notification done = *std::exchange(refreshing_, std::nullopt);
     // A second unit of the same model may still be on the bus: its own
     // removal later must not be taken for a repeat of this one.

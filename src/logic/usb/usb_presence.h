@@ -49,7 +49,7 @@ public:
     void notify(const QString& kind, int value);
 
     // Whether a bus listing is under way on the worker pool.
-    bool listing() const { return refreshWatcher_.isRunning() || pollWatcher_.isRunning(); }
+    bool listing() const { return refreshFuture_.isRunning() || pollWatcher_.isRunning(); }
 
     // The last notification passed on, if any.
     std::optional<std::pair<QString, int>> lastEvent() const { return last_; }
@@ -63,7 +63,7 @@ private:
 
     void handle(const QString& kind, int value);
     void startRefresh();
-    void refreshed();
+    void refreshed(const std::vector<VekDeviceUsb>& registry);
     void poll();
     void polled();
 
@@ -71,9 +71,9 @@ private:
     QTimer pollTimer_;
     std::vector<UsbBusDevice> polled_;
     std::optional<Notification> last_;
-    std::deque<Notification> waiting_;        // notifications whose refresh has not started
-    std::optional<Notification> refreshing_;  // the one whose refresh runs
-    QFutureWatcher<std::vector<VekDeviceUsb>> refreshWatcher_;
+    std::deque<Notification> waiting_;                  // notifications whose refresh has not started
+    std::optional<Notification> refreshing_;            // the one whose refresh runs
+    QFuture<std::vector<VekDeviceUsb>> refreshFuture_;  // the refresh under way, or the last one
     QFutureWatcher<std::vector<UsbBusDevice>> pollWatcher_;
     bool following_ = false;
     bool usesHotplug_ = false;

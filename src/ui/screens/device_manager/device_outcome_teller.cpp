@@ -170,9 +170,8 @@ void DeviceOutcomeTeller::tellNfc(const NfcOpResult& result, DeviceOpKind operat
     const QString message = q(nfcOpResultWords(result, t()));
     // The outcome stays in the status line, in the language in force.
     const auto keep = [&] {
-        lastOutcome_ = outcomeLine(operation, [result] {
-            return result.ok() ? q(t().opresult()) : q(nfcOpResultWords(result, t()));
-        });
+        lastOutcome_ = outcomeLine(
+            operation, [result] { return result.ok() ? q(t().opresult()) : q(nfcOpResultWords(result, t())); });
     };
     switch (result.outcome) {
         case NfcOpOutcome::Done:
