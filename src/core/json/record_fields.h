@@ -18,8 +18,10 @@
 //   std::optional<any of the above>     absent or null gives nothing; written as null
 //
 // An enumeration takes its table of value names. A key that needs its own
-// reading (another decoder, a list read differently) uses custom(). Errors name
-// the key with its path, as the helpers of record_json.h do.
+// reading (another decoder, a list read differently) uses custom(); a key only
+// ever read is marked readOnly(). Errors name the key with its path, as the
+// helpers of record_json.h do. Checks across several keys (a range that
+// depends on another key) stay in the record's fromJson, after the table.
 //
 // Only record sources include this header; record headers declare Json
 // through json_fwd.h.
