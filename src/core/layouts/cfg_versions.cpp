@@ -1,6 +1,6 @@
 #include "layouts/cfg_versions.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 #include "log/debug_console.h"
 
 #include <cstdint>
@@ -15,23 +15,138 @@ const char* const kTag = "cfg_versions";
 // and its two CRC bytes in a payload of at most 65535 bytes.
 constexpr int kLastImagePosition = 65535 - 3;
 
-cfg_inputs inputBlock(const Json& obj, const char* key, bool repeatedGroup)
+// The "inputs" block is the repeated group (nbytes and nelements required);
+// "bifm", "aux" and "dab" are single blocks.
+template <bool RepeatedGroup>
+cfg_inputs inputBlock(const Json& obj, const char* key)
 {
     const Json& sub = json::reqObject(obj, key);
-    return json::within(key, [&] { return cfg_inputs::fromJson(sub, repeatedGroup); });
+    return json::within(key, [&] { return cfg_inputs::fromJson(sub, RepeatedGroup); });
 }
 
 std::optional<cfg_inputs> optInputBlock(const Json& obj, const char* key)
 {
     if (!json::hasValue(obj, key))
         return std::nullopt;
-    return inputBlock(obj, key, false);
+    return inputBlock<false>(obj, key);
 }
 
-template <typename T>
-Json optRecordJson(const std::optional<T>& v)
+Json inputBlockJson(const cfg_inputs& block)
 {
-    return v ? v->toJson() : Json(nullptr);
+    return block.toJson();
+}
+
+Json optInputBlockJson(const std::optional<cfg_inputs>& block)
+{
+    return block ? block->toJson() : Json(nullptr);
+}
+
+const records::Fields<cfg_barcode>& barcodeFields()
+{
+    static const records::Fields<cfg_barcode> fields{
+        records::field("start", &cfg_barcode::start),
+        records::field("nbytes", &cfg_barcode::nbytes),
+    };
+    return fields;
+}
+
+// nbytes and nelements are optional here: cfg_inputs::fromJson requires them
+// of the repeated group before reading the table.
+const records::Fields<cfg_inputs>& inputsFields()
+{
+    static const records::Fields<cfg_inputs> fields{
+        records::field("nbytes", &cfg_inputs::nbytes),   records::field("nelements", &cfg_inputs::nelements),
+        records::field("enabled", &cfg_inputs::enabled), records::field("type", &cfg_inputs::type),
+        records::field("lte", &cfg_inputs::lte),         records::field("thres", &cfg_inputs::thres),
+        records::field("atten", &cfg_inputs::atten),     records::field("remsupp", &cfg_inputs::remsupp),
+    };
+    return fields;
+}
+
+const records::Fields<cfg_output>& outputFields()
+{
+    static const records::Fields<cfg_output> fields{
+        records::field("nbytes", &cfg_output::nbytes),         records::field("nelements", &cfg_output::nelements),
+        records::field("interstage", &cfg_output::interstage), records::field("slope", &cfg_output::slope),
+        records::field("attenvhf", &cfg_output::attenvhf),
+    };
+    return fields;
+}
+
+const records::Fields<cfg_css>& cssFields()
+{
+    static const records::Fields<cfg_css> fields{
+        records::field("nbytes", &cfg_css::nbytes),         records::field("nelements", &cfg_css::nelements),
+        records::field("enabled", &cfg_css::enabled),       records::field("inputNbr", &cfg_css::inputNbr),
+        records::field("inputFreq", &cfg_css::inputFreq),   records::field("outputFreq", &cfg_css::outputFreq),
+        records::field("bandwidth", &cfg_css::bandwidth),   records::field("agcPower", &cfg_css::agcPower),
+        records::field("agcEnabled", &cfg_css::agcEnabled), records::field("lowlevel", &cfg_css::lowlevel),
+        records::field("flags", &cfg_css::flags),
+    };
+    return fields;
+}
+
+const records::Fields<cfg_sat>& satFields()
+{
+    static const records::Fields<cfg_sat> fields{
+        records::field("pol", &cfg_sat::pol),
+        records::field("atten", &cfg_sat::atten),
+        records::field("slope", &cfg_sat::slope),
+    };
+    return fields;
+}
+
+const records::Fields<cfg_version>& versionFields()
+{
+    static const records::Fields<cfg_version> fields{
+        records::field("name", &cfg_version::name),
+        records::field("index", &cfg_version::index),
+        records::field("start", &cfg_version::start),
+        records::field("model", &cfg_version::model),
+        records::field("relHW", &cfg_version::relHW),
+        records::field("relFW", &cfg_version::relFW),
+        records::field("cfgver", &cfg_version::cfgver),
+        records::field("bankXref", &cfg_version::bankXref),
+        records::field("pwmused", &cfg_version::pwmused),
+        records::field("measoffset", &cfg_version::measoffset),
+        records::field("preatten", &cfg_version::preatten),
+        records::field("pswUser", &cfg_version::pswUser),
+        records::field("pswGlobal", &cfg_version::pswGlobal),
+        records::field("serialNbr", &cfg_version::serialNbr),
+        records::field("barcode", &cfg_version::barcode),
+        records::custom("inputs", &cfg_version::inputs, inputBlock<true>, inputBlockJson),
+        records::custom("bifm", &cfg_version::bifm, inputBlock<false>, inputBlockJson),
+        records::field("output", &cfg_version::output),
+        records::field("chplan", &cfg_version::chplan),
+        records::field("monitor", &cfg_version::monitor),
+        records::field("dc1224", &cfg_version::dc1224),
+        records::field("gthres", &cfg_version::gthres),
+        records::field("agcspeed", &cfg_version::agcspeed),
+        records::field("tuningmode", &cfg_version::tuningmode),
+        records::field("filtershape", &cfg_version::filtershape),
+        records::field("usedDAB", &cfg_version::usedDAB),
+        records::field("css", &cfg_version::css),
+        records::field("end", &cfg_version::end),
+        records::custom("aux", &cfg_version::aux, optInputBlock, optInputBlockJson),
+        records::custom("dab", &cfg_version::dab, optInputBlock, optInputBlockJson),
+        records::field("sat", &cfg_version::sat),
+    };
+    return fields;
+}
+
+// Each layout is decoded as it stands, without first checking that it is an
+// object: a layout of another JSON type fails on its first key.
+std::vector<cfg_version> readVersions(const Json& obj, const char* key)
+{
+    return json::list<cfg_version>(obj, key, [](const Json& e) { return cfg_version::fromJson(e); });
+}
+
+const records::Fields<CFG_versions>& versionsFields()
+{
+    static const records::Fields<CFG_versions> fields{
+        records::custom("versions", &CFG_versions::versions, readVersions),
+    };
+    return fields;
 }
 
 // True when every position lies inside the buffer and the buffer passes the
@@ -89,171 +204,73 @@ int releaseByte(int position, const ByteImage& buffer, const std::string& line)
 
 cfg_barcode cfg_barcode::fromJson(const Json& j)
 {
-    cfg_barcode b;
-    b.start = json::reqInt(j, "start");
-    b.nbytes = json::reqInt(j, "nbytes");
-    return b;
+    return records::readFields(j, barcodeFields());
 }
 
 Json cfg_barcode::toJson() const
 {
-    Json j = Json::object();
-    j["start"] = start;
-    j["nbytes"] = nbytes;
-    return j;
+    return records::writeFields(*this, barcodeFields());
 }
 
 // ---- cfg_inputs ----
 
 cfg_inputs cfg_inputs::fromJson(const Json& j, bool repeatedGroup)
 {
-    cfg_inputs b;
+    // The repeated group must say how long one element is and how many there
+    // are; these two keys are checked before the others.
     if (repeatedGroup) {
-        b.nbytes = json::reqInt(j, "nbytes");
-        b.nelements = json::reqInt(j, "nelements");
-    } else {
-        b.nbytes = json::optInt(j, "nbytes");
-        b.nelements = json::optInt(j, "nelements");
+        json::reqInt(j, "nbytes");
+        json::reqInt(j, "nelements");
     }
-    b.enabled = json::optInt(j, "enabled");
-    b.type = json::reqInt(j, "type");
-    b.lte = json::reqInt(j, "lte");
-    b.thres = json::optInt(j, "thres");
-    b.atten = json::reqInt(j, "atten");
-    b.remsupp = json::reqInt(j, "remsupp");
-    return b;
+    return records::readFields(j, inputsFields());
 }
 
 Json cfg_inputs::toJson() const
 {
-    Json j = Json::object();
-    j["nbytes"] = json::orNull(nbytes);
-    j["nelements"] = json::orNull(nelements);
-    j["enabled"] = json::orNull(enabled);
-    j["type"] = type;
-    j["lte"] = lte;
-    j["thres"] = json::orNull(thres);
-    j["atten"] = atten;
-    j["remsupp"] = remsupp;
-    return j;
+    return records::writeFields(*this, inputsFields());
 }
 
 // ---- cfg_output ----
 
 cfg_output cfg_output::fromJson(const Json& j)
 {
-    cfg_output o;
-    o.nbytes = json::reqInt(j, "nbytes");
-    o.nelements = json::reqInt(j, "nelements");
-    o.interstage = json::reqInt(j, "interstage");
-    o.slope = json::reqInt(j, "slope");
-    o.attenvhf = json::reqInt(j, "attenvhf");
-    return o;
+    return records::readFields(j, outputFields());
 }
 
 Json cfg_output::toJson() const
 {
-    Json j = Json::object();
-    j["nbytes"] = nbytes;
-    j["nelements"] = nelements;
-    j["interstage"] = interstage;
-    j["slope"] = slope;
-    j["attenvhf"] = attenvhf;
-    return j;
+    return records::writeFields(*this, outputFields());
 }
 
 // ---- cfg_css ----
 
 cfg_css cfg_css::fromJson(const Json& j)
 {
-    cfg_css c;
-    c.nbytes = json::reqInt(j, "nbytes");
-    c.nelements = json::reqInt(j, "nelements");
-    c.enabled = json::reqInt(j, "enabled");
-    c.inputNbr = json::reqInt(j, "inputNbr");
-    c.inputFreq = json::reqIntList(j, "inputFreq");
-    c.outputFreq = json::reqIntList(j, "outputFreq");
-    c.bandwidth = json::reqIntList(j, "bandwidth");
-    c.agcPower = json::optIntList(j, "agcPower");
-    c.agcEnabled = json::optInt(j, "agcEnabled");
-    c.lowlevel = json::optInt(j, "lowlevel");
-    c.flags = json::optIntList(j, "flags");
-    return c;
+    return records::readFields(j, cssFields());
 }
 
 Json cfg_css::toJson() const
 {
-    Json j = Json::object();
-    j["nbytes"] = nbytes;
-    j["nelements"] = nelements;
-    j["enabled"] = enabled;
-    j["inputNbr"] = inputNbr;
-    j["inputFreq"] = inputFreq;
-    j["outputFreq"] = outputFreq;
-    j["bandwidth"] = bandwidth;
-    j["agcPower"] = json::orNull(agcPower);
-    j["agcEnabled"] = json::orNull(agcEnabled);
-    j["lowlevel"] = json::orNull(lowlevel);
-    j["flags"] = json::orNull(flags);
-    return j;
+    return records::writeFields(*this, cssFields());
 }
 
 // ---- cfg_sat ----
 
 cfg_sat cfg_sat::fromJson(const Json& j)
 {
-    cfg_sat s;
-    s.pol = json::reqInt(j, "pol");
-    s.atten = json::reqInt(j, "atten");
-    s.slope = json::reqInt(j, "slope");
-    return s;
+    return records::readFields(j, satFields());
 }
 
 Json cfg_sat::toJson() const
 {
-    Json j = Json::object();
-    j["pol"] = pol;
-    j["atten"] = atten;
-    j["slope"] = slope;
-    return j;
+    return records::writeFields(*this, satFields());
 }
 
 // ---- cfg_version ----
 
 cfg_version cfg_version::fromJson(const Json& j)
 {
-    cfg_version v;
-    v.name = json::reqString(j, "name");
-    v.index = json::reqInt(j, "index");
-    v.start = json::reqInt(j, "start");
-    v.model = json::optInt(j, "model");
-    v.relHW = json::reqInt(j, "relHW");
-    v.relFW = json::reqInt(j, "relFW");
-    v.cfgver = json::reqInt(j, "cfgver");
-    v.bankXref = json::optIntList(j, "bankXref");
-    v.pwmused = json::optIntList(j, "pwmused");
-    v.measoffset = json::optIntList(j, "measoffset");
-    v.preatten = json::optInt(j, "preatten");
-    v.pswUser = json::reqIntList(j, "pswUser");
-    v.pswGlobal = json::reqIntList(j, "pswGlobal");
-    v.serialNbr = json::reqIntList(j, "serialNbr");
-    v.barcode = records::optRecord<cfg_barcode>(j, "barcode");
-    v.inputs = inputBlock(j, "inputs", true);
-    v.bifm = inputBlock(j, "bifm", false);
-    v.output = records::reqRecord<cfg_output>(j, "output");
-    v.chplan = json::optInt(j, "chplan");
-    v.monitor = json::reqInt(j, "monitor");
-    v.dc1224 = json::optInt(j, "dc1224");
-    v.gthres = json::optInt(j, "gthres");
-    v.agcspeed = json::reqInt(j, "agcspeed");
-    v.tuningmode = json::reqInt(j, "tuningmode");
-    v.filtershape = json::reqInt(j, "filtershape");
-    v.usedDAB = json::optInt(j, "usedDAB");
-    v.css = records::reqRecord<cfg_css>(j, "css");
-    v.end = json::reqInt(j, "end");
-    v.aux = optInputBlock(j, "aux");
-    v.dab = optInputBlock(j, "dab");
-    v.sat = records::optRecord<cfg_sat>(j, "sat");
+    cfg_version v = records::readFields(j, versionFields());
     // The image runs from its start marker to its end marker, the last byte.
     // Every transport must be able to carry it: an NFC frame gives the image
     // and its CRC a 16-bit length.
@@ -268,39 +285,7 @@ cfg_version cfg_version::fromJson(const Json& j)
 
 Json cfg_version::toJson() const
 {
-    Json j = Json::object();
-    j["name"] = name;
-    j["index"] = index;
-    j["start"] = start;
-    j["model"] = json::orNull(model);
-    j["relHW"] = relHW;
-    j["relFW"] = relFW;
-    j["cfgver"] = cfgver;
-    j["bankXref"] = json::orNull(bankXref);
-    j["pwmused"] = json::orNull(pwmused);
-    j["measoffset"] = json::orNull(measoffset);
-    j["preatten"] = json::orNull(preatten);
-    j["pswUser"] = pswUser;
-    j["pswGlobal"] = pswGlobal;
-    j["serialNbr"] = serialNbr;
-    j["barcode"] = optRecordJson(barcode);
-    j["inputs"] = inputs.toJson();
-    j["bifm"] = bifm.toJson();
-    j["output"] = output.toJson();
-    j["chplan"] = json::orNull(chplan);
-    j["monitor"] = monitor;
-    j["dc1224"] = json::orNull(dc1224);
-    j["gthres"] = json::orNull(gthres);
-    j["agcspeed"] = agcspeed;
-    j["tuningmode"] = tuningmode;
-    j["filtershape"] = filtershape;
-    j["usedDAB"] = json::orNull(usedDAB);
-    j["css"] = css.toJson();
-    j["end"] = end;
-    j["aux"] = optRecordJson(aux);
-    j["dab"] = optRecordJson(dab);
-    j["sat"] = optRecordJson(sat);
-    return j;
+    return records::writeFields(*this, versionFields());
 }
 
 int cfg_version::getSerial(const ByteImage& buffer) const
@@ -345,16 +330,12 @@ int cfg_version::getRelFW(const ByteImage& buffer) const
 
 CFG_versions CFG_versions::fromJson(const Json& j)
 {
-    CFG_versions t;
-    t.versions = json::list<cfg_version>(j, "versions", [](const Json& e) { return cfg_version::fromJson(e); });
-    return t;
+    return records::readFields(j, versionsFields());
 }
 
 Json CFG_versions::toJson() const
 {
-    Json j = Json::object();
-    j["versions"] = records::toJsonList(versions);
-    return j;
+    return records::writeFields(*this, versionsFields());
 }
 
 CFG_versions CFG_versions::getFromJsonAsset(const AssetStore& assets)

@@ -2,7 +2,7 @@
 
 #include "assets/asset_store.h"
 #include "flavor/custom_defaults.h"
-#include "json/record_json.h"
+#include "json/record_fields.h"
 #include "log/debug_console.h"
 #include "models/vek_device_dsp.h"
 
@@ -54,6 +54,35 @@ std::string reasonForLog(const std::string& what)
     return echo == std::string::npos ? what : what.substr(0, echo);
 }
 
+const records::Fields<VekDevice>& deviceFields()
+{
+    static const records::Fields<VekDevice> fields{
+        records::field("name", &VekDevice::name),
+        records::field("deviceId", &VekDevice::deviceId),
+        records::field("type", &VekDevice::type, kDeviceTypeNames, "VekDeviceType"),
+    };
+    return fields;
+}
+
+// A category's entries are written each as its own record: a description in
+// the list writes all its keys.
+const records::Fields<VekDeviceCategory>& categoryFields()
+{
+    static const records::Fields<VekDeviceCategory> fields{
+        records::field("name", &VekDeviceCategory::name),
+        records::field("devices", &VekDeviceCategory::devices),
+    };
+    return fields;
+}
+
+const records::Fields<VekDeviceCategoryList>& categoryListFields()
+{
+    static const records::Fields<VekDeviceCategoryList> fields{
+        records::field("categories", &VekDeviceCategoryList::categories),
+    };
+    return fields;
+}
+
 }  // namespace
 
 std::string jsonName(VekDeviceType t)
@@ -80,20 +109,12 @@ VekDevice::VekDevice(std::string name, int deviceId, VekDeviceType type)
 
 VekDevice VekDevice::fromJson(const Json& j)
 {
-    VekDevice d;
-    d.name = json::reqString(j, "name");
-    d.deviceId = json::reqInt(j, "deviceId");
-    d.type = records::reqEnum<VekDeviceType>(j, "type", vekDeviceTypeFromJson);
-    return d;
+    return records::readFields(j, deviceFields());
 }
 
 Json VekDevice::toJson() const
 {
-    Json j;
-    j["name"] = name;
-    j["deviceId"] = deviceId;
-    j["type"] = jsonName(type);
-    return j;
+    return records::writeFields(*this, deviceFields());
 }
 
 std::string VekDevice::descriptionPath(int deviceId)
@@ -153,36 +174,22 @@ std::shared_ptr<VekDeviceDsp> VekDevice::getFromJsonAsset(const AssetStore& asse
 
 VekDeviceCategory VekDeviceCategory::fromJson(const Json& j)
 {
-    VekDeviceCategory c;
-    c.name = json::reqString(j, "name");
-    for (VekDevice& d : records::reqRecordList<VekDevice>(j, "devices"))
-        c.devices.push_back(std::make_shared<VekDevice>(std::move(d)));
-    return c;
+    return records::readFields(j, categoryFields());
 }
 
 Json VekDeviceCategory::toJson() const
 {
-    Json devs = Json::array();
-    for (const auto& d : devices)
-        devs.push_back(d ? d->toJson() : Json(nullptr));
-    Json j;
-    j["name"] = name;
-    j["devices"] = std::move(devs);
-    return j;
+    return records::writeFields(*this, categoryFields());
 }
 
 VekDeviceCategoryList VekDeviceCategoryList::fromJson(const Json& j)
 {
-    VekDeviceCategoryList l;
-    l.categories = records::reqRecordList<VekDeviceCategory>(j, "categories");
-    return l;
+    return records::readFields(j, categoryListFields());
 }
 
 Json VekDeviceCategoryList::toJson() const
 {
-    Json j;
-    j["categories"] = records::toJsonList(categories);
-    return j;
+    return records::writeFields(*this, categoryListFields());
 }
 
 VekDeviceCategoryList VekDeviceCategoryList::getFromJsonAsset(const AssetStore& assets, const std::string& path)

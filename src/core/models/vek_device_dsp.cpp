@@ -1,28 +1,41 @@
 #include "models/vek_device_dsp.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 
 namespace vek {
+
+namespace {
+
+// The keys after the catalogue entry's "name", "deviceId" and "type".
+const records::Fields<VekDeviceDsp>& descriptionFields()
+{
+    static const records::Fields<VekDeviceDsp> fields{
+        records::field("inputs", &VekDeviceDsp::inputs),
+        records::field("slotAvailableBands", &VekDeviceDsp::slotAvailableBands),
+        records::field("slots", &VekDeviceDsp::slots),
+        records::field("outputs", &VekDeviceDsp::outputs),
+        records::field("extras", &VekDeviceDsp::extras),
+        records::field("info", &VekDeviceDsp::info),
+        records::field("cfgversion", &VekDeviceDsp::cfgversion),
+        records::field("nfconboard", &VekDeviceDsp::nfconboard),
+        records::field("link2manual", &VekDeviceDsp::link2manual),
+        records::field("jumpNfcAck", &VekDeviceDsp::jumpNfcAck),
+        records::field("supportDAB", &VekDeviceDsp::supportDAB),
+        records::field("dsqCfgAddress", &VekDeviceDsp::dsqCfgAddress),
+        records::field("supportUBflags", &VekDeviceDsp::supportUBflags),
+        records::field("freqOffset", &VekDeviceDsp::freqOffset),
+        records::field("newLib", &VekDeviceDsp::newLib),
+    };
+    return fields;
+}
+
+}  // namespace
 
 VekDeviceDsp VekDeviceDsp::fromJson(const Json& j)
 {
     VekDeviceDsp d;
     static_cast<VekDevice&>(d) = VekDevice::fromJson(j);
-    d.inputs = records::reqRecordList<Input>(j, "inputs");
-    d.slotAvailableBands = json::reqIntList(j, "slotAvailableBands");
-    d.slots = records::reqRecordList<Slot>(j, "slots");
-    d.outputs = records::reqRecordList<Output>(j, "outputs");
-    d.extras = records::reqRecord<Extras>(j, "extras");
-    d.info = records::reqRecord<Info>(j, "info");
-    d.cfgversion = json::reqString(j, "cfgversion");
-    d.nfconboard = json::reqBool(j, "nfconboard");
-    d.link2manual = json::reqString(j, "link2manual");
-    d.jumpNfcAck = json::reqBool(j, "jumpNfcAck");
-    d.supportDAB = json::reqBool(j, "supportDAB");
-    d.dsqCfgAddress = json::optString(j, "dsqCfgAddress");
-    d.supportUBflags = json::optBool(j, "supportUBflags");
-    d.freqOffset = json::optInt(j, "freqOffset");
-    d.newLib = records::reqRecord<Newlib>(j, "newLib");
+    records::readFields(j, d, descriptionFields());
     return d;
 }
 
@@ -38,21 +51,7 @@ bool VekDeviceDsp::operator==(const VekDeviceDsp& o) const
 Json VekDeviceDsp::toJson() const
 {
     Json j = VekDevice::toJson();
-    j["inputs"] = records::toJsonList(inputs);
-    j["slotAvailableBands"] = slotAvailableBands;
-    j["slots"] = records::toJsonList(slots);
-    j["outputs"] = records::toJsonList(outputs);
-    j["extras"] = extras.toJson();
-    j["info"] = info.toJson();
-    j["cfgversion"] = cfgversion;
-    j["nfconboard"] = nfconboard;
-    j["link2manual"] = link2manual;
-    j["jumpNfcAck"] = jumpNfcAck;
-    j["supportDAB"] = supportDAB;
-    j["dsqCfgAddress"] = json::orNull(dsqCfgAddress);
-    j["supportUBflags"] = json::orNull(supportUBflags);
-    j["freqOffset"] = json::orNull(freqOffset);
-    j["newLib"] = newLib.toJson();
+    records::writeFields(j, *this, descriptionFields());
     return j;
 }
 

@@ -1,6 +1,6 @@
 #include "plans/channel_plans.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 #include "log/debug_console.h"
 
 #include <algorithm>
@@ -60,41 +60,77 @@ void checkNumbering(const Plan& p)
              "from uhf.lower - 1 to " + std::to_string(kLastChannelIndex) + ", the last index an image byte holds");
 }
 
+const records::Fields<BandPlan>& bandFields()
+{
+    static const records::Fields<BandPlan> fields{
+        records::field("floor", &BandPlan::floor),       records::field("freqStart", &BandPlan::freqStart),
+        records::field("freqStep", &BandPlan::freqStep), records::field("lower", &BandPlan::lower),
+        records::field("prefix", &BandPlan::prefix),     records::field("upper", &BandPlan::upper),
+    };
+    return fields;
+}
+
+const records::Fields<dabPlan>& dabFields()
+{
+    static const records::Fields<dabPlan> fields{
+        records::field("index", &dabPlan::index),
+        records::field("values", &dabPlan::values),
+    };
+    return fields;
+}
+
+const records::Fields<ltePlan>& lteFields()
+{
+    static const records::Fields<ltePlan> fields{
+        records::field("index4G", &ltePlan::index4G),
+        records::field("index5G", &ltePlan::index5G),
+    };
+    return fields;
+}
+
+const records::Fields<Plan>& planFields()
+{
+    static const records::Fields<Plan> fields{
+        records::field("id", &Plan::id),   records::field("name", &Plan::name), records::field("dab", &Plan::dab),
+        records::field("uhf", &Plan::uhf), records::field("vhf", &Plan::vhf),   records::field("lte", &Plan::lte),
+    };
+    return fields;
+}
+
+// Each plan is decoded as it stands, without first checking that it is an
+// object: a plan of another JSON type fails on its first key.
+std::vector<Plan> readPlans(const Json& obj, const char* key)
+{
+    return json::list<Plan>(obj, key, [](const Json& e) { return Plan::fromJson(e); });
+}
+
+const records::Fields<Channel_Plans>& tableFields()
+{
+    static const records::Fields<Channel_Plans> fields{
+        records::custom("plans", &Channel_Plans::plans, readPlans),
+    };
+    return fields;
+}
+
 }  // namespace
 
 // ---- BandPlan ----
 
 BandPlan BandPlan::fromJson(const Json& j)
 {
-    BandPlan p;
-    p.floor = json::reqInt(j, "floor");
-    p.freqStart = json::reqNumber(j, "freqStart");
-    p.freqStep = json::reqInt(j, "freqStep");
-    p.lower = json::reqInt(j, "lower");
-    p.prefix = json::reqString(j, "prefix");
-    p.upper = json::reqInt(j, "upper");
-    return p;
+    return records::readFields(j, bandFields());
 }
 
 Json BandPlan::toJson() const
 {
-    Json j = Json::object();
-    j["floor"] = floor;
-    j["freqStart"] = freqStart;
-    j["freqStep"] = freqStep;
-    j["lower"] = lower;
-    j["prefix"] = prefix;
-    j["upper"] = upper;
-    return j;
+    return records::writeFields(*this, bandFields());
 }
 
 // ---- dabPlan ----
 
 dabPlan dabPlan::fromJson(const Json& j)
 {
-    dabPlan p;
-    p.index = json::reqInt(j, "index");
-    p.values = json::reqNumberList(j, "values");
+    dabPlan p = records::readFields(j, dabFields());
     // Every user of the DAB entry reads both band edges; a plan without them
     // would make each of those reads go past the list.
     if (p.values.size() < 2)
@@ -105,10 +141,7 @@ dabPlan dabPlan::fromJson(const Json& j)
 
 Json dabPlan::toJson() const
 {
-    Json j = Json::object();
-    j["index"] = index;
-    j["values"] = values;
-    return j;
+    return records::writeFields(*this, dabFields());
 }
 
 double dabPlan::width() const
@@ -122,45 +155,26 @@ double dabPlan::width() const
 
 ltePlan ltePlan::fromJson(const Json& j)
 {
-    ltePlan p;
-    p.index4G = json::reqInt(j, "index4G");
-    p.index5G = json::reqInt(j, "index5G");
-    return p;
+    return records::readFields(j, lteFields());
 }
 
 Json ltePlan::toJson() const
 {
-    Json j = Json::object();
-    j["index4G"] = index4G;
-    j["index5G"] = index5G;
-    return j;
+    return records::writeFields(*this, lteFields());
 }
 
 // ---- Plan ----
 
 Plan Plan::fromJson(const Json& j)
 {
-    Plan p;
-    p.id = json::reqInt(j, "id");
-    p.name = json::reqString(j, "name");
-    p.dab = records::reqRecord<dabPlan>(j, "dab");
-    p.uhf = records::reqRecord<BandPlan>(j, "uhf");
-    p.vhf = records::reqRecord<BandPlan>(j, "vhf");
-    p.lte = records::reqRecord<ltePlan>(j, "lte");
+    Plan p = records::readFields(j, planFields());
     checkNumbering(p);
     return p;
 }
 
 Json Plan::toJson() const
 {
-    Json j = Json::object();
-    j["id"] = id;
-    j["name"] = name;
-    j["dab"] = dab.toJson();
-    j["uhf"] = uhf.toJson();
-    j["vhf"] = vhf.toJson();
-    j["lte"] = lte.toJson();
-    return j;
+    return records::writeFields(*this, planFields());
 }
 
 int Plan::getLteIndex(const std::string& option) const
@@ -189,16 +203,12 @@ std::vector<LookUpTableElement> Plan::buildLookUpTable() const
 
 Channel_Plans Channel_Plans::fromJson(const Json& j)
 {
-    Channel_Plans t;
-    t.plans = json::list<Plan>(j, "plans", [](const Json& e) { return Plan::fromJson(e); });
-    return t;
+    return records::readFields(j, tableFields());
 }
 
 Json Channel_Plans::toJson() const
 {
-    Json j = Json::object();
-    j["plans"] = records::toJsonList(plans);
-    return j;
+    return records::writeFields(*this, tableFields());
 }
 
 Channel_Plans Channel_Plans::getFromJsonAsset(const AssetStore& assets)

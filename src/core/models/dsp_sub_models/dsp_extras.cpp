@@ -1,211 +1,168 @@
 #include "models/dsp_sub_models/dsp_extras.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 
 namespace vek {
-
-RemoteDC RemoteDC::fromJson(const Json& j)
-{
-    RemoteDC r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.availables = json::reqIntList(j, "availables");
-    r.value = json::reqInt(j, "value");
-    return r;
-}
-
-Json RemoteDC::toJson() const
-{
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["availables"] = availables;
-    j["value"] = value;
-    return j;
-}
-
 namespace {
 
-// FastAGC and Monitor share their keys.
+// FastAGC, Monitor and AutoTuning share their keys (the value is a switch or
+// a position).
 template <typename R>
-R readSwitch(const Json& j)
+const records::Fields<R>& switchFields()
 {
-    R r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.value = json::reqBool(j, "value");
-    return r;
+    static const records::Fields<R> fields{
+        records::field("support", &R::support),
+        records::field("userChange", &R::userChange),
+        records::field("value", &R::value),
+    };
+    return fields;
 }
 
-template <typename R>
-Json writeSwitch(const R& r)
+const records::Fields<ExtrasLte>& lteFields()
 {
-    Json j;
-    j["support"] = r.support;
-    j["userChange"] = r.userChange;
-    j["value"] = r.value;
-    return j;
+    static const records::Fields<ExtrasLte> fields{
+        records::field("support", &ExtrasLte::support),     records::field("userChange", &ExtrasLte::userChange),
+        records::field("singleSet", &ExtrasLte::singleSet), records::field("availables", &ExtrasLte::availables),
+        records::field("takefrom", &ExtrasLte::takefrom),
+    };
+    return fields;
 }
 
-// Plans and Fir share their keys.
+// RemoteDC, Plans and Fir share their keys (the offered values are volts or
+// names).
 template <typename R>
-R readChoice(const Json& j)
+const records::Fields<R>& choiceFields()
 {
-    R r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.availables = json::reqStringList(j, "availables");
-    r.value = json::reqInt(j, "value");
-    return r;
+    static const records::Fields<R> fields{
+        records::field("support", &R::support),
+        records::field("userChange", &R::userChange),
+        records::field("availables", &R::availables),
+        records::field("value", &R::value),
+    };
+    return fields;
 }
 
-template <typename R>
-Json writeChoice(const R& r)
+const records::Fields<ExtrasThreshold>& thresholdFields()
 {
-    Json j;
-    j["support"] = r.support;
-    j["userChange"] = r.userChange;
-    j["availables"] = r.availables;
-    j["value"] = r.value;
-    return j;
+    // "step" is only ever read from a description; the written form leaves it out.
+    static const records::Fields<ExtrasThreshold> fields{
+        records::field("support", &ExtrasThreshold::support),
+        records::field("userChange", &ExtrasThreshold::userChange),
+        records::field("singleSet", &ExtrasThreshold::singleSet),
+        records::field("min", &ExtrasThreshold::min),
+        records::field("max", &ExtrasThreshold::max),
+        records::field("value", &ExtrasThreshold::value),
+        records::field("step", &ExtrasThreshold::step).readOnly(),
+    };
+    return fields;
+}
+
+const records::Fields<Extras>& extrasFields()
+{
+    static const records::Fields<Extras> fields{
+        records::field("name", &Extras::name),
+        records::field("remoteDC", &Extras::remoteDC),
+        records::field("fastagc", &Extras::fastagc),
+        records::field("monitor", &Extras::monitor),
+        records::field("autotuning", &Extras::autotuning),
+        records::field("lte", &Extras::lte),
+        records::field("plans", &Extras::plans),
+        records::field("fir", &Extras::fir),
+        records::field("threshold", &Extras::threshold),
+    };
+    return fields;
 }
 
 }  // namespace
 
+RemoteDC RemoteDC::fromJson(const Json& j)
+{
+    return records::readFields(j, choiceFields<RemoteDC>());
+}
+
+Json RemoteDC::toJson() const
+{
+    return records::writeFields(*this, choiceFields<RemoteDC>());
+}
+
 FastAGC FastAGC::fromJson(const Json& j)
 {
-    return readSwitch<FastAGC>(j);
+    return records::readFields(j, switchFields<FastAGC>());
 }
 
 Json FastAGC::toJson() const
 {
-    return writeSwitch(*this);
+    return records::writeFields(*this, switchFields<FastAGC>());
 }
 
 Monitor Monitor::fromJson(const Json& j)
 {
-    return readSwitch<Monitor>(j);
+    return records::readFields(j, switchFields<Monitor>());
 }
 
 Json Monitor::toJson() const
 {
-    return writeSwitch(*this);
+    return records::writeFields(*this, switchFields<Monitor>());
 }
 
 AutoTuning AutoTuning::fromJson(const Json& j)
 {
-    AutoTuning r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, switchFields<AutoTuning>());
 }
 
 Json AutoTuning::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, switchFields<AutoTuning>());
 }
 
 ExtrasLte ExtrasLte::fromJson(const Json& j)
 {
-    ExtrasLte r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.singleSet = json::reqBool(j, "singleSet");
-    r.availables = json::reqStringList(j, "availables");
-    r.takefrom = json::reqInt(j, "takefrom");
-    return r;
+    return records::readFields(j, lteFields());
 }
 
 Json ExtrasLte::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["singleSet"] = singleSet;
-    j["availables"] = availables;
-    j["takefrom"] = takefrom;
-    return j;
+    return records::writeFields(*this, lteFields());
 }
 
 Plans Plans::fromJson(const Json& j)
 {
-    return readChoice<Plans>(j);
+    return records::readFields(j, choiceFields<Plans>());
 }
 
 Json Plans::toJson() const
 {
-    return writeChoice(*this);
+    return records::writeFields(*this, choiceFields<Plans>());
 }
 
 Fir Fir::fromJson(const Json& j)
 {
-    return readChoice<Fir>(j);
+    return records::readFields(j, choiceFields<Fir>());
 }
 
 Json Fir::toJson() const
 {
-    return writeChoice(*this);
+    return records::writeFields(*this, choiceFields<Fir>());
 }
 
 ExtrasThreshold ExtrasThreshold::fromJson(const Json& j)
 {
-    ExtrasThreshold r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.singleSet = json::reqBool(j, "singleSet");
-    r.min = json::reqInt(j, "min");
-    r.max = json::reqInt(j, "max");
-    r.value = json::reqInt(j, "value");
-    r.step = json::optInt(j, "step");
-    return r;
+    return records::readFields(j, thresholdFields());
 }
 
 Json ExtrasThreshold::toJson() const
 {
-    // "step" is only ever read from a description; the written form leaves it out.
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["singleSet"] = singleSet;
-    j["min"] = min;
-    j["max"] = max;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, thresholdFields());
 }
 
 Extras Extras::fromJson(const Json& j)
 {
-    Extras r;
-    r.name = json::reqString(j, "name");
-    r.remoteDC = records::reqRecord<RemoteDC>(j, "remoteDC");
-    r.fastagc = records::reqRecord<FastAGC>(j, "fastagc");
-    r.monitor = records::reqRecord<Monitor>(j, "monitor");
-    r.autotuning = records::reqRecord<AutoTuning>(j, "autotuning");
-    r.lte = records::reqRecord<ExtrasLte>(j, "lte");
-    r.plans = records::reqRecord<Plans>(j, "plans");
-    r.fir = records::reqRecord<Fir>(j, "fir");
-    r.threshold = records::reqRecord<ExtrasThreshold>(j, "threshold");
-    return r;
+    return records::readFields(j, extrasFields());
 }
 
 Json Extras::toJson() const
 {
-    Json j;
-    j["name"] = name;
-    j["remoteDC"] = remoteDC.toJson();
-    j["fastagc"] = fastagc.toJson();
-    j["monitor"] = monitor.toJson();
-    j["autotuning"] = autotuning.toJson();
-    j["lte"] = lte.toJson();
-    j["plans"] = plans.toJson();
-    j["fir"] = fir.toJson();
-    j["threshold"] = threshold.toJson();
-    return j;
+    return records::writeFields(*this, extrasFields());
 }
 
 Extras Extras::from(const Extras& other)

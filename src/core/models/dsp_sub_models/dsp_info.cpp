@@ -1,33 +1,31 @@
 #include "models/dsp_sub_models/dsp_info.h"
 
-#include "json/json_helper.h"
+#include "json/record_fields.h"
 
 namespace vek {
+namespace {
+
+const records::Fields<Info>& infoFields()
+{
+    static const records::Fields<Info> fields{
+        records::field("name", &Info::name),       records::field("hw", &Info::hw),
+        records::field("fw", &Info::fw),           records::field("serial", &Info::serial),
+        records::field("barcode", &Info::barcode), records::field("psw_gbl", &Info::psw_gbl),
+        records::field("psw_usr", &Info::psw_usr),
+    };
+    return fields;
+}
+
+}  // namespace
 
 Info Info::fromJson(const Json& j)
 {
-    Info r;
-    r.name = json::reqString(j, "name");
-    r.hw = json::reqInt(j, "hw");
-    r.fw = json::reqInt(j, "fw");
-    r.serial = json::reqInt(j, "serial");
-    r.barcode = json::reqString(j, "barcode");
-    r.psw_gbl = json::reqInt(j, "psw_gbl");
-    r.psw_usr = json::reqInt(j, "psw_usr");
-    return r;
+    return records::readFields(j, infoFields());
 }
 
 Json Info::toJson() const
 {
-    Json j;
-    j["name"] = name;
-    j["hw"] = hw;
-    j["fw"] = fw;
-    j["serial"] = serial;
-    j["barcode"] = barcode;
-    j["psw_gbl"] = psw_gbl;
-    j["psw_usr"] = psw_usr;
-    return j;
+    return records::writeFields(*this, infoFields());
 }
 
 }  // namespace vek

@@ -1,12 +1,74 @@
 #include "models/dsp_sub_models/dsp_input.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 
 namespace vek {
 namespace {
 
 constexpr std::array<const char*, 6> kInputTypeNames{"UNDEFINED", "VHF", "UHF", "VHFUHF", "BAND", "SAT"};
 constexpr std::array<const char*, 5> kInputAttenuationTypeNames{"ONOFF", "ATTEN", "AMPLIF", "LEVEL", "VALUES4"};
+
+// Lte and Dc share their keys (the value is a position or a switch).
+template <typename R>
+const records::Fields<R>& switchFields()
+{
+    static const records::Fields<R> fields{
+        records::field("support", &R::support),
+        records::field("userChange", &R::userChange),
+        records::field("value", &R::value),
+    };
+    return fields;
+}
+
+const records::Fields<Threshold>& thresholdFields()
+{
+    static const records::Fields<Threshold> fields{
+        records::field("support", &Threshold::support), records::field("userChange", &Threshold::userChange),
+        records::field("min", &Threshold::min),         records::field("max", &Threshold::max),
+        records::field("value", &Threshold::value),
+    };
+    return fields;
+}
+
+const records::Fields<InputAttenuation>& attenuationFields()
+{
+    static const records::Fields<InputAttenuation> fields{
+        records::field("support", &InputAttenuation::support),
+        records::field("userChange", &InputAttenuation::userChange),
+        records::field("type", &InputAttenuation::type, kInputAttenuationTypeNames, "InputAttenuationType"),
+        records::field("min", &InputAttenuation::min),
+        records::field("max", &InputAttenuation::max),
+        records::field("step", &InputAttenuation::step),
+        records::field("floor", &InputAttenuation::floor),
+        records::field("value", &InputAttenuation::value),
+    };
+    return fields;
+}
+
+const records::Fields<SwitchDab>& switchDabFields()
+{
+    static const records::Fields<SwitchDab> fields{
+        records::field("support", &SwitchDab::support),
+        records::field("value", &SwitchDab::value),
+    };
+    return fields;
+}
+
+const records::Fields<Input>& inputFields()
+{
+    static const records::Fields<Input> fields{
+        records::field("id", &Input::id),
+        records::field("name", &Input::name),
+        records::field("type", &Input::type, kInputTypeNames, "InputType"),
+        records::field("support", &Input::support),
+        records::field("lte", &Input::lte),
+        records::field("thres", &Input::thres),
+        records::field("att", &Input::att),
+        records::field("dc", &Input::dc),
+        records::field("switchdab", &Input::switchdab),
+    };
+    return fields;
+}
 
 }  // namespace
 
@@ -44,136 +106,64 @@ InputAttenuationType inputAttenuationTypeFromJson(const std::string& text)
 
 Lte Lte::fromJson(const Json& j)
 {
-    Lte r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, switchFields<Lte>());
 }
 
 Json Lte::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, switchFields<Lte>());
 }
 
 Threshold Threshold::fromJson(const Json& j)
 {
-    Threshold r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.min = json::reqInt(j, "min");
-    r.max = json::reqInt(j, "max");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, thresholdFields());
 }
 
 Json Threshold::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["min"] = min;
-    j["max"] = max;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, thresholdFields());
 }
 
 InputAttenuation InputAttenuation::fromJson(const Json& j)
 {
-    InputAttenuation r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.type = records::reqEnum<InputAttenuationType>(j, "type", inputAttenuationTypeFromJson);
-    r.min = json::reqInt(j, "min");
-    r.max = json::reqInt(j, "max");
-    r.step = json::reqInt(j, "step");
-    r.floor = json::reqInt(j, "floor");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, attenuationFields());
 }
 
 Json InputAttenuation::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["type"] = jsonName(type);
-    j["min"] = min;
-    j["max"] = max;
-    j["step"] = step;
-    j["floor"] = floor;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, attenuationFields());
 }
 
 Dc Dc::fromJson(const Json& j)
 {
-    Dc r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.value = json::reqBool(j, "value");
-    return r;
+    return records::readFields(j, switchFields<Dc>());
 }
 
 Json Dc::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, switchFields<Dc>());
 }
 
 SwitchDab SwitchDab::fromJson(const Json& j)
 {
-    SwitchDab r;
-    r.support = json::reqBool(j, "support");
-    r.value = json::reqBool(j, "value");
-    return r;
+    return records::readFields(j, switchDabFields());
 }
 
 Json SwitchDab::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, switchDabFields());
 }
 
 // ---- the input ----
 
 Input Input::fromJson(const Json& j)
 {
-    Input r;
-    r.id = json::reqInt(j, "id");
-    r.name = json::reqString(j, "name");
-    r.type = records::reqEnum<InputType>(j, "type", inputTypeFromJson);
-    r.support = json::reqBool(j, "support");
-    r.lte = records::reqRecord<Lte>(j, "lte");
-    r.thres = records::reqRecord<Threshold>(j, "thres");
-    r.att = records::reqRecord<InputAttenuation>(j, "att");
-    r.dc = records::reqRecord<Dc>(j, "dc");
-    r.switchdab = records::optRecord<SwitchDab>(j, "switchdab");
-    return r;
+    return records::readFields(j, inputFields());
 }
 
 Json Input::toJson() const
 {
-    Json j;
-    j["id"] = id;
-    j["name"] = name;
-    j["type"] = jsonName(type);
-    j["support"] = support;
-    j["lte"] = lte.toJson();
-    j["thres"] = thres.toJson();
-    j["att"] = att.toJson();
-    j["dc"] = dc.toJson();
-    j["switchdab"] = switchdab ? switchdab->toJson() : Json(nullptr);
-    return j;
+    return records::writeFields(*this, inputFields());
 }
 
 Input Input::from(const Input& other)

@@ -1,29 +1,36 @@
 #include "models/dsp_sub_models/dsp_newlib.h"
 
-#include "json/json_helper.h"
+#include "json/record_fields.h"
 
 namespace vek {
+namespace {
+
+// The written form puts "support" last and has never carried the DAB input
+// position.
+const records::Fields<Newlib>& newlibFields()
+{
+    static const records::Fields<Newlib> fields{
+        records::field("hwmin", &Newlib::hwmin),
+        records::field("fwmin", &Newlib::fwmin),
+        records::field("slotdab", &Newlib::slotdab),
+        records::field("support", &Newlib::support),
+        records::field("inWithDab", &Newlib::inWithDab).readOnly(),
+    };
+    return fields;
+}
+
+}  // namespace
 
 Newlib Newlib::fromJson(const Json& j)
 {
-    Newlib r;
-    r.support = json::reqBool(j, "support");
-    r.hwmin = json::reqInt(j, "hwmin");
-    r.fwmin = json::reqInt(j, "fwmin");
-    r.slotdab = json::reqIntList(j, "slotdab");
-    r.inWithDab = json::reqInt(j, "inWithDab");
-    return r;
+    // A description lists "support" first; it is the first key checked.
+    json::reqBool(j, "support");
+    return records::readFields(j, newlibFields());
 }
 
 Json Newlib::toJson() const
 {
-    // The written form has never carried the DAB input position.
-    Json j;
-    j["hwmin"] = hwmin;
-    j["fwmin"] = fwmin;
-    j["slotdab"] = slotdab;
-    j["support"] = support;
-    return j;
+    return records::writeFields(*this, newlibFields());
 }
 
 }  // namespace vek

@@ -1,11 +1,46 @@
 #include "models/dsp_sub_models/dsp_output.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 
 namespace vek {
 namespace {
 
 constexpr std::array<const char*, 4> kOutputAttenuationTypeNames{"ONOFF", "ATTEN", "AMPLIF", "LEVEL"};
+
+const records::Fields<OutputAttenuation>& attenuationFields()
+{
+    static const records::Fields<OutputAttenuation> fields{
+        records::field("support", &OutputAttenuation::support),
+        records::field("userChange", &OutputAttenuation::userChange),
+        records::field("type", &OutputAttenuation::type, kOutputAttenuationTypeNames, "OutputAttenuationType"),
+        records::field("min", &OutputAttenuation::min),
+        records::field("max", &OutputAttenuation::max),
+        records::field("step", &OutputAttenuation::step),
+        records::field("floor", &OutputAttenuation::floor),
+        records::field("value", &OutputAttenuation::value),
+    };
+    return fields;
+}
+
+const records::Fields<OutputStep>& stepFields()
+{
+    static const records::Fields<OutputStep> fields{
+        records::field("support", &OutputStep::support), records::field("userChange", &OutputStep::userChange),
+        records::field("min", &OutputStep::min),         records::field("max", &OutputStep::max),
+        records::field("step", &OutputStep::step),       records::field("value", &OutputStep::value),
+    };
+    return fields;
+}
+
+const records::Fields<Output>& outputFields()
+{
+    static const records::Fields<Output> fields{
+        records::field("id", &Output::id),         records::field("name", &Output::name),
+        records::field("att", &Output::att),       records::field("slope", &Output::slope),
+        records::field("attvhf", &Output::attvhf),
+    };
+    return fields;
+}
 
 }  // namespace
 
@@ -26,76 +61,32 @@ OutputAttenuationType outputAttenuationTypeFromJson(const std::string& text)
 
 OutputAttenuation OutputAttenuation::fromJson(const Json& j)
 {
-    OutputAttenuation r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.type = records::reqEnum<OutputAttenuationType>(j, "type", outputAttenuationTypeFromJson);
-    r.min = json::reqInt(j, "min");
-    r.max = json::reqInt(j, "max");
-    r.step = json::reqInt(j, "step");
-    r.floor = json::reqInt(j, "floor");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, attenuationFields());
 }
 
 Json OutputAttenuation::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["type"] = jsonName(type);
-    j["min"] = min;
-    j["max"] = max;
-    j["step"] = step;
-    j["floor"] = floor;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, attenuationFields());
 }
 
 OutputStep OutputStep::fromJson(const Json& j)
 {
-    OutputStep r;
-    r.support = json::reqBool(j, "support");
-    r.userChange = json::reqBool(j, "userChange");
-    r.min = json::reqInt(j, "min");
-    r.max = json::reqInt(j, "max");
-    r.step = json::reqInt(j, "step");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, stepFields());
 }
 
 Json OutputStep::toJson() const
 {
-    Json j;
-    j["support"] = support;
-    j["userChange"] = userChange;
-    j["min"] = min;
-    j["max"] = max;
-    j["step"] = step;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, stepFields());
 }
 
 Output Output::fromJson(const Json& j)
 {
-    Output r;
-    r.id = json::reqInt(j, "id");
-    r.name = json::reqString(j, "name");
-    r.att = records::reqRecord<OutputAttenuation>(j, "att");
-    r.slope = records::reqRecord<OutputStep>(j, "slope");
-    r.attvhf = records::reqRecord<OutputStep>(j, "attvhf");
-    return r;
+    return records::readFields(j, outputFields());
 }
 
 Json Output::toJson() const
 {
-    Json j;
-    j["id"] = id;
-    j["name"] = name;
-    j["att"] = att.toJson();
-    j["slope"] = slope.toJson();
-    j["attvhf"] = attvhf.toJson();
-    return j;
+    return records::writeFields(*this, outputFields());
 }
 
 Output Output::from(const Output& other)

@@ -1,74 +1,77 @@
 #include "models/dsp_sub_models/dsp_slot.h"
 
-#include "json/record_json.h"
+#include "json/record_fields.h"
 
 namespace vek {
 
+namespace {
+
+const records::Fields<Item>& itemFields()
+{
+    static const records::Fields<Item> fields{
+        records::field("min", &Item::min),
+        records::field("max", &Item::max),
+        records::field("zero", &Item::zero),
+        records::field("value", &Item::value),
+    };
+    return fields;
+}
+
+const records::Fields<Flags>& flagsFields()
+{
+    static const records::Fields<Flags> fields{
+        records::field("bwshift", &Flags::bwshift),
+        records::field("fshift", &Flags::fshift),
+        records::field("levshift", &Flags::levshift),
+    };
+    return fields;
+}
+
+const records::Fields<Slot>& slotFields()
+{
+    static const records::Fields<Slot> fields{
+        records::field("id", &Slot::id),
+        records::field("enable", &Slot::enable),
+        records::field("inNum", &Slot::inNum),
+        records::field("inIndex", &Slot::inIndex),
+        records::field("outIndex", &Slot::outIndex),
+        records::field("bandIndex", &Slot::bandIndex),
+        records::field("overlap", &Slot::overlap),
+        records::field("flags", &Slot::flags),
+    };
+    return fields;
+}
+
+}  // namespace
+
 Item Item::fromJson(const Json& j)
 {
-    Item r;
-    r.min = json::reqInt(j, "min");
-    r.max = json::reqInt(j, "max");
-    r.zero = json::reqInt(j, "zero");
-    r.value = json::reqInt(j, "value");
-    return r;
+    return records::readFields(j, itemFields());
 }
 
 Json Item::toJson() const
 {
-    Json j;
-    j["min"] = min;
-    j["max"] = max;
-    j["zero"] = zero;
-    j["value"] = value;
-    return j;
+    return records::writeFields(*this, itemFields());
 }
 
 Flags Flags::fromJson(const Json& j)
 {
-    Flags r;
-    r.bwshift = records::reqRecord<Item>(j, "bwshift");
-    r.fshift = records::reqRecord<Item>(j, "fshift");
-    r.levshift = records::reqRecord<Item>(j, "levshift");
-    return r;
+    return records::readFields(j, flagsFields());
 }
 
 Json Flags::toJson() const
 {
-    Json j;
-    j["bwshift"] = bwshift.toJson();
-    j["fshift"] = fshift.toJson();
-    j["levshift"] = levshift.toJson();
-    return j;
+    return records::writeFields(*this, flagsFields());
 }
 
 Slot Slot::fromJson(const Json& j)
 {
-    Slot r;
-    r.id = json::reqInt(j, "id");
-    r.enable = json::reqBool(j, "enable");
-    r.inNum = json::reqInt(j, "inNum");
-    r.inIndex = json::reqInt(j, "inIndex");
-    r.outIndex = json::reqInt(j, "outIndex");
-    r.bandIndex = json::reqInt(j, "bandIndex");
-    r.overlap = json::optBool(j, "overlap");
-    if (auto flags = records::optRecord<Flags>(j, "flags"))
-        r.flags = std::make_shared<Flags>(*flags);
-    return r;
+    return records::readFields(j, slotFields());
 }
 
 Json Slot::toJson() const
 {
-    Json j;
-    j["id"] = id;
-    j["enable"] = enable;
-    j["inNum"] = inNum;
-    j["inIndex"] = inIndex;
-    j["outIndex"] = outIndex;
-    j["bandIndex"] = bandIndex;
-    j["overlap"] = json::orNull(overlap);
-    j["flags"] = flags ? flags->toJson() : Json(nullptr);
-    return j;
+    return records::writeFields(*this, slotFields());
 }
 
 Slot Slot::from(const Slot& other)
