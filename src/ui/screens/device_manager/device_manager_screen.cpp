@@ -17,6 +17,7 @@
 #include "screens/device_manager/device_manager_prompts.h"
 #include "screens/device_manager/device_manager_title_row.h"
 #include "screens/device_manager/device_operation_prompts.h"
+#include "screens/device_manager/firmware_mismatch_words.h"
 #include "screens/device_manager/usb_progress_panel.h"
 #include "screens/plan_filters/plan_filters_dialog.h"
 #include "settings/device_dsp_manager.h"
@@ -275,7 +276,7 @@ void DeviceManagerScreen::build(const DeviceManagerState& state)
         showMessage(&unknownDeviceText);
     } else if (const auto* wrong = state.as<DeviceManagerStateWrongDevice>()) {
         nfcButtonVisible_ = false;
-        deps_.prompts->showToast(q(wrong->message), Severity::failure);
+        deps_.prompts->showToast(q(firmwareMismatchWords(wrong->mismatch, t())), Severity::failure);
         logNewLib("You read a device with fw rel (" + std::to_string(wrong->fw) + ") not supported for new lib (" +
                       std::to_string(wrong->fwMin) + ")",
                   kLogTag);
