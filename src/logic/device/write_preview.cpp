@@ -1,6 +1,5 @@
 #include "device/write_preview.h"
 
-#include "i18n/locale_settings.h"
 #include "settings/display_texts.h"
 #include "settings/slot_tile_summary.h"
 
@@ -11,20 +10,10 @@ namespace vek {
 
 namespace {
 
-// The value text of a filter that is not in use.
-constexpr const char* kUnused = "--";
-
-std::string onOff(bool on)
+// The value of a filter's field while the filter is not in use.
+PreviewValue unused()
 {
-    return on ? "ON" : "OFF";
-}
-
-// "ATTEN: " -> "ATTEN"
-std::string label(std::string text)
-{
-    while (!text.empty() && (text.back() == ' ' || text.back() == ':'))
-        text.pop_back();
-    return text;
+    return PreviewValue::of("--");
 }
 
 std::string optionText(const std::vector<std::string>& options, int position)
@@ -40,15 +29,49 @@ std::string voltageText(const std::vector<int>& volts, int position)
                : "?";
 }
 
+// A switch-like attenuation at either end is a switch (ON at its minimum,
+// OFF at its maximum); any other value is the tiles' text for it.
+template <typename Attenuation>
+PreviewValue attenuationValue(const Attenuation& att, bool switchLike)
+{
+    if (switchLike && (att.value == att.max || att.value == att.min))
+        return PreviewValue::onOff(att.value != att.max);
+    return PreviewValue::of(attenuationVisualValue(att));
+}
+
+PreviewSetting attenuationSetting(InputAttenuationType type)
+{
+    switch (type) {
+        case InputAttenuationType::ATTEN:
+            return PreviewSetting::Attenuation;
+        case InputAttenuationType::LEVEL:
+            return PreviewSetting::Level;
+        default:
+            return PreviewSetting::Amplification;
+    }
+}
+
+PreviewSetting attenuationSetting(OutputAttenuationType type)
+{
+    switch (type) {
+        case OutputAttenuationType::ATTEN:
+            return PreviewSetting::Attenuation;
+        case OutputAttenuationType::LEVEL:
+            return PreviewSetting::Level;
+        default:
+            return PreviewSetting::Amplification;
+    }
+}
+
 class ChangeList {
 public:
     explicit ChangeList(std::vector<SettingChange>& changes) : changes_(changes) {}
 
-    void compare(const std::string& section, const std::string& setting, const std::string& before,
-                 const std::string& after)
+    void compare(PreviewSection section, const std::string& which, PreviewSetting setting, const PreviewValue& before,
+                 const PreviewValue& after)
     {
         if (before != after)
-            changes_.push_back(SettingChange{section, setting, before, after});
+            changes_.push_back(SettingChange{section, which, setting, before, after});
     }
 
 private:
@@ -63,13 +86,13 @@ std::optional<SettingChange> deviceWideLte(const VekDeviceDsp& before, const Vek
         return std::nullopt;
     std::optional<SettingChange> row;
     for (std::size_t i = 0; i < after.inputs.size(); ++i) {
-        const std::string a = optionText(before.extras.lte.availables, before.inputs[i].lte.value);
-        const std::string b = optionText(after.extras.lte.availables, after.inputs[i].lte.value);
+        const PreviewValue a = PreviewValue::of(optionText(before.extras.lte.availables, before.inputs[i].lte.value));
+        const PreviewValue b = PreviewValue::of(optionText(after.extras.lte.availables, after.inputs[i].lte.value));
         if (a == b)
             continue;
         if (row && (row->before != a || row->after != b))
             return std::nullopt;  // inputs changed differently: each says its own
-        row = SettingChange{t().extras(), "LTE", a, b};
+        row = SettingChange{PreviewSection::Extras, {}, PreviewSetting::Lte, a, b};
     }
     return row;
 }
@@ -77,84 +100,97 @@ std::optional<SettingChange> deviceWideLte(const VekDeviceDsp& before, const Vek
 void compareInput(ChangeList& list, const Input& a, const Input& b, const VekDeviceDsp& da, const VekDeviceDsp& db,
                   bool withLte)
 {
-    const std::string section = t().input() + " " + b.name;
-    list.compare(section, "DC", onOff(a.dc.value), onOff(b.dc.value));
-    list.compare(section, label(attenuationLabel(b.att)), attenuationVisualValue(a.att), attenuationVisualValue(b.att));
+    const auto compare = [&](PreviewSetting setting, const PreviewValue& before, const PreviewValue& after) {
+        list.compare(PreviewSection::Input, b.name, setting, before, after);
+    };
+    compare(PreviewSetting::Dc, PreviewValue::onOff(a.dc.value), PreviewValue::onOff(b.dc.value));
+    const bool switchLike = b.att.type == InputAttenuationType::ONOFF;
+    compare(attenuationSetting(b.att.type), attenuationValue(a.att, switchLike), attenuationValue(b.att, switchLike));
     const bool dabA = a.switchdab && a.switchdab->value;
     const bool dabB = b.switchdab && b.switchdab->value;
     if (a.switchdab || b.switchdab)
-        list.compare(section, "DAB", onOff(dabA), onOff(dabB));
-    list.compare(section, t().thres(), thresholdVisualValue(a.thres), thresholdVisualValue(b.thres));
+        compare(PreviewSetting::Dab, PreviewValue::onOff(dabA), PreviewValue::onOff(dabB));
+    compare(PreviewSetting::Threshold, PreviewValue::of(thresholdVisualValue(a.thres)),
+            PreviewValue::of(thresholdVisualValue(b.thres)));
     if (withLte)
-        list.compare(section, "LTE", optionText(da.extras.lte.availables, a.lte.value),
-                     optionText(db.extras.lte.availables, b.lte.value));
+        compare(PreviewSetting::Lte, PreviewValue::of(optionText(da.extras.lte.availables, a.lte.value)),
+                PreviewValue::of(optionText(db.extras.lte.availables, b.lte.value)));
 }
 
 // What one filter shows, field by field; "--" for every field of a filter
 // that is not in use.
-struct FilterTexts {
-    std::string enable;
-    std::string input = kUnused;
-    std::string channels = kUnused;
-    std::string width = kUnused;
-    std::string frequencyShift = kUnused;
-    std::string levelShift = kUnused;
+struct FilterValues {
+    PreviewValue enable;
+    PreviewValue input = unused();
+    PreviewValue channels = unused();
+    PreviewValue width = unused();
+    PreviewValue frequencyShift = unused();
+    PreviewValue levelShift = unused();
 };
 
-FilterTexts filterTexts(const Slot& slot, const VekDeviceDsp& device, const Plan& plan,
-                        const std::vector<LookUpTableElement>& table)
+FilterValues filterValues(const Slot& slot, const VekDeviceDsp& device, const Plan& plan,
+                          const std::vector<LookUpTableElement>& table)
 {
-    FilterTexts texts;
-    texts.enable = onOff(slot.enable);
+    FilterValues values;
+    values.enable = PreviewValue::onOff(slot.enable);
     if (!slot.enable)
-        return texts;
+        return values;
     const SlotTileSummary summary = slotTileSummary(slot, device, plan, table);
-    texts.input = summary.leading;
+    values.input = PreviewValue::of(summary.leading);
     if (!summary.titleLines.empty())
-        texts.channels = summary.titleLines.front();
-    texts.width = summary.subtitle.rfind("BW: ", 0) == 0 ? summary.subtitle.substr(4) : summary.subtitle;
+        values.channels = PreviewValue::of(summary.titleLines.front());
+    values.width = PreviewValue::widthOf(summary.width);
     if (slot.flags) {
         const Item& f = slot.flags->fshift;
         const Item& l = slot.flags->levshift;
-        texts.frequencyShift = Slot::getShiftValue(f.min, f.max, f.zero, f.value, 125, "KHz");
-        texts.levelShift = Slot::getShiftValue(l.min, l.max, l.zero, l.value, 1, "dB");
+        values.frequencyShift = PreviewValue::of(Slot::getShiftValue(f.min, f.max, f.zero, f.value, 125, "KHz"));
+        values.levelShift = PreviewValue::of(Slot::getShiftValue(l.min, l.max, l.zero, l.value, 1, "dB"));
     }
-    return texts;
+    return values;
 }
 
-void compareFilter(ChangeList& list, const FilterTexts& a, const FilterTexts& b, int id)
+void compareFilter(ChangeList& list, const FilterValues& a, const FilterValues& b, int id)
 {
-    const std::string section = t().slot() + " " + std::to_string(id + 1);
-    list.compare(section, t().enable(), a.enable, b.enable);
-    list.compare(section, t().input(), a.input, b.input);
-    list.compare(section, "CH", a.channels, b.channels);
-    list.compare(section, "BW", a.width, b.width);
-    list.compare(section, "FREQ ADJ", a.frequencyShift, b.frequencyShift);
-    list.compare(section, "LEV ADJ", a.levelShift, b.levelShift);
+    const std::string number = std::to_string(id + 1);
+    const auto compare = [&](PreviewSetting setting, const PreviewValue& before, const PreviewValue& after) {
+        list.compare(PreviewSection::Filter, number, setting, before, after);
+    };
+    compare(PreviewSetting::Enable, a.enable, b.enable);
+    compare(PreviewSetting::FilterInput, a.input, b.input);
+    compare(PreviewSetting::Channels, a.channels, b.channels);
+    compare(PreviewSetting::Width, a.width, b.width);
+    compare(PreviewSetting::FrequencyShift, a.frequencyShift, b.frequencyShift);
+    compare(PreviewSetting::LevelShift, a.levelShift, b.levelShift);
 }
 
 void compareOutput(ChangeList& list, const Output& a, const Output& b)
 {
-    const std::string section = t().output() + " " + b.name;
-    list.compare(section, label(attenuationHeader(b.att)), attenuationVisualValue(a.att),
-                 attenuationVisualValue(b.att));
-    list.compare(section, t().slope(), slopeVisualValue(a.slope), slopeVisualValue(b.slope));
-    list.compare(section, t().vhfatt(), attenuationVhfVisualValue(a.attvhf), attenuationVhfVisualValue(b.attvhf));
+    const auto compare = [&](PreviewSetting setting, const PreviewValue& before, const PreviewValue& after) {
+        list.compare(PreviewSection::Output, b.name, setting, before, after);
+    };
+    const bool switchLike = b.att.type == OutputAttenuationType::ONOFF;
+    compare(attenuationSetting(b.att.type), attenuationValue(a.att, switchLike), attenuationValue(b.att, switchLike));
+    compare(PreviewSetting::Slope, PreviewValue::of(slopeVisualValue(a.slope)),
+            PreviewValue::of(slopeVisualValue(b.slope)));
+    compare(PreviewSetting::VhfAttenuation, PreviewValue::of(attenuationVhfVisualValue(a.attvhf)),
+            PreviewValue::of(attenuationVhfVisualValue(b.attvhf)));
 }
 
 void compareExtras(ChangeList& list, const Extras& a, const Extras& b)
 {
-    const std::string section = t().extras();
-    list.compare(section, t().plan(), optionText(a.plans.availables, a.plans.value),
-                 optionText(b.plans.availables, b.plans.value));
-    list.compare(section, t().remotesupp(), voltageText(a.remoteDC.availables, a.remoteDC.value),
-                 voltageText(b.remoteDC.availables, b.remoteDC.value));
-    list.compare(section, t().thres(), std::to_string(a.threshold.value) + "dBuV",
-                 std::to_string(b.threshold.value) + "dBuV");
-    list.compare(section, t().fastagc(), onOff(a.fastagc.value), onOff(b.fastagc.value));
-    list.compare(section, "MONITOR", onOff(a.monitor.value), onOff(b.monitor.value));
-    list.compare(section, t().filtershape(), optionText(a.fir.availables, a.fir.value),
-                 optionText(b.fir.availables, b.fir.value));
+    const auto compare = [&](PreviewSetting setting, const PreviewValue& before, const PreviewValue& after) {
+        list.compare(PreviewSection::Extras, {}, setting, before, after);
+    };
+    compare(PreviewSetting::Plan, PreviewValue::of(optionText(a.plans.availables, a.plans.value)),
+            PreviewValue::of(optionText(b.plans.availables, b.plans.value)));
+    compare(PreviewSetting::RemoteSupply, PreviewValue::of(voltageText(a.remoteDC.availables, a.remoteDC.value)),
+            PreviewValue::of(voltageText(b.remoteDC.availables, b.remoteDC.value)));
+    compare(PreviewSetting::Threshold, PreviewValue::of(std::to_string(a.threshold.value) + "dBuV"),
+            PreviewValue::of(std::to_string(b.threshold.value) + "dBuV"));
+    compare(PreviewSetting::FastAgc, PreviewValue::onOff(a.fastagc.value), PreviewValue::onOff(b.fastagc.value));
+    compare(PreviewSetting::Monitor, PreviewValue::onOff(a.monitor.value), PreviewValue::onOff(b.monitor.value));
+    compare(PreviewSetting::FilterShape, PreviewValue::of(optionText(a.fir.availables, a.fir.value)),
+            PreviewValue::of(optionText(b.fir.availables, b.fir.value)));
 }
 
 }  // namespace
@@ -176,8 +212,8 @@ std::vector<SettingChange> settingChanges(const VekDeviceDsp& before, const Plan
     for (std::size_t i = 0; i < filters; ++i) {
         const Slot& a = before.slotBank()[i];
         const Slot& b = after.slotBank()[i];
-        compareFilter(list, filterTexts(a, before, planBefore, tableBefore),
-                      filterTexts(b, after, planAfter, tableAfter), b.id);
+        compareFilter(list, filterValues(a, before, planBefore, tableBefore),
+                      filterValues(b, after, planAfter, tableAfter), b.id);
     }
 
     const std::size_t outputs = std::min(before.outputs.size(), after.outputs.size());

@@ -1,14 +1,16 @@
 #pragma once
-// What a WRITE changes on a device, in the installer's words: every setting
-// whose value differs between the settings the device holds now and the
-// settings about to be written, with both values as the tiles and editors
-// show them (inputs by name, filters by number with their channels by name,
-// the output, the extras). The same list answers "compare with device" after
-// a READ. Passwords, serial number and the other identity fields are never
-// part of it: a write keeps the device's own.
+// What a WRITE changes on a device: every setting whose value differs
+// between the settings the device holds now and the settings about to be
+// written, with both values as the tiles and editors show them (inputs by
+// name, filters by number with their channels by name, the output, the
+// extras). The same list answers "compare with device" after a READ.
+// Passwords, serial number and the other identity fields are never part of
+// it: a write keeps the device's own. Each row says which section and which
+// setting by kind; the window names them in the installer's language.
 
 #include "models/device_records.h"
 #include "models/slot_conflicts.h"
+#include "settings/slot_tile_summary.h"
 
 #include <memory>
 #include <string>
@@ -16,11 +18,56 @@
 
 namespace vek {
 
+enum class PreviewSection { Input, Filter, Output, Extras };
+
+enum class PreviewSetting {
+    Dc,             // an input's remote supply
+    Attenuation,    // an input's or output's attenuation, by the kind of its control:
+    Level,          //   an attenuator, a level control,
+    Amplification,  //   any other (a gain, a switch, steps)
+    Dab,            // an input's DAB switch
+    Threshold,      // an input's or the extras' threshold
+    Lte,            // an input's LTE filter, or the device's one in the extras
+    Enable,         // a filter in use
+    FilterInput,    // the input feeding a filter
+    Channels,       // a filter's channels
+    Width,          // a filter's width
+    FrequencyShift,
+    LevelShift,
+    Slope,
+    VhfAttenuation,
+    Plan,
+    RemoteSupply,
+    FastAgc,
+    Monitor,
+    FilterShape,
+};
+
+// One value as the tiles show it: a switch, a filter's width, or a text
+// that is the same in every language ("-6dB", "12V", "E08 -> E10", "UHF2",
+// "5G", "--" for a field of a filter not in use).
+struct PreviewValue {
+    enum class Kind { Text, Switch, Width };
+    Kind kind = Kind::Text;
+    std::string text;  // Text
+    bool on = false;   // Switch
+    SlotWidth width;   // Width
+
+    static PreviewValue of(std::string text) { return {Kind::Text, std::move(text), false, {}}; }
+    static PreviewValue onOff(bool on) { return {Kind::Switch, {}, on, {}}; }
+    static PreviewValue widthOf(SlotWidth width) { return {Kind::Width, {}, false, std::move(width)}; }
+
+    bool operator==(const PreviewValue&) const = default;
+};
+
 struct SettingChange {
-    std::string section;  // "Input UHF", "Filter 3", "Output OUT", "Extras"
-    std::string setting;  // "ATTEN", "CH", "BW", "PLAN"...
-    std::string before;   // what the device holds now
-    std::string after;    // what the write stores
+    PreviewSection section = PreviewSection::Extras;
+    // Which input or output (its name: "UHF1", "OUT") or filter (its number
+    // from 1: "3"); empty for the extras.
+    std::string which;
+    PreviewSetting setting = PreviewSetting::Dc;
+    PreviewValue before;  // what the device holds now
+    PreviewValue after;   // what the write stores
 
     bool operator==(const SettingChange&) const = default;
 };

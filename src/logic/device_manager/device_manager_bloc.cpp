@@ -3,7 +3,6 @@
 #include "assets/asset_store.h"
 #include "bloc/worker_task.h"
 #include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "nfc/nfc_memory_map.h"
 
@@ -209,11 +208,11 @@ bool DeviceManagerBloc::firmwareAccepted(const VekDeviceDsp& device)
         logNewLib("NewLib: fw_min=" + std::to_string(fwMin) + " fw_read_device=" + std::to_string(fw), kLogTag);
         // Release 0 means the device did not tell: it is never refused.
         if (fw != 0 && fw < fwMin) {
-            emitState(DeviceManagerStateWrongDevice{fwMin, fw, t().newlibnotsupported()});
+            emitState(DeviceManagerStateWrongDevice{fwMin, fw, FirmwareMismatch::OlderThanNewLibrary});
             return false;
         }
     } else if (fw > fwMin) {
-        emitState(DeviceManagerStateWrongDevice{fwMin, fw, t().newlibsupported()});
+        emitState(DeviceManagerStateWrongDevice{fwMin, fw, FirmwareMismatch::NewLibraryFirmware});
         return false;
     }
     return true;

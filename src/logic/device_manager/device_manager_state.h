@@ -40,12 +40,18 @@ struct DeviceManagerStateError {
     bool operator==(const DeviceManagerStateError&) const = default;
 };
 
+// Which way a device's firmware misses the model's library generation.
+enum class FirmwareMismatch {
+    OlderThanNewLibrary,  // the model uses the new library; the firmware is older than its first release
+    NewLibraryFirmware,   // the model uses the old library; the firmware is one of the new library's
+};
+
 // The device's firmware release does not match the model's library
 // generation. Compared by the two releases only.
 struct DeviceManagerStateWrongDevice {
     int fwMin = 0;
     int fw = 0;
-    std::string message;
+    FirmwareMismatch mismatch = FirmwareMismatch::OlderThanNewLibrary;
 
     std::string text() const { return "DeviceManagerStateWrongDevice { DeviceManagerStateWrongDevice }"; }
     bool operator==(const DeviceManagerStateWrongDevice& o) const { return fwMin == o.fwMin && fw == o.fw; }

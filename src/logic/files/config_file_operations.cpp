@@ -3,8 +3,6 @@
 #include "bloc/worker_task.h"
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
-#include "files/file_problem_words.h"
-#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "models/description_limits.h"
 #include "models/image_identity.h"
@@ -38,39 +36,26 @@ std::string pathList(const QStringList& paths)
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // What kept a file from being written: the English for the log, the
-// installer's words for the notice.
+// problem for the notice.
 struct WriteFailure {
     std::string log;
-    std::string shown;
+    FileProblem problem;
 };
 
 // Writes on the worker pool; why it failed, or nothing when written.
 QCoro::Task<std::optional<WriteFailure>> writeOnWorker(QString path, QByteArray bytes,
                                                        QFileDevice::Permissions permissions = {})
 {
-    const Translations* texts = &t();
     QCoro::Task<std::optional<WriteFailure>> writing =
-        runOnWorker([path, bytes = std::move(bytes), permissions, texts]() -> std::optional<WriteFailure> {
+        runOnWorker([path, bytes = std::move(bytes), permissions]() -> std::optional<WriteFailure> {
             try {
                 writeFileAtomically(path, bytes, permissions);
                 return std::nullopt;
-            } catch (const FileAccessError& e) {
-                return WriteFailure{e.what(), fileAccessWords(e, *texts)};
             } catch (const std::exception& e) {
-                return WriteFailure{e.what(), e.what()};
+                return WriteFailure{e.what(), fileProblemOf(e)};
             }
         });
     co_return co_await writing;
-}
-
-// The installer's words for an exception of the file work.
-std::string wordsOf(const std::exception& e)
-{
-    if (const auto* file = dynamic_cast<const ConfigFileError*>(&e))
-        return configFileWords(*file, t());
-    if (const auto* access = dynamic_cast<const FileAccessError*>(&e))
-        return fileAccessWords(*access, t());
-    return e.what();
 }
 
 }  // namespace
@@ -89,10 +74,18 @@ CalendarDate ConfigFileOperations::today() const
     return CalendarDate{date.year(), date.month(), date.day()};
 }
 
-void ConfigFileOperations::tell(bool success, const std::string& heading, const std::string& details) const
+void ConfigFileOperations::tell(FileNotice notice) const
 {
     if (notify_)
-        notify_(FileNotice{success, details.empty() ? heading : heading + "\n" + details});
+        notify_(notice);
+}
+
+void ConfigFileOperations::tell(FileOutcome outcome, FileProblem problem) const
+{
+    FileNotice notice;
+    notice.outcome = outcome;
+    notice.problem = std::move(problem);
+    tell(std::move(notice));
 }
 
 QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConfig(MakeDeviceFileConfig event,
@@ -109,7 +102,7 @@ QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConf
         image = configFileImage(*event.device, layout, context.channelPlans->getPlan(event.device->extras.plans.value));
     } catch (const std::exception& e) {
         logError(std::string("Nothing saved: ") + e.what(), kLogTag);
-        tell(false, t().filenotsaved(), wordsOf(e));
+        tell(FileOutcome::ConfigNotSaved, fileProblemOf(e));
         co_return std::nullopt;
     }
 
@@ -120,12 +113,11 @@ QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConf
         path = QString::fromStdString(*event.path);
     } else {
         try {
-            QCoro::Task<std::optional<QString>> asking =
-                dialogs_->saveFile(QString::fromStdString(t().select_output_file()), QString::fromStdString(suggested));
+            QCoro::Task<std::optional<QString>> asking = dialogs_->saveFile(QString::fromStdString(suggested));
             path = co_await asking;
         } catch (const std::exception& e) {
             logError(std::string("The save dialog failed: ") + e.what(), kLogTag);
-            tell(false, t().filenotsaved(), e.what());
+            tell(FileOutcome::ConfigNotSaved, FileFailure::DialogFailed);
         }
     }
     if (path && !path->isEmpty()) {
@@ -135,11 +127,14 @@ QCoro::Task<std::optional<std::string>> ConfigFileOperations::makeDeviceFileConf
         const std::optional<WriteFailure> failure = co_await writing;
         if (failure) {
             logError("Nothing saved: " + failure->log, kLogTag);
-            tell(false, t().filenotsaved(), failure->shown);
+            tell(FileOutcome::ConfigNotSaved, failure->problem);
         } else {
             logInfo("result=" + shown, kLogTag);
             logSuccess("Saved " + shown, kLogTag);
-            tell(true, t().config_saved(), shown);
+            FileNotice notice;
+            notice.outcome = FileOutcome::ConfigSaved;
+            notice.path = shown;
+            tell(std::move(notice));
             saved = path->toStdString();
         }
     }
@@ -160,11 +155,11 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         chosen << QString::fromStdString(*event.path);
     } else {
         try {
-            QCoro::Task<QStringList> asking = dialogs_->openFile(QString::fromStdString(t().select_config_file()));
+            QCoro::Task<QStringList> asking = dialogs_->openFile();
             chosen = co_await asking;
         } catch (const std::exception& e) {
             logError(std::string("The open dialog failed: ") + e.what(), kLogTag);
-            tell(false, t().error(), e.what());
+            tell(FileOutcome::ConfigNotRead, FileFailure::DialogFailed);
         }
     }
     logInfo("You choose: " + pathList(chosen), kLogTag);
@@ -178,7 +173,7 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         bytes = co_await reading;
     } catch (const std::exception& e) {
         logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
-        tell(false, t().error(), wordsOf(e));
+        tell(FileOutcome::ConfigNotRead, fileProblemOf(e));
         co_return std::nullopt;
     }
     logInfo("DeviceManagerBloc: CONFIG load from: " + QDir::toNativeSeparators(path).toStdString(), kLogTag);
@@ -192,7 +187,7 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
         if (const auto why = findImageMismatch(image, layout, event.device->deviceId)) {
             const std::string model = modelLabel(event.device->name, event.device->deviceId);
             logError("DeviceManagerBloc: CONFIG not loaded: " + why->text(model), kLogTag);
-            tell(false, t().notthismodel(), imageMismatchWords(*why, model, t()) + ".");
+            tell(FileOutcome::NotThisModel, ModelMismatch{*why, model});
             co_return std::nullopt;
         }
         co_return LoadedConfig{withinLimits(std::move(buffer), layout, *event.device, *context.channelPlans),
@@ -200,7 +195,7 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigFileOperations::loadDeviceFileCon
     } catch (const std::exception& e) {
         // The settings on screen stay as they are.
         logError(std::string("DeviceManagerBloc: CONFIG not loaded: ") + e.what(), kLogTag);
-        tell(false, t().wrongdatasize(), wordsOf(e) + ".");
+        tell(FileOutcome::ConfigRefused, fileProblemOf(e));
         co_return std::nullopt;
     }
 }
@@ -221,7 +216,10 @@ ByteImage ConfigFileOperations::withinLimits(ByteImage buffer, const cfg_version
     // The file's values are brought into the model's limits and the user is
     // told which, once: the file itself is left as it is.
     logWarning("CONFIG values outside the model's limits, brought into range:\n" + listProblems(clamped), kLogTag);
-    tell(false, t().valuesclamped(), limitViolationsWords(clamped, t()));
+    FileNotice notice;
+    notice.outcome = FileOutcome::ValuesClamped;
+    notice.clamped = clamped;
+    tell(std::move(notice));
     ByteImage fixed = loaded.fromDeviceToBuffer(layout, plans.getPlan(loaded.extras.plans.value));
     fixed[static_cast<std::size_t>(layout.relHW)] = 0;
     fixed[static_cast<std::size_t>(layout.relFW)] = 0;
@@ -240,7 +238,7 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
     }
     if (!renderReport_) {
         logWarning("MakeDevicePdfConfig: this build makes no PDF", kLogTag);
-        tell(false, t().notavailable(), {});
+        tell(FileOutcome::ReportUnavailable, {});
         co_return false;
     }
     const ConfigReport report =
@@ -253,7 +251,7 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
         pdf = co_await rendering;
     } catch (const std::exception& e) {
         logError(std::string("The report could not be made: ") + e.what(), kLogTag);
-        tell(false, t().filenotsaved(), e.what());
+        tell(FileOutcome::ReportNotSaved, FileFailure::ReportNotDrawn);
         co_return false;
     }
     const QString file =
@@ -265,7 +263,7 @@ QCoro::Task<bool> ConfigFileOperations::makeDevicePdfConfig(MakeDevicePdfConfig 
     const std::optional<WriteFailure> failure = co_await writing;
     if (failure) {
         logError("PDF not saved: " + failure->log, kLogTag);
-        tell(false, t().filenotsaved(), failure->shown);
+        tell(FileOutcome::ReportNotSaved, failure->problem);
         co_return false;
     }
     logSuccess("DeviceManagerBloc: PDF saved into: " + (toFile ? *event.file : *event.path), kLogTag);

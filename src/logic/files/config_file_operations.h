@@ -4,10 +4,12 @@
 // configuration report. Dialogs are asked through FileDialogs; reading and
 // writing run on the worker pool and write atomically. Every outcome that
 // the user must know about (a file not saved, a file refused, a report not
-// written, a file saved) is handed to the notice callback.
+// written, a file saved) is handed to the notice callback, as a kind with
+// what its words name: the window words it.
 
 #include "device_manager/device_file_operations.h"
 #include "files/config_file.h"
+#include "files/file_notice.h"
 #include "report/config_report.h"
 
 #include <QByteArray>
@@ -20,11 +22,6 @@
 namespace vek {
 
 class FileDialogs;
-
-struct FileNotice {
-    bool success = false;
-    std::string message;  // translated heading, a line break, the details
-};
 
 class ConfigFileOperations : public DeviceFileOperations {
 public:
@@ -54,7 +51,8 @@ private:
     // the shown model brought to the nearest limit (told to the user).
     ByteImage withinLimits(ByteImage buffer, const cfg_version& layout, const VekDeviceDsp& shown,
                            const Channel_Plans& plans) const;
-    void tell(bool success, const std::string& heading, const std::string& details) const;
+    void tell(FileNotice notice) const;
+    void tell(FileOutcome outcome, FileProblem problem) const;
 
     std::shared_ptr<FileDialogs> dialogs_;
     RenderReport renderReport_;

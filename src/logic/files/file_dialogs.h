@@ -1,6 +1,7 @@
 #pragma once
 // The system's file dialogs as the device manager uses them. The window
-// answers them with the native dialogs; tests answer them from a script.
+// answers them with the native dialogs, titled in the installer's language;
+// tests answer them from a script.
 
 #include "report/config_report.h"
 
@@ -16,11 +17,12 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
 
-    // Save-file dialog offering `suggestedName`; the chosen path, or nothing
-    // when the user cancelled. Replacing an existing file is confirmed there.
-    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) = 0;
+    // Save-file dialog for a configuration file offering `suggestedName`;
+    // the chosen path, or nothing when the user cancelled. Replacing an
+    // existing file is confirmed there.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) = 0;
     // Open-file dialog for one configuration file; empty when cancelled.
-    virtual QCoro::Task<QStringList> openFile(QString title) = 0;
+    virtual QCoro::Task<QStringList> openFile() = 0;
     // Folder dialog; the chosen folder, or nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title) = 0;
     // Save-file dialog for a PDF report offering `suggestedName`; the chosen

@@ -1,7 +1,5 @@
 #include "settings/display_texts.h"
 
-#include "i18n/locale_settings.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -87,15 +85,15 @@ std::string attenuationVisualValue(const OutputAttenuation& att)
     return "?";
 }
 
-std::string attenuationHeader(const OutputAttenuation& att)
+std::string attenuationHeader(const OutputAttenuation& att, const Translations& texts)
 {
     switch (att.type) {
         case OutputAttenuationType::ATTEN:
-            return t().atten() + ": ";
+            return texts.atten() + ": ";
         case OutputAttenuationType::LEVEL:
-            return t().level() + ": ";
+            return texts.level() + ": ";
         default:
-            return t().ampli() + ": ";
+            return texts.ampli() + ": ";
     }
 }
 

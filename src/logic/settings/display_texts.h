@@ -4,6 +4,7 @@
 // frequencies. Plain functions so that every tile and editor shows a value
 // the same way.
 
+#include "i18n/translations.h"
 #include "models/dsp_sub_models/dsp_input.h"
 #include "models/dsp_sub_models/dsp_output.h"
 
@@ -29,8 +30,8 @@ double attenuationRatio(const InputAttenuation& att);
 // Like the input texts, except ATTEN: "-" + value + "dB" (an output's
 // attenuation is shown without its floor).
 std::string attenuationVisualValue(const OutputAttenuation& att);
-// "ATTEN: ", "LEVEL: " or "AMP: " in the language in force.
-std::string attenuationHeader(const OutputAttenuation& att);
+// "ATTEN: ", "LEVEL: " or "AMP: " in the language of `texts`.
+std::string attenuationHeader(const OutputAttenuation& att, const Translations& texts);
 double attenuationRatio(const OutputAttenuation& att);
 // "-" + value + "dB"
 std::string attenuationVhfVisualValue(const OutputStep& attvhf);

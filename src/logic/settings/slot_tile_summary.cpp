@@ -1,6 +1,5 @@
 #include "settings/slot_tile_summary.h"
 
-#include "i18n/locale_settings.h"
 #include "models/vek_device_dsp.h"
 #include "settings/display_texts.h"
 
@@ -63,31 +62,31 @@ std::vector<std::string> channelLines(const Slot& slot, const Plan& plan, const 
     return {channels, frequencies};
 }
 
-std::string widthText(const Slot& slot, const VekDeviceDsp& device, const Plan& plan)
+SlotWidth widthOf(const Slot& slot, const VekDeviceDsp& device, const Plan& plan)
 {
     if (device.cfgversion == "versione5") {
         if (!slot.flags)
-            return "BW: ?";
+            return {"?", {}};
         try {
             const Item& bw = slot.flags->bwshift;
-            return "BW: " + Slot::getShiftValueString(bw.min, bw.max, bw.value);
+            return {Slot::getShiftValueString(bw.min, bw.max, bw.value), {}};
         } catch (const std::out_of_range&) {
-            return "BW: ?";
+            return {"?", {}};
         }
     }
     const int channels = slot.bandIndex + 1;
-    std::string text;
+    std::string value;
     if (slot.inIndex < plan.dab.index)
-        text = "BW: " + std::to_string(plan.vhf.freqStep * channels) + "MHz";
+        value = std::to_string(plan.vhf.freqStep * channels) + "MHz";
     else if (slot.inIndex > plan.dab.index)
-        text = "BW: " + std::to_string(plan.uhf.freqStep * channels) + "MHz";
+        value = std::to_string(plan.uhf.freqStep * channels) + "MHz";
     else
-        return "BW: " + decimalText(plan.dab.width()) + "MHz";
+        return {decimalText(plan.dab.width()) + "MHz", {}};
     const auto& bands = device.slotAvailableBands;
-    const std::string band = slot.bandIndex >= 0 && slot.bandIndex < static_cast<int>(bands.size())
-                                 ? std::to_string(bands[static_cast<std::size_t>(slot.bandIndex)])
-                                 : "?";
-    return text + " (" + band + " " + t().mux() + ")";
+    const std::string muxes = slot.bandIndex >= 0 && slot.bandIndex < static_cast<int>(bands.size())
+                                  ? std::to_string(bands[static_cast<std::size_t>(slot.bandIndex)])
+                                  : "?";
+    return {value, muxes};
 }
 
 }  // namespace
@@ -101,15 +100,13 @@ SlotTileSummary slotTileSummary(const Slot& slot, const VekDeviceDsp& device, co
     s.badge = "#" + std::to_string(slot.id + 1);
     if (!slot.enable) {
         s.leading = "--";
-        s.titleLines = {t().notassigned()};
-        s.subtitle = t().taptoassign();
         s.badgeColour = SlotTileSummary::BadgeColour::Disabled;
         return s;
     }
     const bool knownInput = slot.inNum >= 0 && slot.inNum < static_cast<int>(device.inputs.size());
     s.leading = knownInput ? device.inputs[static_cast<std::size_t>(slot.inNum)].name : "?";
     s.titleLines = channelLines(slot, plan, ChannelNames(table));
-    s.subtitle = widthText(slot, device, plan);
+    s.width = widthOf(slot, device, plan);
     s.badgeColour = s.warning ? SlotTileSummary::BadgeColour::Conflict : SlotTileSummary::BadgeColour::Enabled;
     return s;
 }

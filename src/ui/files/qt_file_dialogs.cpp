@@ -88,9 +88,9 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::askSavePath(QString title, QS
     co_return chosen;
 }
 
-QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QString suggestedName)
+QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString suggestedName)
 {
-    co_return co_await askSavePath(title, suggestedName, Folder::Configurations);
+    co_return co_await askSavePath(q(t().select_output_file()), suggestedName, Folder::Configurations);
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::saveReport(QString title, QString suggestedName)
@@ -120,6 +120,11 @@ QCoro::Task<std::optional<ReportDetails>> QtFileDialogs::askReportDetails(Report
         settings_->setReportCompany(QString::fromStdString(chosen->company));
     }
     co_return chosen;
+}
+
+QCoro::Task<QStringList> QtFileDialogs::openFile()
+{
+    co_return co_await openFile(q(t().select_config_file()));
 }
 
 QCoro::Task<QStringList> QtFileDialogs::openFile(QString title)

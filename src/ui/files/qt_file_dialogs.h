@@ -1,7 +1,7 @@
 #pragma once
 // The file dialogs of the window: Qt's file dialogs (the desktop's own where
 // the platform offers them), opened window-modal and awaited without a
-// nested event loop. Configuration files are offered first ("*.txt", the
+// nested event loop, titled in the language in force. Configuration files are offered first ("*.txt", the
 // name SAVE suggests, and "*.bin", the images vekcfg writes), reports as
 // PDF. They start in the folder used last for that kind of file (kept
 // between runs when the application's settings are given; the documents
@@ -25,8 +25,12 @@ class QtFileDialogs : public FileDialogs {
 public:
     QtFileDialogs(QWidget* parent, QString backupFolder, std::shared_ptr<AppSettings> settings = nullptr);
 
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override;
-    QCoro::Task<QStringList> openFile(QString title) override;
+    // "Please select an output file:"
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) override;
+    // "Please select a configuration file:"
+    QCoro::Task<QStringList> openFile() override;
+    // The same dialog under another title.
+    QCoro::Task<QStringList> openFile(QString title);
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
     QCoro::Task<std::optional<QString>> saveReport(QString title, QString suggestedName) override;
     // The report details dialog; installer and company are remembered in

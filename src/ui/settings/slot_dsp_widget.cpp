@@ -3,6 +3,7 @@
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/slot_setup.h"
+#include "settings/slot_tile_words.h"
 #include "settings/tile_icons.h"
 #include "shell/navigator.h"
 
@@ -98,10 +99,12 @@ void SlotDspWidget::rebuild()
     const Plan& plan = context_.plan ? *context_.plan : kNoPlan;
     SlotTileSummary summary =
         slotTileSummary(*slot_, *context_.device, plan, context_.table.empty() ? kNoChannels : context_.table);
+    const Translations& texts = t();
     // After READ, WRITE or LOAD most filters show what they showed before.
-    if (shown_ && summary == summary_)
+    if (shown_ && summary == summary_ && texts.locale() == shownLocale_)
         return;
     summary_ = std::move(summary);
+    shownLocale_ = texts.locale();
     shown_ = true;
 
     const bool enabled = summary_.enabled;
@@ -120,12 +123,13 @@ void SlotDspWidget::rebuild()
 
     leading_->setText(QString::fromStdString(summary_.leading));
     QStringList lines;
-    for (std::size_t i = 0; i < summary_.titleLines.size(); ++i) {
-        const QString line = QString::fromStdString(summary_.titleLines[i]).toHtmlEscaped();
+    const std::vector<std::string> titleLines = slotTitleLines(summary_, texts);
+    for (std::size_t i = 0; i < titleLines.size(); ++i) {
+        const QString line = QString::fromStdString(titleLines[i]).toHtmlEscaped();
         lines << (i == 0 ? QStringLiteral("<b>%1</b>").arg(line) : line);
     }
     title_->setText(lines.join(QStringLiteral("<br>")));
-    subtitle_->setText(QString::fromStdString(summary_.subtitle));
+    subtitle_->setText(QString::fromStdString(slotSubtitle(summary_, texts)));
     if (summary_.warning) {
         badge_->setPixmap(shippedIcon(QStringLiteral("warning"), 24, Qt::white));
         badge_->setAccessibleName(QStringLiteral("conflict"));

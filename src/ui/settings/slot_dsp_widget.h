@@ -4,6 +4,7 @@
 // result goes into the bank slot, the conflict flags are recomputed and the
 // list (or the input editor) is rebuilt.
 
+#include "i18n/app_locale.h"
 #include "settings/settings_editors.h"
 #include "settings/slot_tile_summary.h"
 #include "settings/tappable_card.h"
@@ -32,6 +33,8 @@ private:
     Slot* slot_;
     SettingsContext context_;
     SlotTileSummary summary_;
+    // The language the tile's words were made in: a switch redraws it.
+    AppLocale shownLocale_ = AppLocale::en;
     bool shown_ = false;
     QLabel* leading_;
     QLabel* title_;

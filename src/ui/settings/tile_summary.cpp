@@ -121,7 +121,7 @@ TileSummary outputTileSummary(const Output& output, const VekDeviceDsp& device)
     if (offered(plans))
         s.nameNote = "Plan " + choiceAt(plans.availables, plans.value);
     if (offered(output.att)) {
-        const std::string header = attenuationHeader(output.att);
+        const std::string header = attenuationHeader(output.att, t());
         if (output.att.type == OutputAttenuationType::ONOFF)
             s.rows.push_back(toggleRow(header, output.att.value != output.att.max));
         else

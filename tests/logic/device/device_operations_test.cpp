@@ -254,11 +254,12 @@ TEST(DeviceOperations, TheWritePreviewListsTheSettingsTheDeviceLosesAndNoIdentit
     ASSERT_TRUE(preview.listed()) << preview.unavailable;
     ASSERT_EQ(preview.changes.size(), 1u);
     const SettingChange& change = preview.changes.front();
-    EXPECT_EQ(change.section, "Output OUT");
-    EXPECT_EQ(change.setting, "VHF ATT");
+    EXPECT_EQ(change.section, PreviewSection::Output);
+    EXPECT_EQ(change.which, "OUT");
+    EXPECT_EQ(change.setting, PreviewSetting::VhfAttenuation);
     const int held = before[static_cast<std::size_t>(rig.layoutOf(kProtected).output.attenvhf)];
-    EXPECT_EQ(change.before, "-" + std::to_string(held) + "dB");
-    EXPECT_EQ(change.after, "-" + std::to_string(held ^ 0x03) + "dB");
+    EXPECT_EQ(change.before, PreviewValue::of("-" + std::to_string(held) + "dB"));
+    EXPECT_EQ(change.after, PreviewValue::of("-" + std::to_string(held ^ 0x03) + "dB"));
 }
 
 TEST(DeviceOperations, AWriteWhosePreviewIsDeclinedWritesNothingAndKeepsNoBackup)

@@ -1,6 +1,7 @@
-// The write preview: exactly the settings an edit changes, in the
-// installer's words, and "nothing changes" for an unchanged write; never a
-// password or another identity value.
+// The write preview: exactly the settings an edit changes, each by its
+// section, setting and values, and "nothing changes" for an unchanged write;
+// never a password or another identity value. The words are the window's
+// (tests/ui/screens/device_manager/write_preview_words_test.cpp).
 
 #include "../../core/test_support.h"
 
@@ -17,9 +18,29 @@
 
 namespace vek {
 
+void PrintTo(const PreviewValue& v, std::ostream* os)
+{
+    switch (v.kind) {
+        case PreviewValue::Kind::Text:
+            *os << '"' << v.text << '"';
+            break;
+        case PreviewValue::Kind::Switch:
+            *os << (v.on ? "switch on" : "switch off");
+            break;
+        case PreviewValue::Kind::Width:
+            *os << "width " << v.width.value << " muxes " << v.width.muxes;
+            break;
+    }
+}
+
 void PrintTo(const SettingChange& c, std::ostream* os)
 {
-    *os << "{" << c.section << " | " << c.setting << " | " << c.before << " -> " << c.after << "}";
+    *os << "{section " << static_cast<int>(c.section) << " " << c.which << " | setting " << static_cast<int>(c.setting)
+        << " | ";
+    PrintTo(c.before, os);
+    *os << " -> ";
+    PrintTo(c.after, os);
+    *os << "}";
 }
 
 namespace {
@@ -50,6 +71,15 @@ struct PreviewRig {
 };
 
 using Rows = std::vector<SettingChange>;
+using Section = PreviewSection;
+using Setting = PreviewSetting;
+
+PreviewValue text(const char* value)
+{
+    return PreviewValue::of(value);
+}
+const PreviewValue kOn = PreviewValue::onOff(true);
+const PreviewValue kOff = PreviewValue::onOff(false);
 
 TEST(WritePreview, ListsExactlyTheSettingsAnEditChanges)
 {
@@ -61,40 +91,41 @@ TEST(WritePreview, ListsExactlyTheSettingsAnEditChanges)
     const Case cases[] = {
         {"an input's attenuation",
          [](VekDeviceDsp& d) { d.inputs[1].att.value = 6; },
-         {{"Input UHF1", "ATTEN", "-0dB", "-6dB"}}},
+         {{Section::Input, "UHF1", Setting::Attenuation, text("-0dB"), text("-6dB")}}},
         {"an input's remote supply",
          [](VekDeviceDsp& d) { d.inputs[0].dc.value = true; },
-         {{"Input VHF/UHF", "DC", "OFF", "ON"}}},
+         {{Section::Input, "VHF/UHF", Setting::Dc, kOff, kOn}}},
         {"the output's slope",
          [](VekDeviceDsp& d) { d.outputs[0].slope.value = 3; },
-         {{"Output OUT", "SLOPE", "-0dB", "-3dB"}}},
+         {{Section::Output, "OUT", Setting::Slope, text("-0dB"), text("-3dB")}}},
         {"two extras",
          [](VekDeviceDsp& d) {
              d.extras.fastagc.value = true;
              d.extras.remoteDC.value = 1;
          },
-         {{"Extras", "REMOTE SUPPLY", "12V", "24V"}, {"Extras", "FAST AGC", "OFF", "ON"}}},
+         {{Section::Extras, "", Setting::RemoteSupply, text("12V"), text("24V")},
+          {Section::Extras, "", Setting::FastAgc, kOff, kOn}}},
         {"a filter's output channel",
          [](VekDeviceDsp& d) { d.slotBank()[0].outIndex = 5; },
-         {{"Filter 1", "CH", "E08 -> E08", "E08 -> E10"}}},
+         {{Section::Filter, "1", Setting::Channels, text("E08 -> E08"), text("E08 -> E10")}}},
         {"a filter moved to another input",
          [](VekDeviceDsp& d) { d.slotBank()[2].inNum = 3; },
-         {{"Filter 3", "Input", "UHF2", "UHF3"}}},
+         {{Section::Filter, "3", Setting::FilterInput, text("UHF2"), text("UHF3")}}},
         {"a filter switched off",
          [](VekDeviceDsp& d) { d.slotBank()[3].enable = false; },
-         {{"Filter 4", "Enable", "ON", "OFF"},
-          {"Filter 4", "Input", "UHF3", "--"},
-          {"Filter 4", "CH", "E44 -> E44", "--"},
-          {"Filter 4", "BW", "STANDARD/AUTO", "--"},
-          {"Filter 4", "FREQ ADJ", "0KHz", "--"},
-          {"Filter 4", "LEV ADJ", "0dB", "--"}}},
+         {{Section::Filter, "4", Setting::Enable, kOn, kOff},
+          {Section::Filter, "4", Setting::FilterInput, text("UHF3"), text("--")},
+          {Section::Filter, "4", Setting::Channels, text("E44 -> E44"), text("--")},
+          {Section::Filter, "4", Setting::Width, PreviewValue::widthOf({"STANDARD/AUTO", ""}), text("--")},
+          {Section::Filter, "4", Setting::FrequencyShift, text("0KHz"), text("--")},
+          {Section::Filter, "4", Setting::LevelShift, text("0dB"), text("--")}}},
         // One LTE filter for the whole device, chosen in the extras: one row.
         {"the device's LTE filter",
          [](VekDeviceDsp& d) {
              for (Input& input : d.inputs)
                  input.lte.value = 2;
          },
-         {{"Extras", "LTE", "OFF", "5G"}}},
+         {{Section::Extras, "", Setting::Lte, text("OFF"), text("5G")}}},
         {"edits in every section, in list order",
          [](VekDeviceDsp& d) {
              d.extras.monitor.value = true;
@@ -102,10 +133,10 @@ TEST(WritePreview, ListsExactlyTheSettingsAnEditChanges)
              d.slotBank()[1].outIndex = 24;
              d.inputs[2].dc.value = true;
          },
-         {{"Input UHF2", "DC", "OFF", "ON"},
-          {"Filter 2", "CH", "E35<->E36 --> E35<->E36", "E35<->E36 --> E36<->E37"},
-          {"Output OUT", "VHF ATT", "-0dB", "-2dB"},
-          {"Extras", "MONITOR", "OFF", "ON"}}},
+         {{Section::Input, "UHF2", Setting::Dc, kOff, kOn},
+          {Section::Filter, "2", Setting::Channels, text("E35<->E36 --> E35<->E36"), text("E35<->E36 --> E36<->E37")},
+          {Section::Output, "OUT", Setting::VhfAttenuation, text("-0dB"), text("-2dB")},
+          {Section::Extras, "", Setting::Monitor, kOff, kOn}}},
     };
     const PreviewRig rig;
     for (const Case& c : cases) {
@@ -184,14 +215,83 @@ TEST(WritePreview, AnImageThatCannotBeReadSaysSoInsteadOfAList)
     EXPECT_FALSE(noPlans.listed());
 }
 
-TEST(WritePreview, SpeaksTheLanguageInForce)
+// An attenuation is listed by the kind of its control, and a switch at
+// either end of its range as a switch.
+TEST(WritePreview, AnAttenuationIsListedByTheKindOfItsControl)
+{
+    struct Case {
+        const char* what;
+        std::function<void(VekDeviceDsp&)> shape;  // the control of both descriptions
+        std::function<void(VekDeviceDsp&)> edit;
+        SettingChange row;
+    };
+    const auto inputAs = [](InputAttenuationType type, int min, int max, int value) {
+        return [=](VekDeviceDsp& d) {
+            d.inputs[1].att.type = type;
+            d.inputs[1].att.min = min;
+            d.inputs[1].att.max = max;
+            d.inputs[1].att.floor = 0;
+            d.inputs[1].att.value = value;
+        };
+    };
+    const auto outputAs = [](OutputAttenuationType type, int min, int max, int value) {
+        return [=](VekDeviceDsp& d) {
+            d.outputs[0].att.type = type;
+            d.outputs[0].att.min = min;
+            d.outputs[0].att.max = max;
+            d.outputs[0].att.floor = 0;
+            d.outputs[0].att.value = value;
+        };
+    };
+    const Case cases[] = {
+        {"an input's level",
+         inputAs(InputAttenuationType::LEVEL, 0, 30, 0),
+         [](VekDeviceDsp& d) { d.inputs[1].att.value = 10; },
+         {Section::Input, "UHF1", Setting::Level, text("30dBuV"), text("20dBuV")}},
+        {"an input's switch turned on",
+         inputAs(InputAttenuationType::ONOFF, 0, 1, 1),
+         [](VekDeviceDsp& d) { d.inputs[1].att.value = 0; },
+         {Section::Input, "UHF1", Setting::Amplification, kOff, kOn}},
+        {"an input's switch left between its ends",
+         inputAs(InputAttenuationType::ONOFF, 0, 2, 0),
+         [](VekDeviceDsp& d) { d.inputs[1].att.value = 1; },
+         {Section::Input, "UHF1", Setting::Amplification, kOn, text("?")}},
+        {"an output's attenuator",
+         outputAs(OutputAttenuationType::ATTEN, 0, 20, 0),
+         [](VekDeviceDsp& d) { d.outputs[0].att.value = 4; },
+         {Section::Output, "OUT", Setting::Attenuation, text("-0dB"), text("-4dB")}},
+        {"an output's switch turned off",
+         outputAs(OutputAttenuationType::ONOFF, 0, 1, 0),
+         [](VekDeviceDsp& d) { d.outputs[0].att.value = 1; },
+         {Section::Output, "OUT", Setting::Amplification, kOn, kOff}},
+    };
+    const PreviewRig rig;
+    const Plan& plan = rig.plans->getPlan(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VekDeviceDsp before = detachedCopy(*rig.model);
+        c.shape(before);
+        VekDeviceDsp after = detachedCopy(before);
+        c.edit(after);
+        EXPECT_EQ(settingChanges(before, plan, after, plan), Rows{c.row});
+    }
+}
+
+// The rows carry no words: the language in force changes nothing in them.
+TEST(WritePreview, TheRowsAreTheSameInEveryLanguage)
 {
     const PreviewRig rig;
+    const auto edit = [](VekDeviceDsp& d) {
+        d.outputs[0].slope.value = 3;
+        d.inputs[0].dc.value = true;
+        d.slotBank()[3].enable = false;
+    };
+    const WritePreview english = rig.preview(edit);
     LocaleSettings::setLocale(AppLocale::it);
-    const WritePreview preview = rig.preview([](VekDeviceDsp& d) { d.outputs[0].slope.value = 3; });
+    const WritePreview italian = rig.preview(edit);
     LocaleSettings::setLocale(AppLocale::en);
-    ASSERT_EQ(preview.changes.size(), 1u);
-    EXPECT_EQ(preview.changes.front().section, "Uscita OUT");
+    ASSERT_EQ(english.changes.size(), 8u);
+    EXPECT_EQ(italian.changes, english.changes);
 }
 
 TEST(DetachedCopy, SharesNoShiftFlagsWithItsSource)

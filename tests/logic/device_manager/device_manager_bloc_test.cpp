@@ -161,7 +161,8 @@ TEST_F(DeviceManagerBlocTest, FirmwareMustMatchTheLibraryGenerationOfTheModel)
             ASSERT_NE(wrong, nullptr) << last.text();
             EXPECT_EQ(wrong->fwMin, 20);
             EXPECT_EQ(wrong->fw, c.fw);
-            EXPECT_EQ(wrong->message, c.model == 40 ? t().newlibnotsupported() : t().newlibsupported());
+            EXPECT_EQ(wrong->mismatch,
+                      c.model == 40 ? FirmwareMismatch::OlderThanNewLibrary : FirmwareMismatch::NewLibraryFirmware);
         } else {
             EXPECT_EQ(loadedDevice(last).info.fw, c.fw);
             EXPECT_EQ(loadedDevice(last).info.serial, 12345);
@@ -172,10 +173,12 @@ TEST_F(DeviceManagerBlocTest, FirmwareMustMatchTheLibraryGenerationOfTheModel)
 
 TEST_F(DeviceManagerBlocTest, WrongDeviceStatesCompareByTheirReleasesOnly)
 {
-    EXPECT_EQ(DeviceManagerState(DeviceManagerStateWrongDevice{20, 19, "a"}),
-              DeviceManagerState(DeviceManagerStateWrongDevice{20, 19, "b"}));
-    EXPECT_NE(DeviceManagerState(DeviceManagerStateWrongDevice{20, 19, "a"}),
-              DeviceManagerState(DeviceManagerStateWrongDevice{20, 18, "a"}));
+    constexpr auto older = FirmwareMismatch::OlderThanNewLibrary;
+    constexpr auto newer = FirmwareMismatch::NewLibraryFirmware;
+    EXPECT_EQ(DeviceManagerState(DeviceManagerStateWrongDevice{20, 19, older}),
+              DeviceManagerState(DeviceManagerStateWrongDevice{20, 19, newer}));
+    EXPECT_NE(DeviceManagerState(DeviceManagerStateWrongDevice{20, 19, older}),
+              DeviceManagerState(DeviceManagerStateWrongDevice{20, 18, older}));
 }
 
 TEST_F(DeviceManagerBlocTest, UsbImageIsDecodedWithoutFirmwareCheck)

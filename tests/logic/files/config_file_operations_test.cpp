@@ -9,6 +9,7 @@
 #include "logic_test_support.h"
 #include "scripted_file_dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -157,8 +158,6 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
     EXPECT_EQ(savedPath(), path.toStdString());
 
     ASSERT_EQ(dialogs->suggestedNames, std::vector<QString>{QStringLiteral("VX-11 USB_20250105.txt")});
-    ASSERT_EQ(dialogs->saveTitles.size(), 1u);
-    EXPECT_EQ(dialogs->saveTitles.front(), QStringLiteral("Please select an output file:"));
     const QByteArray file = contentOf(path);
     ASSERT_EQ(file.size(), 577);
     EXPECT_EQ(file[2], 0);  // hardware release
@@ -167,7 +166,9 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
     EXPECT_EQ(shown->info.hw, 12);
     EXPECT_EQ(shown->info.fw, 23);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_TRUE(notices[0].success);
+    EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigSaved);
+    EXPECT_TRUE(notices[0].success());
+    EXPECT_EQ(notices[0].path, QDir::toNativeSeparators(path).toStdString());
     EXPECT_TRUE(log.contains("Saved " + path.toStdString()));
 
     const std::optional<ByteImage> buffer = loadFile(path);
@@ -205,9 +206,12 @@ TEST_F(ConfigFileOperationsTest, FilesOfTheWrongLengthAreRefusedAndNothingIsLoad
         EXPECT_FALSE(loadFile(path));
         EXPECT_TRUE(onlyIdle(recorder.texts()));
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_FALSE(notices[0].success);
-        EXPECT_NE(notices[0].message.find("Data size is wrong"), std::string::npos) << notices[0].message;
-        EXPECT_NE(notices[0].message.find(std::to_string(c.size) + " bytes"), std::string::npos) << notices[0].message;
+        EXPECT_FALSE(notices[0].success());
+        EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigRefused);
+        const auto* refused = std::get_if<ConfigFileError>(&notices[0].problem);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->kind(), ConfigFileError::Kind::wrongFileLength);
+        EXPECT_EQ(refused->values(), (std::vector<std::string>{std::to_string(c.size), "VX-11 USB", "577"}));
     }
     EXPECT_EQ(shown->inputs[1].att.value, 9);
 }
@@ -229,19 +233,30 @@ TEST_F(ConfigFileOperationsTest, RandomBytesAndOtherModelsAreRefused)
     QByteArray otherModel = savedFile();
     ASSERT_EQ(otherModel.size(), 577);
     otherModel[1] = 102;
-    const std::pair<QByteArray, const char*> cases[] = {
-        {random, "not a configuration image"},
-        {otherModel, "made for another model (model byte 102)"},
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        ImageMismatch::Kind kind;
+        int found;
     };
-    for (const auto& [bytes, reason] : cases) {
-        SCOPED_TRACE(reason);
+    const Case cases[] = {
+        // The first byte is 0x12, not the marker 0x79.
+        {"random bytes", random, ImageMismatch::Kind::noStartMarker, 0x12},
+        {"another model's image", otherModel, ImageMismatch::Kind::otherModel, 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         notices.clear();
-        EXPECT_FALSE(loadBytes(bytes));
+        EXPECT_FALSE(loadBytes(c.bytes));
         EXPECT_TRUE(onlyIdle(recorder.texts()));
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_FALSE(notices[0].success);
-        EXPECT_EQ(notices[0].message.rfind("Not a configuration of this model\n", 0), 0u) << notices[0].message;
-        EXPECT_NE(notices[0].message.find(reason), std::string::npos) << notices[0].message;
+        EXPECT_FALSE(notices[0].success());
+        EXPECT_EQ(notices[0].outcome, FileOutcome::NotThisModel);
+        const auto* mismatch = std::get_if<ModelMismatch>(&notices[0].problem);
+        ASSERT_NE(mismatch, nullptr);
+        EXPECT_EQ(mismatch->why.kind, c.kind);
+        EXPECT_EQ(mismatch->why.found, c.found);
+        EXPECT_EQ(mismatch->model, "VX-11 USB (101)");
     }
     EXPECT_EQ(shown->inputs[1].att.value, 9);
 }
@@ -254,7 +269,11 @@ TEST_F(ConfigFileOperationsTest, AFileOfTheOtherModelOfAPairIsRefused)
     file[1] = static_cast<char>(1010 & 0xFF);
     EXPECT_FALSE(loadBytes(file));
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].message.find("another model"), std::string::npos) << notices[0].message;
+    EXPECT_EQ(notices[0].outcome, FileOutcome::NotThisModel);
+    const auto* mismatch = std::get_if<ModelMismatch>(&notices[0].problem);
+    ASSERT_NE(mismatch, nullptr);
+    EXPECT_EQ(mismatch->why.kind, ImageMismatch::Kind::otherModel);
+    EXPECT_EQ(mismatch->why.found, 1010 & 0xFF);
 }
 
 // A value outside the model's limits in an otherwise valid file is brought
@@ -267,10 +286,21 @@ TEST_F(ConfigFileOperationsTest, ValuesOutsideTheLimitsAreClampedAndListed)
     const std::optional<ByteImage> buffer = loadBytes(file);
     ASSERT_TRUE(buffer);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].message,
-              "Values outside the model's limits were brought into range:\n"
-              "- input 0 VHF/UHF: attenuation 88 (allowed 0..20)\n"
-              "- input 1 UHF1: attenuation 200 (allowed 0..20)");
+    EXPECT_EQ(notices[0].outcome, FileOutcome::ValuesClamped);
+    EXPECT_FALSE(notices[0].success());
+    const std::vector<LimitViolation>& clamped = notices[0].clamped;
+    ASSERT_EQ(clamped.size(), 2u);
+    const std::pair<const char*, long long> expected[] = {{"VHF/UHF", 88}, {"UHF1", 200}};
+    for (std::size_t i = 0; i < clamped.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(clamped[i].group, LimitGroup::input);
+        EXPECT_EQ(clamped[i].index, i);
+        EXPECT_EQ(clamped[i].groupName, expected[i].first);
+        EXPECT_EQ(clamped[i].what, LimitField::attenuation);
+        EXPECT_EQ(clamped[i].value, expected[i].second);
+        EXPECT_EQ(clamped[i].min, 0);
+        EXPECT_EQ(clamped[i].max, 20);
+    }
     const std::shared_ptr<VekDeviceDsp> reloaded = load(*buffer);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->inputs[0].att.value, 20);
@@ -292,9 +322,14 @@ TEST_F(ConfigFileOperationsTest, SavedFilesAreReadableByTheirOwnerOnly)
 
 TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilent)
 {
-    EXPECT_FALSE(loadFile(dir.filePath(QStringLiteral("missing.txt"))));
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    EXPECT_FALSE(loadFile(missing));
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].message.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigNotRead);
+    const auto* unread = std::get_if<FileAccessError>(&notices[0].problem);
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(unread->access(), FileAccessError::Access::read);
+    EXPECT_EQ(unread->path(), missing.toStdString());
 
     notices.clear();
     EXPECT_FALSE(loadFile(QString()));
@@ -313,11 +348,18 @@ TEST_F(ConfigFileOperationsTest, DialogsThatFailAreToldAndLoadNothing)
     EXPECT_TRUE(savedNothing(statesOf(MakeDeviceFileConfig{shown})));
     EXPECT_TRUE(onlyIdle(statesOf(LoadDeviceFileConfig{shown})));
 
+    // The user is told in their words; the system's English goes to the log.
     ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigNotSaved);
+    EXPECT_EQ(notices[1].outcome, FileOutcome::ConfigNotRead);
     for (const FileNotice& notice : notices) {
-        EXPECT_FALSE(notice.success);
-        EXPECT_NE(notice.message.find("no file dialog on this system"), std::string::npos) << notice.message;
+        EXPECT_FALSE(notice.success());
+        const auto* failure = std::get_if<FileFailure>(&notice.problem);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(*failure, FileFailure::DialogFailed);
     }
+    EXPECT_TRUE(log.contains("The save dialog failed: no file dialog on this system"));
+    EXPECT_TRUE(log.contains("The open dialog failed: no file dialog on this system"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.txt"))));
 }
 
@@ -330,8 +372,12 @@ TEST_F(ConfigFileOperationsTest, AFailedSaveIsToldAndKeepsThePreviousFile)
     EXPECT_TRUE(savedNothing(statesOf(MakeDeviceFileConfig{shown})));
 
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_FALSE(notices[0].success);
-    EXPECT_EQ(notices[0].message.rfind("FILE NOT SAVED!\n", 0), 0u) << notices[0].message;
+    EXPECT_FALSE(notices[0].success());
+    EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigNotSaved);
+    const auto* unwritten = std::get_if<FileAccessError>(&notices[0].problem);
+    ASSERT_NE(unwritten, nullptr);
+    EXPECT_EQ(unwritten->access(), FileAccessError::Access::write);
+    EXPECT_EQ(unwritten->path(), dir.filePath(QStringLiteral("gone/new.txt")).toStdString());
     EXPECT_TRUE(log.contains("Nothing saved"));
     EXPECT_EQ(contentOf(path), QByteArray("previous"));
 }
@@ -341,7 +387,7 @@ TEST_F(ConfigFileOperationsTest, SavingTheOpenFileAgainAsksNothing)
     const QString path = dir.filePath(QStringLiteral("open.txt"));
     statesOf(MakeDeviceFileConfig{shown, path.toStdString()});
 
-    EXPECT_TRUE(dialogs->saveTitles.empty()) << "no dialog for the file already open";
+    EXPECT_TRUE(dialogs->suggestedNames.empty()) << "no dialog for the file already open";
     EXPECT_EQ(savedPath(), path.toStdString());
     EXPECT_EQ(contentOf(path).size(), 577);
 }
@@ -372,7 +418,45 @@ TEST_F(ConfigFileOperationsTest, PdfGoesIntoTheChosenFolderUnderTheRecordName)
     EXPECT_TRUE(
         onlyIdle(statesOf(MakeDevicePdfConfig{record, dir.filePath(QStringLiteral("gone")).toStdString(), shown})));
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_FALSE(notices[0].success);
+    EXPECT_FALSE(notices[0].success());
+    EXPECT_EQ(notices[0].outcome, FileOutcome::ReportNotSaved);
+    const auto* unwritten = std::get_if<FileAccessError>(&notices[0].problem);
+    ASSERT_NE(unwritten, nullptr);
+    EXPECT_EQ(unwritten->access(), FileAccessError::Access::write);
+}
+
+// A report whose pages cannot be drawn, or a build without reports: told
+// as such, with the renderer's English in the log only.
+TEST_F(ConfigFileOperationsTest, AReportThatCannotBeDrawnOrMadeIsTold)
+{
+    auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
+    struct Case {
+        const char* what;
+        ConfigFileOperations::RenderReport render;
+        FileOutcome outcome;
+        FileProblem problem;
+    };
+    const Case cases[] = {
+        {"a renderer that fails",
+         [](const ConfigReport&) -> QByteArray { throw std::runtime_error("QPainter is not active"); },
+         FileOutcome::ReportNotSaved, FileFailure::ReportNotDrawn},
+        {"no renderer", nullptr, FileOutcome::ReportUnavailable, std::monostate{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notices.clear();
+        bloc->setFileOperations(std::make_shared<ConfigFileOperations>(
+            dialogs, c.render, [this](const FileNotice& notice) { notices.push_back(notice); }));
+        EXPECT_TRUE(onlyIdle(statesOf(MakeDevicePdfConfig{record, dir.path().toStdString(), shown})));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].outcome, c.outcome);
+        EXPECT_EQ(notices[0].problem.index(), c.problem.index());
+        if (const auto* failure = std::get_if<FileFailure>(&c.problem)) {
+            EXPECT_EQ(std::get<FileFailure>(notices[0].problem), *failure);
+        }
+    }
+    EXPECT_TRUE(log.contains("The report could not be made: QPainter is not active"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no report file";
 }
 
 }  // namespace

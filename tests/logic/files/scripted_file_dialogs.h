@@ -19,8 +19,7 @@ public:
     // When set, every dialog fails with this reason instead of answering.
     std::optional<std::string> failure;
 
-    std::vector<QString> saveTitles;
-    std::vector<QString> openTitles;
+    // The names each save-file dialog offered, one per dialog.
     std::vector<QString> suggestedNames;
     int openCount = 0;
     int folderCount = 0;
@@ -30,16 +29,14 @@ public:
     bool detailsCancelled = false;
     int detailsCount = 0;
 
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName) override
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName) override
     {
-        saveTitles.push_back(title);
         suggestedNames.push_back(suggestedName);
         failIfAsked();
         co_return saveAnswer;
     }
-    QCoro::Task<QStringList> openFile(QString title) override
+    QCoro::Task<QStringList> openFile() override
     {
-        openTitles.push_back(title);
         ++openCount;
         failIfAsked();
         co_return openAnswer;

@@ -1,7 +1,7 @@
 // The value texts shared by the tiles and the editors.
 
 #include "settings/display_texts.h"
-#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,29 @@ TEST(SettingsDisplayTexts, OutputAttenuationIgnoresTheFloorOnlyForAttenuators)
     att.max = 1;
     att.value = 1;
     EXPECT_EQ(attenuationVisualValue(att), "OFF");
-    EXPECT_EQ(attenuationHeader(att), t().ampli() + ": ");
+}
+
+// The output's attenuation row is named in the language handed in.
+TEST(SettingsDisplayTexts, OutputAttenuationHeaderSpeaksTheGivenLanguage)
+{
+    struct Case {
+        OutputAttenuationType type;
+        AppLocale locale;
+        const char* header;
+    };
+    const Case cases[] = {
+        {OutputAttenuationType::ATTEN, AppLocale::en, "ATTEN: "},
+        {OutputAttenuationType::ATTEN, AppLocale::fr, "ATT: "},
+        {OutputAttenuationType::LEVEL, AppLocale::en, "LEVEL: "},
+        {OutputAttenuationType::LEVEL, AppLocale::it, "LIV: "},
+        {OutputAttenuationType::ONOFF, AppLocale::en, "AMP: "},
+        {OutputAttenuationType::AMPLIF, AppLocale::fr, "AMPLI: "},
+    };
+    for (const Case& c : cases) {
+        OutputAttenuation att;
+        att.type = c.type;
+        EXPECT_EQ(attenuationHeader(att, Translations::of(c.locale)), c.header) << toString(c.type);
+    }
 }
 
 TEST(SettingsDisplayTexts, BarsStayWithinTheirFrame)

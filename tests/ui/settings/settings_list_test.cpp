@@ -14,6 +14,7 @@
 #include "settings_test_support.h"
 #include "ui_test_support.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -182,6 +183,34 @@ TEST_F(SettingsList, HeadersFollowTheLanguage)
     list->refreshSlotsList();
     EXPECT_EQ(list->groupHeaders().last(), QStringLiteral("<%1>").arg(QString::fromStdString(t().slotsText())));
     EXPECT_NE(list->groupHeaders().last(), QStringLiteral("<Filters>"));
+}
+
+// The filter tiles take the words of the new language, also when a tile
+// is redrawn with the values it already shows.
+TEST_F(SettingsList, FilterTilesFollowTheLanguage)
+{
+    auto list = show(settingsTestDevice());
+    const auto tileOf = [&](int slotId) -> SlotDspWidget* {
+        for (QWidget* tile : list->tiles())
+            if (auto* slot = qobject_cast<SlotDspWidget*>(tile); slot && slot->slotId() == slotId)
+                return slot;
+        return nullptr;
+    };
+    const auto subtitleOf = [&](int slotId) {
+        return tileOf(slotId)->findChild<QLabel*>(QStringLiteral("slotSubtitle"))->text();
+    };
+    ASSERT_TRUE(tileOf(0) && tileOf(1));
+    EXPECT_EQ(subtitleOf(1), QStringLiteral("tap to assign"));
+    EXPECT_EQ(subtitleOf(0), QStringLiteral("BW: 7MHz (1 Mux)"));
+    LocaleSettings::setLocale(AppLocale::it);
+    list->refreshSlotsList();
+    EXPECT_EQ(subtitleOf(1), QStringLiteral("clicca per impostare"));
+
+    LocaleSettings::setLocale(AppLocale::fr);
+    tileOf(0)->rebuild();
+    tileOf(1)->rebuild();
+    EXPECT_EQ(subtitleOf(1), QStringLiteral("cliquez pour attribuer"));
+    EXPECT_EQ(subtitleOf(0), QStringLiteral("BW: 7MHz (1 CANAL)"));
 }
 
 TEST_F(SettingsList, StickyHeaderNamesTheGroupInView)

@@ -3,6 +3,7 @@
 #include "i18n/locale_settings.h"
 #include "settings/extras_dab_state.h"
 #include "settings/slot_tile_summary.h"
+#include "settings/slot_tile_words.h"
 #include "settings/tile_summary.h"
 #include "settings_test_support.h"
 
@@ -165,8 +166,8 @@ TEST_F(SettingsSlotTile, DisabledFilterAsksToBeAssigned)
     const SlotTileSummary s = slotTileSummary(device->slotBank()[1], *device, plan, table);
     EXPECT_FALSE(s.enabled);
     EXPECT_EQ(s.leading, "--");
-    EXPECT_EQ(s.titleLines, (std::vector<std::string>{t().notassigned()}));
-    EXPECT_EQ(s.subtitle, t().taptoassign());
+    EXPECT_TRUE(s.titleLines.empty());
+    EXPECT_EQ(s.width, SlotWidth{});
     EXPECT_EQ(s.badge, "#2");
     EXPECT_EQ(s.badgeColour, SlotTileSummary::BadgeColour::Disabled);
 }
@@ -177,20 +178,20 @@ TEST_F(SettingsSlotTile, ChannelsFrequenciesAndWidth)
     SlotTileSummary s = slotTileSummary(device->slotBank()[0], *device, plan, table);
     EXPECT_EQ(s.leading, "VHF");
     EXPECT_EQ(s.titleLines, (std::vector<std::string>{"E07 -> E07", "191.5MHz -> 191.5MHz"}));
-    EXPECT_EQ(s.subtitle, "BW: 7MHz (1 " + t().mux() + ")");
+    EXPECT_EQ(s.width, (SlotWidth{"7MHz", "1"}));
     EXPECT_EQ(s.badgeColour, SlotTileSummary::BadgeColour::Enabled);
 
     // The DAB channel shows the band edges and no Mux part.
     s = slotTileSummary(device->slotBank()[2], *device, plan, table);
     EXPECT_EQ(s.titleLines[1], "216.0<->229.0MHz");
-    EXPECT_EQ(s.subtitle, "BW: 13.0MHz");
+    EXPECT_EQ(s.width, (SlotWidth{"13.0MHz", ""}));
 
     // A filter three UHF channels wide: channel runs and band centres.
     Slot wide = testSlot(3, true, 1, 11, 20, 2);
     s = slotTileSummary(wide, *device, plan, table);
     EXPECT_EQ(s.titleLines[0], "23<->25 --> 32<->34");
     EXPECT_EQ(s.titleLines[1], "498.0MHz -> 570.0MHz");
-    EXPECT_EQ(s.subtitle, "BW: 24MHz (3 " + t().mux() + ")");
+    EXPECT_EQ(s.width, (SlotWidth{"24MHz", "3"}));
 }
 
 TEST_F(SettingsSlotTile, ConflictAndUnknownChannels)
@@ -210,9 +211,36 @@ TEST_F(SettingsSlotTile, VersionFiveShowsTheBandwidthShift)
     Slot slot = device->slotBank()[0];
     slot.flags = std::make_shared<Flags>();
     slot.flags->bwshift = Item{0, 4, 2, 2};
-    EXPECT_EQ(slotTileSummary(slot, *device, plan, table).subtitle, "BW: " + Slot::getShiftValueString(0, 4, 2));
+    EXPECT_EQ(slotTileSummary(slot, *device, plan, table).width, (SlotWidth{Slot::getShiftValueString(0, 4, 2), ""}));
     slot.flags.reset();
-    EXPECT_EQ(slotTileSummary(slot, *device, plan, table).subtitle, "BW: ?");
+    EXPECT_EQ(slotTileSummary(slot, *device, plan, table).width, (SlotWidth{"?", ""}));
+}
+
+// The words around a filter's values, in the language handed in.
+TEST_F(SettingsSlotTile, TheTileIsWordedInTheGivenLanguage)
+{
+    const SlotTileSummary disabled = slotTileSummary(device->slotBank()[1], *device, plan, table);
+    const SlotTileSummary enabled = slotTileSummary(device->slotBank()[0], *device, plan, table);
+    const SlotTileSummary dab = slotTileSummary(device->slotBank()[2], *device, plan, table);
+    const struct {
+        AppLocale locale;
+        const char* notAssigned;
+        const char* tapToAssign;
+        const char* width;
+    } cases[] = {
+        {AppLocale::en, "NOT ASSIGNED", "tap to assign", "BW: 7MHz (1 Mux)"},
+        {AppLocale::it, "NON ASSEGNATO", "clicca per impostare", "BW: 7MHz (1 Mux)"},
+        {AppLocale::fr, "NON ATTRIBUE'", "cliquez pour attribuer", "BW: 7MHz (1 CANAL)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(languageTag(c.locale));
+        const Translations& texts = Translations::of(c.locale);
+        EXPECT_EQ(slotTitleLines(disabled, texts), std::vector<std::string>{c.notAssigned});
+        EXPECT_EQ(slotSubtitle(disabled, texts), c.tapToAssign);
+        EXPECT_EQ(slotTitleLines(enabled, texts), (std::vector<std::string>{"E07 -> E07", "191.5MHz -> 191.5MHz"}));
+        EXPECT_EQ(slotSubtitle(enabled, texts), c.width);
+        EXPECT_EQ(slotSubtitle(dab, texts), "BW: 13.0MHz") << "a DAB filter counts no multiplexes";
+    }
 }
 
 }  // namespace

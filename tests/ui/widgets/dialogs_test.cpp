@@ -141,7 +141,8 @@ TEST(WritePreviewDialog, EnterWritesAndTabLeavesTheTable)
 {
     WritePreview preview;
     for (int i = 0; i < 3; ++i)
-        preview.changes.push_back(SettingChange{"Filters", "Filter " + std::to_string(i + 1), "E21", "E22"});
+        preview.changes.push_back(SettingChange{PreviewSection::Filter, std::to_string(i + 1), PreviewSetting::Channels,
+                                                PreviewValue::of("E21"), PreviewValue::of("E22")});
     QWidget parent;
     WritePreviewDialog dialog(&parent, preview, WritePreviewDialog::Purpose::ConfirmWrite);
     dialog.show();
@@ -165,7 +166,8 @@ TEST(WritePreviewDialog, EnterWritesAndTabLeavesTheTable)
 TEST(WritePreviewDialog, SaysWhichFiltersWouldConflict)
 {
     WritePreview preview;
-    preview.changes.push_back(SettingChange{"Filter 2", "CH", "E21 -> E21", "E21 -> E22"});
+    preview.changes.push_back(SettingChange{PreviewSection::Filter, "2", PreviewSetting::Channels,
+                                            PreviewValue::of("E21 -> E21"), PreviewValue::of("E21 -> E22")});
     preview.conflicts.push_back(FilterConflicts{2, {SlotConflict{SlotConflictKind::SameOutputChannel, {4}, -1}}});
     preview.conflicts.push_back(FilterConflicts{5, {SlotConflict{SlotConflictKind::SameOutputChannel, {1}, -1}}});
     QWidget parent;

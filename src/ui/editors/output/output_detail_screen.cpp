@@ -105,7 +105,7 @@ void OutputDetailScreen::build()
 void OutputDetailScreen::refresh()
 {
     const Output& w = state_.working();
-    attLabel_->setText(qs(attenuationHeader(w.att) + attenuationVisualValue(w.att)));
+    attLabel_->setText(qs(attenuationHeader(w.att, t()) + attenuationVisualValue(w.att)));
     if (state_.attenuationIsSwitch()) {
         const QSignalBlocker block(attSwitch_);
         attSwitch_->setChecked(state_.attenuationSwitchOn());

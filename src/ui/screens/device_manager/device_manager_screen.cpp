@@ -5,6 +5,7 @@
 #include "device_manager/device_manager_bloc.h"
 #include "files/config_backup.h"
 #include "files/config_file_operations.h"
+#include "files/file_notice_words.h"
 #include "files/qt_file_dialogs.h"
 #include "i18n/locale_settings.h"
 #include "log/debug_console.h"
@@ -132,8 +133,8 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
         deps_.fileDialogs, &renderConfigReportPdf,
         [self = QPointer<DeviceManagerScreen>(this)](const FileNotice& notice) {
             if (self)
-                self->deps_.prompts->showStatusToast(q(notice.message),
-                                                     notice.success ? Severity::success : Severity::failure);
+                self->deps_.prompts->showStatusToast(q(fileNoticeWords(notice, t())),
+                                                     notice.success() ? Severity::success : Severity::failure);
         });
     session_ = new DeviceSession(std::move(setup), this);
     history_ = std::make_shared<SettingsHistory>(

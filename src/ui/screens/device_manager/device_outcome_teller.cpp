@@ -5,6 +5,7 @@
 #include "log/debug_console.h"
 #include "models/model_label.h"
 #include "screens/device_manager/device_manager_prompts.h"
+#include "screens/device_manager/firmware_mismatch_words.h"
 #include "screens/device_manager/nfc_operation_words.h"
 #include "widgets/icons.h"
 
@@ -96,7 +97,7 @@ void DeviceOutcomeTeller::tellModelUnknown()
 
 void DeviceOutcomeTeller::tellFirmwareRefused(const DeviceManagerStateWrongDevice& refused)
 {
-    prompts_->showToast(q(refused.message), Severity::failure);
+    prompts_->showToast(q(firmwareMismatchWords(refused.mismatch, t())), Severity::failure);
 }
 
 void DeviceOutcomeTeller::tellReportCreated()

@@ -2,6 +2,7 @@
 
 #include "chart/channel_chart_texts.h"
 #include "i18n/locale_settings.h"
+#include "screens/device_manager/write_preview_words.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -44,7 +45,8 @@ WritePreviewDialog::WritePreviewDialog(QWidget* parent, const WritePreview& prev
     table_->setRowCount(static_cast<int>(preview.changes.size()));
     int row = 0;
     for (const SettingChange& change : preview.changes) {
-        const QString texts[] = {q(change.section), q(change.setting), q(change.before), q(change.after)};
+        const SettingChangeWords words = settingChangeWords(change, t());
+        const QString texts[] = {q(words.section), q(words.setting), q(words.before), q(words.after)};
         for (int column = 0; column < 4; ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
         ++row;

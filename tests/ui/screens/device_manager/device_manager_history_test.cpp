@@ -11,6 +11,7 @@
 #include "editors/slot/slot_detail_screen.h"
 #include "json/json_helper.h"
 #include "logic/files/scripted_file_dialogs.h"
+#include "screens/device_manager/write_preview_words.h"
 #include "settings/device_dsp_manager.h"
 #include "settings/extras_dsp_widget.h"
 #include "settings/input_dsp_widget.h"
@@ -229,9 +230,9 @@ TEST_F(History, TheUnsavedMarkFollowsEditsReadWriteAndSave)
 
     // Save again goes to the open file without a dialog.
     outputSlope(9);
-    const std::size_t asked = dialogs->saveTitles.size();
+    const std::size_t asked = dialogs->suggestedNames.size();
     EXPECT_TRUE(QCoro::waitFor(screen().save()));
-    EXPECT_EQ(dialogs->saveTitles.size(), asked);
+    EXPECT_EQ(dialogs->suggestedNames.size(), asked);
     EXPECT_FALSE(screen().hasUnsavedChanges());
 }
 
@@ -274,7 +275,8 @@ TEST_F(History, TheWritePreviewListsTheEditAndDecliningWritesNothing)
     ASSERT_EQ(rig.prompts->previews.size(), 1u);
     const WritePreview& preview = rig.prompts->previews.front();
     ASSERT_EQ(preview.changes.size(), 1u);
-    EXPECT_EQ(preview.changes.front(), (SettingChange{"Output OUT", "SLOPE", "-0dB", "-4dB"}));
+    EXPECT_EQ(settingChangeWords(preview.changes.front(), Translations::of(AppLocale::en)),
+              (SettingChangeWords{"Output OUT", "SLOPE", "-0dB", "-4dB"}));
     EXPECT_EQ(rig.amplifier->imagesStored(), 0);
     EXPECT_EQ(rig.amplifier->image(), before);
     EXPECT_EQ(rig.prompts->lastToast(), "OP CANCELED");
@@ -301,8 +303,10 @@ TEST_F(History, CompareWithDeviceListsTheEditsSinceTheRead)
     outputSlope(2);
     screen().run(PageCommand::CompareWithDevice);
     ASSERT_EQ(rig.prompts->comparisons.size(), 2u);
-    EXPECT_EQ(rig.prompts->comparisons.back().changes,
-              (std::vector<SettingChange>{{"Output OUT", "SLOPE", "-0dB", "-2dB"}}));
+    const std::vector<SettingChange>& changes = rig.prompts->comparisons.back().changes;
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(settingChangeWords(changes.front(), Translations::of(AppLocale::en)),
+              (SettingChangeWords{"Output OUT", "SLOPE", "-0dB", "-2dB"}));
     EXPECT_EQ(rig.amplifier->imagesStored(), 0) << "a comparison talks to no device";
 }
 

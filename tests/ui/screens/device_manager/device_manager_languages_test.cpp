@@ -1,4 +1,4 @@
-// What LOAD, SAVE and PDF tell when they fail, in Italian and in French: the
+// What LOAD, SAVE and PDF tell when they fail, in English, Italian and French: the
 // heading and the details underneath (the file's size, the marker, the model
 // by its name, the values outside the model's limits, the file that could not
 // be read or written), and the failed load in the status line.
@@ -36,6 +36,8 @@ enum class Situation {
     pdfIntoNoFolder,   // PDF into a folder that is not there
     undecodableImage,  // an image that cannot be decoded reaches the page
     unreadableModel,   // the model's description cannot be read
+    loadDialogFails,   // LOAD's file dialog fails
+    saveDialogFails,   // SAVE's file dialog fails
 };
 
 // Where a case's file goes ({dir} stands for the test's folder).
@@ -129,6 +131,14 @@ struct LanguageRig : DeviceManagerRig {
                 break;
             case Situation::unreadableModel:
                 break;
+            case Situation::loadDialogFails:
+                dialogs->failure = "no file dialog on this system";
+                press(Action::Load);
+                break;
+            case Situation::saveDialogFails:
+                dialogs->failure = "no file dialog on this system";
+                press(Action::Save);
+                break;
         }
         return prompts->lastToast();
     }
@@ -145,6 +155,8 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"ten bytes, en", AppLocale::en, Situation::tenByteFile,
+     "Data size is wrong\nthe file holds 10 bytes; a configuration of VX-11 USB holds 577 bytes."},
     {"ten bytes, it", AppLocale::it, Situation::tenByteFile,
      "Dimensioni dati errata\nil file contiene 10 byte; una configurazione di VX-11 USB ne contiene 577."},
     {"ten bytes, fr", AppLocale::fr, Situation::tenByteFile,
@@ -162,6 +174,9 @@ const Case kCases[] = {
     {"another model, fr", AppLocale::fr, Situation::otherModelsFile,
      "Ce n'est pas une configuration de ce modèle\nl'image a été faite pour un autre modèle (octet de modèle 102), "
      "pas pour VX-11 USB (101)."},
+    {"values outside, en", AppLocale::en, Situation::valuesOutside,
+     "Values outside the model's limits were brought into range:\n- input 0 VHF/UHF: attenuation 88 (allowed "
+     "0..20)"},
     {"values outside, it", AppLocale::it, Situation::valuesOutside,
      "Valori fuori dai limiti del modello riportati nei limiti:\n- ingresso 0 VHF/UHF: attenuazione 88 (consentito "
      "0..20)"},
@@ -172,6 +187,8 @@ const Case kCases[] = {
      "Errore\nImpossibile leggere {dir}/missing.txt: ", true},
     {"missing file, fr", AppLocale::fr, Situation::missingFile,
      "Erreur\nImpossible de lire {dir}/missing.txt : ", true},
+    {"save, en", AppLocale::en, Situation::saveIntoNoFolder,
+     "FILE NOT SAVED!\nCannot write {dir}/no-such-folder/site.txt: ", true},
     {"save, it", AppLocale::it, Situation::saveIntoNoFolder,
      "FILE NON SALVATO\nImpossibile scrivere {dir}/no-such-folder/site.txt: ", true},
     {"save, fr", AppLocale::fr, Situation::saveIntoNoFolder,
@@ -180,6 +197,12 @@ const Case kCases[] = {
      "FILE NON SALVATO\nImpossibile scrivere {dir}/no-such-folder/VX-11 USB_", true},
     {"pdf, fr", AppLocale::fr, Situation::pdfIntoNoFolder,
      "Fichier non enregistré\nImpossible d'écrire {dir}/no-such-folder/VX-11 USB_", true},
+    // The dialog's own English reason stays in the log.
+    {"load dialog, en", AppLocale::en, Situation::loadDialogFails, "Error\nThe file dialog could not be opened"},
+    {"load dialog, it", AppLocale::it, Situation::loadDialogFails,
+     "Errore\nImpossibile aprire la finestra di scelta dei file"},
+    {"save dialog, fr", AppLocale::fr, Situation::saveDialogFails,
+     "Fichier non enregistré\nLa fenêtre de choix des fichiers n'a pas pu s'ouvrir"},
     {"undecodable image, it", AppLocale::it, Situation::undecodableImage,
      "Impossibile decodificare la configurazione letta dal dispositivo: ", true},
     {"undecodable image, fr", AppLocale::fr, Situation::undecodableImage,
@@ -225,31 +248,6 @@ TEST(DeviceManagerLanguages, AFailedLoadStaysInTheStatusLineInTheLanguageInForce
     EXPECT_TRUE(status.contains(
         QStringLiteral("Dernière opération: La configuration lue sur l'appareil n'a pas pu être décodée")))
         << status.toStdString();
-}
-
-// The file dialogs of LOAD and SAVE ask in the installer's language.
-TEST(DeviceManagerLanguages, TheFileDialogsAskInTheInstallersLanguage)
-{
-    RestoreEnglish restore;
-    const struct {
-        AppLocale locale;
-        const char* open;
-        const char* save;
-    } cases[] = {
-        {AppLocale::it, "Scegliere un file di configurazione:", "Scegliere il file in cui salvare:"},
-        {AppLocale::fr, "Choisissez un fichier de configuration :", "Choisissez le fichier où enregistrer :"},
-    };
-    for (const auto& c : cases) {
-        LocaleSettings::setLocale(c.locale);
-        LanguageRig rig;
-        rig.open();
-        rig.press(Action::Load);
-        rig.press(Action::Save);
-        ASSERT_EQ(rig.dialogs->openTitles.size(), 1u);
-        ASSERT_EQ(rig.dialogs->saveTitles.size(), 1u);
-        EXPECT_EQ(rig.dialogs->openTitles[0], QString::fromUtf8(c.open));
-        EXPECT_EQ(rig.dialogs->saveTitles[0], QString::fromUtf8(c.save));
-    }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "screens/device_manager/write_preview_words.h"
+
+#include "settings/slot_tile_words.h"
+
+namespace vek::ui {
+
+namespace {
+
+// An attenuation row is named as its tile names it: an input's with the
+// same three words in every language, an output's in the installer's.
+std::string attenuationWords(PreviewSection section, PreviewSetting setting, const Translations& texts)
+{
+    const bool input = section == PreviewSection::Input;
+    switch (setting) {
+        case PreviewSetting::Attenuation:
+            return input ? "ATTEN" : texts.atten();
+        case PreviewSetting::Level:
+            return input ? "LEVEL" : texts.level();
+        default:
+            return input ? "AMPLI" : texts.ampli();
+    }
+}
+
+}  // namespace
+
+std::string previewSectionWords(PreviewSection section, const std::string& which, const Translations& texts)
+{
+    switch (section) {
+        case PreviewSection::Input:
+            return texts.input() + " " + which;
+        case PreviewSection::Filter:
+            return texts.slot() + " " + which;
+        case PreviewSection::Output:
+            return texts.output() + " " + which;
+        case PreviewSection::Extras:
+            break;
+    }
+    return texts.extras();
+}
+
+std::string previewSettingWords(PreviewSection section, PreviewSetting setting, const Translations& texts)
+{
+    switch (setting) {
+        case PreviewSetting::Dc:
+            return "DC";
+        case PreviewSetting::Attenuation:
+        case PreviewSetting::Level:
+        case PreviewSetting::Amplification:
+            return attenuationWords(section, setting, texts);
+        case PreviewSetting::Dab:
+            return "DAB";
+        case PreviewSetting::Threshold:
+            return texts.thres();
+        case PreviewSetting::Lte:
+            return "LTE";
+        case PreviewSetting::Enable:
+            return texts.enable();
+        case PreviewSetting::FilterInput:
+            return texts.input();
+        case PreviewSetting::Channels:
+            return "CH";
+        case PreviewSetting::Width:
+            return "BW";
+        case PreviewSetting::FrequencyShift:
+            return "FREQ ADJ";
+        case PreviewSetting::LevelShift:
+            return "LEV ADJ";
+        case PreviewSetting::Slope:
+            return texts.slope();
+        case PreviewSetting::VhfAttenuation:
+            return texts.vhfatt();
+        case PreviewSetting::Plan:
+            return texts.plan();
+        case PreviewSetting::RemoteSupply:
+            return texts.remotesupp();
+        case PreviewSetting::FastAgc:
+            return texts.fastagc();
+        case PreviewSetting::Monitor:
+            return "MONITOR";
+        case PreviewSetting::FilterShape:
+            return texts.filtershape();
+    }
+    return "?";
+}
+
+std::string previewValueWords(const PreviewValue& value, const Translations& texts)
+{
+    switch (value.kind) {
+        case PreviewValue::Kind::Switch:
+            return value.on ? "ON" : "OFF";
+        case PreviewValue::Kind::Width:
+            return slotWidthWords(value.width, texts);
+        case PreviewValue::Kind::Text:
+            break;
+    }
+    return value.text;
+}
+
+SettingChangeWords settingChangeWords(const SettingChange& change, const Translations& texts)
+{
+    return {previewSectionWords(change.section, change.which, texts),
+            previewSettingWords(change.section, change.setting, texts), previewValueWords(change.before, texts),
+            previewValueWords(change.after, texts)};
+}
+
+}  // namespace vek::ui
