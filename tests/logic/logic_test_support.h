@@ -4,6 +4,7 @@
 
 #include "assets/asset_store.h"
 #include "bloc/closable_bloc.h"
+#include "state_kinds.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -68,6 +69,7 @@ public:
     }
 
     std::vector<std::string> texts() const { return textsOf(states); }
+    std::vector<StateKind> kinds() const { return kindsOf(states); }
 
     std::vector<State> states;
 
