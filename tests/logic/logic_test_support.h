@@ -48,6 +48,9 @@ inline bool settle(const ClosableBloc& bloc)
     return runEventLoopUntil([&bloc] { return !bloc.isBusy(); });
 }
 
+// The states' log texts. To check which states a machine delivered, compare
+// their kinds (kindsOf, state_kinds.h): a text may change, or read right for
+// a wrong state.
 template <typename State>
 std::vector<std::string> textsOf(const std::vector<State>& states)
 {
