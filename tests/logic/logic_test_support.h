@@ -4,6 +4,7 @@
 
 #include "assets/asset_store.h"
 #include "bloc/closable_bloc.h"
+#include "state_kinds.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -47,6 +48,9 @@ inline bool settle(const ClosableBloc& bloc)
     return runEventLoopUntil([&bloc] { return !bloc.isBusy(); });
 }
 
+// The states' log texts. To check which states a machine delivered, compare
+// their kinds (kindsOf, state_kinds.h): a text may change, or read right for
+// a wrong state.
 template <typename State>
 std::vector<std::string> textsOf(const std::vector<State>& states)
 {
@@ -68,6 +72,7 @@ public:
     }
 
     std::vector<std::string> texts() const { return textsOf(states); }
+    std::vector<StateKind> kinds() const { return kindsOf(states); }
 
     std::vector<State> states;
 

@@ -1,9 +1,10 @@
 #include "i18n/locale_settings.h"
 
-#include "log/debug_console.h"
+#include "../log_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -129,12 +130,11 @@ TEST_F(LocaleSettingsTest, ListenersMayRemoveThemselvesAndAFailingOneStopsNobody
     const auto failing = LocaleSettings::addListener([](AppLocale) { throw std::runtime_error("screen gone"); });
     const auto laterId = LocaleSettings::addListener([&](AppLocale) { ++later; });
 
-    LogCapture log;
+    LogCapture quiet;
     EXPECT_EQ(LocaleSettings::setLocale(AppLocale::fr), AppLocale::fr);
     LocaleSettings::setLocale(AppLocale::it);
     EXPECT_EQ(selfRemoving, 1);
     EXPECT_EQ(later, 2);
-    EXPECT_TRUE(log.contains("screen gone"));
     EXPECT_EQ(LocaleSettings::currentLocale(), AppLocale::it);
 
     LocaleSettings::removeListener(failing);
@@ -165,4 +165,29 @@ TEST(LocaleSettings, SupportedLocalesAreEnglishFrenchItalian)
     EXPECT_EQ(languageTag(locales[1]), "fr");
     EXPECT_EQ(languageTag(locales[2]), "it");
     EXPECT_EQ(static_cast<int>(AppLocale::fr), 1);
+}
+
+namespace {
+
+// Switches the language to French and back with `failing` listening.
+void switchWithListener(std::function<void(AppLocale)> failing)
+{
+    const AppLocale saved = LocaleSettings::currentLocale();
+    const auto id = LocaleSettings::addListener(std::move(failing));
+    LocaleSettings::setLocale(AppLocale::fr);
+    LocaleSettings::removeListener(id);
+    LocaleSettings::setLocale(saved);
+}
+
+}  // namespace
+
+TEST(LocaleSettingsLogLines, AFailingListenerIsTold)
+{
+    vek::testing::expectLogLines({
+        {"a listener that throws an exception",
+         [] { switchWithListener([](AppLocale) { throw std::runtime_error("screen gone"); }); },
+         "[locale_settings] locale listener failed: screen gone"},
+        {"a listener that throws something else", [] { switchWithListener([](AppLocale) { throw 42; }); },
+         "[locale_settings] locale listener failed"},
+    });
 }

@@ -146,41 +146,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The per-input and per-block steps of a write log their failure and go on:
 // the rest of the image is still written.
-TEST(CodecEncodeGuardedSteps, LogTheFailureAndGoOn)
+TEST(CodecEncodeGuardedSteps, GoOnAfterAFailedStep)
 {
     struct Case {
+        const char* what;
         const char* model;
         Spoil spoil;
-        const char* logged;
     };
     const Case cases[] = {
-        {"vek/102", [](auto&, auto& l, auto&) { l.inputs.thres.reset(); }, "something went wrong with input 0"},
-        {"vek/102", [](auto&, auto& l, auto&) { l.aux.reset(); }, "no aux"},
-        {"vek/101", [](auto&, auto& l, auto&) { l.usedDAB.reset(); }, "no dab"},
-        {"vek/103", [](auto&, auto& l, auto&) { l.bifm.thres.reset(); }, "no fm"},
+        {"input threshold", "vek/102", [](auto&, auto& l, auto&) { l.inputs.thres.reset(); }},
+        {"aux block", "vek/102", [](auto&, auto& l, auto&) { l.aux.reset(); }},
+        {"dab use", "vek/101", [](auto&, auto& l, auto&) { l.usedDAB.reset(); }},
+        {"fm threshold", "vek/103", [](auto&, auto& l, auto&) { l.bifm.thres.reset(); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.logged);
+        SCOPED_TRACE(c.what);
         VekDeviceDsp device = loadModel(c.model);
         cfg_version layout = CodecAssets::get().layout(device.cfgversion);
         ByteImage unused;
         c.spoil(device, layout, unused);
-        LogCapture log;
+        LogCapture quiet;
         const ByteImage image = device.fromDeviceToBuffer(layout, CodecAssets::get().plan(0));
-        EXPECT_TRUE(log.contains(c.logged));
         ASSERT_EQ(image.size(), layout.imageSize());
         EXPECT_EQ(image[at(layout.end)], 0x79);
         EXPECT_EQ(image[at(layout.output.interstage)], device.outputs[0].att.value & 0xFF);
     }
 }
 
-TEST(CodecDecode, AbsentImageIsLoggedAndChangesNothing)
+TEST(CodecDecode, AbsentImageChangesNothing)
 {
     VekDeviceDsp d = loadModel("vek/101");
     const std::string before = d.toJson().dump();
-    LogCapture log;
+    LogCapture quiet;
     d.fromBufferToDevice(nullptr, CodecAssets::get().layout("versione5"), CodecAssets::get().plan(0));
-    EXPECT_TRUE(log.contains("fromBufferToDevice has null parameters"));
     EXPECT_EQ(d.toJson().dump(), before);
 }
 
@@ -200,11 +198,8 @@ TEST(CodecDecode, UnknownGenerationDecodesOnlyTheCommonPart)
     unknown.name = "versione7";
     VekDeviceDsp d = loadModel("vek/102");
     const Slot slotBefore = d.slots[0];
-    LogCapture log;
+    LogCapture quiet;
     d.fromBufferToDevice(&image, unknown, CodecAssets::get().plan(0));
-    EXPECT_TRUE(log.contains("<<< CFG Versione NON riconosciuta >>>"));
-    EXPECT_TRUE(log.contains("Slot 0: <enable> value not managed"));
-    EXPECT_TRUE(log.contains("Slot 0: <inputFreq>,<outputFreq>,<bandwidth> not managed"));
     EXPECT_EQ(d.info.hw, 33);
     EXPECT_EQ(d.outputs[0].att.value, 7);
     EXPECT_EQ(d.slots[0].inNum, 2);

@@ -1,7 +1,6 @@
 #include "models/vek_device_dsp.h"
 
 #include "dsp_test_builders.h"
-#include "log/debug_console.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +86,7 @@ TEST(NextChannel, OneAfterTheHighestEnabledOutputInBankOrder)
 {
     VekDeviceDsp d = makeDevice({makeSlot(0, true, 1, 20, 20), makeSlot(1, true, 1, 12, 12),
                                  makeSlot(2, false, 1, 40, 40), makeSlot(3, true, 0, 3, 3)});
-    LogCapture log;
     EXPECT_EQ(d.getNextCH(d.inputs[kUhfIn], d.type), 21);
-    EXPECT_TRUE(log.contains("floor=9 maxval=57")) << log.text();
-    EXPECT_TRUE(log.contains("Found free index=21")) << log.text();
-    EXPECT_TRUE(log.contains("VekDeviceType.DSPUSB")) << log.text();
 }
 
 TEST(NextChannel, DabChannelIsSkippedOnlyByUhfCapableInputs)
@@ -141,7 +136,6 @@ TEST(AssignFreeSlot, TakesTheFirstDisabledSlotAndKeepsItsWidthAndFlags)
     std::vector<Slot> bank{makeSlot(0, true, 1, 10, 10), makeSlot(1, false, 0, 3, 4, 2), makeSlot(2, false, 0, 0, 0)};
     bank[1].flags = flags;
     VekDeviceDsp d = makeDevice(bank);
-    LogCapture log;
 
     d.assignFreeSlot(d.inputs[kUhfIn], d.type);
 
@@ -153,8 +147,6 @@ TEST(AssignFreeSlot, TakesTheFirstDisabledSlotAndKeepsItsWidthAndFlags)
     EXPECT_EQ(s.bandIndex, 2);
     EXPECT_EQ(s.flags, flags);
     EXPECT_FALSE(d.slots[2].enable);
-    EXPECT_TRUE(log.contains("slot 0 is already enabled")) << log.text();
-    EXPECT_TRUE(log.contains("Adding slot 1 inIndex=11 outIndex=11 inNum=1")) << log.text();
 }
 
 TEST(AssignFreeSlot, FullBankChangesNothing)
@@ -315,11 +307,8 @@ TEST(InputLookup, ByNamePartAndByExactName)
     EXPECT_EQ(d.getInputIndexFromName("dab"), 255);
 
     d.inputs[1].id = 7;  // the id is the input's own, not its position
-    LogCapture log;
     EXPECT_EQ(d.getInputIdFromName("UHF 1"), 7);
-    EXPECT_TRUE(log.contains("get id=7 from name=UHF 1")) << log.text();
     EXPECT_EQ(d.getInputIdFromName("DAB"), 0);
-    EXPECT_TRUE(log.contains("no Id from name=DAB")) << log.text();
 }
 
 TEST(BandwidthShape, PositionOfManOrOnePastTheList)

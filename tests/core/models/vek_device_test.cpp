@@ -100,11 +100,18 @@ TEST(VekDevice, LoadsTheDescriptionFromTheFlavorFolder)
 
 TEST(VekDevice, TheLoggedDescriptionHidesThePasswords)
 {
+    const std::string file = "assets/configs/devs/vek/1010.json";
+    // The file as it is, with only the two password values masked.
+    Json masked = Json::parse(*modelAssets().readText(file));
+    ASSERT_EQ(masked["info"]["psw_gbl"], 4711);
+    masked["info"]["psw_gbl"] = "***";
+    masked["info"]["psw_usr"] = "***";
+
     LogCapture log;
     ASSERT_NE(VekDevice::getFromJsonAsset(modelAssets(), VekDevice::descriptionPath(1010), VekUsbDefaults()), nullptr);
-    EXPECT_THAT(log.text(), HasSubstr("\"barcode\":\"VX40-0001\""));
+    EXPECT_TRUE(hasLine(log, "VekDevice.getFromJsonAsset from file <" + file + ">: " + masked.dump(), kDebug))
+        << log.messages();
     EXPECT_THAT(log.text(), Not(HasSubstr("4711")));
-    EXPECT_THAT(log.text(), HasSubstr("\"psw_gbl\":\"***\""));
 }
 
 TEST(VekDevice, FilterTypeLoadsAsNothing)

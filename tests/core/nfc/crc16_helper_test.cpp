@@ -80,9 +80,11 @@ TEST(Crc16Helper, WithheldTraceShowsNeitherTheBytesNorTheCrc)
     LogCapture cap;
     const std::uint16_t crc = Crc16Helper::calcCrc16(password, CrcLogging::Withheld);
     EXPECT_EQ(crc, bitwiseArc(password));
-    EXPECT_TRUE(cap.contains("[CRC] 2 elements"));
-    EXPECT_FALSE(cap.contains("57-3"));
-    EXPECT_FALSE(cap.contains(std::to_string(crc)));
+    // The whole trace: the byte count only, neither the range (57-3) nor the CRC.
+    EXPECT_EQ(cap.records(),
+              (std::vector<LogRecord>{
+                  {LogKind::Debug, "crc16", "Crc16Helper.calcCrc16 -> range to process: (withheld)"},
+                  {LogKind::Debug, "crc16", "Crc16Helper.calcCrc16 -> [CRC] 2 elements ->  (withheld)"}}));
 }
 
 TEST(Crc16Helper, CheckLogsMatchingCrcsForAWellFormedConfigurationFrame)

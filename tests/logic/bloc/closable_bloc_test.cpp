@@ -2,7 +2,7 @@
 
 #include "bloc/bloc_value.h"
 #include "bloc/custom_bloc_observer.h"
-#include "log/debug_console.h"
+#include "core/log_lines.h"
 #include "logic_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 namespace vek {
 namespace {
 
+using testing::expectLogLines;
 using testing::ObserverScope;
 using testing::runEventLoopUntil;
 using testing::settle;
@@ -143,23 +144,6 @@ TEST(ClosableBloc, DeliversAStateEqualToTheCurrentOneOnlyOnce)
     EXPECT_EQ(bloc->state(), TestState(Value{0}));
 }
 
-TEST(ClosableBloc, ObserverLogsEveryChangeWithMachineName)
-{
-    ObserverScope scope(std::make_shared<CustomBlocObserver>());
-    LogCapture log;
-    auto bloc = std::make_shared<TestBloc>();
-
-    bloc->add(Steps{1, {0, 5, 5, 6}, {}});
-    ASSERT_TRUE(settle(*bloc));
-
-    const std::string prefix = "CustomBlocObserver: TestBloc Change { currentState: ";
-    EXPECT_TRUE(log.contains(prefix + "Value 0, nextState: Value 0 }"));
-    EXPECT_TRUE(log.contains(prefix + "Value 0, nextState: Value 5 }"));
-    EXPECT_TRUE(log.contains(prefix + "Value 5, nextState: Value 6 }"));
-    EXPECT_FALSE(log.contains(prefix + "Value 5, nextState: Value 5 }"));
-    EXPECT_TRUE(log.contains("[custom_bloc_observer]"));
-}
-
 TEST(ClosableBloc, CloseDropsQueuedEventsAndSilencesTheRunningHandler)
 {
     auto bloc = std::make_shared<TestBloc>();
@@ -173,7 +157,6 @@ TEST(ClosableBloc, CloseDropsQueuedEventsAndSilencesTheRunningHandler)
     ASSERT_TRUE(runEventLoopUntil([&] { return gate.waiting(); }));
 
     bloc->close();
-    LogCapture log;
     bloc->add(Steps{3, {4}, {}});
     gate.open();
     ASSERT_TRUE(settle(*bloc));
@@ -182,12 +165,10 @@ TEST(ClosableBloc, CloseDropsQueuedEventsAndSilencesTheRunningHandler)
     EXPECT_TRUE(bloc->isClosed());
     EXPECT_EQ(numbers(recorder), (std::vector<int>{1}));
     EXPECT_EQ(bloc->trace, (std::vector<std::string>{"start 1", "end 1"}));
-    EXPECT_TRUE(log.contains("event <Steps 3> ignored, the machine is closed"));
 }
 
-TEST(ClosableBloc, AFailingHandlerIsLoggedAndTheNextEventStillRuns)
+TEST(ClosableBloc, AFailingHandlerDoesNotStopTheNextEvent)
 {
-    LogCapture log;
     auto bloc = std::make_shared<TestBloc>();
     StateRecorder recorder(*bloc);
 
@@ -195,7 +176,6 @@ TEST(ClosableBloc, AFailingHandlerIsLoggedAndTheNextEventStillRuns)
     bloc->add(Steps{1, {7}, {}});
     ASSERT_TRUE(settle(*bloc));
 
-    EXPECT_TRUE(log.contains("TestBloc: handling <Explode> failed: boom"));
     EXPECT_EQ(numbers(recorder), (std::vector<int>{7}));
 }
 
@@ -220,6 +200,46 @@ TEST(ClosableBloc, ValuesCompareByKindAndContent)
     EXPECT_NE(TestEvent(Steps{1, {2}, {}}), TestEvent(Steps{1, {3}, {}}));
     EXPECT_NE(TestEvent(Steps{}), TestEvent(Explode{}));
     EXPECT_EQ(TestEvent(Explode{}).text(), "Explode");
+}
+
+TEST(ClosableBlocLogLines, AnIgnoredEventAndAFailedHandlerAreLogged)
+{
+    expectLogLines({
+        {"an event added after close",
+         [] {
+             auto bloc = std::make_shared<TestBloc>();
+             bloc->close();
+             bloc->add(Steps{3, {4}, {}});
+         },
+         "[closable_bloc] TestBloc: event <Steps 3> ignored, the machine is closed"},
+        {"a handler that throws",
+         [] {
+             auto bloc = std::make_shared<TestBloc>();
+             bloc->add(Explode{});
+             ASSERT_TRUE(settle(*bloc));
+         },
+         "[closable_bloc] TestBloc: handling <Explode> failed: boom"},
+    });
+}
+
+// The installed observer names the machine and each state change it delivers.
+TEST(CustomBlocObserverLogLines, EveryDeliveredChangeIsLoggedWithTheMachineName)
+{
+    const auto emitValues = [] {
+        ObserverScope scope(std::make_shared<CustomBlocObserver>());
+        auto bloc = std::make_shared<TestBloc>();
+        bloc->add(Steps{1, {0, 5, 5, 6}, {}});
+        ASSERT_TRUE(settle(*bloc));
+    };
+    expectLogLines({
+        {"a first state equal to the initial one", emitValues,
+         "[custom_bloc_observer] CustomBlocObserver: TestBloc Change { currentState: Value 0, nextState: Value 0 }"},
+        {"a new state", emitValues,
+         "[custom_bloc_observer] CustomBlocObserver: TestBloc Change { currentState: Value 0, nextState: Value 5 }"},
+        {"the same state again, then another", emitValues,
+         "[custom_bloc_observer] CustomBlocObserver: TestBloc Change { currentState: Value 5, nextState: Value 6 }",
+         "[custom_bloc_observer] CustomBlocObserver: TestBloc Change { currentState: Value 5, nextState: Value 5 }"},
+    });
 }
 
 }  // namespace

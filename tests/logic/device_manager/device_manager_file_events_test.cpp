@@ -1,7 +1,7 @@
 #include "device_manager/device_manager_bloc.h"
 
+#include "core/log_lines.h"
 #include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
 #include "logic_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,11 @@
 namespace vek {
 namespace {
 
+using testing::expectLogLines;
+using testing::kindOf;
 using testing::logicFixtureAssets;
 using testing::settle;
+using testing::StateKind;
 using testing::StateRecorder;
 
 // Answers every file operation with what the test set, and notes what it got.
@@ -64,7 +67,7 @@ std::shared_ptr<VekDeviceDsp> shownDescription()
     return device;
 }
 
-const std::string kIdle = "DeviceManagerStateIdle";
+const StateKind kIdle = kindOf<DeviceManagerStateIdle>();
 
 TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
 {
@@ -72,20 +75,24 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         DeviceManagerEvent event;
         bool pdfWritten;
         std::optional<ByteImage> fileRead;
-        std::vector<std::string> expected;
+        std::vector<StateKind> expected;
         std::optional<std::string> fileSaved = std::nullopt;
     };
     const auto record = std::make_shared<VekDevice>("X/Y", 40, VekDeviceType::DSPUSB);
     const std::vector<Case> cases = {
-        {MakeDevicePdfConfig{record, "/tmp/out"}, true, {}, {kIdle, "DeviceManagerStatePdfCreated"}},
+        {MakeDevicePdfConfig{record, "/tmp/out"}, true, {}, {kIdle, kindOf<DeviceManagerStatePdfCreated>()}},
         {MakeDevicePdfConfig{record, std::nullopt}, false, {}, {kIdle}},
         // A save always ends by telling whether the settings are in a file.
-        {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, "DeviceManagerStateConfigSaved"}},
-        {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, "DeviceManagerStateConfigSaved"}, "/tmp/a.txt"},
+        {MakeDeviceFileConfig{shownDescription()}, false, {}, {kIdle, kindOf<DeviceManagerStateConfigSaved>()}},
+        {MakeDeviceFileConfig{shownDescription()},
+         false,
+         {},
+         {kIdle, kindOf<DeviceManagerStateConfigSaved>()},
+         "/tmp/a.txt"},
         {LoadDeviceFileConfig{shownDescription()},
          false,
          ByteImage{1, 2, 3},
-         {kIdle, "DeviceManagerStateConfigLoaded"}},
+         {kIdle, kindOf<DeviceManagerStateConfigLoaded>()}},
         {LoadDeviceFileConfig{shownDescription()}, false, std::nullopt, {kIdle}},
     };
     for (const Case& c : cases) {
@@ -101,7 +108,7 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
         bloc->add(c.event);
         ASSERT_TRUE(settle(*bloc));
 
-        EXPECT_EQ(recorder.texts(), c.expected);
+        EXPECT_EQ(recorder.kinds(), c.expected);
         EXPECT_EQ(operations->calls.size(), 1u);
         EXPECT_TRUE(operations->tablesGiven);
         if (const auto* loaded = recorder.states.back().as<DeviceManagerStateConfigLoaded>()) {
@@ -114,18 +121,49 @@ TEST(DeviceManagerFileEvents, EachEventEndsInItsOwnStateOrStaysIdle)
     }
 }
 
-TEST(DeviceManagerFileEvents, WithoutFileOperationsTheEventIsLoggedAndNothingElseHappens)
+TEST(DeviceManagerFileEvents, WithoutFileOperationsNothingHappens)
 {
-    LogCapture log;
     auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), VekUsbDefaults());
     StateRecorder recorder(*bloc);
 
     bloc->add(MakeDeviceFileConfig{shownDescription()});
     ASSERT_TRUE(settle(*bloc));
 
-    EXPECT_EQ(recorder.texts(), std::vector<std::string>{kIdle});
-    EXPECT_TRUE(log.contains("MakeDeviceFileConfig - A/B"));
-    EXPECT_TRUE(log.contains("file operations not available"));
+    EXPECT_EQ(recorder.kinds(), std::vector<StateKind>{kIdle});
+}
+
+// Hands `event` to a machine, with file operations that write and read
+// nothing or with none, and waits until it is done.
+void handle(DeviceManagerEvent event, bool withOperations)
+{
+    auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), VekUsbDefaults());
+    if (withOperations)
+        bloc->setFileOperations(std::make_shared<ScriptedFileOperations>());
+    bloc->add(std::move(event));
+    ASSERT_TRUE(settle(*bloc));
+}
+
+TEST(DeviceManagerFileEventsLogLines, EachEventIsNamedAndOneWithoutFileOperationsIsNotDone)
+{
+    const auto record = std::make_shared<VekDevice>("X/Y", 40, VekDeviceType::DSPUSB);
+    expectLogLines({
+        {"a save arrives", [] { handle(MakeDeviceFileConfig{shownDescription()}, true); },
+         "[bloc_device_manager] MakeDeviceFileConfig - A/B",
+         "[bloc_device_manager] DeviceManagerBloc: file operations not available, <MakeDeviceFileConfig - A/B> not "
+         "done"},
+        {"a save without file operations", [] { handle(MakeDeviceFileConfig{shownDescription()}, false); },
+         "[bloc_device_manager] DeviceManagerBloc: file operations not available, <MakeDeviceFileConfig - A/B> not "
+         "done"},
+        {"a report without file operations",
+         [&] {
+             handle(MakeDevicePdfConfig{record, "/tmp/out"}, false);
+         },
+         "[bloc_device_manager] DeviceManagerBloc: file operations not available, <MakeDevicePdfConfig - X/Y> not "
+         "done"},
+        {"a file load without file operations", [] { handle(LoadDeviceFileConfig{shownDescription()}, false); },
+         "[bloc_device_manager] DeviceManagerBloc: file operations not available, <LoadDeviceFileConfig - A/B> not "
+         "done"},
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "devices_browser/devices_browser_bloc.h"
 
+#include "core/log_lines.h"
 #include "log/debug_console.h"
 #include "logic_test_support.h"
 
@@ -11,46 +12,72 @@
 namespace vek {
 namespace {
 
+using testing::expectLogLines;
+using testing::kindOf;
 using testing::logicFixtureAssets;
 using testing::settle;
+using testing::StateKind;
 using testing::StateRecorder;
+
+// Loads the catalogue at `path` of the logic fixtures and waits until the machine is done.
+void load(const std::string& path)
+{
+    auto bloc = std::make_shared<DevicesBrowserBloc>(logicFixtureAssets());
+    bloc->add(LoadDevices{path});
+    ASSERT_TRUE(settle(*bloc));
+}
 
 TEST(DevicesBrowserBloc, LoadsTheCatalogue)
 {
-    LogCapture log;
     auto bloc = std::make_shared<DevicesBrowserBloc>(logicFixtureAssets());
     StateRecorder recorder(*bloc);
 
     bloc->add(LoadDevices{"assets/configs/device_list_logic.json"});
     ASSERT_TRUE(settle(*bloc));
 
-    ASSERT_EQ(recorder.texts(), (std::vector<std::string>{"DevicesBrowserStateIdle", "DevicesBrowserStateLoading",
-                                                          "DevicesBrowserStateLoaded { DevicesBrowserStateLoaded }"}));
+    ASSERT_EQ(recorder.kinds(),
+              (std::vector<StateKind>{kindOf<DevicesBrowserStateIdle>(), kindOf<DevicesBrowserStateLoading>(),
+                                      kindOf<DevicesBrowserStateLoaded>()}));
     const auto& catalogue = *recorder.states.back().as<DevicesBrowserStateLoaded>()->categories;
     ASSERT_EQ(catalogue.categories.size(), 2u);
     EXPECT_EQ(catalogue.categories[0].name, "USB");
     ASSERT_EQ(catalogue.categories[0].devices.size(), 1u);
     EXPECT_EQ(catalogue.categories[0].devices[0]->deviceId, 40);
-    EXPECT_TRUE(log.contains("DevicesBrowserBloc <mapEventToState> event is <LoadDevices>"));
-    EXPECT_TRUE(log.contains("asset file is: assets/configs/device_list_logic.json"));
 }
 
-TEST(DevicesBrowserBloc, AnUnreadableCatalogueStaysLoadingAndIsLogged)
+TEST(DevicesBrowserBloc, AnUnreadableCatalogueStaysLoading)
 {
     for (const std::string path : {"assets/configs/no_such_list.json", "assets/configs/device_list_truncated.json"}) {
         SCOPED_TRACE(path);
-        LogCapture log;
         auto bloc = std::make_shared<DevicesBrowserBloc>(logicFixtureAssets());
         StateRecorder recorder(*bloc);
 
         bloc->add(LoadDevices{path});
         ASSERT_TRUE(settle(*bloc));
 
-        EXPECT_EQ(recorder.texts(),
-                  (std::vector<std::string>{"DevicesBrowserStateIdle", "DevicesBrowserStateLoading"}));
+        EXPECT_EQ(recorder.kinds(),
+                  (std::vector<StateKind>{kindOf<DevicesBrowserStateIdle>(), kindOf<DevicesBrowserStateLoading>()}));
         EXPECT_TRUE(bloc->state().is<DevicesBrowserStateLoading>());
-        EXPECT_TRUE(log.contains("The device catalogue <" + path + "> could not be read"));
     }
+}
+
+TEST(DevicesBrowserBlocLogLines, EachLoadWritesItsLines)
+{
+    const auto loadGood = [] { load("assets/configs/device_list_logic.json"); };
+    expectLogLines({
+        {"an event arrives", loadGood,
+         "[bloc_devices_browser] DevicesBrowserBloc <mapEventToState> event is <LoadDevices>"},
+        {"a catalogue is loaded", loadGood,
+         "[bloc_devices_browser] asset file is: assets/configs/device_list_logic.json"},
+        {"the catalogue file is missing", [] { load("assets/configs/no_such_list.json"); },
+         "[bloc_devices_browser] The device catalogue <assets/configs/no_such_list.json> could not be read: asset not "
+         "found or unreadable: assets/configs/no_such_list.json"},
+        // The reason ends with the JSON parser's own words.
+        {"the catalogue file is cut short", [] { load("assets/configs/device_list_truncated.json"); },
+         "[bloc_devices_browser] The device catalogue <assets/configs/device_list_truncated.json> could not be read: "
+         "invalid JSON in assets/configs/device_list_truncated.json: [json.exception.parse_error.101] parse error at "
+         "line 1, column 74: syntax error while parsing array - unexpected end of input; expected ']'"},
+    });
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // result handed back.
 
 #include "settings/extras_editor_state.h"
-#include "log/debug_console.h"
+#include "core/log_lines.h"
 #include "settings/extras_test_device.h"
 
 #include <gtest/gtest.h>
@@ -60,23 +60,20 @@ TEST(ExtrasEditorState, ThresholdDivisionsFollowTheStep)
     struct Case {
         std::optional<int> step;
         int divisions;
-        bool logsMissingStep;
     };
     const Case cases[] = {
-        {5, 6, false},  // 30 / 5
-        {7, 4, false},  // truncated
-        {std::nullopt, 30, true},
-        {0, 0, false},  // continuous, never a division by zero
-        {-3, 0, false},
+        {5, 6},  // 30 / 5
+        {7, 4},  // truncated
+        {std::nullopt, 30},
+        {0, 0},  // continuous, never a division by zero
+        {-3, 0},
     };
     for (const Case& c : cases) {
         auto device = fixture::make();
         device->extras.threshold.step = c.step;
-        LogCapture log;
         ExtrasEditorState state(device->extras, *device, false, false);
         EXPECT_EQ(state.thresholdDivisions(), c.divisions) << c.step.value_or(-99);
         EXPECT_EQ(state.thresholdSlider().divisions, c.divisions);
-        EXPECT_EQ(log.contains("Thres Step is null"), c.logsMissingStep);
     }
 }
 
@@ -206,6 +203,29 @@ TEST(ExtrasEditorState, MenusRefusePositionsTheyHaveNotGot)
     EXPECT_EQ(result.lteValue, 1);
     EXPECT_EQ(result.extras.plans.value, 0);
     EXPECT_EQ(result.extras.fir.value, 1);
+}
+
+// Opens the editor on the fixture amplifier with a threshold of that step.
+void openWithThresholdStep(std::optional<int> step)
+{
+    auto device = fixture::make();
+    device->extras.threshold.step = step;
+    ExtrasEditorState state(device->extras, *device, false, false);
+}
+
+TEST(ExtrasEditorStateLogLines, TheThresholdStepIsToldWhenItGivesNoDivisions)
+{
+    using testing::expectLogLines;
+    const std::string missingStep = "[ExtrasDetailScreen] Thres Step is null";
+    expectLogLines({
+        {"no step", [] { openWithThresholdStep(std::nullopt); }, missingStep},
+        {"a step of 0", [] { openWithThresholdStep(0); }, "[ExtrasDetailScreen] Threshold step 0: continuous slider",
+         missingStep},
+        {"a negative step", [] { openWithThresholdStep(-3); },
+         "[ExtrasDetailScreen] Threshold step -3: continuous slider", missingStep},
+        {"a step of 5", [] { openWithThresholdStep(5); }, "", missingStep},
+        {"a step of 7", [] { openWithThresholdStep(7); }, "", missingStep},
+    });
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // released, and the filter-shape bandwidth reset.
 
 #include "settings/extras_setup.h"
-#include "log/debug_console.h"
+#include "core/log_lines.h"
 #include "settings/extras_test_device.h"
 
 #include <gtest/gtest.h>
@@ -156,20 +156,14 @@ TEST(ExtrasSetup, BadDabPlacesAndMissingPlansLeaveTheBankAsItWas)
 {
     auto device = fixture::make();
     device->newLib.slotdab = {3, 17};
-    {
-        LogCapture log;
-        applyExtrasSetup(device->extras, unchangedResult(*device, true), false, *device);
-        EXPECT_TRUE(log.contains("DAB slot 17 is not in the bank")) << log.text();
-    }
+    applyExtrasSetup(device->extras, unchangedResult(*device, true), false, *device);
     EXPECT_TRUE(device->slots[3].enable) << "the valid place is still used";
 
     auto bare = fixture::make();
     bare->setChannelPlans(nullptr);
     const std::vector<SlotView> before = bank(*bare);
-    LogCapture log;
     applyExtrasSetup(bare->extras, unchangedResult(*bare, true), false, *bare);
     EXPECT_EQ(bank(*bare), before);
-    EXPECT_TRUE(log.contains("no channel plans attached")) << log.text();
 }
 
 TEST(ExtrasSetup, AnUnknownLteSourceLeavesEveryInputsLteAlone)
@@ -180,13 +174,11 @@ TEST(ExtrasSetup, AnUnknownLteSourceLeavesEveryInputsLteAlone)
     result.extras.lte.takefrom = 9;
     result.lteValue.reset();
 
-    LogCapture log;
     applyExtrasSetup(device->extras, result, false, *device);
 
     EXPECT_EQ(device->inputs[0].lte.value, 1);
     EXPECT_EQ(device->inputs[1].lte.value, 0);
     EXPECT_EQ(device->inputs[2].lte.value, 2);
-    EXPECT_TRUE(log.contains("no input at position 9")) << log.text();
 }
 
 TEST(ExtrasSetup, TheAutoQuestionIsAskedOnlyForAutoOnUsbDevices)
@@ -214,7 +206,6 @@ TEST(ExtrasSetup, BandwidthResetPutsEveryBandwidthShiftAtItsZeroAndNothingElse)
     device->slots[2].flags.reset();
     Slot copy = Slot::from(device->slots[1]);  // an editor's copy shares the flags
 
-    LogCapture log;
     EXPECT_EQ(resetBandwidthShifts(*device), 4);
 
     for (const Slot& s : device->slots) {
@@ -225,7 +216,42 @@ TEST(ExtrasSetup, BandwidthResetPutsEveryBandwidthShiftAtItsZeroAndNothingElse)
         EXPECT_EQ(s.flags->levshift.value, 3);
     }
     EXPECT_EQ(copy.flags->bwshift.value, 2);
-    EXPECT_TRUE(log.contains("Reset all BW flags!"));
+}
+
+TEST(ExtrasSetupLogLines, WhatCannotBeDoneIsToldAndABandwidthResetAnnounced)
+{
+    using testing::expectLogLines;
+    expectLogLines({
+        {"a DAB place outside the bank",
+         [] {
+             auto device = fixture::make();
+             device->newLib.slotdab = {3, 17};
+             applyExtrasSetup(device->extras, unchangedResult(*device, true), false, *device);
+         },
+         "[ExtrasDspWidget] DAB slot 17 is not in the bank of 5"},
+        {"DAB on without channel plans",
+         [] {
+             auto device = fixture::make();
+             device->setChannelPlans(nullptr);
+             applyExtrasSetup(device->extras, unchangedResult(*device, true), false, *device);
+         },
+         "[ExtrasDspWidget] DAB filters not placed: no channel plans attached"},
+        {"an LTE source that names no input",
+         [] {
+             auto device = fixture::make();
+             device->extras.lte.takefrom = 9;
+             ExtrasResult result = unchangedResult(*device);
+             result.extras.lte.takefrom = 9;
+             applyExtrasSetup(device->extras, result, false, *device);
+         },
+         "[ExtrasDspWidget] LTE filter not set: no input at position 9"},
+        {"every bandwidth shift reset",
+         [] {
+             auto device = fixture::make();
+             resetBandwidthShifts(*device);
+         },
+         "[ExtrasDetailScreen] Reset all BW flags!"},
+    });
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "settings/input_setup.h"
 
+#include "core/log_lines.h"
 #include "editor_test_device.h"
 #include "json/json_helper.h"
-#include "log/debug_console.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,6 @@ TEST(InputSetup, CopiesTheEditedValuesAndLeavesTheBankAloneWithoutADabSwitch)
     result.thres.value = 63;
     result.name = "renamed";  // not an editable field: stays
 
-    LogCapture log;
     applyInputSetup(input, result, dabSwitchBefore(input), *device, *device->currentPlan());
 
     EXPECT_EQ(input.att.value, 17);
@@ -60,7 +59,6 @@ TEST(InputSetup, CopiesTheEditedValuesAndLeavesTheBankAloneWithoutADabSwitch)
     EXPECT_EQ(input.name, "UHF1");
     EXPECT_FALSE(input.switchdab.has_value()) << "the copy's placeholder switch must not reach the input";
     EXPECT_EQ(bank(*device), before);
-    EXPECT_TRUE(log.contains("SwitchDAB not present"));
 }
 
 TEST(InputSetup, SwitchingDabOnClearsEveryVhfFilterAndPlacesTheReservedSlots)
@@ -188,11 +186,41 @@ TEST(InputSetup, AddFilterWithoutChannelPlansLeavesTheFreeFilterAsItWas)
     device->setChannelPlans(nullptr);
     const Json before = device->toJson();
 
-    LogCapture log;
     EXPECT_EQ(addFilterTo(device->inputs[kUhf], *device), std::nullopt);
 
     EXPECT_EQ(device->toJson(), before);
-    EXPECT_TRUE(log.contains("No filter added"));
+}
+
+// Confirms the UHF input's editor unchanged.
+void confirmUhfUnchanged()
+{
+    auto device = testing::makeDevice();
+    Input& input = device->inputs[kUhf];
+    applyInputSetup(input, Input::from(input), dabSwitchBefore(input), *device, *device->currentPlan());
+}
+
+TEST(InputSetupLogLines, AConfirmationAndAFilterThatCannotBeAddedAreTold)
+{
+    using testing::expectLogLines;
+    expectLogLines({
+        {"an input without a DAB switch confirmed", confirmUhfUnchanged, "[InputDspWidget] SwitchDAB not present"},
+        {"a filter added without channel plans",
+         [] {
+             auto device = testing::makeDevice();
+             device->setChannelPlans(nullptr);
+             addFilterTo(device->inputs[kUhf], *device);
+         },
+         "[InputDspWidget] No filter added: getNextCH: no channel plans attached to test amplifier, cannot place a "
+         "filter on input 1"},
+        {"a filter added with every filter in use",
+         [] {
+             auto device = testing::makeDevice();
+             for (Slot& slot : device->slots)
+                 slot.enable = true;
+             addFilterTo(device->inputs[kUhf], *device);
+         },
+         "[InputDspWidget] Every filter is in use: no filter added to input 1"},
+    });
 }
 
 }  // namespace

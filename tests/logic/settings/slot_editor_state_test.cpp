@@ -1,7 +1,7 @@
 #include "settings/slot_editor_state.h"
 
+#include "core/log_lines.h"
 #include "editor_test_device.h"
-#include "log/debug_console.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,10 @@ TEST_F(SlotEditorStateTest, SwitchingOnWithoutChannelPlansChangesNothing)
     const Plan plan = testing::europePlan();
     SlotEditorState editor(device->slots[2], *device, plan);
 
-    LogCapture log;
     EXPECT_FALSE(editor.setEnabled(true));
 
     EXPECT_FALSE(editor.working().enable);
     EXPECT_FALSE(editor.settingsShown());
-    EXPECT_TRUE(log.contains("cannot be placed"));
 }
 
 TEST_F(SlotEditorStateTest, SwitchingOffResetsTheSharedShiftsAtOnceAndClearDoesNotUndoIt)
@@ -326,6 +324,23 @@ TEST_F(SlotEditorStateTest, ABandwidthShiftPastTheKnownWidthsShowsAQuestionMark)
 {
     device->slots[0].flags->bwshift = Item{0, 7, 2, 6};
     EXPECT_EQ(editorFor(0).bandwidthShift().valueText, "?");
+}
+
+TEST(SlotEditorStateLogLines, AFilterThatCannotBePlacedIsTold)
+{
+    using testing::expectLogLines;
+    expectLogLines({
+        {"filter 3 switched on without channel plans",
+         [] {
+             auto device = testing::makeDevice();
+             device->setChannelPlans(nullptr);
+             const Plan plan = testing::europePlan();
+             SlotEditorState editor(device->slots[2], *device, plan);
+             editor.setEnabled(true);
+         },
+         "[SlotDetailScreen] Filter 3 cannot be placed: getNextCH: no channel plans attached to test amplifier, cannot "
+         "place a filter on input 0"},
+    });
 }
 
 }  // namespace

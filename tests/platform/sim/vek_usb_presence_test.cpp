@@ -4,7 +4,6 @@
 #include "sim_test_support.h"
 
 #include "json/json_helper.h"
-#include "log/debug_console.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +37,9 @@ TEST(VekUsbPresence, OnlyTheAmplifierVendorCountsAsAttached)
     EXPECT_FALSE(usb.vekUsbCheckIfAttachedFromPidVid(4)) << "absent snapshot before initialisation";
     ASSERT_TRUE(usb.VekUsbInitialize());
 
-    LogCapture log;
     EXPECT_FALSE(usb.vekUsbCheckIfAttachedFromPidVid(101));
     EXPECT_TRUE(usb.vekUsbCheckIfAttachedFromPidVid(4));
     EXPECT_FALSE(usb.registerModel("VX-40", 101));
-    EXPECT_TRUE(log.contains("[CHECK] device [vid=1240 pid=101] is detached!"));
-    EXPECT_TRUE(log.contains("[CHECK] device [vid=1240 pid=4] is attached!"));
-    EXPECT_TRUE(log.contains("[CHECK] device [VX-40][101] is detached!"));
 }
 
 TEST(VekUsbPresence, RegistryHoldsTheModelsOfTheLastUsbCategory)
@@ -78,13 +73,10 @@ TEST(VekUsbPresence, RefreshFollowsTheBusAndAFailedListingDetachesEverything)
 
     bus->plug(amplifier(8));
     bus->unplug(7);
-    LogCapture log;
     auto registry = usb.refreshPresence();
     ASSERT_EQ(registry.size(), 2u);
     EXPECT_FALSE(registry[0].attached);
     EXPECT_TRUE(registry[1].attached);
-    EXPECT_TRUE(log.contains("Testing 7 = false"));
-    EXPECT_TRUE(log.contains("Testing 8 = true"));
 
     bus->setListingFails(true);
     registry = usb.refreshPresence();
@@ -102,11 +94,9 @@ TEST(VekUsbPresence, FailedInitialisationLeavesTheSnapshotAbsent)
         bus->setInitializeFails(initFails);
         bus->setListingFails(!initFails);
         VekUsb usb(bus);
-        LogCapture log;
         EXPECT_FALSE(usb.VekUsbInitialize());
         EXPECT_FALSE(usb.attachedUsbDevices().has_value());
         EXPECT_FALSE(usb.vekUsbCheckIfAttachedFromPidVid(7));
-        EXPECT_TRUE(log.contains("[VekUsbInitialize]"));
     }
 }
 

@@ -3,11 +3,11 @@
 // question answered yes, no or closed.
 
 #include "editors/extras/extras_detail_screen.h"
+#include "core/log_lines.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "editors/output/output_detail_screen.h"
-#include "log/debug_console.h"
 #include "settings/extras_dab_state.h"
 #include "settings/extras_dsp_widget.h"
 #include "settings_editor_window.h"
@@ -179,14 +179,12 @@ TEST(ExtrasDetailScreen, AutoAnsweredYesResetsEveryBandwidthShiftEvenIfTheEditor
     editor->confirm();
     EXPECT_EQ(w.current<ExtrasDetailScreen>(), editor) << "no confirmation while the question waits";
 
-    LogCapture log;
     dialog->yesButton()->click();
     testing::settle();
 
     EXPECT_EQ(bandwidthShifts(*w.device), (std::vector<int>{2, 2, 2, 2, 2}));
     EXPECT_EQ(editor->rowTexts()[5], "FILTER SHAPE: AUTO");
     EXPECT_EQ(editor->filterShapeMenu()->currentText(), "AUTO");
-    EXPECT_TRUE(log.contains("Reset all BW flags!"));
 
     w.back();
     EXPECT_EQ(bandwidthShifts(*w.device), (std::vector<int>{2, 2, 2, 2, 2}));
@@ -242,6 +240,31 @@ TEST(ExtrasDetailScreen, OtherDevicesChooseAutoWithoutAQuestion)
     editor->confirm();
     testing::settle();
     EXPECT_EQ(w.device->extras.fir.value, 0);
+}
+
+// Opens the extras editor from its tile, chooses AUTO and answers the
+// question about the bandwidth shifts.
+void chooseAutoAndAnswer(bool yes)
+{
+    SettingsEditorWindow w;
+    ExtrasDspWidget tile(w.device->extras, w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+    YesNoDialog* dialog = chooseAuto(editor);
+    ASSERT_NE(dialog, nullptr);
+    (yes ? dialog->yesButton() : dialog->noButton())->click();
+    testing::settle();
+}
+
+TEST(ExtrasEditorLogLines, TheAnswerAboutTheBandwidthShiftsIsTold)
+{
+    const auto yes = [] { chooseAutoAndAnswer(true); };
+    const auto no = [] { chooseAutoAndAnswer(false); };
+    vek::testing::expectLogLines({
+        {"answered yes", yes, "[ExtrasDetailScreen] Reset all BW flags? YES"},
+        {"answered yes: the reset", yes, "[ExtrasDetailScreen] Reset all BW flags!"},
+        {"answered no", no, "[ExtrasDetailScreen] Reset all BW flags? NO", "[ExtrasDetailScreen] Reset all BW flags!"},
+    });
 }
 
 }  // namespace

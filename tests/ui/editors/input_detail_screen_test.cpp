@@ -2,13 +2,13 @@
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
 #include "editors/input/input_detail_screen.h"
+#include "core/log_lines.h"
 #include "editor_harness.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "editors/slot/slot_detail_screen.h"
 #include "json/json_helper.h"
-#include "log/debug_console.h"
 #include "settings/input_dsp_widget.h"
 #include "settings/slot_dsp_widget.h"
 #include "widgets/round_button.h"
@@ -75,14 +75,12 @@ TEST(InputDetailScreen, TheBackArrowChangesNothingButTheListIsRefreshed)
     editor->dcSwitch()->click();
     editor->lteMenu()->activated(2);
 
-    LogCapture log;
     h.navigator->pop();  // the title bar's back arrow, and Escape
     testing::settle();
 
     EXPECT_FALSE(h.device->inputs[kUhf].dc.value);
     EXPECT_EQ(h.device->inputs[kUhf].lte.value, 0);
     EXPECT_EQ(h.refreshes, 1);
-    EXPECT_TRUE(log.contains("Input modifications canceled"));
 }
 
 TEST(InputDetailScreen, ConfirmingTheDabSwitchPlacesTheDabFilters)
@@ -293,6 +291,36 @@ TEST(InputDetailScreen, TabWalksThroughTheControlsInOrder)
     EXPECT_EQ(visited, (QList<QWidget*>{editor->dcSwitch(), editor->attenuationSlider(), editor->dabSwitch(),
                                         editor->thresholdSlider(), editor->lteMenu(),
                                         editor->buttons()->confirmButton(), editor->buttons()->clearButton()}));
+}
+
+// Opens the UHF input's editor from its tile, then confirms it or leaves it
+// with the back arrow.
+void openUhfEditorAndLeave(bool confirm)
+{
+    EditorHarness h;
+    InputDspWidget tile(h.device->inputs[kUhf], h.context());
+    tile.tap();
+    testing::settle();
+    auto* editor = h.current<InputDetailScreen>();
+    ASSERT_NE(editor, nullptr);
+    if (confirm)
+        editor->buttons()->confirmButton()->click();
+    else
+        h.navigator->pop();
+    testing::settle();
+}
+
+TEST(InputEditorLogLines, OpeningConfirmingAndLeavingAreTold)
+{
+    const auto confirmed = [] { openUhfEditorAndLeave(true); };
+    const auto left = [] { openUhfEditorAndLeave(false); };
+    vek::testing::expectLogLines({
+        {"the tile tapped", left, "[InputDspWidget] Input 1 tapped"},
+        {"the editor left with the back arrow", left, "[InputDspWidget] Input modifications canceled",
+         "[InputDetailScreen] Input 1 confirmed"},
+        {"the editor confirmed", confirmed, "[InputDetailScreen] Input 1 confirmed",
+         "[InputDspWidget] Input modifications canceled"},
+    });
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
 #include "editors/output/output_detail_screen.h"
+#include "core/log_lines.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/range_slider.h"
 #include "editors/common/toggle_switch.h"
 #include "editors/extras/extras_detail_screen.h"
-#include "log/debug_console.h"
 #include "settings/output_dsp_widget.h"
 #include "settings_editor_window.h"
 
@@ -65,11 +65,9 @@ TEST(OutputDetailScreen, TheBackArrowChangesNothing)
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor->slopeSlider(), Qt::Key_End);
 
-    LogCapture log;
     w.back();
 
     EXPECT_EQ(output.slope.value, 2);
-    EXPECT_TRUE(log.contains("Output modifications canceled")) << log.text();
 }
 
 TEST(OutputDetailScreen, ClearRestoresTheThreeValuesAndStaysOpen)
@@ -132,6 +130,36 @@ TEST(OutputDetailScreen, ATenStepSliderMovesByItsDivisions)
     QTest::keyClick(editor->attenuationSlider(), Qt::Key_Right);
     EXPECT_EQ(editor->state().working().att.value, 15);
     EXPECT_EQ(editor->rowTexts()[0], "ATTEN: -15dB");
+}
+
+// Opens the first output's editor from its tile, then confirms it or leaves
+// it with the back arrow.
+void openFirstOutputAndLeave(bool confirm)
+{
+    SettingsEditorWindow w;
+    OutputDspWidget tile(w.device->outputs[0], w.context());
+    auto* editor = openFromTile(w, tile);
+    ASSERT_NE(editor, nullptr);
+    if (confirm) {
+        editor->buttons()->confirmButton()->click();
+        testing::settle();
+    } else {
+        w.back();
+    }
+}
+
+TEST(OutputEditorLogLines, OpeningConfirmingAndLeavingAreTold)
+{
+    const auto confirmed = [] { openFirstOutputAndLeave(true); };
+    const auto left = [] { openFirstOutputAndLeave(false); };
+    vek::testing::expectLogLines({
+        {"the tile tapped", left, "[OutputDspWidget] Output 0 tapped"},
+        {"the editor opened", left, "[OutputDetailScreen] Output 0 OUT opened"},
+        {"the editor left with the back arrow", left, "[OutputDspWidget] Output modifications canceled",
+         "[OutputDetailScreen] Output 0 confirmed"},
+        {"the editor confirmed", confirmed, "[OutputDetailScreen] Output 0 confirmed",
+         "[OutputDspWidget] Output modifications canceled"},
+    });
 }
 
 }  // namespace

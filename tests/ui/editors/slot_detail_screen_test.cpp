@@ -2,6 +2,7 @@
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
 #include "editors/slot/slot_detail_screen.h"
+#include "core/log_lines.h"
 #include "editor_harness.h"
 #include "editors/common/confirm_clear_bar.h"
 #include "editors/common/editor_card.h"
@@ -9,7 +10,6 @@
 #include "editors/common/toggle_switch.h"
 #include "editors/input/input_detail_screen.h"
 #include "editors/slot/slot_channel_text.h"
-#include "log/debug_console.h"
 #include "settings/slot_dsp_widget.h"
 
 #include <QComboBox>
@@ -120,14 +120,12 @@ TEST(SlotDetailScreen, SwitchingOffResetsTheShiftsEvenWhenTheEditorIsLeft)
     EXPECT_EQ(flags.fshift.value, 8);
     EXPECT_EQ(flags.levshift.value, 7);
 
-    LogCapture log;
     h.navigator->pop();  // the back arrow
     testing::settle();
 
     EXPECT_TRUE(h.device->slotBank()[0].enable);
     EXPECT_EQ(h.device->slotBank()[0].flags->fshift.value, 8);
     EXPECT_EQ(h.refreshes, 0);
-    EXPECT_TRUE(log.contains("Slot modifications canceled"));
 }
 
 TEST(SlotDetailScreen, SwitchingOnPlacesTheFilterAndShowsItsSettings)
@@ -272,6 +270,33 @@ TEST(SlotDetailScreen, ShiftSlidersChangeTheBankAtOnce)
     EXPECT_EQ(h.device->slotBank()[0].flags->bwshift.value, 4) << "two divisions: NARROW, STANDARD/AUTO, WIDE";
     EXPECT_TRUE(editor->rowTexts().contains("LEV ADJ: +2dB"));
     EXPECT_TRUE(editor->rowTexts().contains("BW ADJ: WIDE"));
+}
+
+// Opens the first filter's editor from its tile, then confirms it or leaves
+// it with the back arrow.
+void openFirstFilterAndLeave(bool confirm)
+{
+    EditorHarness h;
+    SlotDspWidget tile(h.device->slotBank()[0], h.context());
+    tile.tap();
+    testing::settle();
+    auto* editor = h.current<SlotDetailScreen>();
+    ASSERT_NE(editor, nullptr);
+    if (confirm)
+        editor->buttons()->confirmButton()->click();
+    else
+        h.navigator->pop();
+    testing::settle();
+}
+
+TEST(SlotEditorLogLines, ConfirmingAndLeavingAreTold)
+{
+    vek::testing::expectLogLines({
+        {"the editor left with the back arrow", [] { openFirstFilterAndLeave(false); },
+         "[SlotDspWidget] Slot modifications canceled", "[SlotDetailScreen] Filter 1 confirmed"},
+        {"the editor confirmed", [] { openFirstFilterAndLeave(true); }, "[SlotDetailScreen] Filter 1 confirmed",
+         "[SlotDspWidget] Slot modifications canceled"},
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // support e-mail, the version line and the simulation line.
 
 #include "shell/drawer_menu.h"
+#include "core/log_lines.h"
 #include "nfc/pcsc_tag_service.h"
 #include "shell/nfc_reader_picker.h"
 #include "sim/simulated_nfc_readers.h"
@@ -44,17 +45,15 @@ TEST(DrawerMenu, ChoosingAnEntryAsksForItsRouteWithTheDrawersFlavor)
         int index;
         QString route;
         QString title;
-        std::string logLine;
     };
     const Case cases[] = {
-        {0, "devices_browser", "Home", "DrawerMenuGenerator.BUILD -> HOME button"},
-        {1, "test-nfc", "NFC Test", "DrawerMenuGenerator.BUILD -> NFC TEST button"},
-        {2, "test-kovr", "KOVR-02 WHOIS?", "DrawerMenuGenerator.BUILD -> KOVR-02 TEST button"},
+        {0, "devices_browser", "Home"},
+        {1, "test-nfc", "NFC Test"},
+        {2, "test-kovr", "KOVR-02 WHOIS?"},
     };
     AppServices services;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route.toStdString());
-        LogCapture log;
         std::unique_ptr<DrawerMenu> menu(
             DrawerMenuGenerator::generateDrawer(RouteArgs{"Home", &DummyDefaults()}, services));
         QSignalSpy requested(menu.get(), &DrawerMenu::routeRequested);
@@ -64,8 +63,6 @@ TEST(DrawerMenu, ChoosingAnEntryAsksForItsRouteWithTheDrawersFlavor)
         const auto args = requested.at(0).at(1).value<RouteArgs>();
         EXPECT_EQ(args.title, c.title);
         EXPECT_EQ(args.customValues, &DummyDefaults());
-        EXPECT_TRUE(log.contains("DrawerMenuGenerator.BUILD"));
-        EXPECT_TRUE(log.contains(c.logLine));
     }
 }
 
@@ -176,6 +173,27 @@ TEST(NfcReaderPicker, ARememberedReaderThatIsAbsentIsShownAsAbsent)
     box->activated(1);
     box->activated(0);
     EXPECT_EQ(chosen, (std::vector<std::string>{sim::SimulatedNfcReaders::kDefaultReader, gone}));
+}
+
+// Builds the drawer of the flavor with every entry and chooses entry `index`.
+void chooseEntry(int index)
+{
+    AppServices services;
+    std::unique_ptr<DrawerMenu> menu(
+        DrawerMenuGenerator::generateDrawer(RouteArgs{"Home", &DummyDefaults()}, services));
+    menu->entryButton(index)->click();
+}
+
+TEST(DrawerMenuLogLines, TheDrawerBuiltAndEachEntryChosenAreTold)
+{
+    vek::testing::expectLogLines({
+        {"the drawer built", [] { chooseEntry(0); }, "[drawer_menu_generator] DrawerMenuGenerator.BUILD"},
+        {"Home chosen", [] { chooseEntry(0); }, "[drawer_menu_generator] DrawerMenuGenerator.BUILD -> HOME button"},
+        {"NFC TEST chosen", [] { chooseEntry(1); },
+         "[drawer_menu_generator] DrawerMenuGenerator.BUILD -> NFC TEST button"},
+        {"KOVR-02 WHOIS? chosen", [] { chooseEntry(2); },
+         "[drawer_menu_generator] DrawerMenuGenerator.BUILD -> KOVR-02 TEST button"},
+    });
 }
 
 }  // namespace

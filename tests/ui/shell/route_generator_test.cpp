@@ -2,6 +2,7 @@
 // known names whose screen is not in this build never do.
 
 #include "shell/route_generator.h"
+#include "core/log_lines.h"
 #include "i18n/locale_settings.h"
 #include "shell/message_page.h"
 #include "ui_test_support.h"
@@ -19,7 +20,7 @@ TEST(RouteGenerator, UnknownOrMiscasedNameShowsTheErrorPage)
     RouteGenerator routes(services);
     for (const char* name : {"nowhere", "Devices_Browser", "DEVICE_MANAGER", "test-NFC", ""}) {
         SCOPED_TRACE(name);
-        LogCapture log;
+        LogCapture quiet;
         std::unique_ptr<Page> page(routes.generateRoute(name, RouteArgs{"Home"}));
         auto* message = dynamic_cast<MessagePage*>(page.get());
         ASSERT_NE(message, nullptr);
@@ -27,7 +28,6 @@ TEST(RouteGenerator, UnknownOrMiscasedNameShowsTheErrorPage)
         EXPECT_EQ(page->title(), "ERROR");
         EXPECT_TRUE(page->centredTitle());
         EXPECT_EQ(message->message(), "Screen Not Found!");
-        EXPECT_TRUE(log.contains("RouteGenerator.generateRoute -> " + std::string(name)));
     }
 }
 
@@ -101,6 +101,28 @@ TEST(RouteGenerator, RegisteredScreenReplacesThePlaceholderAndGetsTheArguments)
     EXPECT_EQ(page->objectName(), "nfcTest");
     EXPECT_EQ(seen.title, "NFC Test");
     EXPECT_EQ(seen.customValues, &DummyDefaults());
+}
+
+// Asks a route table for the page of `name`.
+void route(const char* name)
+{
+    AppServices services;
+    RouteGenerator routes(services);
+    std::unique_ptr<Page> page(routes.generateRoute(name, RouteArgs{"Home"}));
+}
+
+TEST(RouteGeneratorLogLines, EveryRouteAskedForIsNamed)
+{
+    vek::testing::expectLogLines({
+        {"a known route", [] { route("test-nfc"); }, "[route_generator] RouteGenerator.generateRoute -> test-nfc"},
+        {"an unknown name", [] { route("nowhere"); }, "[route_generator] RouteGenerator.generateRoute -> nowhere"},
+        {"a known name miscased", [] { route("Devices_Browser"); },
+         "[route_generator] RouteGenerator.generateRoute -> Devices_Browser"},
+        {"in capitals", [] { route("DEVICE_MANAGER"); },
+         "[route_generator] RouteGenerator.generateRoute -> DEVICE_MANAGER"},
+        {"partly miscased", [] { route("test-NFC"); }, "[route_generator] RouteGenerator.generateRoute -> test-NFC"},
+        {"an empty name", [] { route(""); }, "[route_generator] RouteGenerator.generateRoute -> "},
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The status toast and the NFC wait and finished panels.
 
+#include "core/log_lines.h"
 #include "ui_test_support.h"
 #include "widgets/dialogs.h"
 #include "widgets/general_alert.h"
@@ -44,12 +45,10 @@ TEST(StatusToast, ShowsCentredInTheWindowAndANewOneReplacesIt)
 
 TEST(WaitAlert, WithoutPictureHasNoCancel)
 {
-    LogCapture log;
     WaitAlert panel("READING DEVICE", "LEAN ON DEVICE TOP", true, Qt::white, Qt::black, "none", {});
     EXPECT_EQ(panel.cancelButton(), nullptr);
     EXPECT_EQ(panel.image(), nullptr);
     EXPECT_TRUE(panel.showsProgress());
-    EXPECT_TRUE(log.contains("BUILD Wait Alert Widget"));
 }
 
 TEST(WaitAlert, CancelButtonCancelsTheOperation)
@@ -60,10 +59,8 @@ TEST(WaitAlert, CancelButtonCancelsTheOperation)
     ASSERT_NE(panel.cancelButton(), nullptr);
     ASSERT_NE(panel.image(), nullptr);
     EXPECT_FALSE(panel.showsProgress());
-    LogCapture log;
     panel.cancelButton()->click();
     EXPECT_EQ(cancelled, 1);
-    EXPECT_TRUE(log.contains("OP Canceled by user"));
 
     // The word under the arrow is the button too: a click on it cancels.
     panel.resize(400, 600);
@@ -80,12 +77,38 @@ TEST(WaitAlert, CancelButtonCancelsTheOperation)
 
 TEST(GeneralAlert, ShowsTitleAndOk)
 {
-    LogCapture log;
     GeneralAlert panel("READ OP COMPLETED");
-    EXPECT_TRUE(log.contains("BUILD General Alert Widget"));
     const auto* title = panel.findChild<QLabel*>("generalAlertTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "READ OP COMPLETED");
+}
+
+// A wait panel with the hand picture and so a cancel button.
+std::unique_ptr<WaitAlert> cancellableWait()
+{
+    return std::make_unique<WaitAlert>("READING DEVICE", "LEAN ON DEVICE TOP", false, Qt::white, Qt::black,
+                                       "assets/images/icona_dsp_hand_near.png", [] {});
+}
+
+TEST(WaitAlertLogLines, BuildingAndCancellingAreTold)
+{
+    vek::testing::expectLogLines({
+        {"a panel built", [] { cancellableWait(); }, "[WaitAlertWidget] BUILD Wait Alert Widget",
+         "[WaitAlertWidget] OP Canceled by user"},
+        {"a panel without picture built",
+         [] { WaitAlert panel("READING DEVICE", "LEAN ON DEVICE TOP", true, Qt::white, Qt::black, "none", {}); },
+         "[WaitAlertWidget] BUILD Wait Alert Widget"},
+        {"the operation cancelled", [] { cancellableWait()->cancelButton()->click(); },
+         "[WaitAlertWidget] OP Canceled by user"},
+    });
+}
+
+TEST(GeneralAlertLogLines, BuildingIsTold)
+{
+    vek::testing::expectLogLines({
+        {"a panel built", [] { GeneralAlert panel("READ OP COMPLETED"); },
+         "[WaitAlertWidget] BUILD General Alert Widget"},
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // its bottom bar, the manual link, and what it tells the user when an
 // exchange brings back nothing usable.
 
+#include "core/log_lines.h"
 #include "device_manager_test_support.h"
 #include "i18n/locale_settings.h"
 #include "settings/device_dsp_manager.h"
@@ -135,6 +136,17 @@ TEST(DeviceManagerScreen, BottomBarFollowsFlavorAndModelType)
     }
 }
 
+// Opens the screen on the shipped VX-11 description with another manual link.
+void openWithManualLink(DeviceManagerRig& rig, const char* link)
+{
+    auto json = nlohmann::ordered_json::parse(*rig.assets->readText("assets/configs/devs/vek/101.json"));
+    json["link2manual"] = link;
+    auto patched = std::make_shared<PatchedAssets>(rig.assets);
+    patched->put("assets/configs/devs/vek/101.json", json.dump());
+    rig.assets = patched;
+    rig.open();
+}
+
 TEST(DeviceManagerScreen, ManualLinkIsOpenedOrItsAbsenceTold)
 {
     struct Case {
@@ -144,14 +156,7 @@ TEST(DeviceManagerScreen, ManualLinkIsOpenedOrItsAbsenceTold)
     const Case cases[] = {{"https://example.com/manual.pdf", true}, {"", false}, {"http://exa mple.com/%zz", false}};
     for (const auto& c : cases) {
         DeviceManagerRig rig;
-        // The shipped description with another manual link.
-        auto json = nlohmann::ordered_json::parse(*rig.assets->readText("assets/configs/devs/vek/101.json"));
-        json["link2manual"] = c.link;
-        auto patched = std::make_shared<PatchedAssets>(rig.assets);
-        patched->put("assets/configs/devs/vek/101.json", json.dump());
-        rig.assets = patched;
-        rig.open();
-        LogCapture log;
+        openWithManualLink(rig, c.link);
         rig.screen->openManual();
         EXPECT_EQ(rig.prompts->opened.size(), c.opened ? 1u : 0u) << c.link;
         if (c.opened) {
@@ -160,10 +165,27 @@ TEST(DeviceManagerScreen, ManualLinkIsOpenedOrItsAbsenceTold)
         } else {
             EXPECT_EQ(rig.prompts->lastToast(), q(t().nomanual())) << c.link;
         }
-        if (*c.link && !c.opened) {
-            EXPECT_TRUE(log.contains("link2manual is null"));
-        }
     }
+}
+
+TEST(DeviceManagerScreenLogLines, TheManualLinkAskedForIsTold)
+{
+    const auto openManual = [](const char* link) {
+        return [link] {
+            DeviceManagerRig rig;
+            openWithManualLink(rig, link);
+            rig.screen->openManual();
+        };
+    };
+    vek::testing::expectLogLines({
+        {"a manual opened", openManual("https://example.com/manual.pdf"), "[device_manager] File opened successfully",
+         "[device_manager] link2manual is null"},
+        {"a link that is no address", openManual("http://exa mple.com/%zz"),
+         "[device_manager] Could not launch http://exa mple.com/%zz"},
+        {"a link that is no address: no manual", openManual("http://exa mple.com/%zz"),
+         "[device_manager] link2manual is null"},
+        {"no link", openManual(""), "[device_manager] [1] _lmanual=", "[device_manager] link2manual is null"},
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // opening a model.
 
 #include "screens/devices_browser/devices_browser_screen.h"
+#include "core/log_lines.h"
 #include "devices_browser/devices_browser_bloc.h"
 #include "screens/devices_browser/device_card.h"
 #include "shell/navigator.h"
@@ -29,9 +30,10 @@ std::shared_ptr<sim::AmplifierDevice> amplifier(int productId)
     return std::make_shared<sim::AmplifierDevice>(productId, UsbBytes(sim::AmplifierDevice::kImageSize, 0));
 }
 
-class DevicesBrowserTest : public ::testing::Test {
-protected:
-    explicit DevicesBrowserTest(const char* catalogue = "ui/catalogue_tabs.json")
+// The catalogue screen of a flavor, on a simulated bus with model 101, in a
+// navigation stack.
+struct BrowserRig {
+    explicit BrowserRig(const char* catalogue = "ui/catalogue_tabs.json")
     {
         flavor.assetDevicesList = catalogue;
         services.assets = testing::fixtureAssets();
@@ -39,12 +41,14 @@ protected:
         bus->plug(amplifier(101));
         services.usb = std::make_shared<VekUsb>(bus);
     }
-    ~DevicesBrowserTest() override
+    ~BrowserRig()
     {
         navigator.reset();
         if (services.presence)
             services.presence->stop();
     }
+    BrowserRig(const BrowserRig&) = delete;
+    BrowserRig& operator=(const BrowserRig&) = delete;
 
     void followBus()
     {
@@ -78,10 +82,14 @@ protected:
         &stack, [this](const QString& name, const RouteArgs& args) { return routes.generateRoute(name, args); });
 };
 
+class DevicesBrowserTest : public ::testing::Test, public BrowserRig {
+protected:
+    explicit DevicesBrowserTest(const char* catalogue = "ui/catalogue_tabs.json") : BrowserRig(catalogue) {}
+};
+
 TEST_F(DevicesBrowserTest, OneTabPerCategoryExceptNoNfcWithMarksForUsbModels)
 {
     followBus();
-    LogCapture log;
     DevicesBrowserScreen* browser = openBrowser();
 
     QStringList tabs;
@@ -100,10 +108,6 @@ TEST_F(DevicesBrowserTest, OneTabPerCategoryExceptNoNfcWithMarksForUsbModels)
         {"KOVR-02", Mark::None},
     };
     EXPECT_EQ(marks(browser), expected);
-    EXPECT_TRUE(log.contains("_genTabItem -> Add RELAY category"));
-    EXPECT_FALSE(log.contains("_genTabItem -> Add KOVR (NO NFC) category"));
-    EXPECT_TRUE(log.contains("_genTabViewItem -> Add VX-7 NFC device in NFC category"));
-    EXPECT_TRUE(log.contains("User Text scale is: "));
     EXPECT_GT(systemTextScale(browser), 0.0);
 
     std::vector<std::string> registered;
@@ -141,13 +145,11 @@ TEST_F(DevicesBrowserTest, TouchingAModelOpensItsDeviceManagerOnceAboveTheBrowse
     DeviceCard* card = browser->cards().at(1);
     ASSERT_EQ(card->device()->name, "VX-12 USB");
 
-    LogCapture log;
     emit card->activated(card->device());
     EXPECT_EQ(navigator->depth(), 2);
     ASSERT_NE(opened.device, nullptr);
     EXPECT_EQ(opened.device->deviceId, 102);
     EXPECT_EQ(opened.customValues, &flavor);
-    EXPECT_TRUE(log.contains("_genTabViewItem -> Touched a device -> go to device_manager with VX-12 USB"));
 
     // A second click (a double click, a key held) opens no second page.
     emit card->activated(card->device());
@@ -183,10 +185,8 @@ TEST_F(DevicesBrowserTest, AModelWithNothingToConfigureOverUsbOpensItsCatalogueP
 TEST_F(DevicesBrowserTest, WithoutUsbAccessNoModelIsAttached)
 {
     // USB initialisation never ran: no snapshot, nothing followed.
-    LogCapture log;
     DevicesBrowserScreen* browser = openBrowser();
     EXPECT_EQ(marks(browser)["VX-11 USB"], DeviceCard::Mark::Detached);
-    EXPECT_TRUE(log.contains("ERRORE initState"));
 }
 
 class TwoUsbCategories : public DevicesBrowserTest {
@@ -212,9 +212,8 @@ protected:
     BrokenCatalogue() : DevicesBrowserTest("ui/catalogue_truncated.json") {}
 };
 
-TEST_F(BrokenCatalogue, KeepsShowingLoadingAndLogsWhy)
+TEST_F(BrokenCatalogue, KeepsShowingLoading)
 {
-    LogCapture log;
     auto* browser =
         dynamic_cast<DevicesBrowserScreen*>(navigator->pushNamed("devices_browser", RouteArgs{"Home", &flavor}));
     ASSERT_TRUE(testing::waitFor([&] { return !browser->bloc().isBusy(); }));
@@ -222,7 +221,48 @@ TEST_F(BrokenCatalogue, KeepsShowingLoadingAndLogsWhy)
     const auto* loading = browser->findChild<QLabel*>("loadingText");
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->isVisibleTo(browser));
-    EXPECT_TRUE(log.contains("ui/catalogue_truncated.json"));
+}
+
+// Opens the catalogue following the bus.
+void openFollowingTheBus()
+{
+    BrowserRig rig;
+    rig.followBus();
+    rig.openBrowser();
+}
+
+TEST(DevicesBrowserScreenLogLines, TabsCardsAndTouchesAreTold)
+{
+    vek::testing::expectLogLines({
+        {"a category with its own tab", openFollowingTheBus, "[devices_browser] _genTabItem -> Add RELAY category",
+         "[devices_browser] _genTabItem -> Add KOVR (NO NFC) category"},
+        {"a card in its category", openFollowingTheBus,
+         "[devices_browser] _genTabViewItem -> Add VX-7 NFC device in NFC category"},
+        // The offscreen screen has the reference 96 dots per inch.
+        {"the text scale", openFollowingTheBus, "[devices_browser] User Text scale is: 1.0"},
+        {"a model touched",
+         [] {
+             BrowserRig rig;
+             rig.routes.registerRoute("device_manager", [](const RouteArgs&, AppServices&) { return new Page; });
+             DevicesBrowserScreen* browser = rig.openBrowser();
+             DeviceCard* card = browser->cards().at(1);
+             emit card->activated(card->device());
+         },
+         "[devices_browser] _genTabViewItem -> Touched a device -> go to device_manager with VX-12 USB"},
+        {"opened without USB access", [] { BrowserRig().openBrowser(); },
+         "[devices_browser] ERRORE initState: USB access is not available"},
+        {"a catalogue that cannot be read",
+         [] {
+             BrowserRig rig("ui/catalogue_truncated.json");
+             auto* browser = dynamic_cast<DevicesBrowserScreen*>(
+                 rig.navigator->pushNamed("devices_browser", RouteArgs{"Home", &rig.flavor}));
+             ASSERT_TRUE(testing::waitFor([&] { return !browser->bloc().isBusy(); }));
+         },
+         // The reason ends with the JSON parser's own words.
+         "[bloc_devices_browser] The device catalogue <ui/catalogue_truncated.json> could not be read: invalid JSON in "
+         "ui/catalogue_truncated.json: [json.exception.parse_error.101] parse error at line 2, column 1: syntax error "
+         "while parsing object - unexpected end of input; expected '}'"},
+    });
 }
 
 }  // namespace
