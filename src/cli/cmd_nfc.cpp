@@ -1,10 +1,10 @@
 // vekcfg nfc readers / read / write: amplifiers configured over NFC, on a
 // PC/SC reader.
 //
-// read and write run the NFC session state machine of the application. read
-// checks the frame as the application does (its length, both CRCs, the
-// model id, the releases, the library generation) and saves the
-// configuration image it carries. write refuses an image of another model or
+// read, write and passwd run the NFC device operations of the application.
+// read checks the frame as the application does (its length, both CRCs, the
+// model id, the releases, the library generation), opens a protected unit
+// with --pin and saves the configuration image it carries. write refuses an image of another model or
 // with values outside the model's limits before the device is touched; reads
 // the unit first and opens it with --pin when it has a user password (the
 // user password or a global password that was set); keeps the unit's
@@ -21,9 +21,7 @@
 #include "operations_loop.h"
 #include "usb_cli_session.h"
 
-#include "device/device_pin.h"
 #include "exit_codes.h"
-#include "nfc/nfc_flow_support.h"
 
 #include <iostream>
 
@@ -69,26 +67,13 @@ int runRead(const CliArgs& args, CliContext& ctx)
     OperationsLoop loop;
     NfcCliSession session(args, ctx, id);
     const NfcCliModel model = session.nfcModel(id);
-    const Newlib library = model.description().newLib;
-    const NfcState result =
-        session.run(NfcEvent_ReadDirect{id, model.description().jumpNfcAck, library.support, library.fwmin});
-    const auto* read = result.as<NfcState_ReadedContent>();
-    if (!read)
-        session.fail(model, result);
-    const ByteImage image = nfc_flow::imageOf(read->content, model.model);
+    // A protected unit opens with its PIN, as the application's READ asks it.
+    const NfcOpResult result = session.run(model, NfcCliSession::Operation::Read);
+    if (!result.ok())
+        session.fail(model, NfcCliSession::Operation::Read, result);
+    const ByteImage& image = result.image;
     if (image.size() != model.model.target.layout.imageSize())
         throw DeviceFailure(model.who() + ": the frame read is too short for the image");
-    // A protected unit opens with its PIN, as the application's READ asks it.
-    const std::optional<DevicePasswords> passwords = devicePasswordsOf(model.model.target.layout, image);
-    if (!passwords)
-        throw DeviceFailure(model.who() + ": the passwords cannot be read from the unit's configuration");
-    if (passwords->isProtected()) {
-        if (!session.pin())
-            endWith(kExitBadInput, model.who() + ": the device is protected by a PIN: give its PIN with --pin");
-        if (!passwords->opens(*session.pin()))
-            endWith(kExitDeviceFailure,
-                    model.who() + ": wrong PIN: it opens neither password of the device; nothing saved");
-    }
     writeImageFileAtomically(*output, image);
     std::cout << model.who() << ": " << image.size() << " bytes read into " << *output << '\n';
     return 0;
@@ -115,22 +100,17 @@ int runWrite(const CliArgs& args, CliContext& ctx)
         throw UsageError("image too long: " + path + " has " + std::to_string(image.size()) + " bytes, " + model.who() +
                          " takes " + std::to_string(size));
 
-    const Newlib library = model.description().newLib;
-    const NfcState result = session.run(NfcEvent_WriteDirect{
-        id, NfcBytes(image.begin(), image.end()), model.description().jumpNfcAck, library.support, library.fwmin});
-    const auto* written = result.as<NfcState_WrittenContent>();
-    if (!written)
-        session.fail(model, result);
+    // The unit's own image with only the bytes IMAGE's settings move; its
+    // identity kept, a backup first, success once the device confirmed it.
+    const NfcOpResult written = session.run(model, NfcCliSession::Operation::Write, image);
+    if (!written.ok())
+        session.fail(model, NfcCliSession::Operation::Write, written);
     session.saveSimulatedImage();
-    std::cout << model.who() << ": " << written->content.size() << " bytes written from " << path << '\n';
-    if (model.description().jumpNfcAck)
-        std::cout << "the model does not acknowledge writes: read it back to check\n";
-    else
-        std::cout << "the device acknowledged the write\n";
+    std::cout << model.who() << ": " << written.image.size() << " bytes written from " << path << '\n';
+    std::cout << "the device acknowledged the write\n";
     std::cout << "the device's identity was kept: releases, serial number, barcode and passwords\n";
-    if (!written->backupPath.empty())
-        std::cout << "backup of the device's previous settings (without its passwords): " << written->backupPath
-                  << '\n';
+    if (!written.backupPath.empty())
+        std::cout << "backup of the device's previous settings (without its passwords): " << written.backupPath << '\n';
     return 0;
 }
 
@@ -147,25 +127,11 @@ int runPasswd(const CliArgs& args, CliContext& ctx)
     OperationsLoop loop;
     NfcCliSession session(args, ctx, id, kRemovalWhileWriting);
     const NfcCliModel model = session.nfcModel(id);
-    const NfcState read = session.run(NfcEvent_ReadForPsw{id, model.description().jumpNfcAck});
-    const auto* unit = read.as<NfcState_ReadForPsw>();
-    if (!unit)
-        session.fail(model, read);
-    const ByteImage image = nfc_flow::imageOf(unit->content, model.model);
-    const std::optional<DevicePasswords> passwords = devicePasswordsOf(model.model.target.layout, image);
-    if (!passwords)
-        throw DeviceFailure(model.who() + ": the passwords cannot be read from the unit's configuration");
-    if (passwords->isProtected()) {
-        if (!session.pin())
-            endWith(kExitBadInput, model.who() + ": the device is protected by a PIN: give its PIN with --pin");
-        if (!passwords->opens(*session.pin()))
-            endWith(kExitDeviceFailure,
-                    model.who() + ": wrong PIN: it opens neither password of the device; nothing written");
-    }
-    const NfcState set =
-        session.run(NfcEvent_SetUserPsw{*session.newPin(), model.description().jumpNfcAck, unit->content});
-    if (!set.is<NfcState_OpDone>())
-        session.fail(model, set);
+    // The unit read and opened with --pin, the new PIN given twice (as
+    // --new-pin), a backup first; done once the device confirmed it.
+    const NfcOpResult changed = session.run(model, NfcCliSession::Operation::ChangePin);
+    if (!changed.ok())
+        session.fail(model, NfcCliSession::Operation::ChangePin, changed);
     session.saveSimulatedImage();
     std::cout << model.who() << ": the PIN was changed and the device confirmed it\n";
     return 0;

@@ -72,14 +72,6 @@ bool configuredOverNfc(VekDeviceType type)
     return type == VekDeviceType::DSPNFC || type == VekDeviceType::MSPNFC || type == VekDeviceType::DSPKOVR;
 }
 
-// Progress states; every other state ends an operation.
-bool isResult(const NfcState& state)
-{
-    return !(state.is<NfcState_Idle>() || state.is<NfcState_OpInProgress>() || state.is<NfcState_TestNfc>() ||
-             state.is<NfcState_SearchNfc>() || state.is<NfcState_ChangeAlert>() ||
-             state.is<NfcState_WaitReadedValue>());
-}
-
 // Runs the event loop until `done` holds, at most `limit`.
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
@@ -191,7 +183,8 @@ NfcCliSession::NfcCliSession(const CliArgs& args, CliContext& ctx, std::optional
     // The same backup folder as the application's.
     setup.backup = std::make_shared<const ConfigBackup>(ConfigBackup::defaultFolder());
     setup.timings = timings;
-    bloc_ = std::make_shared<NfcBloc>(std::move(setup));
+    operations_ =
+        std::make_unique<NfcDeviceOperations>(std::move(setup), nullptr, NfcDeviceOperations::StartCheck::WhenNeeded);
 }
 
 void NfcCliSession::presentSimulatedDevice(int modelId, const sim::NfcFaultSetting& faults)
@@ -227,11 +220,12 @@ void NfcCliSession::presentSimulatedDevice(int modelId, const sim::NfcFaultSetti
 
 NfcCliSession::~NfcCliSession()
 {
-    if (bloc_) {
-        bloc_->close();
+    if (operations_) {
+        NfcBloc& bloc = operations_->bloc();
+        bloc.close();
         // The operation gives the tag back before the service goes.
-        runUntil([this] { return !bloc_->isBusy() && !bloc_->operationRunning(); }, std::chrono::seconds(5));
-        bloc_.reset();
+        runUntil([&bloc] { return !bloc.isBusy() && !bloc.operationRunning(); }, std::chrono::seconds(5));
+        operations_.reset();
     }
 }
 
@@ -275,71 +269,87 @@ NfcCliModel NfcCliSession::nfcModel(int modelId) const
     }
 }
 
-NfcState NfcCliSession::run(NfcEvent event)
+NfcOpResult NfcCliSession::run(const NfcCliModel& model, Operation operation, ByteImage image)
 {
-    std::optional<NfcState> result;
+    const DeviceTarget& unit = model.model.target;
+    const NfcDeviceTarget target{std::make_shared<VekDevice>(unit.modelName, model.id(), model.type), unit.model,
+                                 unit.layout, unit.plans};
     bool gaveUpWaiting = false;
-    QEventLoop loop;
-    QObject listener;
-    bloc_->listen(&listener, [&](const NfcState& state) {
-        if (!isResult(state) || result)
-            return;
-        result = state;
-        loop.quit();
-    });
     QTimer tagWait;
     tagWait.setSingleShot(true);
-    QObject::connect(&tagWait, &QTimer::timeout, &loop, [&] {
-        if (service_->tagSeen() || result)
+    QObject::connect(&tagWait, &QTimer::timeout, [&] {
+        if (service_->tagSeen())
             return;
         gaveUpWaiting = true;
-        bloc_->add(NfcEvent_OpCanceledByUser{});
+        operations_->cancel();
     });
     tagWait.start(std::chrono::duration_cast<std::chrono::milliseconds>(tagWait_));
-    bloc_->add(std::move(event));
-    loop.exec();
+    QCoro::Task<NfcOpResult> running = operation == Operation::Read    ? operations_->read(target)
+                                       : operation == Operation::Write ? operations_->write(target, std::move(image))
+                                                                       : operations_->changePin(target);
+    NfcOpResult result = QCoro::waitFor(std::move(running));
     tagWait.stop();
     // The operation ends its session once its result is out.
-    runUntil([this] { return !bloc_->operationRunning(); }, std::chrono::seconds(5));
+    NfcBloc& bloc = operations_->bloc();
+    runUntil([&bloc] { return !bloc.operationRunning(); }, std::chrono::seconds(5));
     if (gaveUpWaiting)
         throw DeviceFailure("no device was put on the reader within " + std::to_string(tagWait_.count()) +
                             " s (--wait SECONDS waits longer)");
-    return *result;
+    return result;
 }
 
-void NfcCliSession::fail(const NfcCliModel& model, const NfcState& state) const
+void NfcCliSession::fail(const NfcCliModel& model, Operation operation, const NfcOpResult& result) const
 {
+    const std::string nothing = operation == Operation::Read ? "nothing saved" : "nothing written";
     const std::string who = model.who() + ": ";
     const Translations& en = Translations::of(AppLocale::en);
-    if (const auto* ko = state.as<NfcState_CommKO>()) {
-        const ExitCode code = exitCodeOf(ko->failure);
-        if (ko->failure == NfcFailure::pinNotGiven && !pinGiven_)
-            endWith(code, who + "the device is protected by a PIN: give its PIN with --pin");
-        std::string message = who + oneLine(nfcFailureMessage(ko->failure, en));
-        if (ko->failure == NfcFailure::outsideLimits)
-            endWith(code, message + ": the image holds values outside the model's limits:\n" + ko->detail);
-        if (!ko->detail.empty())
-            message += " (" + oneLine(ko->detail) + ")";
-        endWith(code, message);
+    const auto detail = [&] { return result.detail.empty() ? std::string() : " (" + oneLine(result.detail) + ")"; };
+    switch (result.outcome) {
+        case NfcOpOutcome::Done:
+        case NfcOpOutcome::Ignored:
+            throw DeviceFailure(who + "the operation did not run");
+        case NfcOpOutcome::NotAvailable:
+            throw DeviceFailure(who + oneLine(nfcFailureMessage(NfcFailure::noReader, en)) +
+                                (result.reason.empty() ? detail() : " (" + oneLine(result.reason) + ")"));
+        case NfcOpOutcome::WrongDevice:
+            throw DeviceFailure(who + "wrong device on the reader: " + nfcModelNameText(result.readName, en) +
+                                (result.switchTo ? " (" + std::to_string(result.switchTo->deviceId) + ")" : "") +
+                                ", not " + nfcModelNameText(result.requiredName, en));
+        case NfcOpOutcome::Cancelled:
+            // The PIN prompt answers what --pin gave: no PIN, no opening.
+            if (!pinGiven_)
+                endWith(kExitBadInput, who + "the device is protected by a PIN: give its PIN with --pin");
+            endWith(exitCodeOf(NfcFailure::cancelled),
+                    who + oneLine(nfcFailureMessage(NfcFailure::cancelled, en)) + detail());
+        case NfcOpOutcome::NotConfirmed:
+            endWith(exitCodeOf(NfcFailure::notConfirmed),
+                    who + oneLine(nfcFailureMessage(NfcFailure::notConfirmed, en)) + detail());
+        case NfcOpOutcome::Failed:
+            break;
     }
-    if (const auto* na = state.as<NfcState_NotAvailable>())
-        throw DeviceFailure(oneLine(na->message));
-    if (state.is<NfcState_CRCerror>() && service_->frameWritten())
-        throw DeviceFailure(who + oneLine(en.crc_error()) +
-                            " (the device answered the write without confirming it: it may not hold the image; read "
-                            "it to check)");
-    if (state.is<NfcState_CRCerror>())
-        throw DeviceFailure(who + oneLine(en.crc_error()) + " (a CRC of the frame read does not hold: nothing saved)");
-    if (const auto* wrong = state.as<NfcState_WrongDevice>())
-        throw DeviceFailure(who + "wrong device on the reader: " + nfcModelNameText(wrong->readName, en) + " (" +
-                            std::to_string(wrong->readId) + "), not " + nfcModelNameText(wrong->requiredName, en));
-    if (state.is<NfcState_UnKwnownError>())
-        throw DeviceFailure(who + "the device reports hardware or firmware release 0: its frame is not used");
-    if (state.is<NfcState_PreviousOpError>())
-        throw DeviceFailure(who +
-                            "the tag memory holds no configuration of the device (a request it has not acted on, "
-                            "or one it refused): power the device and read again");
-    throw DeviceFailure(who + "the operation ended with " + state.text());
+    const ExitCode code = exitCodeOf(result.failure);
+    switch (result.failure) {
+        case NfcFailure::wrongPin:
+            // The write's own check, made while the tag stays on the reader, says it in its words.
+            if (operation != Operation::Write)
+                endWith(code, who + "wrong PIN: it opens neither password of the device; " + nothing);
+            break;
+        case NfcFailure::outsideLimits:
+            endWith(code, who + oneLine(nfcFailureMessage(result.failure, en)) +
+                              ": the image holds values outside the model's limits:\n" + result.detail);
+        case NfcFailure::crcError:
+            throw DeviceFailure(who + oneLine(en.crc_error()) + " (a CRC of the frame read does not hold: " + nothing +
+                                ")");
+        case NfcFailure::releaseZero:
+            throw DeviceFailure(who + "the device reports hardware or firmware release 0: its frame is not used");
+        case NfcFailure::noConfiguration:
+            throw DeviceFailure(who +
+                                "the tag memory holds no configuration of the device (a request it has not acted on, "
+                                "or one it refused): power the device and read again");
+        default:
+            break;
+    }
+    endWith(code, who + oneLine(nfcFailureMessage(result.failure, en)) + detail());
 }
 
 void NfcCliSession::saveSimulatedImage() const

@@ -1,6 +1,7 @@
 #pragma once
-// The NFC side of vekcfg: the NFC session state machine of the logic layer
-// (the same reads and writes as the application's) over the PC/SC tag
+// The NFC side of vekcfg: the NFC device operations of the logic layer (the
+// application's READ, WRITE and PIN change, with its PIN rule, identity,
+// backup and confirmation) over the PC/SC tag
 // service or, with --simulate, over a simulated reader holding a virtual NFC
 // amplifier of the addressed model. --sim-image FILE gives that amplifier
 // the image in FILE (when the file exists) and stores in FILE what a write
@@ -14,7 +15,7 @@
 #include "cli_command.h"
 
 #include "device/unit_locks.h"
-#include "nfc/nfc_bloc.h"
+#include "device_manager/nfc_device_operations.h"
 #include "nfc/nfc_model_catalogue.h"
 
 #include <chrono>
@@ -57,13 +58,15 @@ public:
     // over NFC or cannot be used.
     NfcCliModel nfcModel(int modelId) const;
 
-    // Sends `event` and runs until the operation's result state, which is
-    // returned. DeviceFailure when no device came onto the reader in time.
-    NfcState run(NfcEvent event);
+    enum class Operation { Read, Write, ChangePin };
+    // Runs `operation` on `model` (a write of `image`, the settings to
+    // write) until it ends. DeviceFailure when no device came onto the
+    // reader in time.
+    NfcOpResult run(const NfcCliModel& model, Operation operation, ByteImage image = {});
 
-    // The exception that tells a result state other than the one hoped for:
-    // with the exit code of its kind (exit_codes.h).
-    [[noreturn]] void fail(const NfcCliModel& model, const NfcState& state) const;
+    // The exception that tells how `operation` ended when it did not
+    // succeed: with the exit code of its kind (exit_codes.h).
+    [[noreturn]] void fail(const NfcCliModel& model, Operation operation, const NfcOpResult& result) const;
 
     // With --simulate --sim-image: stores the simulated amplifier's image in
     // the file.
@@ -87,7 +90,7 @@ private:
     std::optional<std::string> simImagePath_;
     std::unique_ptr<UnitLock> simImageLock_;
     std::shared_ptr<WatchedTagService> service_;
-    std::shared_ptr<NfcBloc> bloc_;
+    std::unique_ptr<NfcDeviceOperations> operations_;
 };
 
 }  // namespace vek::cli

@@ -62,12 +62,13 @@ ByteImage imageOfFrame(const NfcBytes& frame, const cfg_version& layout)
 
 }  // namespace
 
-NfcDeviceOperations::NfcDeviceOperations(NfcBlocSetup setup, QObject* parent)
+NfcDeviceOperations::NfcDeviceOperations(NfcBlocSetup setup, QObject* parent, StartCheck check)
     : QObject(parent), setup_(std::move(setup))
 {
     bloc_ = std::make_shared<NfcBloc>(setup_);
     bloc_->listen(this, [this](const NfcState& state) { onState(state); });
-    bloc_->add(NfcEvent_StartSession{});
+    if (check == StartCheck::AtOnce)
+        bloc_->add(NfcEvent_StartSession{});
 }
 
 NfcDeviceOperations::~NfcDeviceOperations()
@@ -213,7 +214,7 @@ NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) 
     if (state.is<NfcState_CRCerror>()) {
         if (writing)
             return outcome(NfcOpOutcome::NotConfirmed, NfcFailure::notConfirmed,
-                           "the device answered the write without confirming it");
+                           "the device's answer to the write fails its CRC check: it did not confirm the write");
         return failedRetry(NfcFailure::crcError, "a CRC does not hold");
     }
     if (state.is<NfcState_PreviousOpError>())

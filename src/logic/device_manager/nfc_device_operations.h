@@ -103,10 +103,14 @@ class NfcDeviceOperations : public QObject {
 public:
     static constexpr const char* kLogTag = "device_manager";
 
+    // Whether the machine checks at once that NFC can be used (a page that
+    // tells it before anything is asked), or only once an operation needs it
+    // (the command line, which says nothing while all goes well).
+    enum class StartCheck { AtOnce, WhenNeeded };
+
     // `setup.prompts` also answers the PIN questions of READ and of the PIN
-    // change. The machine is started at once (it checks whether NFC can be
-    // used).
-    explicit NfcDeviceOperations(NfcBlocSetup setup, QObject* parent = nullptr);
+    // change.
+    explicit NfcDeviceOperations(NfcBlocSetup setup, QObject* parent = nullptr, StartCheck check = StartCheck::AtOnce);
     ~NfcDeviceOperations() override;
 
     NfcBloc& bloc() const { return *bloc_; }
