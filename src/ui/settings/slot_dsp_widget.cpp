@@ -99,10 +99,13 @@ void SlotDspWidget::rebuild()
     SlotTileSummary summary =
         slotTileSummary(*slot_, *context_.device, plan, context_.table.empty() ? kNoChannels : context_.table);
     // After READ, WRITE or LOAD most filters show what they showed before.
-    if (shown_ && summary == summary_)
+    if (shown_ && summary == summary_) {
+        describe();
         return;
+    }
     summary_ = std::move(summary);
     shown_ = true;
+    describe();
 
     const bool enabled = summary_.enabled;
     // A new style sheet restyles the whole tile: set it only when it changes.
@@ -128,12 +131,27 @@ void SlotDspWidget::rebuild()
     subtitle_->setText(QString::fromStdString(summary_.subtitle));
     if (summary_.warning) {
         badge_->setPixmap(shippedIcon(QStringLiteral("warning"), 24, Qt::white));
-        badge_->setAccessibleName(QStringLiteral("conflict"));
+        badge_->setAccessibleName(QString::fromStdString(t().rep_conflict_word()));
     } else {
         badge_->setPixmap(QPixmap());
         badge_->setText(QString::fromStdString(summary_.badge));
         badge_->setAccessibleName(QString::fromStdString(summary_.badge));
     }
+}
+
+void SlotDspWidget::describe()
+{
+    // "Filter 3", then what the tile shows: its input, channels, band and
+    // whether it conflicts.
+    setAccessibleName(QString::fromStdString(t().slot() + " " + std::to_string(slot_->id + 1)));
+    QStringList parts{QString::fromStdString(summary_.leading)};
+    for (const std::string& line : summary_.titleLines)
+        parts << QString::fromStdString(line);
+    parts << QString::fromStdString(summary_.subtitle);
+    if (summary_.warning)
+        parts << QString::fromStdString(t().rep_conflict_word());
+    parts.removeAll(QString());
+    setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }
 
 QCoro::Task<void> SlotDspWidget::setup()

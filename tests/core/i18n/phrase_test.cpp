@@ -16,8 +16,8 @@ const Translations& in(AppLocale locale)
 // A reason inside a reason: "Not programmed: <outcome>: <the service's words>."
 Phrase notProgrammed()
 {
-    const Phrase outcome(&Translations::fac_because, {Phrase(&Translations::fac_out_write_failed),
-                                                      Phrase::plain("SCardTransmit: 0x80100016")});
+    const Phrase outcome(&Translations::fac_because,
+                         {Phrase(&Translations::fac_out_write_failed), Phrase::plain("SCardTransmit: 0x80100016")});
     return Phrase(&Translations::fac_not_programmed, {outcome, Phrase::plain("00042")});
 }
 
@@ -76,9 +76,10 @@ TEST(Phrase, PlainAndEmptyPhrases)
 
 TEST(Phrase, AnErrorTellsItsReasonInEnglishAndKeepsThePhrase)
 {
-    const PhrasedError error(Phrase(&Translations::fac_log_cannot_write,
-                                    {Phrase::plain("/data/production-log.csv"), Phrase(&Translations::fac_log_no_folder)}));
-    EXPECT_STREQ(error.what(), "the production log /data/production-log.csv cannot be written: the folder cannot be created");
+    const PhrasedError error(Phrase(&Translations::fac_log_cannot_write, {Phrase::plain("/data/production-log.csv"),
+                                                                          Phrase(&Translations::fac_log_no_folder)}));
+    EXPECT_STREQ(error.what(),
+                 "the production log /data/production-log.csv cannot be written: the folder cannot be created");
     EXPECT_EQ(error.reason().in(in(AppLocale::it)),
               "il registro di produzione /data/production-log.csv non può essere scritto: la cartella non può essere "
               "creata");

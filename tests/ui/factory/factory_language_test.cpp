@@ -41,10 +41,10 @@ namespace {
 // releases, units and technical tokens, the testers', customers' and
 // products' names, and the button every language calls OK.
 const QStringList kSharedWords = {
-    "PIN",     "USB",      "NFC",      "DSP",     "HW",     "FW",      "GBL_PSW", "USR_PSW", "PREATT", "PWM",
-    "INTERST", "BI",       "LEGACY",   "MAX",     "UBs",    "AGC",     "TEMP",    "ms",      "OK",     "XXX",
-    "VEK",     "BERTOLDI", "LANZA",    "ARDUINI", "CORSINI", "EMILIANI", "FANTONI", "RIGHETTI", "GUERRINI",
-    "MAZZONI", "ALTAIR",   "NORDA",    "SIRIO",   "TERRA",  "POLARIS", "vekfactory"};
+    "PIN",      "USB",      "NFC",     "DSP",      "HW",    "FW",      "GBL_PSW", "USR_PSW",  "PREATT",
+    "PWM",      "INTERST",  "BI",      "LEGACY",   "MAX",   "UBs",     "AGC",     "TEMP",     "ms",
+    "OK",       "XXX",      "VEK",     "BERTOLDI", "LANZA", "ARDUINI", "CORSINI", "EMILIANI", "FANTONI",
+    "RIGHETTI", "GUERRINI", "MAZZONI", "ALTAIR",   "NORDA", "SIRIO",   "TERRA",   "POLARIS",  "vekfactory"};
 // Whole texts that are names: the program's window title.
 const QStringList kNames = {"VEK Factory"};
 // French writes the barcode's name as English does, as the installers'
@@ -52,9 +52,17 @@ const QStringList kNames = {"VEK Factory"};
 const QStringList kFrenchAsEnglish = {"BARCODE"};
 // The production floor's Italian words that the English rendering keeps:
 // the Italian one shows them as they are.
-const QStringList kItalianInEnglish = {"COLLAUDATORE:", "BANCO:",    "CLIENTE:",          "PRODOTTO:",
-                                       "SERIALE :",     "INVIA SERIE&BC", "AVVICINATI", "LEGGI TEMPERATURA",
-                                       "NON MODIFICABILE DA QUI!", "COLLAUDO", "Valore da inviare (max"};
+const QStringList kItalianInEnglish = {"COLLAUDATORE:",
+                                       "BANCO:",
+                                       "CLIENTE:",
+                                       "PRODOTTO:",
+                                       "SERIALE :",
+                                       "INVIA SERIE&BC",
+                                       "AVVICINATI",
+                                       "LEGGI TEMPERATURA",
+                                       "NON MODIFICABILE DA QUI!",
+                                       "COLLAUDO",
+                                       "Valore da inviare (max"};
 
 // The words of a text that tell its language: two letters or more, no
 // digit, not one of the shared words.
@@ -215,8 +223,8 @@ std::vector<Scene> factoryScenes(AppLocale locale)
 
     // A fresh unit that takes the serial and never answers.
     rig.readers->takeAway();
-    rig.device =
-        sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), rig.flavor, 40, sim::VirtualAmplifierIdentity{0});
+    rig.device = sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), rig.flavor, 40,
+                                              sim::VirtualAmplifierIdentity{0});
     sim::NfcDeviceFaults silent;
     silent.noAnswer = true;
     rig.device->setFaults(silent);
@@ -263,8 +271,12 @@ std::vector<Scene> factoryScenes(AppLocale locale)
     QFile blocker(rig.data.filePath(QStringLiteral("a-file")));
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
-    ProductionProgrammer blocked(ProductionSetup{rig.service, rig.flavor.customerId, rig.rule,
-                                                 rig.data.filePath(QStringLiteral("a-file/log")), shortTimings(), {}});
+    ProductionProgrammer blocked(ProductionSetup{rig.service,
+                                                 rig.flavor.customerId,
+                                                 rig.rule,
+                                                 rig.data.filePath(QStringLiteral("a-file/log")),
+                                                 shortTimings(),
+                                                 {}});
     const QString problem = blocked.logProblem() ? QString::fromStdString(blocked.logProblem()->in(t())) : QString();
     for (const StartupNotice& notice :
          {StartupNotice{problem, productionLogAdvice(), false}, StartupNotice{QString(), readerAdvice(), false},
@@ -342,14 +354,16 @@ TEST(FactoryLanguage, EnglishLeftWholeOrInsideASentenceIsFound)
             out.texts.push_back({QStringLiteral("QLabel"), QString::fromUtf8(text)});
         return std::vector<Scene>{out};
     };
-    const auto english = scene({"Send to device", "Not programmed: the unit did not answer. The counter stays at 00042.",
-                                "[B] BERTOLDI", "GBL_PSW: ***", "INVIA SERIE&BC", "VEK Factory"});
+    const auto english =
+        scene({"Send to device", "Not programmed: the unit did not answer. The counter stays at 00042.", "[B] BERTOLDI",
+               "GBL_PSW: ***", "INVIA SERIE&BC", "VEK Factory"});
     const auto french = scene({"SEND TO DEVICE", "Non programmée : the unit did not answer. Le compteur reste à 00042.",
                                "[B] BERTOLDI", "GBL_PSW: ***", "INVIA SERIE&BC", "VEK Factory"});
     const QStringList inFrench = englishLeftIn(english, french, AppLocale::fr);
     ASSERT_EQ(inFrench.size(), 3) << inFrench.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(inFrench[0].contains(QStringLiteral("SEND TO DEVICE")));
-    EXPECT_TRUE(inFrench[1].contains(QStringLiteral("(English \"the unit did not answer\")"))) << inFrench[1].toStdString();
+    EXPECT_TRUE(inFrench[1].contains(QStringLiteral("(English \"the unit did not answer\")")))
+        << inFrench[1].toStdString();
     EXPECT_TRUE(inFrench[2].contains(QStringLiteral("INVIA SERIE&BC")));
 
     const auto italian = scene({"Invia al dispositivo", "Non programmata: l'unità non ha risposto.", "[B] BERTOLDI",

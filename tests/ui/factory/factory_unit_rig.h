@@ -49,8 +49,9 @@ struct FactoryUnitRig {
         sim::makeVirtualNfcAmplifier(*sourceAssets(), flavor, 40, sim::VirtualAmplifierIdentity{0});
     QTemporaryDir data;
     std::shared_ptr<const GlobalPasswordRule> rule = std::make_shared<StandardGlobalPasswordRule>();
-    ProductionProgrammer programmer{ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings(),
-                                                    layoutLookupOf(std::make_shared<NfcModelCatalogue>(sourceAssets(), flavor))}};
+    ProductionProgrammer programmer{
+        ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings(),
+                        layoutLookupOf(std::make_shared<NfcModelCatalogue>(sourceAssets(), flavor))}};
     SpecialValueSender sender{service, flavor.customerId, shortTimings()};
 
     ~FactoryUnitRig() { readers->takeAway(); }

@@ -112,6 +112,7 @@ void ChannelChartPage::retranslate()
     hint_->setText(q(t().channelchart_hint()));
     plan_->setText(planText());
     showDetails(chart_->selectedSlot());
+    chart_->retranslate();
     chart_->update();
 }
 

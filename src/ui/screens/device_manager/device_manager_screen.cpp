@@ -1022,6 +1022,7 @@ void DeviceManagerScreen::retranslate()
 {
     bottomBar_->retranslate();
     titleRow_->retranslate();
+    retranslateNfcControls();
     titleRow_->chartButton()->setToolTip(q(t().channelchart_tip()) + QStringLiteral(" (Ctrl+K)"));
     if (bodyText_)
         message_->setText(q(bodyText_()));

@@ -218,6 +218,8 @@ private:
     void showNfcWaiting(const NfcWaitingPanel& panel);
     void hideNfcWaiting();
     void placeNfcControls();
+    // The floating NFC button's names and tooltips in the language in force.
+    void retranslateNfcControls();
     bool exchanging() const;
 
     RouteArgs args_;

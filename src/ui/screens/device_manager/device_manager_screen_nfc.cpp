@@ -77,14 +77,25 @@ void DeviceManagerScreen::makeNfcControls()
     // The floating NFC button: read (open book) and write (pencil).
     auto* readAction =
         new ActionButton([this] { read(); }, icons::icon(QStringLiteral("book"), Qt::white), flavor_, 30);
-    readAction->setAccessibleName(q(t().read()));
-    readAction->setToolTip(q(t().tip_read()));
     auto* writeAction =
         new ActionButton([this] { write(); }, icons::icon(QStringLiteral("pen"), Qt::white), flavor_, 30);
-    writeAction->setAccessibleName(q(t().write()));
-    writeAction->setToolTip(q(t().tip_write()));
     nfcFab_ = new ExpandableFab({readAction, writeAction}, 100, flavor_, body_);
     nfcFab_->hide();
+    retranslateNfcControls();
+}
+
+void DeviceManagerScreen::retranslateNfcControls()
+{
+    if (!nfcFab_)
+        return;
+    nfcFab_->retranslate();
+    const std::vector<ActionButton*>& actions = nfcFab_->actions();
+    if (actions.size() != 2)
+        return;
+    actions[0]->setAccessibleName(q(t().read()));
+    actions[0]->setToolTip(q(t().tip_read()));
+    actions[1]->setAccessibleName(q(t().write()));
+    actions[1]->setToolTip(q(t().tip_write()));
 }
 
 std::optional<NfcDeviceTarget> DeviceManagerScreen::nfcTarget() const
