@@ -8,8 +8,8 @@
 #include "nfc/pcsc_tag_service.h"
 #include "screens/devices_browser/device_card.h"
 #include "screens/devices_browser/devices_browser_screen.h"
-#include "shell/app_routes.h"
 #include "shell/app_bar.h"
+#include "shell/app_routes.h"
 #include "shell/app_services.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
@@ -30,7 +30,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
 
 namespace vek::ui {
 namespace {
@@ -85,8 +84,8 @@ bool inWords(QString name)
 {
     static const QRegularExpression models(QStringLiteral("\\bVX-\\S*"));
     static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
-    static const QStringList tokens = {"USB", "NFC", "PDF", "PIN", "PSW", "DSP", "MSP", "DAB", "LTE",
-                                       "VHF", "UHF", "KOVR", "RELAY"};
+    static const QStringList tokens = {"USB", "NFC", "PDF", "PIN", "PSW",  "DSP",  "MSP",
+                                       "DAB", "LTE", "VHF", "UHF", "KOVR", "RELAY"};
     name.remove(models);
     for (auto it = word.globalMatch(name); it.hasNext();)
         if (!tokens.contains(it.next().captured()))
