@@ -1,19 +1,12 @@
 #include "tour_language_check.h"
 
 #include "i18n/translations.h"
+#include "widgets/shown_texts.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTabBar>
-#include <QTextDocumentFragment>
+#include <QWidget>
 
+#include <functional>
 #include <map>
 
 namespace vek::ui {
@@ -54,45 +47,16 @@ EnglishTexts englishTextsFor(AppLocale locale)
     return out;
 }
 
-QString plain(const QString& text)
+void check(const EnglishTexts& english, const ShownText& shown, QStringList& found)
 {
-    QString out = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
-    out.remove(QLatin1Char('&'));
-    return out.trimmed();
-}
-
-QString where(const QWidget* widget)
-{
-    const QString name = widget->objectName();
-    return QString::fromLatin1(widget->metaObject()->className()) +
-           (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
-}
-
-void check(const EnglishTexts& english, const QString& shown, const QString& place, QStringList& found)
-{
-    const QString text = plain(shown);
-    if (text.isEmpty())
-        return;
+    const QString& text = shown.text;
     if (const auto at = english.whole.find(text); at != english.whole.end()) {
-        found << QStringLiteral("%1: \"%2\" (%3)").arg(place, text, at->second);
+        found << QStringLiteral("%1: \"%2\" (%3)").arg(shown.place, text, at->second);
         return;
     }
     for (const auto& [words, key] : english.prefix)
         if (text.startsWith(words))
-            found << QStringLiteral("%1: \"%2\" (%3)").arg(place, text, key);
-}
-
-void checkActions(const EnglishTexts& english, const QList<QAction*>& actions, const QString& place, QStringList& found)
-{
-    for (QAction* action : actions) {
-        if (!action->isVisible() || action->isSeparator())
-            continue;
-        check(english, action->text(), place + QStringLiteral(" action"), found);
-        check(english, action->toolTip() == plain(action->text()) ? QString() : action->toolTip(),
-              place + QStringLiteral(" action tooltip"), found);
-        if (QMenu* menu = action->menu())
-            checkActions(english, menu->actions(), place, found);
-    }
+            found << QStringLiteral("%1: \"%2\" (%3)").arg(shown.place, text, key);
 }
 
 // The message of an operation that runs (its waiting panel, its progress)
@@ -100,48 +64,14 @@ void checkActions(const EnglishTexts& english, const QList<QAction*>& actions, c
 // page's text.
 bool partOfAMessage(const QWidget* widget)
 {
-    for (const QWidget* up = widget; up; up = up->parentWidget())
-        if (up->inherits("vek::ui::StatusToast") || up->inherits("vek::ui::WaitAlert") ||
-            up->inherits("vek::ui::UsbProgressPanel"))
-            return true;
-    return false;
+    return widget->inherits("vek::ui::StatusToast") || widget->inherits("vek::ui::WaitAlert") ||
+           widget->inherits("vek::ui::UsbProgressPanel");
 }
 
-void checkWidget(const EnglishTexts& english, const QWidget* top, QStringList& found, bool pagesOnly)
+void checkWindow(const EnglishTexts& english, const QWidget& top, QStringList& found, bool pagesOnly)
 {
-    QList<const QWidget*> widgets{top};
-    for (const QWidget* child : top->findChildren<QWidget*>())
-        widgets << child;
-    for (const QWidget* widget : widgets) {
-        if (widget != top && !widget->isVisibleTo(top))
-            continue;
-        // A dialog over the window is a window of its own, looked at on its own.
-        bool inOtherWindow = false;
-        for (const QWidget* up = widget; up && up != top; up = up->parentWidget())
-            inOtherWindow = inOtherWindow || up->isWindow();
-        if (inOtherWindow || (pagesOnly && partOfAMessage(widget)))
-            continue;
-        const QString place = where(widget);
-        check(english, widget->toolTip(), place + QStringLiteral(" tooltip"), found);
-        if (widget->isWindow())
-            check(english, widget->windowTitle(), place + QStringLiteral(" title"), found);
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            check(english, label->text(), place, found);
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            check(english, button->text(), place, found);
-        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
-            check(english, edit->placeholderText(), place + QStringLiteral(" placeholder"), found);
-        else if (const auto* box = qobject_cast<const QGroupBox*>(widget))
-            check(english, box->title(), place, found);
-        else if (const auto* tabs = qobject_cast<const QTabBar*>(widget))
-            for (int i = 0; i < tabs->count(); ++i)
-                check(english, tabs->tabText(i), place, found);
-        if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-            for (int i = 0; i < combo->count(); ++i)
-                check(english, combo->itemText(i), place + QStringLiteral(" entry"), found);
-        if (const auto* bar = qobject_cast<const QMenuBar*>(widget))
-            checkActions(english, bar->actions(), place, found);
-    }
+    for (const ShownText& shown : shownTexts(top, pagesOnly ? partOfAMessage : std::function<bool(const QWidget*)>()))
+        check(english, shown, found);
 }
 
 }  // namespace
@@ -152,11 +82,11 @@ QStringList untranslatedTexts(const QWidget& window, AppLocale locale, bool with
     QStringList found;
     // After a switch (no dialogs looked at), the pages alone: messages keep
     // the words they were told in.
-    checkWidget(english, &window, found, !withDialogs);
+    checkWindow(english, window, found, !withDialogs);
     if (withDialogs)
         for (const QWidget* top : QApplication::topLevelWidgets())
             if (top != &window && top->isVisible())
-                checkWidget(english, top, found, false);
+                checkWindow(english, *top, found, false);
     found.removeDuplicates();
     return found;
 }

@@ -30,6 +30,12 @@ ExchangeTimings timingsFor(bool simulate)
     return timings;
 }
 
+FactorySetupError cannotSimulate(int model, const std::exception& why)
+{
+    return FactorySetupError(
+        Phrase(&Translations::fac_sim_model, {Phrase::plain(std::to_string(model)), Phrase::plain(why.what())}));
+}
+
 }  // namespace
 
 FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
@@ -39,7 +45,7 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
         simulate(options);
     } else {
         if (!options.simImage.isEmpty() || !options.simFault.isEmpty())
-            throw FactorySetupError("--sim-image and --sim-fault need --simulate");
+            throw FactorySetupError(Phrase(&Translations::fac_sim_needs_simulate));
         auto pcsc = std::make_shared<PcscTagService>(std::make_shared<PcscLiteSystem>());
         // vekusb and vekcfg are told this program holds the reader.
         pcsc->setReaderHolding(readerHoldingOf(std::make_shared<const UnitLocks>(UnitLocks::defaultFolder())));
@@ -52,15 +58,14 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
         choice.rule = options.passwordRule;
     if (!options.passwordKeyFile.isEmpty())
         choice.keyFile = options.passwordKeyFile;
+    const Phrase keyAdvice(&Translations::fac_key_advice);
     try {
         rule_ = choice.makeRule();
-    } catch (const std::exception& e) {
-        throw FactorySetupError(
-            e.what(),
-            "The keyed rule needs its key file: a secret of at least 16 bytes (not one byte repeated), "
-            "readable and writable by its owner only (chmod 600). Name it with --password-key FILE, or "
-            "as passwordKeyFile in the [production] section of the settings (~/.config/VEK/"
-            "vekfactory.conf); passwordRule there, or --password-rule, chooses the rule.");
+    } catch (const PasswordKeyError& e) {
+        throw FactorySetupError(e.reason(), keyAdvice);
+    } catch (const std::invalid_argument&) {
+        throw FactorySetupError(Phrase(&Translations::fac_rule_unknown, {Phrase::plain(choice.rule.toStdString())}),
+                                keyAdvice);
     }
     logInfo("global password rule: " + rule_->name(), kTag);
 
@@ -74,10 +79,7 @@ FactoryRuntime::FactoryRuntime(const FactoryOptions& options)
     try {
         programmer_ = std::make_unique<ProductionProgrammer>(setup);
     } catch (const ProductionLogError& e) {
-        throw FactorySetupError(e.what(),
-                                "The production log tells which serials were given; production does not start "
-                                "without it. Mend or move the line named (or give the file back its read "
-                                "permission), or start with --data-dir on the folder of this production's log.");
+        throw FactorySetupError(e.reason(), Phrase(&Translations::fac_log_unreadable_advice));
     }
     extraValues_ = std::make_unique<SpecialValueSender>(service_, flavor_.customerId, setup.timings);
     // SERIAL and BARCODE of the extra values keep the production log.
@@ -104,7 +106,7 @@ void FactoryRuntime::simulate(const FactoryOptions& options)
         try {
             return NfcModelCatalogue(assets_, flavor_).load(options.simModel);
         } catch (const NfcModelError& e) {
-            throw FactorySetupError("cannot simulate model " + std::to_string(options.simModel) + ": " + e.what());
+            throw cannotSimulate(options.simModel, e);
         }
     }();
     simImage_ = options.simImage;
@@ -112,14 +114,16 @@ void FactoryRuntime::simulate(const FactoryOptions& options)
         if (!simImage_.isEmpty() && QFile::exists(simImage_)) {
             QFile file(simImage_);
             if (!file.open(QIODevice::ReadOnly))
-                throw FactorySetupError("cannot read --sim-image " + simImage_.toStdString() + ": " +
-                                        file.errorString().toStdString());
+                throw FactorySetupError(
+                    Phrase(&Translations::fac_sim_image_unreadable,
+                           {Phrase::plain(simImage_.toStdString()), Phrase::plain(file.errorString().toStdString())}));
             const QByteArray bytes = file.readAll();
             if (static_cast<std::size_t>(bytes.size()) != model.target.layout.imageSize())
-                throw FactorySetupError("--sim-image " + simImage_.toStdString() + " has " +
-                                        std::to_string(bytes.size()) + " bytes, model " +
-                                        std::to_string(options.simModel) + " takes " +
-                                        std::to_string(model.target.layout.imageSize()));
+                throw FactorySetupError(
+                    Phrase(&Translations::fac_sim_image_size,
+                           {Phrase::plain(simImage_.toStdString()), Phrase::plain(std::to_string(bytes.size())),
+                            Phrase::plain(std::to_string(options.simModel)),
+                            Phrase::plain(std::to_string(model.target.layout.imageSize()))}));
             device_ = std::make_shared<sim::NfcAmplifierDevice>(options.simModel, NfcBytes(bytes.begin(), bytes.end()),
                                                                 flavor_.customerId);
             device_->setIdentityPlaces(sim::identityPlacesOf(model.target.layout));
@@ -132,7 +136,7 @@ void FactoryRuntime::simulate(const FactoryOptions& options)
     } catch (const FactorySetupError&) {
         throw;
     } catch (const std::exception& e) {
-        throw FactorySetupError("cannot simulate model " + std::to_string(options.simModel) + ": " + e.what());
+        throw cannotSimulate(options.simModel, e);
     }
     savedImage_ = device_->image();
     sim::NfcDeviceFaults deviceFaults;
@@ -144,8 +148,8 @@ void FactoryRuntime::simulate(const FactoryOptions& options)
     else if (options.simFault == QLatin1String("removed"))
         tagFaults.removedAtCommand = 3;
     else if (!options.simFault.isEmpty())
-        throw FactorySetupError("unknown --sim-fault " + options.simFault.toStdString() +
-                                " (no-answer, refuse, removed)");
+        throw FactorySetupError(
+            Phrase(&Translations::fac_sim_fault_unknown, {Phrase::plain(options.simFault.toStdString())}));
     device_->setFaults(deviceFaults);
     auto tag = sim::makeTagFor(device_);
     tag->setFaults(tagFaults);

@@ -13,6 +13,7 @@
 #include "factory/production_programmer.h"
 #include "factory/special_value_sender.h"
 #include "flavor/custom_defaults.h"
+#include "i18n/phrase.h"
 
 #include <QString>
 
@@ -32,17 +33,17 @@ class SimulatedNfcReaders;
 namespace vek::factory {
 
 // Why the tool cannot start, and what to do about it (when there is more to
-// say than the reason).
-class FactorySetupError : public std::runtime_error {
+// say than the reason); what() is the reason's English.
+class FactorySetupError : public PhrasedError {
 public:
-    explicit FactorySetupError(const std::string& reason, std::string advice = {})
-        : std::runtime_error(reason), advice_(std::move(advice))
+    explicit FactorySetupError(Phrase reason, Phrase advice = {})
+        : PhrasedError(std::move(reason)), advice_(std::move(advice))
     {
     }
-    const std::string& advice() const { return advice_; }
+    const Phrase& advice() const { return advice_; }
 
 private:
-    std::string advice_;
+    Phrase advice_;
 };
 
 struct FactoryOptions {

@@ -1,13 +1,15 @@
-// factory-tour OUTPUT_DIR: runs the factory tool on the simulated reader,
-// brings each screen into a telling state and saves a PNG of the window as
-// OUTPUT_DIR/<nn>-<name>.png. Run it with QT_QPA_PLATFORM=offscreen on a
-// machine without a display.
+// factory-tour [--language en|it|fr] OUTPUT_DIR: runs the factory tool on
+// the simulated reader, brings each screen into a telling state and saves a
+// PNG of the window as OUTPUT_DIR/<nn>-<name>.png, in English unless told
+// another language. Run it with QT_QPA_PLATFORM=offscreen on a machine
+// without a display.
 
 #include "factory/extra_values_screen.h"
 #include "factory/factory_window.h"
 #include "factory/production_panel.h"
 #include "factory/special_value_row.h"
 #include "factory_runtime.h"
+#include "i18n/locale_settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,13 +63,26 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vekfactory-tour"));
     QCoreApplication::setOrganizationName(QStringLiteral("VEK"));
-    if (argc != 2) {
-        std::fputs("usage: factory-tour OUTPUT_DIR\n", stderr);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    vek::AppLocale language = vek::AppLocale::en;
+    bool languageKnown = true;
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("--language")) {
+        languageKnown = false;
+        for (const vek::AppLocale locale : vek::kSupportedLocales)
+            if (arguments[1] == QLatin1String(vek::languageTag(locale).data())) {
+                language = locale;
+                languageKnown = true;
+            }
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1 || !languageKnown) {
+        std::fputs("usage: factory-tour [--language en|it|fr] OUTPUT_DIR\n", stderr);
         return 2;
     }
-    QDir out(QString::fromLocal8Bit(argv[1]));
+    vek::LocaleSettings::setLocale(language);
+    QDir out(arguments[0]);
     if (!out.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "factory-tour: cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "factory-tour: cannot create %s\n", qPrintable(arguments[0]));
         return 1;
     }
     QTemporaryDir data;

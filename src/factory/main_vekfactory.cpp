@@ -11,7 +11,9 @@
 #include "factory/factory_window.h"
 #include "factory/startup_notice.h"
 #include "factory_runtime.h"
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
+#include "shell/toolkit_translations.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -144,7 +146,7 @@ int programUnit(FactoryRuntime& runtime, const Arguments& args)
     const auto send = [&](std::optional<vek::UnitSerial> reprogram) {
         result.reset();
         if (const auto refused = programmer.sendSerialAndBarcode(vek::todayLocal(), std::move(reprogram))) {
-            std::fprintf(stderr, "vekfactory: %s\n", refused->c_str());
+            std::fprintf(stderr, "vekfactory: %s\n", refused->english().c_str());
             return false;
         }
         deadline.start();
@@ -155,24 +157,24 @@ int programUnit(FactoryRuntime& runtime, const Arguments& args)
     if (!send(std::nullopt))
         return 2;
     if (result->heldBack() && args.reprogram) {
-        std::fprintf(stderr, "vekfactory: re-programming: %s\n", result->exchange.message.c_str());
+        std::fprintf(stderr, "vekfactory: re-programming: %s\n", result->exchange.message.english().c_str());
         if (!send(result->exchange.unit))
             return 2;
     }
     if (result->heldBack()) {
         std::fprintf(stderr, "vekfactory: serial %05d not sent: %s; --reprogram gives this unit a new serial\n",
-                     result->serial, result->exchange.message.c_str());
+                     result->serial, result->exchange.message.english().c_str());
         return 3;
     }
     if (!result->confirmed()) {
         std::fprintf(stderr, "vekfactory: serial %05d not programmed: %s\n", result->serial,
-                     result->exchange.message.c_str());
+                     result->exchange.message.english().c_str());
         return 1;
     }
     std::printf("serial %05d, barcode %s: confirmed by the unit\n", result->serial, result->barcode.c_str());
     std::printf("next serial %05d\n", programmer.counter().value());
     if (!result->logError.empty()) {
-        std::fprintf(stderr, "vekfactory: %s\n", result->logError.c_str());
+        std::fprintf(stderr, "vekfactory: %s\n", result->logError.english().c_str());
         return 1;
     }
     return 0;
@@ -184,7 +186,8 @@ int programUnit(FactoryRuntime& runtime, const Arguments& args)
 void tellWhatHoldsBack(FactoryRuntime& runtime, QWidget& window)
 {
     if (const auto& problem = runtime.programmer().logProblem()) {
-        const vek::ui::StartupNotice notice{QString::fromStdString(*problem), vek::ui::productionLogAdvice(), false};
+        const vek::ui::StartupNotice notice{QString::fromStdString(problem->in(vek::t())),
+                                            vek::ui::productionLogAdvice(), false};
         notice.print();
         notice.box(&window)->open();
     }
@@ -221,8 +224,16 @@ int main(int argc, char** argv)
         }
         headless = headless || argument == "--program-unit";
     }
-    // One unit without a window needs no display.
+    // One unit without a window needs no display, and speaks English as
+    // vekcfg does; the window speaks the system's language.
     std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
+    std::optional<vek::ui::ToolkitTranslations> toolkitTexts;
+    if (!headless) {
+        vek::LocaleSettings::useDeviceLocale();
+        // Standard buttons and the spin boxes' menus follow the language.
+        toolkitTexts.emplace();
+        toolkitTexts->apply(vek::LocaleSettings::currentLocale());
+    }
     QCoreApplication::setApplicationName(QStringLiteral("vekfactory"));
     QCoreApplication::setOrganizationName(QStringLiteral("VEK"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
@@ -240,8 +251,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         vek::ui::StartupNotice notice;
         notice.reason = QString::fromStdString(e.what());
-        if (const auto* setup = dynamic_cast<const vek::factory::FactorySetupError*>(&e))
-            notice.advice = QString::fromStdString(setup->advice());
+        if (const auto* setup = dynamic_cast<const vek::factory::FactorySetupError*>(&e)) {
+            notice.reason = QString::fromStdString(setup->reason().in(vek::t()));
+            notice.advice = QString::fromStdString(setup->advice().in(vek::t()));
+        }
         notice.fatal = true;
         notice.print();
         // The window's user is told in a window.

@@ -263,6 +263,19 @@ private:
                 text(QRectF(-sent.height() / 2, -sent.width() / 2, sent.height(), sent.width()), f, Qt::white,
                      Qt::AlignCenter, QString::fromStdString(shape.label));
                 p_.restore();
+            } else if (shape.labelBeside) {
+                // Beside the filter, in its lane, in the filter's ink.
+                const QRectF box = rect(shape.labelBox);
+                const QString label = QString::fromStdString(shape.label);
+                QFont f = bold_;
+                // One size for every number beside a band of the chart: from
+                // the lane's band height, not its pixel-rounded box.
+                const double fits = std::min(
+                    shape.labelBox.h * 0.9 / std::max(metrics_.height(), 1.0),
+                    shape.labelBox.w / std::max(QFontMetricsF(bold_, p_.device()).horizontalAdvance(label), 1.0));
+                if (fits < 1.0)
+                    f.setPointSizeF(std::max(f.pointSizeF() * fits, 1.0));
+                text(box, f, edge, Qt::AlignCenter, label);
             }
         }
         if (options_.highlighted) {

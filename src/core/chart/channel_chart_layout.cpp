@@ -11,8 +11,9 @@ namespace {
 constexpr double kHeaderLines = 1.5;
 constexpr double kAxisLines = 1.5;
 constexpr double kLegendLines = 1.6;
-// A lane is never taller than this many text lines, however few filters.
-constexpr double kMaxLaneLines = 3.0;
+// The lanes share the plot's height; a band is never taller than this many
+// text lines, however few the lanes, and sits in the middle of its lane.
+constexpr double kMaxBandLines = 3.0;
 // The band's share of its lane's height.
 constexpr double kBandShare = 0.76;
 
@@ -59,10 +60,10 @@ private:
     std::vector<ChartLabel> placed_;
 };
 
-// Filters whose spans (received and sent channels, and what lies between)
-// overlap on the chart go to different lanes; each filter takes the first
-// lane that is free from its first column on. Left to right, bank order
-// among equals.
+// Filters whose spans (received and sent channels, what lies between, and
+// the room of a number written beside them) overlap on the chart go to
+// different lanes; each filter takes the first lane that is free from its
+// first column on. Left to right, bank order among equals.
 std::vector<int> assignLanes(const std::vector<ColumnSpan>& spans, int& laneCount)
 {
     std::vector<std::size_t> order(spans.size());
@@ -85,6 +86,108 @@ std::vector<int> assignLanes(const std::vector<ColumnSpan>& spans, int& laneCoun
     return lanes;
 }
 
+// Where a filter's number goes.
+enum class LabelPlace { across, upright, beside };
+
+// Lays the filters out in their lanes. The number goes across the band
+// when the band is wide enough, upright in a narrow band that is tall
+// enough, and otherwise beside the filter (right of it, or left at the
+// plan's end), where its lane keeps room for it: every filter carries its
+// number, and no number covers another filter.
+void placeFilters(const ChannelChart& chart, const ChartMetrics& metrics, ChartGeometry& g)
+{
+    const double line = std::max(metrics.textHeight, 1.0);
+    const std::int64_t columns = static_cast<std::int64_t>(chart.channels.size());
+    std::vector<ColumnSpan> spans;
+    spans.reserve(chart.filters.size());
+    for (const ChartFilter& f : chart.filters) {
+        const std::int64_t first = f.converts ? std::min(f.inFirst, f.outFirst) : f.outFirst;
+        const std::int64_t last = f.converts ? std::max(f.inLast, f.outLast) : f.outLast;
+        spans.push_back(clampSpan(first, last, columns));
+    }
+    const double inset = std::min(g.columnWidth * 0.1, line * 0.1);
+    const double labelGap = line * 0.1;
+    const double besideWidth = metrics.filterLabelWidth + line * 0.2;
+    const std::int64_t besideColumns =
+        g.columnWidth > 0 ? static_cast<std::int64_t>(std::ceil((besideWidth + 2 * labelGap + inset) / g.columnWidth))
+                          : columns;
+    auto bandWidth = [&](std::int64_t first, std::int64_t last) {
+        const ColumnSpan span = clampSpan(first, last, columns);
+        return std::max(static_cast<double>(span.last - span.first + 1) * g.columnWidth - 2 * inset, 0.0);
+    };
+    // An upright number in a band narrower than this many lines would be
+    // too small to read: it goes beside.
+    constexpr double kUprightLines = 0.8;
+    std::vector<LabelPlace> places;
+    places.reserve(chart.filters.size());
+    for (const ChartFilter& f : chart.filters) {
+        const double w = bandWidth(f.outFirst, f.outLast);
+        places.push_back(w >= metrics.filterLabelWidth + line * 0.2 ? LabelPlace::across
+                         : w >= line * kUprightLines                ? LabelPlace::upright
+                                                                    : LabelPlace::beside);
+    }
+    // A number beside its filter is kept right of it, or left of it where
+    // the plan ends first.
+    auto besideRight = [&](std::size_t i) { return spans[i].last + besideColumns < columns; };
+    std::vector<int> lanes;
+    double bandHeight = 0;
+    // Each pass moves upright numbers beside, never back: it ends.
+    for (;;) {
+        std::vector<ColumnSpan> taken = spans;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (places[i] != LabelPlace::beside)
+                continue;
+            if (besideRight(i))
+                taken[i].last += besideColumns;
+            else
+                taken[i].first = std::max<std::int64_t>(0, taken[i].first - besideColumns);
+        }
+        lanes = assignLanes(taken, g.lanes);
+        g.laneHeight = g.lanes > 0 ? g.plot.h / g.lanes : 0;
+        bandHeight = std::min(g.laneHeight * kBandShare, line * kMaxBandLines);
+        // Lanes too low for an upright number: it goes beside, and the
+        // lanes are shared out again with room for it.
+        bool moved = false;
+        for (LabelPlace& place : places) {
+            if (place == LabelPlace::upright && bandHeight < metrics.filterLabelWidth * 0.6 + line * 0.2) {
+                place = LabelPlace::beside;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    auto bandRect = [&](std::int64_t first, std::int64_t last, int lane) {
+        const ColumnSpan span = clampSpan(first, last, columns);
+        const double top = g.plot.y + lane * g.laneHeight + (g.laneHeight - bandHeight) / 2;
+        return ChartRect{g.columnX(static_cast<int>(span.first)) + inset, top, bandWidth(first, last), bandHeight};
+    };
+    for (std::size_t i = 0; i < chart.filters.size(); ++i) {
+        const ChartFilter& f = chart.filters[i];
+        ChartFilterShape shape;
+        shape.filter = i;
+        shape.lane = lanes[i];
+        shape.sent = bandRect(f.outFirst, f.outLast, shape.lane);
+        if (f.converts)
+            shape.received = bandRect(f.inFirst, f.inLast, shape.lane);
+        shape.converts = f.converts;
+        shape.conflict = f.conflict();
+        shape.clipped = f.outsidePlan;
+        shape.label = "#" + std::to_string(f.number);
+        shape.labelFits = places[i] == LabelPlace::across;
+        shape.labelUpright = places[i] == LabelPlace::upright;
+        shape.labelBeside = places[i] == LabelPlace::beside;
+        shape.labelBox = shape.sent;
+        if (shape.labelBeside) {
+            const double left = g.columnX(static_cast<int>(spans[i].first)) + inset;
+            const double right = g.columnX(static_cast<int>(spans[i].last) + 1) - inset;
+            shape.labelBox = {besideRight(i) ? right + labelGap : left - labelGap - besideWidth, shape.sent.y,
+                              besideWidth, bandHeight};
+        }
+        g.filters.push_back(std::move(shape));
+    }
+}
+
 }  // namespace
 
 std::optional<std::size_t> ChartGeometry::filterAt(double x, double y) const
@@ -95,7 +198,8 @@ std::optional<std::size_t> ChartGeometry::filterAt(double x, double y) const
         if (y < laneTop || y >= laneTop + laneHeight)
             continue;
         if ((x >= it->sent.x && x < it->sent.right()) ||
-            (it->converts && x >= it->received.x && x < it->received.right()))
+            (it->converts && x >= it->received.x && x < it->received.right()) ||
+            (it->labelBeside && x >= it->labelBox.x && x < it->labelBox.right()))
             return it->filter;
     }
     return std::nullopt;
@@ -196,45 +300,7 @@ ChartGeometry layoutChannelChart(const ChannelChart& chart, const ChartRect& are
     }
     g.channelLabels = std::move(names).leftToRight();
 
-    // ---- filters ----
-    std::vector<ColumnSpan> spans;
-    spans.reserve(chart.filters.size());
-    for (const ChartFilter& f : chart.filters) {
-        const std::int64_t first = f.converts ? std::min(f.inFirst, f.outFirst) : f.outFirst;
-        const std::int64_t last = f.converts ? std::max(f.inLast, f.outLast) : f.outLast;
-        spans.push_back(clampSpan(first, last, columns));
-    }
-    const std::vector<int> lanes = assignLanes(spans, g.lanes);
-    g.laneHeight = g.lanes > 0 ? std::min(g.plot.h / g.lanes, line * kMaxLaneLines) : 0;
-    const double inset = std::min(g.columnWidth * 0.1, line * 0.1);
-    const double bandHeight = g.laneHeight * kBandShare;
-    auto bandRect = [&](std::int64_t first, std::int64_t last, int lane) {
-        const ColumnSpan span = clampSpan(first, last, columns);
-        const double top = g.plot.y + lane * g.laneHeight + (g.laneHeight - bandHeight) / 2;
-        return ChartRect{g.columnX(static_cast<int>(span.first)) + inset, top,
-                         std::max(static_cast<double>(span.last - span.first + 1) * g.columnWidth - 2 * inset, 0.0),
-                         bandHeight};
-    };
-    for (std::size_t i = 0; i < chart.filters.size(); ++i) {
-        const ChartFilter& f = chart.filters[i];
-        ChartFilterShape shape;
-        shape.filter = i;
-        shape.lane = lanes[i];
-        shape.sent = bandRect(f.outFirst, f.outLast, shape.lane);
-        if (f.converts)
-            shape.received = bandRect(f.inFirst, f.inLast, shape.lane);
-        shape.converts = f.converts;
-        shape.conflict = f.conflict();
-        shape.clipped = f.outsidePlan;
-        shape.label = "#" + std::to_string(f.number);
-        shape.labelFits = shape.sent.w >= metrics.filterLabelWidth + line * 0.2 && shape.sent.h >= line * 0.8;
-        // A band too narrow for the number across it carries it upright,
-        // read bottom to top, in a smaller font where the band is narrower
-        // than a line.
-        shape.labelUpright = !shape.labelFits && shape.sent.w >= line * 0.6 &&
-                             shape.sent.h >= metrics.filterLabelWidth * 0.6 + line * 0.2;
-        g.filters.push_back(std::move(shape));
-    }
+    placeFilters(chart, metrics, g);
     return g;
 }
 

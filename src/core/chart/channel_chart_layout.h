@@ -6,8 +6,9 @@
 //
 // Top to bottom: a header row naming the regions (VHF, DAB, UHF, the LTE
 // bands), the plot with one column per channel of the plan and the filters
-// in lanes (filters whose channels overlap on the chart never share a lane),
-// the row of channel names, and the legend.
+// in lanes (filters whose channels overlap on the chart never share a lane;
+// as many lanes as that takes, sharing the plot's height), the row of
+// channel names, and the legend.
 
 #include "chart/channel_chart.h"
 
@@ -62,10 +63,14 @@ struct ChartFilterShape {
     // Part of the filter lies outside the plan: the bands are cut at the
     // chart's edge.
     bool clipped = false;
-    // The filter's number ("#3") fits inside `sent` across it, or, for a
-    // narrow band, upright.
+    // Where the filter's number ("#3") goes: inside `sent` across it, for a
+    // narrow band upright inside it, or beside the filter in its lane (the
+    // lane keeps that room free). `labelBox` is where it is written; the
+    // number takes a smaller font where the box is lower than a line.
     bool labelFits = false;
     bool labelUpright = false;
+    bool labelBeside = false;
+    ChartRect labelBox;
     std::string label;
 };
 
@@ -85,7 +90,8 @@ struct ChartGeometry {
 
     // Left edge of a channel's column.
     double columnX(int index) const { return plot.x + index * columnWidth; }
-    // The filter (index into ChannelChart::filters) drawn at a point, if any.
+    // The filter (index into ChannelChart::filters) drawn at a point (its
+    // bands, or its number beside it), if any.
     std::optional<std::size_t> filterAt(double x, double y) const;
     // The shape of a filter, or null.
     const ChartFilterShape* shapeOf(std::size_t filter) const;

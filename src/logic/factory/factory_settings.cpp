@@ -78,7 +78,7 @@ std::unique_ptr<GlobalPasswordRule> PasswordRuleChoice::makeRule() const
         return std::make_unique<StandardGlobalPasswordRule>();
     if (rule == QLatin1String(kKeyed)) {
         if (keyFile.isEmpty())
-            throw PasswordKeyError("the keyed password rule is chosen but no key file is set");
+            throw PasswordKeyError(Phrase(&Translations::fac_key_not_set));
         return std::make_unique<KeyedGlobalPasswordRule>(KeyedGlobalPasswordRule::fromKeyFile(keyFile));
     }
     throw std::invalid_argument("unknown global password rule \"" + rule.toStdString() + "\" (standard or keyed)");

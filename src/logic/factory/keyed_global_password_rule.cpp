@@ -11,13 +11,11 @@ namespace vek {
 KeyedGlobalPasswordRule::KeyedGlobalPasswordRule(QByteArray key) : key_(std::move(key))
 {
     if (key_.size() < kMinimumKeyBytes)
-        throw PasswordKeyError("the password key is too short: it needs at least " + std::to_string(kMinimumKeyBytes) +
-                               " bytes");
+        throw PasswordKeyError(
+            Phrase(&Translations::fac_key_too_short, {Phrase::plain(std::to_string(kMinimumKeyBytes))}));
     // A key of one repeated byte (all zeros, say) is a placeholder, not a secret.
     if (std::all_of(key_.begin(), key_.end(), [this](char c) { return c == key_.front(); }))
-        throw PasswordKeyError(
-            "the password key is one byte repeated: make a random key (for example: head -c 32 "
-            "/dev/urandom > factory.key)");
+        throw PasswordKeyError(Phrase(&Translations::fac_key_repeated));
 }
 
 KeyedGlobalPasswordRule KeyedGlobalPasswordRule::fromKeyFile(const QString& path)
@@ -27,19 +25,18 @@ KeyedGlobalPasswordRule KeyedGlobalPasswordRule::fromKeyFile(const QString& path
     const QFileDevice::Permissions others =
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (file.exists() && (file.permissions() & others))
-        throw PasswordKeyError("the password key file " + path.toStdString() +
-                               " can be read or written by others than its owner: make it its owner's alone "
-                               "(chmod 600 " +
-                               path.toStdString() + ")");
+        throw PasswordKeyError(Phrase(&Translations::fac_key_file_shared, {Phrase::plain(path.toStdString())}));
     if (!file.open(QIODevice::ReadOnly))
-        throw PasswordKeyError("the password key file " + path.toStdString() +
-                               " cannot be read: " + file.errorString().toStdString());
+        throw PasswordKeyError(
+            Phrase(&Translations::fac_key_file_unreadable,
+                   {Phrase::plain(path.toStdString()), Phrase::plain(file.errorString().toStdString())}));
     QByteArray key = file.readAll();
     while (key.endsWith('\n') || key.endsWith('\r'))
         key.chop(1);
     if (key.size() < kMinimumKeyBytes)
-        throw PasswordKeyError("the password key file " + path.toStdString() + " holds fewer than " +
-                               std::to_string(kMinimumKeyBytes) + " bytes");
+        throw PasswordKeyError(
+            Phrase(&Translations::fac_key_file_short,
+                   {Phrase::plain(path.toStdString()), Phrase::plain(std::to_string(kMinimumKeyBytes))}));
     return KeyedGlobalPasswordRule(std::move(key));
 }
 

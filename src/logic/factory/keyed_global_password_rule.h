@@ -7,6 +7,7 @@
 // The key is never logged, shown or kept anywhere but in this object.
 
 #include "factory/global_password_rule.h"
+#include "i18n/phrase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,9 +16,9 @@
 
 namespace vek {
 
-class PasswordKeyError : public std::runtime_error {
+class PasswordKeyError : public PhrasedError {
 public:
-    using std::runtime_error::runtime_error;
+    using PhrasedError::PhrasedError;
 };
 
 class KeyedGlobalPasswordRule : public GlobalPasswordRule {

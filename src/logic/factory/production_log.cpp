@@ -98,8 +98,9 @@ std::vector<ProductionLogEntry> ProductionLog::entries() const
     if (!file.exists())
         return out;
     if (!file.open(QIODevice::ReadOnly))
-        throw ProductionLogError("the production log " + path().toStdString() +
-                                 " cannot be read: " + file.errorString().toStdString());
+        throw ProductionLogError(
+            Phrase(&Translations::fac_log_cannot_read,
+                   {Phrase::plain(path().toStdString()), Phrase::plain(file.errorString().toStdString())}));
     int number = 0;
     while (!file.atEnd()) {
         std::string line = file.readLine().toStdString();
@@ -112,9 +113,9 @@ std::vector<ProductionLogEntry> ProductionLog::entries() const
             continue;
         auto entry = parseLine(line);
         if (!entry)
-            throw ProductionLogError("line " + std::to_string(number) + " of the production log " +
-                                     path().toStdString() +
-                                     " cannot be read: the serials given are not known; mend or move the line");
+            throw ProductionLogError(
+                Phrase(&Translations::fac_log_line_unreadable,
+                       {Phrase::plain(std::to_string(number)), Phrase::plain(path().toStdString())}));
         out.push_back(std::move(*entry));
     }
     return out;
@@ -126,8 +127,9 @@ QByteArray ProductionLog::content() const
     if (!current.exists())
         return QByteArray(kHeader) + '\n';
     if (!current.open(QIODevice::ReadOnly))
-        throw ProductionLogError("the production log " + path().toStdString() +
-                                 " cannot be read: " + current.errorString().toStdString());
+        throw ProductionLogError(
+            Phrase(&Translations::fac_log_cannot_read,
+                   {Phrase::plain(path().toStdString()), Phrase::plain(current.errorString().toStdString())}));
     QByteArray bytes = current.readAll();
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += '\n';
@@ -136,22 +138,23 @@ QByteArray ProductionLog::content() const
 
 void ProductionLog::store(const QByteArray& bytes) const
 {
-    const auto failed = [this](const QString& why) {
-        return ProductionLogError("the production log " + path().toStdString() +
-                                  " cannot be written: " + why.toStdString());
+    const auto failed = [this](Phrase why) {
+        return ProductionLogError(
+            Phrase(&Translations::fac_log_cannot_write, {Phrase::plain(path().toStdString()), std::move(why)}));
     };
+    const auto osError = [](const QSaveFile& file) { return Phrase::plain(file.errorString().toStdString()); };
     if (!QDir().mkpath(folder_))
-        throw failed(QStringLiteral("the folder cannot be created"));
+        throw failed(Phrase(&Translations::fac_log_no_folder));
     // QSaveFile writes a temporary file, syncs it and renames it over the log.
     QSaveFile out(path());
     if (!out.open(QIODevice::WriteOnly))
-        throw failed(out.errorString());
+        throw failed(osError(out));
     if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
-        throw failed(out.errorString());
+        throw failed(osError(out));
     }
     if (!out.commit())
-        throw failed(out.errorString());
+        throw failed(osError(out));
 }
 
 void ProductionLog::checkWritable() const
@@ -178,8 +181,9 @@ void ProductionLog::replaceSent(const ProductionLogEntry& entry)
         }
         end = start - 1;
     }
-    throw ProductionLogError("the production log " + path().toStdString() + " has no line of serial " +
-                             std::to_string(entry.serial) + " waiting for its outcome");
+    throw ProductionLogError(
+        Phrase(&Translations::fac_log_no_pending_line,
+               {Phrase::plain(path().toStdString()), Phrase::plain(std::to_string(entry.serial))}));
 }
 
 std::optional<int> ProductionLog::lastConfirmedSerial() const

@@ -14,6 +14,8 @@
 // temporary file that replaces it in one step, so a crash or a full disk
 // leaves the previous log whole.
 
+#include "i18n/phrase.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -24,9 +26,9 @@
 
 namespace vek {
 
-class ProductionLogError : public std::runtime_error {
+class ProductionLogError : public PhrasedError {
 public:
-    using std::runtime_error::runtime_error;
+    using PhrasedError::PhrasedError;
 };
 
 struct ProductionLogEntry {

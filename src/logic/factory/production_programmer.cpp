@@ -31,8 +31,8 @@ ProductionProgrammer::ProductionProgrammer(ProductionSetup setup, QObject* paren
     try {
         guard_.log().checkWritable();
     } catch (const ProductionLogError& e) {
-        logProblem_ = e.what();
-        logError(*logProblem_ + ": nothing is sent until it can be", kTag);
+        logProblem_ = e.reason();
+        logError(std::string(e.what()) + ": nothing is sent until it can be", kTag);
     }
     connect(&exchange_, &SpecialCommandExchange::finished, this, &ProductionProgrammer::onExchangeFinished);
 }
@@ -55,25 +55,25 @@ std::string ProductionProgrammer::barcodeFor(const CalendarDate& date) const
     return ProductionBarcode::compose(choice(), date);
 }
 
-std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const CalendarDate& date,
-                                                                      std::optional<UnitSerial> reprogram)
+std::optional<Phrase> ProductionProgrammer::sendSerialAndBarcode(const CalendarDate& date,
+                                                                 std::optional<UnitSerial> reprogram)
 {
     if (busy())
-        return "another unit is being programmed";
+        return Phrase(&Translations::fac_busy_unit);
     const int serial = counter_.value();
     std::string barcode;
     try {
         barcode = barcodeFor(date);
     } catch (const BarcodeError& e) {
-        return std::string("the barcode cannot be composed: ") + e.what();
+        return Phrase(&Translations::fac_barcode_not_composed, {Phrase::plain(e.what())});
     }
     if (spent_)
-        return "no serial is left: the counter reached 65535";
+        return Phrase(&Translations::fac_no_serial_left);
     // The unit's line comes first: without it no serial is sent, so none
     // can be given twice after a restart.
     if (const auto refused = guard_.admit(serial, barcode)) {
         if (refused->alreadyGiven())
-            return refused->reason + ": choose another";
+            return Phrase(&Translations::fac_choose_another, {refused->reason});
         if (refused->kind == SerialRefusal::Kind::logUnwritable)
             logProblem_ = refused->logProblem;
         return refused->reason;
@@ -97,15 +97,15 @@ std::optional<std::string> ProductionProgrammer::sendSerialAndBarcode(const Cale
     return std::nullopt;
 }
 
-std::string ProductionProgrammer::heldBackReason(const UnitSerial& unit) const
+Phrase ProductionProgrammer::heldBackReason(const UnitSerial& unit) const
 {
     return guard_.carriedBy(unit);
 }
 
-std::optional<std::string> ProductionProgrammer::sendFactoryTestEnable()
+std::optional<Phrase> ProductionProgrammer::sendFactoryTestEnable()
 {
     if (busy())
-        return "another unit is being programmed";
+        return Phrase(&Translations::fac_busy_unit);
     const FactoryFrame frame = FactoryFrames(setup_.customerId).factoryTestEnable();
     logDebug("all: " + frame.loggable(), kTag);
     ProductionResult result;
@@ -133,7 +133,7 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
         if (result.heldBack())
             result.exchange.message = heldBackReason(*exchange.unit);
         else if (reprogrammed)
-            logInfo("re-programmed on the operator's word: " + heldBackReason(*exchange.unit), kTag);
+            logInfo("re-programmed on the operator's word: " + heldBackReason(*exchange.unit).english(), kTag);
         if (exchange.confirmed()) {
             // The unit holds this serial now: the next unit gets the next one.
             counter_.set(result.serial);
@@ -143,8 +143,8 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
                 kTag);
         } else {
             logWarning("serial " + ProductionBarcode::counterText(result.serial) +
-                           (exchange.frameWritten ? " not confirmed: " : " not sent: ") + result.exchange.message +
-                           "; the counter stays",
+                           (exchange.frameWritten ? " not confirmed: " : " not sent: ") +
+                           result.exchange.message.english() + "; the counter stays",
                        kTag);
         }
         // The unit's line, written before it was sent, takes the outcome. If
@@ -152,12 +152,12 @@ void ProductionProgrammer::onExchangeFinished(const ExchangeResult& exchange)
         if (auto problem = guard_.record(result.exchange, reprogrammed)) {
             result.logError = *problem;
             logProblem_ = *problem;
-            logError(result.logError, kTag);
+            logError(result.logError.english(), kTag);
         }
         if (exchange.confirmed())
             spent_ = result.counterSpent;
     } else if (!exchange.confirmed()) {
-        logWarning("factory test not confirmed: " + exchange.message, kTag);
+        logWarning("factory test not confirmed: " + exchange.message.english(), kTag);
     }
     Q_EMIT finished(result);
 }

@@ -52,7 +52,7 @@ struct ProductionResult {
     // The counter is spent: the unit took 65535, no serial is left.
     bool counterSpent = false;
     // Why the production log could not be written, when it could not.
-    std::string logError;
+    Phrase logError;
 
     bool confirmed() const { return exchange.confirmed(); }
     // Nothing was sent: the unit already carries a serial, or its memory does
@@ -83,13 +83,13 @@ public:
     // composed or when a unit already confirmed this serial. A unit that
     // carries a serial is held back unless `reprogram` is what it was found
     // carrying when it was held back (the operator's explicit word).
-    std::optional<std::string> sendSerialAndBarcode(const CalendarDate& date,
-                                                    std::optional<UnitSerial> reprogram = std::nullopt);
+    std::optional<Phrase> sendSerialAndBarcode(const CalendarDate& date,
+                                               std::optional<UnitSerial> reprogram = std::nullopt);
 
     // What a held-back unit carries, in the words of the question put to the
     // operator: "the unit already carries serial 00042 (…)".
-    std::string heldBackReason(const UnitSerial& unit) const;
-    std::optional<std::string> sendFactoryTestEnable();
+    Phrase heldBackReason(const UnitSerial& unit) const;
+    std::optional<Phrase> sendFactoryTestEnable();
 
     // Gives up the wait for a unit (a dismissed dialog).
     void cancel();
@@ -98,7 +98,7 @@ public:
     const ProductionLog& log() const { return guard_.log(); }
     // Why the production log cannot be written (nothing is sent meanwhile),
     // or nothing when it can.
-    const std::optional<std::string>& logProblem() const { return logProblem_; }
+    const std::optional<Phrase>& logProblem() const { return logProblem_; }
     // No serial is left: a unit took 65535.
     bool spent() const { return spent_; }
     const GlobalPasswordRule& rule() const { return *setup_.rule; }
@@ -115,7 +115,7 @@ private:
     ProductionCounter counter_;
     SpecialCommandExchange exchange_;
     std::optional<ProductionResult> pending_;
-    std::optional<std::string> logProblem_;
+    std::optional<Phrase> logProblem_;
     bool spent_ = false;
 };
 

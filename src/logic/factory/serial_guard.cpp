@@ -9,16 +9,11 @@ SerialGuard::SerialGuard(QString logFolder) : log_(std::move(logFolder)) {}
 std::optional<SerialRefusal> SerialGuard::admit(int serial, const std::string& barcode, bool reprogram)
 {
     if (pending_)
-        return SerialRefusal{SerialRefusal::Kind::busy, "another unit is being programmed", {}};
+        return SerialRefusal{SerialRefusal::Kind::busy, Phrase(&Translations::fac_busy_unit), {}};
     try {
         if (!reprogram)
             if (const auto given = log_.givenEntryOf(serial))
-                return SerialRefusal{SerialRefusal::Kind::alreadyGiven,
-                                     "serial " + ProductionBarcode::counterText(serial) +
-                                         " was already given to a unit on " +
-                                         given->time.toString(Qt::ISODate).toStdString() +
-                                         (given->barcode.empty() ? "" : " (barcode " + given->barcode + ")"),
-                                     {}};
+                return SerialRefusal{SerialRefusal::Kind::alreadyGiven, alreadyGiven(serial, *given), {}};
         ProductionLogEntry sent;
         sent.time = QDateTime::currentDateTimeUtc();
         sent.serial = serial;
@@ -28,7 +23,8 @@ std::optional<SerialRefusal> SerialGuard::admit(int serial, const std::string& b
         pending_ = sent;
         reprogram_ = reprogram;
     } catch (const ProductionLogError& e) {
-        return SerialRefusal{SerialRefusal::Kind::logUnwritable, std::string(e.what()) + ": nothing sent", e.what()};
+        return SerialRefusal{SerialRefusal::Kind::logUnwritable, Phrase(&Translations::fac_nothing_sent, {e.reason()}),
+                             e.reason()};
     }
     return std::nullopt;
 }
@@ -37,10 +33,10 @@ std::string SerialGuard::outcomeOf(const ExchangeResult& exchange, bool reprogra
 {
     if (exchange.confirmed())
         return std::string(ProductionLogEntry::kConfirmed) + (reprogram ? ProductionLogEntry::kReprogrammed : "");
-    return (exchange.frameWritten ? "not confirmed: " : "not sent: ") + exchange.message;
+    return (exchange.frameWritten ? "not confirmed: " : "not sent: ") + exchange.message.english();
 }
 
-std::optional<std::string> SerialGuard::record(const ExchangeResult& exchange, bool unitReprogrammed)
+std::optional<Phrase> SerialGuard::record(const ExchangeResult& exchange, bool unitReprogrammed)
 {
     if (!pending_)
         return std::nullopt;
@@ -51,24 +47,36 @@ std::optional<std::string> SerialGuard::record(const ExchangeResult& exchange, b
     try {
         log_.replaceSent(entry);
     } catch (const ProductionLogError& e) {
-        return std::string(e.what());
+        return e.reason();
     }
     return std::nullopt;
 }
 
-std::string SerialGuard::carriedBy(const UnitSerial& unit) const
+Phrase SerialGuard::carriedBy(const UnitSerial& unit) const
 {
     if (!unit.known())
-        return "the serial this unit carries cannot be read (" + unit.why + ")";
-    const std::string text = "the unit already carries serial " + ProductionBarcode::counterText(unit.serial);
+        return Phrase(&Translations::fac_carried_unreadable, {unit.why});
+    const Phrase serial = Phrase::plain(ProductionBarcode::counterText(unit.serial));
     try {
-        if (const auto given = log_.givenEntryOf(unit.serial))
-            return text + ", given on " + given->time.toString(Qt::ISODate).toStdString() +
-                   (given->barcode.empty() ? "" : " with barcode " + given->barcode);
+        if (const auto given = log_.givenEntryOf(unit.serial)) {
+            const Phrase when = Phrase::plain(given->time.toString(Qt::ISODate).toStdString());
+            if (given->barcode.empty())
+                return Phrase(&Translations::fac_carries_given, {serial, when});
+            return Phrase(&Translations::fac_carries_given_barcode, {serial, when, Phrase::plain(given->barcode)});
+        }
     } catch (const ProductionLogError& e) {
-        return text + " (the production log cannot be read: " + e.what() + ")";
+        return Phrase(&Translations::fac_carries_log_unreadable, {serial, e.reason()});
     }
-    return text + ", which this production log does not list";
+    return Phrase(&Translations::fac_carries_not_listed, {serial});
+}
+
+Phrase SerialGuard::alreadyGiven(int serial, const ProductionLogEntry& given)
+{
+    const Phrase number = Phrase::plain(ProductionBarcode::counterText(serial));
+    const Phrase when = Phrase::plain(given.time.toString(Qt::ISODate).toStdString());
+    if (given.barcode.empty())
+        return Phrase(&Translations::fac_already_given, {number, when});
+    return Phrase(&Translations::fac_already_given_barcode, {number, when, Phrase::plain(given.barcode)});
 }
 
 }  // namespace vek

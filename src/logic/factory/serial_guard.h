@@ -25,8 +25,8 @@ struct SerialRefusal {
         logUnwritable  // the production log cannot be written
     };
     Kind kind = Kind::busy;
-    std::string reason;
-    std::string logProblem;  // logUnwritable: why the log cannot be written
+    Phrase reason;
+    Phrase logProblem;  // logUnwritable: why the log cannot be written
 
     bool alreadyGiven() const { return kind == Kind::alreadyGiven; }
 };
@@ -52,14 +52,18 @@ public:
     // as given), or nothing.
     // `unitReprogrammed`: the unit carried another serial and the operator
     // chose to re-program it, which a confirmed line then says.
-    std::optional<std::string> record(const ExchangeResult& exchange, bool unitReprogrammed = false);
+    std::optional<Phrase> record(const ExchangeResult& exchange, bool unitReprogrammed = false);
 
     // What a unit held back carries, in the words put to the operator: "the
     // unit already carries serial 00042, given on … with barcode …".
-    std::string carriedBy(const UnitSerial& unit) const;
+    Phrase carriedBy(const UnitSerial& unit) const;
+
+    // Why `serial` is not given again: the unit's line of `given` says a
+    // unit may hold it ("serial 00042 was already given to a unit on …").
+    static Phrase alreadyGiven(int serial, const ProductionLogEntry& given);
 
     bool pending() const { return pending_.has_value(); }
-    // The outcome a line takes for an exchange.
+    // The outcome a line takes for an exchange (the log's English).
     static std::string outcomeOf(const ExchangeResult& exchange, bool reprogram);
 
 private:

@@ -28,9 +28,12 @@ bool headerSound(const NfcBytes& answer)
     return (answer[kHeaderCrcByte] | answer[kHeaderCrcByte + 1] << 8) == crc;
 }
 
-std::string errorText(const std::optional<NfcError>& error, const std::string& fallback)
+// The outcome and why: the service's own words for what went wrong, or
+// `fallback` when it gave none.
+Phrase because(ExchangeOutcome outcome, const std::optional<NfcError>& error, Phrase::Text fallback)
 {
-    return error ? error->message : fallback;
+    return Phrase(&Translations::fac_because, {SpecialCommandExchange::outcomeText(outcome),
+                                               error ? Phrase::plain(error->message) : Phrase(fallback)});
 }
 
 }  // namespace
@@ -74,29 +77,29 @@ SpecialCommandExchange::~SpecialCommandExchange()
         service_->stopSession();
 }
 
-std::string SpecialCommandExchange::outcomeText(ExchangeOutcome outcome)
+Phrase SpecialCommandExchange::outcomeText(ExchangeOutcome outcome)
 {
     switch (outcome) {
         case ExchangeOutcome::confirmed:
-            return "the unit confirmed";
+            return Phrase(&Translations::fac_out_confirmed);
         case ExchangeOutcome::refused:
-            return "the unit refused the request (not addressed to it)";
+            return Phrase(&Translations::fac_out_refused);
         case ExchangeOutcome::noAnswer:
-            return "the unit did not answer";
+            return Phrase(&Translations::fac_out_no_answer);
         case ExchangeOutcome::strangeAnswer:
-            return "the unit's answer does not confirm the request";
+            return Phrase(&Translations::fac_out_strange_answer);
         case ExchangeOutcome::writeFailed:
-            return "the request could not be written to the unit";
+            return Phrase(&Translations::fac_out_write_failed);
         case ExchangeOutcome::readFailed:
-            return "the unit's answer could not be read";
+            return Phrase(&Translations::fac_out_read_failed);
         case ExchangeOutcome::sessionFailed:
-            return "the NFC session failed";
+            return Phrase(&Translations::fac_out_session_failed);
         case ExchangeOutcome::cancelled:
-            return "cancelled";
+            return Phrase(&Translations::fac_out_cancelled);
         case ExchangeOutcome::heldBack:
-            return "nothing sent to this unit";
+            return Phrase(&Translations::fac_out_held_back);
     }
-    return "unknown";
+    return Phrase::plain("unknown");
 }
 
 void SpecialCommandExchange::deliver(ExchangeResult result)
@@ -134,9 +137,9 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
             const bool admitted = result.unit && check.admits(*result.unit);
             if (!admitted || shared->cancelled) {
                 result.outcome = result.unit ? ExchangeOutcome::heldBack : ExchangeOutcome::readFailed;
-                result.message =
-                    result.unit ? outcomeText(result.outcome)
-                                : outcomeText(result.outcome) + ": " + errorText(service->lastError(), "read failed");
+                result.message = result.unit
+                                     ? outcomeText(result.outcome)
+                                     : because(result.outcome, service->lastError(), &Translations::fac_read_failed);
                 service->stopSession();
                 shared->post(std::move(result));
                 return;
@@ -148,7 +151,7 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
             shared->frameWritten = true;
             if (!service->writeNfcRaw(step.frame.bytes)) {
                 result.outcome = ExchangeOutcome::writeFailed;
-                result.message = outcomeText(result.outcome) + ": " + errorText(service->lastError(), "write failed");
+                result.message = because(result.outcome, service->lastError(), &Translations::fac_write_failed);
                 break;
             }
             result.frameWritten = true;
@@ -161,8 +164,7 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
                 answer = service->readNfcRaw(std::max(step.answerBytes, kHeaderSize));
                 if (answer.empty()) {
                     result.outcome = ExchangeOutcome::readFailed;
-                    result.message =
-                        outcomeText(result.outcome) + ": " + errorText(service->lastError(), "read failed");
+                    result.message = because(result.outcome, service->lastError(), &Translations::fac_read_failed);
                     break;
                 }
                 if (answer[kDirectionByte] != nfc_frame::kRequest) {
@@ -178,8 +180,8 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
             result.answer = answer;
             if (!answered) {
                 result.outcome = ExchangeOutcome::noAnswer;
-                result.message =
-                    outcomeText(result.outcome) + " within " + std::to_string(timings.answerTimeout.count()) + " ms";
+                result.message = Phrase(&Translations::fac_out_no_answer_within,
+                                        {Phrase::plain(std::to_string(timings.answerTimeout.count()))});
                 break;
             }
             const bool sound = headerSound(answer);
@@ -206,7 +208,7 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
     auto onError = [shared](const NfcError& error) {
         ExchangeResult result;
         result.outcome = ExchangeOutcome::sessionFailed;
-        result.message = outcomeText(result.outcome) + ": " + error.message;
+        result.message = because(result.outcome, error, &Translations::fac_out_session_failed);
         shared->post(std::move(result));
     };
     try {
@@ -215,7 +217,7 @@ bool SpecialCommandExchange::start(std::vector<ExchangeStep> steps, std::string 
         logError(std::string("ERRORE: ") + e.what(), kTag);
         ExchangeResult result;
         result.outcome = ExchangeOutcome::sessionFailed;
-        result.message = outcomeText(result.outcome) + ": " + e.what();
+        result.message = because(result.outcome, e.error(), &Translations::fac_out_session_failed);
         shared_->post(std::move(result));
     }
     return true;

@@ -16,6 +16,7 @@
 
 #include "factory/factory_frames.h"
 #include "factory/unit_serial_reading.h"
+#include "i18n/phrase.h"
 #include "nfc/nfc_frame_layout.h"
 #include "nfc/nfc_tag_service.h"
 
@@ -53,8 +54,8 @@ struct ExchangeResult {
     // Whether a frame reached the unit (it may hold the values even when it
     // did not confirm them).
     bool frameWritten = false;
-    NfcBytes answer;      // the last answer read (confirmed or not)
-    std::string message;  // the outcome in plain words
+    NfcBytes answer;  // the last answer read (confirmed or not)
+    Phrase message;   // the outcome in words
     // What the unit carried before anything was written, when it was looked at.
     std::optional<UnitSerial> unit;
 
@@ -92,7 +93,7 @@ public:
     void cancel();
     bool running() const { return running_; }
 
-    static std::string outcomeText(ExchangeOutcome outcome);
+    static Phrase outcomeText(ExchangeOutcome outcome);
 
 Q_SIGNALS:
     void finished(vek::ExchangeResult result);

@@ -42,15 +42,16 @@ SpecialValueSender::SpecialValueSender(std::shared_ptr<NfcTagService> service, i
         if (guard_ && guard_->pending())
             if (auto problem = guard_->record(result.exchange, reprogrammed)) {
                 result.logError = *problem;
-                logError(*problem, kTag);
+                logError(problem->english(), kTag);
             }
         if (result.kind == SpecialValue::Temperature && exchange.confirmed())
             result.temperature = temperatureOf(exchange.answer);
         if (result.kind == SpecialValue::Upgrade)
             for (int step = 0; step < FactoryFrames::kUpgradeSteps; ++step)
-                logError("STEP " + std::to_string(step) +
-                             (step < exchange.stepsConfirmed ? " done" : " not confirmed: " + exchange.message),
-                         kTag);
+                logError(
+                    "STEP " + std::to_string(step) +
+                        (step < exchange.stepsConfirmed ? " done" : " not confirmed: " + exchange.message.english()),
+                    kTag);
         Q_EMIT finished(result);
     });
 }
@@ -79,8 +80,8 @@ std::optional<int> SpecialValueSender::serialOf(SpecialValue kind, long long num
     return std::nullopt;
 }
 
-std::optional<std::string> SpecialValueSender::givenBefore(SpecialValue kind, long long number,
-                                                           const std::string& text) const
+std::optional<Phrase> SpecialValueSender::givenBefore(SpecialValue kind, long long number,
+                                                      const std::string& text) const
 {
     const auto serial = serialOf(kind, number, text);
     if (!guard_ || !serial)
@@ -88,16 +89,18 @@ std::optional<std::string> SpecialValueSender::givenBefore(SpecialValue kind, lo
     const auto given = guard_->givenEntryOf(*serial);
     if (!given)
         return std::nullopt;
-    return "serial " + ProductionBarcode::counterText(*serial) + " was already given to a unit on " +
-           given->time.toString(Qt::ISODate).toStdString() +
-           (given->barcode.empty() ? "" : " (barcode " + given->barcode + ")");
+    return SerialGuard::alreadyGiven(*serial, *given);
 }
 
-std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long number, const std::string& text,
-                                                    int globalPassword, bool reprogram, std::optional<UnitSerial> unit)
+std::optional<Phrase> SpecialValueSender::send(SpecialValue kind, long long number, const std::string& text,
+                                               int globalPassword, bool reprogram, std::optional<UnitSerial> unit)
 {
     if (busy())
-        return "another value is being sent";
+        return Phrase(&Translations::fac_busy_value);
+    // A barcode the unit cannot take, told before the frame refuses it.
+    if (kind == SpecialValue::Barcode && text.size() < FactoryFrames::kBarcodeLength)
+        return Phrase(&Translations::fac_barcode_length,
+                      {Phrase::plain(text), Phrase::plain(std::to_string(text.size()))});
     logInfo("Entering General Value management", kTag);
     const FactoryFrames frames(customerId_);
     std::vector<ExchangeStep> steps;
@@ -118,19 +121,18 @@ std::optional<std::string> SpecialValueSender::send(SpecialValue kind, long long
             steps.push_back({frame, kind == SpecialValue::Temperature ? kTemperatureAnswer : nfc_frame::kHeaderSize});
         }
     } catch (const std::invalid_argument& e) {
-        return e.what();
+        return Phrase::plain(e.what());
     }
     const bool guarded = guard_ && (kind == SpecialValue::Serial || kind == SpecialValue::Barcode);
     if (guarded) {
         const auto serial = serialOf(kind, number, text);
         if (!serial)
-            return kind == SpecialValue::Serial
-                       ? "a serial is 0 to 65535"
-                       : "the barcode carries no serial (five digits in characters 4 to 8): it cannot be logged";
+            return Phrase(kind == SpecialValue::Serial ? &Translations::fac_serial_range
+                                                       : &Translations::fac_barcode_without_serial);
         // The unit's line comes first, as on the production panel.
         if (const auto refused =
                 guard_->admit(*serial, kind == SpecialValue::Barcode ? text : std::string(), reprogram))
-            return refused->alreadyGiven() ? refused->reason + ": re-program the unit only if it is the one"
+            return refused->alreadyGiven() ? Phrase(&Translations::fac_reprogram_only_if, {refused->reason})
                                            : refused->reason;
         sentSerial_ = *serial;
     }

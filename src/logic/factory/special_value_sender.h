@@ -35,7 +35,7 @@ struct SpecialValueResult {
     ExchangeResult exchange;
     std::optional<TemperatureReading> temperature;  // TEMP only, from a confirmed answer
     // SERIAL and BARCODE: why the production log could not take the outcome.
-    std::string logError;
+    Phrase logError;
 
     bool confirmed() const { return exchange.confirmed(); }
     // SERIAL and BARCODE: nothing was sent, the unit carries another serial
@@ -58,8 +58,8 @@ public:
     // when a unit may already hold the serial, unless `reprogram`; held back
     // from a unit that carries another serial unless `unit` is what it was
     // found carrying when it was held back (the operator's explicit word).
-    std::optional<std::string> send(SpecialValue kind, long long number, const std::string& text, int globalPassword,
-                                    bool reprogram = false, std::optional<UnitSerial> unit = std::nullopt);
+    std::optional<Phrase> send(SpecialValue kind, long long number, const std::string& text, int globalPassword,
+                               bool reprogram = false, std::optional<UnitSerial> unit = std::nullopt);
 
     // SERIAL and BARCODE go through the production log in `folder` from now
     // on, and look at the unit's serial first (with the models' layouts).
@@ -67,7 +67,7 @@ public:
     // Why the value would be refused as given before (a unit may hold its
     // serial, and the production log's line of it), or nothing. Throws
     // ProductionLogError when the log cannot be read.
-    std::optional<std::string> givenBefore(SpecialValue kind, long long number, const std::string& text) const;
+    std::optional<Phrase> givenBefore(SpecialValue kind, long long number, const std::string& text) const;
     // The serial a SERIAL or BARCODE value gives a unit (a barcode's counter),
     // or why it has none.
     static std::optional<int> serialOf(SpecialValue kind, long long number, const std::string& text);

@@ -24,7 +24,7 @@ int payloadLenghtOf(const NfcBytes& header)
     return header[nfc_frame::kPayloadLenghtByte] | header[nfc_frame::kPayloadLenghtByte + 1] << 8;
 }
 
-UnitSerial unknown(std::string why)
+UnitSerial unknown(Phrase why)
 {
     UnitSerial out;
     out.why = std::move(why);
@@ -51,7 +51,7 @@ std::optional<UnitSerial> readUnitSerial(const TagMemoryReader& read, const Mode
     if (header.size() < nfc_frame::kHeaderSize)
         return std::nullopt;
     if (!headerSound(header))
-        return unknown("its memory holds no frame whose header is sound");
+        return unknown(Phrase(&Translations::fac_unit_no_sound_frame));
     const int id = header[nfc_frame::kIdByte];
     const int command = header[nfc_frame::kCommandByte];
     const int direction = header[nfc_frame::kDirectionByte];
@@ -60,15 +60,15 @@ std::optional<UnitSerial> readUnitSerial(const TagMemoryReader& read, const Mode
     if (holdsConfigurationFrame(header)) {
         const std::optional<cfg_version> layout = layoutOf(id);
         if (!layout)
-            return unknown("its configuration names model " + std::to_string(id) + ", which is not known here");
+            return unknown(Phrase(&Translations::fac_unit_unknown_model, {Phrase::plain(std::to_string(id))}));
         const int expected = static_cast<int>(layout->imageSize()) + 2;
         if (payloadLenght != expected)
-            return unknown("its configuration frame does not have the length of model " + std::to_string(id));
+            return unknown(Phrase(&Translations::fac_unit_wrong_length, {Phrase::plain(std::to_string(id))}));
         const NfcBytes frame = read(nfc_frame::kHeaderSize + static_cast<std::size_t>(expected));
         if (frame.empty())
             return std::nullopt;
         if (const NfcFrameCheck check = checkConfigurationFrame(frame, expected); !check.ok())
-            return unknown("its configuration frame is damaged: " + check.message);
+            return unknown(Phrase(&Translations::fac_unit_damaged, {Phrase::plain(check.message)}));
         const ByteImage image(frame.begin() + nfc_frame::kHeaderSize,
                               frame.begin() + static_cast<std::ptrdiff_t>(nfc_frame::kHeaderSize) +
                                   static_cast<std::ptrdiff_t>(layout->imageSize()));
@@ -82,20 +82,20 @@ std::optional<UnitSerial> readUnitSerial(const TagMemoryReader& read, const Mode
     const bool programmingAnswer = id == nfc_frame::kSpecialCommandId && direction == nfc_frame::kAnswer &&
                                    (command == nfc_frame::kSerialAndBarcode || command == nfc_frame::kSetSerial);
     if (!programmingAnswer)
-        return unknown("its memory holds the answer to command " + std::to_string(command) + ", not its configuration");
+        return unknown(Phrase(&Translations::fac_unit_other_command, {Phrase::plain(std::to_string(command))}));
     // The data: serial (2 bytes), global password (2 bytes), then for 114 the
     // barcode; its CRC follows. The password bytes are read, never shown.
     if (payloadLenght < 4 || payloadLenght > 64)
-        return unknown("its answer to the last serial it took has a length of " + std::to_string(payloadLenght));
+        return unknown(Phrase(&Translations::fac_unit_answer_length, {Phrase::plain(std::to_string(payloadLenght))}));
     const NfcBytes frame = read(nfc_frame::kHeaderSize + static_cast<std::size_t>(payloadLenght));
     if (frame.empty())
         return std::nullopt;
     if (frame.size() < nfc_frame::kHeaderSize + static_cast<std::size_t>(payloadLenght))
-        return unknown("its answer to the last serial it took is cut short");
+        return unknown(Phrase(&Translations::fac_unit_answer_short));
     const auto data = std::span(frame).subspan(nfc_frame::kHeaderSize, static_cast<std::size_t>(payloadLenght) - 2);
     const std::size_t crcAt = nfc_frame::kHeaderSize + data.size();
     if (Crc16Helper::calcCrc16(data, CrcLogging::Silent) != (frame[crcAt] | frame[crcAt + 1] << 8))
-        return unknown("its answer to the last serial it took is damaged");
+        return unknown(Phrase(&Translations::fac_unit_answer_damaged));
     UnitSerial out;
     out.source = UnitSerial::Source::lastProgramming;
     out.serial = data[0] | data[1] << 8;

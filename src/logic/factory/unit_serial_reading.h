@@ -13,6 +13,7 @@
 // Nothing is written to the unit, and no password byte of the memory
 // reaches the log.
 
+#include "i18n/phrase.h"
 #include "layouts/cfg_versions.h"
 #include "nfc/nfc_tag_service.h"
 
@@ -34,7 +35,7 @@ struct UnitSerial {
     Source source = Source::unknown;
     int serial = 0;   // 0: the unit carries none
     int modelId = 0;  // configuration: the model the frame names
-    std::string why;  // unknown: why the memory does not tell
+    Phrase why;       // unknown: why the memory does not tell
 
     bool known() const { return source != Source::unknown; }
     // Known to carry no serial: a unit that may be given one.

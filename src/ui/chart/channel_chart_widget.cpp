@@ -1,6 +1,7 @@
 #include "chart/channel_chart_widget.h"
 
 #include "chart/channel_chart_texts.h"
+#include "i18n/locale_settings.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -19,7 +20,13 @@ ChannelChartWidget::ChannelChartWidget(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(QStringLiteral("channel chart"));
+    retranslate();
+}
+
+void ChannelChartWidget::retranslate()
+{
+    setAccessibleName(QString::fromStdString(t().channelchart()));
+    setAccessibleDescription(QString::fromStdString(t().channelchart_hint()));
 }
 
 void ChannelChartWidget::setChart(ChannelChart chart)

@@ -19,6 +19,8 @@ public:
     explicit ChannelChartWidget(QWidget* parent = nullptr);
 
     void setChart(ChannelChart chart);
+    // The chart's accessible name and description in the language in force.
+    void retranslate();
     const ChannelChart& chart() const { return chart_; }
     // Where everything is drawn at the widget's current size.
     const ChartGeometry& geometry() const { return geometry_; }

@@ -1,6 +1,7 @@
 #include "factory/dsp_factory_test_screen.h"
 
 #include "factory/factory_prompts.h"
+#include "factory/factory_words.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations.h"
 #include "log/debug_console.h"
@@ -18,12 +19,10 @@ DspFactoryTestScreen::DspFactoryTestScreen(SpecialValueSender& sender, FactoryPr
     setObjectName(QStringLiteral("dspFactoryTestScreen"));
     logInfo("[B][_CollaudoDspWidgetState] BUILD", "CollaudoDspScreen");
     auto* column = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("Factory test of a DSP unit: hold the unit to the reader after "
-                                            "pressing the button; the unit confirms when it enters its test mode."),
-                             this);
+    auto* intro = new QLabel(factoryText(t().fac_dsp_intro()), this);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    enable_ = new QPushButton(QStringLiteral("GO COLLAUDO"), this);
+    enable_ = new QPushButton(factoryText(t().fac_start_test()), this);
     column->addWidget(enable_);
     status_ = new QLabel(QStringLiteral("XXX"), this);
     status_->setObjectName(QStringLiteral("status"));
@@ -33,12 +32,12 @@ DspFactoryTestScreen::DspFactoryTestScreen(SpecialValueSender& sender, FactoryPr
 
     connect(enable_, &QPushButton::clicked, this, [this, &flavor] {
         if (const auto refused = sender_.send(SpecialValue::FactoryTest, 0, {}, 0)) {
-            status_->setText(QString::fromStdString(*refused));
+            status_->setText(said(*refused));
             return;
         }
         WaitingRequest request;
         request.title = QString::fromStdString(t().stayclosetodevice());
-        request.message = QStringLiteral("AVVICINATI");
+        request.message = factoryText(t().fac_come_closer());
         request.background = QColor(0x4C, 0xAF, 0x50);
         request.textColour = Qt::white;
         request.imageAsset = QString::fromStdString(flavor.assetNfcDsp);
@@ -50,10 +49,9 @@ DspFactoryTestScreen::DspFactoryTestScreen(SpecialValueSender& sender, FactoryPr
             return;
         prompts_.closeWaiting();
         enable_->setEnabled(true);
-        status_->setText(
-            result.confirmed()
-                ? QStringLiteral("Factory test enabled: the unit confirmed.")
-                : QStringLiteral("Factory test not enabled: %1.").arg(QString::fromStdString(result.exchange.message)));
+        status_->setText(result.confirmed()
+                             ? factoryText(t().fac_test_enabled_confirmed())
+                             : said(Phrase(&Translations::fac_test_not_enabled, {result.exchange.message})));
     });
 }
 

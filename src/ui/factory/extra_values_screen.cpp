@@ -1,6 +1,7 @@
 #include "factory/extra_values_screen.h"
 
 #include "factory/factory_prompts.h"
+#include "factory/factory_words.h"
 #include "factory/production_barcode.h"
 #include "factory/special_value_row.h"
 #include "i18n/locale_settings.h"
@@ -66,7 +67,8 @@ SpecialValueRowWidget* ExtraValuesScreen::row(SpecialValue kind) const
 
 QString ExtraValuesScreen::temperatureText(const TemperatureReading& reading)
 {
-    return QStringLiteral("[MAX: %1°C][NOW: %2°C]").arg(reading.highest).arg(reading.now);
+    return said(Phrase(&Translations::fac_temperature,
+                       {Phrase::plain(std::to_string(reading.highest)), Phrase::plain(std::to_string(reading.now))}));
 }
 
 void ExtraValuesScreen::act(SpecialValueRowWidget* widget)
@@ -78,11 +80,11 @@ void ExtraValuesScreen::act(SpecialValueRowWidget* widget)
     logInfo("[_selectAction] I'm going to set " + row.header, kTag);
     // A serial a unit may already hold goes out only to re-program a unit,
     // when the operator says so.
-    std::optional<std::string> given;
+    std::optional<Phrase> given;
     try {
         given = sender_.givenBefore(row.kind, widget->number(), widget->text());
     } catch (const ProductionLogError& e) {
-        refuse(row, std::string(e.what()) + ": nothing sent");
+        refuse(row, Phrase(&Translations::fac_nothing_sent, {e.reason()}));
         return;
     }
     if (!given) {
@@ -90,19 +92,20 @@ void ExtraValuesScreen::act(SpecialValueRowWidget* widget)
         return;
     }
     QPointer<SpecialValueRowWidget> asked(widget);
-    prompts_.askReprogram(QString::fromStdString(*given), [this, asked](bool reprogram) {
+    prompts_.askReprogram(said(*given), [this, asked](bool reprogram) {
         if (!asked)
             return;
         if (reprogram)
             start(asked, true);
         else
-            refuse(asked->row(), "cancelled, nothing sent");
+            refuse(asked->row(), Phrase(&Translations::fac_cancelled_nothing_sent_short));
     });
 }
 
-void ExtraValuesScreen::refuse(const SpecialValueRow& row, const std::string& reason)
+void ExtraValuesScreen::refuse(const SpecialValueRow& row, const Phrase& reason)
 {
-    status_->setText(QString::fromStdString(row.header + ": " + reason));
+    status_->setText(
+        said(Phrase(&Translations::fac_value_refused, {Phrase::plain(valueName(row).toStdString()), reason})));
     status_->setStyleSheet(QStringLiteral("color: #C62828;"));
 }
 
@@ -118,7 +121,7 @@ void ExtraValuesScreen::start(SpecialValueRowWidget* widget, bool reprogram, std
     const bool temperature = row.kind == SpecialValue::Temperature;
     WaitingRequest request;
     request.title = QString::fromStdString(t().stayclosetodevice());
-    request.message = temperature ? QStringLiteral("Waiting data from device") : QStringLiteral("Writing setting");
+    request.message = factoryText(temperature ? t().fac_waiting_data() : t().fac_writing_setting());
     request.background = temperature ? QColor(Qt::white) : QColor(0x21, 0x96, 0xF3);
     request.textColour = temperature ? QColor(Qt::black) : QColor(Qt::white);
     request.imageAsset = QString::fromStdString(flavor_.assetNfcDsp);
@@ -135,25 +138,25 @@ void ExtraValuesScreen::onFinished(const SpecialValueResult& result)
         return;
     }
     SpecialValueRowWidget* widget = row(result.kind);
-    const QString name = widget ? QString::fromStdString(widget->row().header) : QString();
+    const Phrase name = Phrase::plain(widget ? valueName(widget->row()).toStdString() : std::string());
     if (result.kind == SpecialValue::Temperature && result.temperature && widget)
         widget->setMessage(temperatureText(*result.temperature));
     QString text;
     if (result.confirmed() && result.temperature)
-        text = QStringLiteral("%1: the unit answered %2.").arg(name, temperatureText(*result.temperature));
+        text = said(Phrase(&Translations::fac_value_answered,
+                           {name, Phrase::plain(temperatureText(*result.temperature).toStdString())}));
     else if (result.confirmed())
-        text = QStringLiteral("%1: the unit confirmed.").arg(name);
+        text = said(Phrase(&Translations::fac_value_confirmed, {name}));
     else if (result.exchange.outcome == ExchangeOutcome::cancelled)
-        text = QStringLiteral("%1: cancelled.").arg(name);
+        text = said(Phrase(&Translations::fac_value_cancelled, {name}));
     else
-        text = QStringLiteral("%1: %2.").arg(name, QString::fromStdString(result.exchange.message));
+        text = said(Phrase(&Translations::fac_value_failed, {name, result.exchange.message}));
     if (result.kind == SpecialValue::Upgrade)
-        text += QStringLiteral(" Upgrade steps confirmed: %1 of %2.")
-                    .arg(result.exchange.stepsConfirmed)
-                    .arg(FactoryFrames::kUpgradeSteps);
+        text += QLatin1Char(' ') + said(Phrase(&Translations::fac_upgrade_steps,
+                                               {Phrase::plain(std::to_string(result.exchange.stepsConfirmed)),
+                                                Phrase::plain(std::to_string(FactoryFrames::kUpgradeSteps))}));
     if (!result.logError.empty())
-        text += QStringLiteral(" The production log could not take the outcome: %1.")
-                    .arg(QString::fromStdString(result.logError));
+        text += QLatin1Char(' ') + said(Phrase(&Translations::fac_value_log_failed, {result.logError}));
     status_->setText(text);
     status_->setStyleSheet(result.confirmed() && result.logError.empty() ? QStringLiteral("color: #2E7D32;")
                                                                          : QStringLiteral("color: #C62828;"));
@@ -167,12 +170,12 @@ void ExtraValuesScreen::askToReprogram(const SpecialValueResult& result)
     SpecialValueRowWidget* widget = row(result.kind);
     if (!widget)
         return;
-    const std::string reason = result.exchange.message;
-    refuse(widget->row(), reason + ", nothing sent");
-    const QString question =
-        QStringLiteral("Send %1 to this unit? %2")
-            .arg(QString::fromStdString(widget->row().header),
-                 QString::fromStdString(reason).left(1).toUpper() + QString::fromStdString(reason).mid(1));
+    const Phrase& reason = result.exchange.message;
+    refuse(widget->row(), Phrase(&Translations::fac_then_nothing_sent, {reason}));
+    const QString why = said(reason);
+    const QString question = said(
+        Phrase(&Translations::fac_send_value, {Phrase::plain(valueName(widget->row()).toStdString()),
+                                               Phrase::plain((why.left(1).toUpper() + why.mid(1)).toStdString())}));
     QPointer<SpecialValueRowWidget> asked(widget);
     const UnitSerial unit = *result.exchange.unit;
     const bool reprogram = reprogram_;
@@ -182,7 +185,7 @@ void ExtraValuesScreen::askToReprogram(const SpecialValueResult& result)
         if (yes)
             start(asked, reprogram, unit);
         else
-            refuse(asked->row(), "cancelled, nothing sent");
+            refuse(asked->row(), Phrase(&Translations::fac_cancelled_nothing_sent_short));
     });
 }
 

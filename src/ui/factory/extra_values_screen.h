@@ -42,7 +42,7 @@ private:
     void act(SpecialValueRowWidget* row);
     void start(SpecialValueRowWidget* row, bool reprogram, std::optional<UnitSerial> unit = std::nullopt);
     void askToReprogram(const SpecialValueResult& result);
-    void refuse(const SpecialValueRow& row, const std::string& reason);
+    void refuse(const SpecialValueRow& row, const Phrase& reason);
     void onFinished(const SpecialValueResult& result);
 
     SpecialValueSender& sender_;

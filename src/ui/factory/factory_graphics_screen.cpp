@@ -1,5 +1,6 @@
 #include "factory/factory_graphics_screen.h"
 
+#include "factory/factory_words.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations.h"
 #include "widgets/general_alert.h"
@@ -20,21 +21,23 @@ FactoryGraphicsScreen::FactoryGraphicsScreen(const CustomDefaults& flavor, QWidg
     const QColor orange(0xFF, 0x98, 0x00);
     const QColor green(0x4C, 0xAF, 0x50);
     struct Element {
-        const char* message;
+        QString message;
         QColor background;
         QColor text;
         std::string picture;
     };
+    const QString closer = factoryText(t().fac_stay_closer());
+    const QString still = factoryText(t().not_move());
     const Element elements[] = {
-        {"STAY CLOSER", orange, Qt::black, flavor.assetNfcDsp},
-        {"DON'T MOVE", green, Qt::white, flavor.assetHandOverDsp},
-        {"STAY CLOSER", orange, Qt::black, flavor.assetNfcMsp},
-        {"DON'T MOVE", green, Qt::white, flavor.assetHandOverMsp},
+        {closer, orange, Qt::black, flavor.assetNfcDsp},
+        {still, green, Qt::white, flavor.assetHandOverDsp},
+        {closer, orange, Qt::black, flavor.assetNfcMsp},
+        {still, green, Qt::white, flavor.assetHandOverMsp},
     };
     // The cancel buttons have no session to stop here.
     for (const Element& e : elements)
-        column->addWidget(new WaitAlert(title, QString::fromLatin1(e.message), false, e.background, e.text,
-                                        QString::fromStdString(e.picture), {}, body));
+        column->addWidget(
+            new WaitAlert(title, e.message, false, e.background, e.text, QString::fromStdString(e.picture), {}, body));
     column->addWidget(new GeneralAlert(QString::fromStdString(t().opresult()), body));
     column->addStretch(1);
     setWidget(body);

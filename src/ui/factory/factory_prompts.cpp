@@ -1,5 +1,7 @@
 #include "factory/factory_prompts.h"
 
+#include "factory/factory_words.h"
+#include "i18n/locale_settings.h"
 #include "widgets/dialog_window.h"
 #include "widgets/wait_alert.h"
 
@@ -54,15 +56,14 @@ void QtFactoryPrompts::closeWaiting()
 
 void QtFactoryPrompts::askReprogram(const QString& reason, std::function<void(bool)> answer)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Re-program this unit?"),
-                                reason + QStringLiteral(".\n\nGo on only to re-program this unit on purpose; the "
-                                                        "production log will say it was re-programmed."),
+    auto* box = new QMessageBox(QMessageBox::Warning, factoryText(t().fac_reprogram_title()),
+                                reason + QStringLiteral(".\n\n") + factoryText(t().fac_reprogram_warning()),
                                 QMessageBox::NoButton, parent_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     makeDialogWindow(box);
     box->setWindowModality(Qt::WindowModal);
-    QPushButton* reprogram = box->addButton(QStringLiteral("RE-PROGRAM THIS UNIT"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("CANCEL"), QMessageBox::RejectRole);
+    QPushButton* reprogram = box->addButton(factoryText(t().fac_reprogram_button()), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(factoryText(t().comeback()), QMessageBox::RejectRole);
     // Nothing is re-programmed by Enter alone.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

@@ -4,8 +4,10 @@
 #include "factory/extra_values_screen.h"
 #include "factory/factory_graphics_screen.h"
 #include "factory/factory_prompts.h"
+#include "factory/factory_words.h"
 #include "factory/production_panel.h"
 #include "factory/production_programmer.h"
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 
 #include <QAction>
@@ -20,15 +22,20 @@ namespace {
 
 struct ScreenEntry {
     const char* route;
-    const char* title;
+    Phrase::Text title;
 };
 
 const ScreenEntry kScreens[] = {
-    {"production", "Production programming"},
-    {"dsp-collaudo-extravalues", "Extra values"},
-    {"dsp-collaudo", "DSP factory test"},
-    {"collaudo-graphics", "NFC dialogs"},
+    {"production", &Translations::fac_screen_production},
+    {"dsp-collaudo-extravalues", &Translations::fac_screen_extra_values},
+    {"dsp-collaudo", &Translations::fac_screen_dsp_test},
+    {"collaudo-graphics", &Translations::fac_screen_nfc_dialogs},
 };
+
+QString titleOf(const ScreenEntry& screen)
+{
+    return said(Phrase(screen.title));
+}
 
 }  // namespace
 
@@ -51,11 +58,11 @@ FactoryWindow::FactoryWindow(const FactoryWindowParts& parts, QWidget* parent)
     drawer_->setObjectName(QStringLiteral("drawer"));
     drawer_->setFixedWidth(220);
     for (const auto& screen : kScreens)
-        drawer_->addItem(QString::fromLatin1(screen.title));
+        drawer_->addItem(titleOf(screen));
     auto* drawerColumn = new QVBoxLayout;
     drawerColumn->addWidget(drawer_, 1);
     if (parts.simulation) {
-        auto* simulated = new QLabel(QStringLiteral("Simulated NFC reader and amplifier"), central);
+        auto* simulated = new QLabel(factoryText(t().fac_simulated()), central);
         simulated->setWordWrap(true);
         drawerColumn->addWidget(simulated);
     }
@@ -84,7 +91,7 @@ FactoryWindow::FactoryWindow(const FactoryWindowParts& parts, QWidget* parent)
         if (index < 0 || index >= static_cast<int>(std::size(kScreens)))
             return;
         stack_->setCurrentIndex(index);
-        title_->setText(QString::fromLatin1(kScreens[index].title));
+        title_->setText(titleOf(kScreens[index]));
         logInfo(std::string("route ") + kScreens[index].route, "route_generator");
     });
     for (int i = 0; i < static_cast<int>(std::size(kScreens)); ++i) {

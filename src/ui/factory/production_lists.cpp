@@ -1,14 +1,16 @@
 #include "factory/production_lists.h"
 
+#include "factory/factory_words.h"
+#include "i18n/locale_settings.h"
+
 namespace vek::ui {
 namespace {
 
-std::vector<ProductionListEntry> coded(std::initializer_list<std::pair<const char*, const char*>> entries)
+std::vector<ProductionListEntry> coded(std::initializer_list<std::pair<const char*, QString>> entries)
 {
     std::vector<ProductionListEntry> out;
     for (const auto& [code, name] : entries)
-        out.push_back(
-            {QStringLiteral("[%1] %2").arg(QLatin1String(code), QLatin1String(name)), QString::fromLatin1(code)});
+        out.push_back({QStringLiteral("[%1] %2").arg(QLatin1String(code), name), QString::fromLatin1(code)});
     return out;
 }
 
@@ -16,16 +18,17 @@ std::vector<ProductionListEntry> coded(std::initializer_list<std::pair<const cha
 
 std::vector<ProductionListEntry> productionTesters()
 {
-    return coded({{"X", "GUEST"},
-                  {"B", "BERTOLDI"},
-                  {"L", "LANZA"},
-                  {"A", "ARDUINI"},
-                  {"C", "CORSINI"},
-                  {"E", "EMILIANI"},
-                  {"F", "FANTONI"},
-                  {"R", "RIGHETTI"},
-                  {"G", "GUERRINI"},
-                  {"M", "MAZZONI"}});
+    // The guest is named in the language; the testers by their own names.
+    return coded({{"X", factoryText(t().fac_guest())},
+                  {"B", QStringLiteral("BERTOLDI")},
+                  {"L", QStringLiteral("LANZA")},
+                  {"A", QStringLiteral("ARDUINI")},
+                  {"C", QStringLiteral("CORSINI")},
+                  {"E", QStringLiteral("EMILIANI")},
+                  {"F", QStringLiteral("FANTONI")},
+                  {"R", QStringLiteral("RIGHETTI")},
+                  {"G", QStringLiteral("GUERRINI")},
+                  {"M", QStringLiteral("MAZZONI")}});
 }
 
 std::vector<ProductionListEntry> productionBenches()
@@ -38,13 +41,22 @@ std::vector<ProductionListEntry> productionBenches()
 
 std::vector<ProductionListEntry> productionCustomers()
 {
-    return coded({{"V", "VEK"}, {"A", "ALTAIR"}, {"N", "NORDA"}, {"S", "SIRIO"}, {"T", "TERRA"}, {"P", "POLARIS"}});
+    return coded({{"V", QStringLiteral("VEK")},
+                  {"A", QStringLiteral("ALTAIR")},
+                  {"N", QStringLiteral("NORDA")},
+                  {"S", QStringLiteral("SIRIO")},
+                  {"T", QStringLiteral("TERRA")},
+                  {"P", QStringLiteral("POLARIS")}});
 }
 
 std::vector<ProductionListEntry> productionProducts()
 {
-    return coded(
-        {{"BF", "VX-11"}, {"BG", "VX-7Q"}, {"BC", "VX-PRG/N"}, {"BE", "VX-12"}, {"BD", "VX-8Q"}, {"BN", "VX-PRG/60N"}});
+    return coded({{"BF", QStringLiteral("VX-11")},
+                  {"BG", QStringLiteral("VX-7Q")},
+                  {"BC", QStringLiteral("VX-PRG/N")},
+                  {"BE", QStringLiteral("VX-12")},
+                  {"BD", QStringLiteral("VX-8Q")},
+                  {"BN", QStringLiteral("VX-PRG/60N")}});
 }
 
 }  // namespace vek::ui

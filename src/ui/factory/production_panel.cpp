@@ -2,6 +2,7 @@
 
 #include "factory/factory_prompts.h"
 #include "factory/factory_settings.h"
+#include "factory/factory_words.h"
 #include "factory/production_lists.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations.h"
@@ -55,6 +56,11 @@ QString counterText(int counter)
     return QString::fromStdString(ProductionBarcode::counterText(counter));
 }
 
+Phrase counterPhrase(int counter)
+{
+    return Phrase::plain(ProductionBarcode::counterText(counter));
+}
+
 }  // namespace
 
 ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompts& prompts,
@@ -88,10 +94,10 @@ ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompt
     for (const auto& [box, value] : {std::pair{tester_, initial.tester}, std::pair{bench_, initial.bench},
                                      std::pair{customer_, initial.customer}, std::pair{product_, initial.product}})
         box->setCurrentIndex(std::max(0, box->findData(QString::fromStdString(value))));
-    form->addRow(QStringLiteral("COLLAUDATORE: "), tester_);
-    form->addRow(QStringLiteral("BANCO: "), bench_);
-    form->addRow(QStringLiteral("CLIENTE: "), customer_);
-    form->addRow(QStringLiteral("PRODOTTO: "), product_);
+    form->addRow(factoryText(t().fac_tester()), tester_);
+    form->addRow(factoryText(t().fac_bench()), bench_);
+    form->addRow(factoryText(t().fac_customer()), customer_);
+    form->addRow(factoryText(t().fac_product()), product_);
     hw_ = numberBox(10, 99, initial.hw, this);
     fw_ = numberBox(10, 99, initial.fw, this);
     form->addRow(QStringLiteral("HW: "), hw_);
@@ -100,9 +106,9 @@ ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompt
     column->addWidget(divider(4, this));
 
     auto* serialRow = new QHBoxLayout;
-    serialRow->addWidget(new QLabel(QStringLiteral("SERIALE :"), this));
+    serialRow->addWidget(new QLabel(factoryText(t().fac_serial_label()), this));
     counter_ = numberBox(0, ProductionCounter::kMax, initial.counter, this);
-    counter_->setAccessibleName(QStringLiteral("SERIALE"));
+    counter_->setAccessibleName(factoryText(t().fac_serial_name()));
     serialRow->addWidget(counter_, 1);
     column->addLayout(serialRow);
 
@@ -130,7 +136,7 @@ ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompt
         }
     column->addLayout(stepGrid);
     column->addWidget(divider(1, this));
-    column->addWidget(new QLabel(QStringLiteral("BARCODE:"), this));
+    column->addWidget(new QLabel(factoryText(t().fac_barcode_label()), this));
     barcode_ = new QLabel(this);
     barcode_->setObjectName(QStringLiteral("barcode"));
     QFont big = barcode_->font();
@@ -143,8 +149,8 @@ ProductionPanel::ProductionPanel(ProductionProgrammer& programmer, FactoryPrompt
     column->addWidget(divider(1, this));
 
     auto* buttons = new QHBoxLayout;
-    send_ = new QPushButton(QStringLiteral("INVIA SERIE&&BC"), this);
-    factoryTest_ = new QPushButton(QStringLiteral("GO COLLAUDO"), this);
+    send_ = new QPushButton(factoryText(t().fac_send_serial()), this);
+    factoryTest_ = new QPushButton(factoryText(t().fac_start_test()), this);
     buttons->addWidget(send_);
     buttons->addWidget(factoryTest_);
     column->addLayout(buttons);
@@ -205,7 +211,7 @@ void ProductionPanel::refresh()
                  kLogTag);
     } catch (const BarcodeError& e) {
         barcode_->setText(QStringLiteral("?"));
-        showStatus(QString::fromStdString(e.what()), false);
+        showStatus(said(Phrase(&Translations::fac_barcode_not_composed, {Phrase::plain(e.what())})), false);
     }
     for (const auto& [delta, button] : steps_)
         button->setEnabled(!programmer_.busy() && programmer_.counter().stepApplies(delta));
@@ -231,7 +237,7 @@ void ProductionPanel::waitForUnit()
     setLocked(true);
     WaitingRequest request;
     request.title = QString::fromStdString(t().stayclosetodevice());
-    request.message = QStringLiteral("AVVICINATI");
+    request.message = factoryText(t().fac_come_closer());
     request.background = kGreen;
     request.textColour = Qt::white;
     request.imageAsset = QString::fromStdString(flavor_.assetNfcDsp);
@@ -247,11 +253,11 @@ void ProductionPanel::sendSerialTo(std::optional<UnitSerial> reprogram)
 {
     applyChoice();
     if (const auto refused = programmer_.sendSerialAndBarcode(today_(), std::move(reprogram))) {
-        showStatus(QString::fromStdString(*refused), false);
+        showStatus(said(*refused), false);
         return;
     }
-    showStatus(QStringLiteral("Waiting for a unit: serial %1, barcode %2")
-                   .arg(counterText(programmer_.counter().value()), barcode_->text()),
+    showStatus(said(Phrase(&Translations::fac_waiting_serial, {counterPhrase(programmer_.counter().value()),
+                                                               Phrase::plain(barcode_->text().toStdString())})),
                true);
     waitForUnit();
 }
@@ -259,10 +265,10 @@ void ProductionPanel::sendSerialTo(std::optional<UnitSerial> reprogram)
 void ProductionPanel::sendFactoryTest()
 {
     if (const auto refused = programmer_.sendFactoryTestEnable()) {
-        showStatus(QString::fromStdString(*refused), false);
+        showStatus(said(*refused), false);
         return;
     }
-    showStatus(QStringLiteral("Waiting for a unit: factory test"), true);
+    showStatus(factoryText(t().fac_waiting_test()), true);
     waitForUnit();
 }
 
@@ -275,29 +281,28 @@ void ProductionPanel::onFinished(const ProductionResult& result)
         return;
     }
     QString text;
-    const QString reason = QString::fromStdString(result.exchange.message);
+    const Phrase& reason = result.exchange.message;
+    const auto more = [&text](const Phrase& sentence) { text += QLatin1Char(' ') + said(sentence); };
     if (result.action == ProductionResult::Action::serialAndBarcode) {
-        const QString serial = counterText(result.serial);
+        const Phrase serial = counterPhrase(result.serial);
         if (result.confirmed()) {
-            text = QStringLiteral("Unit programmed: serial %1, barcode %2.")
-                       .arg(serial, QString::fromStdString(result.barcode));
+            text = said(Phrase(&Translations::fac_programmed, {serial, Phrase::plain(result.barcode)}));
             if (result.counterSpent)
-                text += QStringLiteral(" The counter is at 65535: no serial is left.");
+                more(Phrase(&Translations::fac_counter_spent));
         } else if (result.exchange.outcome == ExchangeOutcome::cancelled && !result.exchange.frameWritten) {
-            text = QStringLiteral("Cancelled: nothing was sent. The counter stays at %1.").arg(serial);
+            text = said(Phrase(&Translations::fac_cancelled_nothing_sent, {serial}));
         } else {
-            text = QStringLiteral("Not programmed: %1. The counter stays at %2.").arg(reason, serial);
+            text = said(Phrase(&Translations::fac_not_programmed, {reason, serial}));
             if (result.exchange.frameWritten)
-                text +=
-                    QStringLiteral(" The unit may hold serial %1: check it before programming it again.").arg(serial);
+                more(Phrase(&Translations::fac_may_hold_serial, {serial}));
         }
         if (!result.logError.empty())
-            text += QStringLiteral(" Production log: %1").arg(QString::fromStdString(result.logError));
+            more(Phrase(&Translations::fac_panel_log_failed, {result.logError}));
         const QSignalBlocker block(counter_);
         counter_->setValue(programmer_.counter().value());
     } else {
-        text = result.confirmed() ? QStringLiteral("Factory test enabled on the unit.")
-                                  : QStringLiteral("Factory test not enabled: %1.").arg(reason);
+        text = result.confirmed() ? factoryText(t().fac_test_enabled_on_unit())
+                                  : said(Phrase(&Translations::fac_test_not_enabled, {reason}));
     }
     showStatus(text, result.confirmed() && result.logError.empty());
     applyChoice();
@@ -308,13 +313,14 @@ void ProductionPanel::onFinished(const ProductionResult& result)
 // the unit that was found.
 void ProductionPanel::askToReprogram(const ProductionResult& result)
 {
-    const QString serial = counterText(result.serial);
-    const QString reason = QString::fromStdString(result.exchange.message);
-    showStatus(QStringLiteral("Not programmed: %1. The counter stays at %2.").arg(reason, serial), false);
+    const Phrase serial = counterPhrase(result.serial);
+    showStatus(said(Phrase(&Translations::fac_not_programmed, {result.exchange.message, serial})), false);
+    const QString reason = said(result.exchange.message);
     const UnitSerial unit = *result.exchange.unit;
     QPointer<ProductionPanel> self(this);
     prompts_.askReprogram(
-        QStringLiteral("Give serial %1 to this unit? %2").arg(serial, reason.left(1).toUpper() + reason.mid(1)),
+        said(Phrase(&Translations::fac_give_serial,
+                    {serial, Phrase::plain((reason.left(1).toUpper() + reason.mid(1)).toStdString())})),
         [self, unit](bool reprogram) {
             if (self && reprogram)
                 self->sendSerialTo(unit);

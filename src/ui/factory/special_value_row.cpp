@@ -1,5 +1,9 @@
 #include "factory/special_value_row.h"
 
+#include "factory/factory_words.h"
+#include "i18n/locale_settings.h"
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +12,40 @@
 #include <QVBoxLayout>
 
 namespace vek::ui {
+namespace {
+
+constexpr int kNameWidth = 160;
+constexpr int kNamePointSize = 18;
+
+// The name's size: 18 points, smaller where a word of the name would not
+// fit the box's width (a long word in another language).
+int namePointSize(const QString& name, QFont font)
+{
+    font.setBold(true);
+    int size = kNamePointSize;
+    for (; size > 8; --size) {
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            fits = fits && metrics.horizontalAdvance(word) <= kNameWidth - 12;
+        if (fits)
+            break;
+    }
+    return size;
+}
+
+// What a row that cannot be changed here shows in place of its input.
+QString rowMessage(const SpecialValueRow& row)
+{
+    if (row.kind == SpecialValue::GlobalPassword)
+        return factoryText(t().fac_not_modifiable());
+    if (row.kind == SpecialValue::Temperature)
+        return factoryText(t().fac_read_temperature());
+    return QString::fromStdString(row.message);
+}
+
+}  // namespace
 
 SpecialValueRowWidget::SpecialValueRowWidget(const SpecialValueRow& row, QWidget* parent)
     : QFrame(parent), row_(row), number_(row.initial)
@@ -15,16 +53,18 @@ SpecialValueRowWidget::SpecialValueRowWidget(const SpecialValueRow& row, QWidget
     setFrameShape(QFrame::StyledPanel);
     setObjectName(QString::fromStdString(row.header));
     auto* layout = new QHBoxLayout(this);
-    auto* name = new QLabel(QString::fromStdString(row.header), this);
+    auto* name = new QLabel(valueName(row), this);
     // 140 wide on a phone; the desktop font needs a little more for "COLLAUDO".
-    name->setFixedWidth(160);
+    name->setFixedWidth(kNameWidth);
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("background: #03A9F4; color: white; font-weight: bold; font-size: 18pt;"));
+    name->setStyleSheet(QStringLiteral("background: #03A9F4; color: white; font-weight: bold; font-size: %1pt;")
+                            .arg(namePointSize(name->text(), name->font())));
     layout->addWidget(name);
 
     auto* right = new QVBoxLayout;
-    auto* bound = new QLabel(QStringLiteral("Valore da inviare (max %1):").arg(row.maxValue), this);
+    auto* bound =
+        new QLabel(said(Phrase(&Translations::fac_value_bound, {Phrase::plain(std::to_string(row.maxValue))})), this);
     bound->setStyleSheet(QStringLiteral("color: grey; font-size: 9pt;"));
     right->addWidget(bound);
     value_ = new QLabel(this);
@@ -32,7 +72,7 @@ SpecialValueRowWidget::SpecialValueRowWidget(const SpecialValueRow& row, QWidget
     right->addWidget(value_);
     if (row.modifiable) {
         auto* inputRow = new QHBoxLayout;
-        inputRow->addWidget(new QLabel(QStringLiteral("New value: "), this));
+        inputRow->addWidget(new QLabel(factoryText(t().fac_new_value()), this));
         input_ = new QLineEdit(this);
         if (row.type == SpecialValueType::Text) {
             connect(input_, &QLineEdit::textEdited, input_, [this](const QString& typed) {
@@ -47,16 +87,16 @@ SpecialValueRowWidget::SpecialValueRowWidget(const SpecialValueRow& row, QWidget
         connect(input_, &QLineEdit::returnPressed, this, &SpecialValueRowWidget::submit);
         inputRow->addWidget(input_, 1);
         right->addLayout(inputRow);
-        send_ = new QPushButton(QStringLiteral("Send to device"), this);
+        send_ = new QPushButton(factoryText(t().fac_send_to_device()), this);
         connect(send_, &QPushButton::clicked, this, &SpecialValueRowWidget::actionRequested);
         right->addWidget(send_);
     } else {
-        message_ = new QLabel(QString::fromStdString(row.message), this);
+        message_ = new QLabel(rowMessage(row), this);
         message_->setObjectName(QStringLiteral("message"));
         right->addWidget(message_);
     }
     if (row.readable) {
-        read_ = new QPushButton(QStringLiteral("Get From device"), this);
+        read_ = new QPushButton(factoryText(t().fac_get_from_device()), this);
         connect(read_, &QPushButton::clicked, this, &SpecialValueRowWidget::actionRequested);
         right->addWidget(read_);
     }

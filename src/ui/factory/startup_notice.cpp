@@ -1,5 +1,8 @@
 #include "factory/startup_notice.h"
 
+#include "factory/factory_words.h"
+#include "i18n/locale_settings.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -15,10 +18,9 @@ void StartupNotice::print() const
 
 QMessageBox* StartupNotice::box(QWidget* parent) const
 {
-    auto* box = new QMessageBox(
-        fatal ? QMessageBox::Critical : QMessageBox::Warning,
-        fatal ? QStringLiteral("vekfactory cannot start") : QStringLiteral("vekfactory: nothing can be sent yet"),
-        reason, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(fatal ? QMessageBox::Critical : QMessageBox::Warning,
+                                factoryText(fatal ? t().fac_cannot_start() : t().fac_nothing_sent_yet()), reason,
+                                QMessageBox::Ok, parent);
     box->setInformativeText(advice);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (parent)
@@ -28,17 +30,12 @@ QMessageBox* StartupNotice::box(QWidget* parent) const
 
 QString productionLogAdvice()
 {
-    return QStringLiteral(
-        "Every unit's serial is written to the production log before it is sent, so nothing is sent while the "
-        "log cannot be written. Free the disk, give the folder back its write permission, or start with "
-        "--data-dir on a folder that can be written (and that holds this production's log).");
+    return factoryText(t().fac_log_advice());
 }
 
 QString readerAdvice()
 {
-    return QStringLiteral(
-        "Plug the NFC reader in (and start the smart-card service, pcscd, if it is stopped); a unit can be "
-        "programmed as soon as the reader is there.");
+    return factoryText(t().fac_reader_advice());
 }
 
 }  // namespace vek::ui

@@ -1,5 +1,6 @@
 #include "settings/device_dsp_manager.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "settings/extras_dsp_widget.h"
 #include "settings/group_header.h"
@@ -53,6 +54,7 @@ DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::sh
     area_->setFrameShape(QFrame::NoFrame);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(area_);
+    area_->setAccessibleName(QString::fromStdString(t().acc_settings_list()));
     sticky_ = new StickyGroupHeader(area_);
     build(true);
 }
@@ -60,6 +62,7 @@ DeviceDspManager::DeviceDspManager(std::shared_ptr<VekDeviceDsp> device, std::sh
 void DeviceDspManager::refreshSlotsList()
 {
     logInfo("REFRESH SLOTs", kLogTag);
+    area_->setAccessibleName(QString::fromStdString(t().acc_settings_list()));
     if (updateInPlace()) {
         emit refreshed();
         return;

@@ -1,5 +1,6 @@
 #include "settings/dsp_tile.h"
 
+#include "i18n/locale_settings.h"
 #include "settings/tile_icons.h"
 
 #include <QGridLayout>
@@ -20,6 +21,31 @@ QColor rgb(Rgb value)
 }
 
 constexpr int kIconSize = 22;
+
+QString onOff(bool on)
+{
+    return QString::fromStdString(on ? t().rep_on() : t().rep_off());
+}
+
+// A row as a screen reader tells it: "label: value".
+QString spoken(const TileRow& row)
+{
+    QString value;
+    switch (row.kind) {
+        case TileRow::Kind::Check:
+        case TileRow::Kind::Toggle:
+            value = onOff(row.on);
+            break;
+        case TileRow::Kind::Bar:
+        case TileRow::Kind::Text:
+            value = QString::fromStdString(row.text);
+            break;
+        case TileRow::Kind::Spacer:
+            return {};
+    }
+    const QString label = QString::fromStdString(row.label);
+    return label.isEmpty() ? value : label + QStringLiteral(": ") + value;
+}
 
 }  // namespace
 
@@ -75,17 +101,21 @@ DspTile::DspTile(SettingsContext context, QWidget* parent) : TappableCard(parent
     layout->addWidget(rowsHost_, 1);
 }
 
-void DspTile::showSummary(TileSummary summary)
+void DspTile::showSummary(TileSummary summary, QString kind)
 {
+    kind_ = std::move(kind);
     // After READ, WRITE or LOAD most tiles show what they showed before, and
     // the others change values, not rows: widgets are made only when the rows
     // themselves change, so the window stays responsive.
-    if (shown_ && summary == summary_)
+    if (shown_ && summary == summary_) {
+        describe();
         return;
+    }
     const bool reuseRows =
         shown_ && summary.placeholder.empty() && summary_.placeholder.empty() && rowsFit(summary.rows);
     summary_ = std::move(summary);
     shown_ = true;
+    describe();
     name_->setText(QString::fromStdString(summary_.name));
     nameNote_->setText(QString::fromStdString(summary_.nameNote));
     nameNote_->setVisible(!summary_.nameNote.empty());
@@ -134,6 +164,24 @@ void DspTile::showSummary(TileSummary summary)
     }
 }
 
+void DspTile::describe()
+{
+    // What the record is and its name ("Input BAND"), its note, then its rows.
+    QString name = QString::fromStdString(summary_.name);
+    if (!kind_.isEmpty() && !name.contains(kind_, Qt::CaseInsensitive))
+        name = kind_ + QLatin1Char(' ') + name;
+    if (!summary_.nameNote.empty())
+        name += QStringLiteral(", ") + QString::fromStdString(summary_.nameNote);
+    setAccessibleName(name);
+    QStringList rows;
+    if (!summary_.placeholder.empty())
+        rows << QString::fromStdString(summary_.placeholder);
+    for (const TileRow& row : summary_.rows)
+        rows << spoken(row);
+    rows.removeAll(QString());
+    setAccessibleDescription(rows.join(QStringLiteral("; ")));
+}
+
 bool DspTile::rowsFit(const std::vector<TileRow>& rows) const
 {
     if (rows.size() != summary_.rows.size())
@@ -151,13 +199,13 @@ void DspTile::updateValue(QWidget* value, const TileRow& row) const
             auto* icon = static_cast<QLabel*>(value);
             icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
                                    : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
-            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            icon->setAccessibleName(onOff(row.on));
             return;
         }
         case TileRow::Kind::Toggle: {
             auto* icon = static_cast<QLabel*>(value);
             icon->setPixmap(togglePixmap(row.on, kIconSize));
-            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            icon->setAccessibleName(onOff(row.on));
             return;
         }
         case TileRow::Kind::Bar:
@@ -181,13 +229,13 @@ QWidget* DspTile::valueWidget(const TileRow& row) const
             auto* icon = new QLabel(rowsHost_);
             icon->setPixmap(row.on ? shippedIcon(QStringLiteral("check-circle"), kIconSize, tile_colour::kTick)
                                    : shippedIcon(QStringLiteral("cancel-circle"), kIconSize, tile_colour::kCross));
-            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            icon->setAccessibleName(onOff(row.on));
             return icon;
         }
         case TileRow::Kind::Toggle: {
             auto* icon = new QLabel(rowsHost_);
             icon->setPixmap(togglePixmap(row.on, kIconSize));
-            icon->setAccessibleName(row.on ? QStringLiteral("on") : QStringLiteral("off"));
+            icon->setAccessibleName(onOff(row.on));
             return icon;
         }
         case TileRow::Kind::Bar: {

@@ -24,7 +24,9 @@ public:
     const TileSummary& summary() const { return summary_; }
 
 protected:
-    void showSummary(TileSummary summary);
+    // `kind` names what the record is ("Input"), for a screen reader, where
+    // its name alone does not say it.
+    void showSummary(TileSummary summary, QString kind = {});
     const SettingsContext& context() const { return context_; }
     // The list shows another description of the same shape in place.
     void setContext(SettingsContext context) { context_ = std::move(context); }
@@ -36,6 +38,8 @@ private:
         QWidget* value = nullptr;
     };
 
+    // The tile's accessible name and description, from its summary.
+    void describe();
     QWidget* valueWidget(const TileRow& row) const;
     // Whether `rows` can be shown in the row widgets of the summary shown now.
     bool rowsFit(const std::vector<TileRow>& rows) const;
@@ -44,6 +48,7 @@ private:
     SettingsContext context_;
     TileSummary summary_;
     bool shown_ = false;
+    QString kind_;
     std::vector<RowWidgets> rowWidgets_;
     QLabel* name_;
     QLabel* nameNote_;

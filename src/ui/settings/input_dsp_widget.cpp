@@ -39,7 +39,7 @@ void InputDspWidget::rebuild()
                 " thres=" + std::to_string(input_->thres.value) + " lte=" + std::to_string(lte) + " " + lteText +
                 " dc=" + (input_->dc.value ? "true" : "false"),
             kTag);
-    showSummary(inputTileSummary(*input_));
+    showSummary(inputTileSummary(*input_), QString::fromStdString(t().input()));
 }
 
 QCoro::Task<void> InputDspWidget::setup()

@@ -39,7 +39,7 @@ void OutputDspWidget::rebuild()
                 " att=" + std::to_string(output_->att.value) + " slope=" + std::to_string(output_->slope.value) +
                 " plan=" + plan + " attvhf=" + std::to_string(output_->attvhf.value),
             kTag);
-    showSummary(outputTileSummary(*output_, *context().device));
+    showSummary(outputTileSummary(*output_, *context().device), QString::fromStdString(t().output()));
 }
 
 QCoro::Task<void> OutputDspWidget::setup()

@@ -101,11 +101,14 @@ void SlotDspWidget::rebuild()
         slotTileSummary(*slot_, *context_.device, plan, context_.table.empty() ? kNoChannels : context_.table);
     const Translations& texts = t();
     // After READ, WRITE or LOAD most filters show what they showed before.
-    if (shown_ && summary == summary_ && texts.locale() == shownLocale_)
+    if (shown_ && summary == summary_ && texts.locale() == shownLocale_) {
+        describe();
         return;
+    }
     summary_ = std::move(summary);
     shownLocale_ = texts.locale();
     shown_ = true;
+    describe();
 
     const bool enabled = summary_.enabled;
     // A new style sheet restyles the whole tile: set it only when it changes.
@@ -132,12 +135,28 @@ void SlotDspWidget::rebuild()
     subtitle_->setText(QString::fromStdString(slotSubtitle(summary_, texts)));
     if (summary_.warning) {
         badge_->setPixmap(shippedIcon(QStringLiteral("warning"), 24, Qt::white));
-        badge_->setAccessibleName(QStringLiteral("conflict"));
+        badge_->setAccessibleName(QString::fromStdString(t().rep_conflict_word()));
     } else {
         badge_->setPixmap(QPixmap());
         badge_->setText(QString::fromStdString(summary_.badge));
         badge_->setAccessibleName(QString::fromStdString(summary_.badge));
     }
+}
+
+void SlotDspWidget::describe()
+{
+    // "Filter 3", then what the tile shows: its input, channels, band and
+    // whether it conflicts.
+    setAccessibleName(QString::fromStdString(t().slot() + " " + std::to_string(slot_->id + 1)));
+    const Translations& texts = t();
+    QStringList parts{QString::fromStdString(summary_.leading)};
+    for (const std::string& line : slotTitleLines(summary_, texts))
+        parts << QString::fromStdString(line);
+    parts << QString::fromStdString(slotSubtitle(summary_, texts));
+    if (summary_.warning)
+        parts << QString::fromStdString(t().rep_conflict_word());
+    parts.removeAll(QString());
+    setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }
 
 QCoro::Task<void> SlotDspWidget::setup()

@@ -21,6 +21,8 @@ public:
     SlotDspWidget(Slot& slot, SettingsContext context, QWidget* parent = nullptr);
 
     void rebuild();
+    // The tile's accessible name and description, from what it shows.
+    void describe();
     // Shows the same filter of another description (after READ, WRITE or
     // LOAD): the list keeps its tiles and only their values change.
     void show(Slot& slot, SettingsContext context);

@@ -58,9 +58,9 @@ AppBar::AppBar(const Theme& theme, QWidget* parent)
 void AppBar::retranslate()
 {
     // The names say what the buttons are, the tooltips what they do.
-    back_->setAccessibleName(QStringLiteral("Back"));
+    back_->setAccessibleName(QString::fromStdString(t().acc_back()));
     back_->setToolTip(QString::fromStdString(t().tip_back()));
-    menu_->setAccessibleName(QStringLiteral("Menu"));
+    menu_->setAccessibleName(QString::fromStdString(t().acc_menu()));
     menu_->setToolTip(QString::fromStdString(t().tip_menu()));
 }
 

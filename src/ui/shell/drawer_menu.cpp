@@ -129,7 +129,6 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
     mail_->setIconSize(QSize(30, 30));
     mail_->setAutoRaise(true);
     mail_->setCursor(Qt::PointingHandCursor);
-    mail_->setAccessibleName(QStringLiteral("E-mail ") + qs(flavor_->supportEmail));
     connect(mail_, &QToolButton::clicked, this, &DrawerMenu::launchEmail);
     mailRow->addWidget(mail_);
     mailRow->addStretch(1);
@@ -173,7 +172,6 @@ DrawerMenu::DrawerMenu(const RouteArgs& args, const AppServices& services, QWidg
     globe->setPixmap(icons::pixmap("language", colours::textSecondary, 22, devicePixelRatioF()));
     language_ = new QComboBox(this);
     language_->setObjectName(QStringLiteral("languageBox"));
-    language_->setAccessibleName(QStringLiteral("Language"));
     language_->addItem(QStringLiteral("English"), static_cast<int>(AppLocale::en));
     language_->addItem(QStringLiteral("Italiano"), static_cast<int>(AppLocale::it));
     language_->addItem(QStringLiteral("Français"), static_cast<int>(AppLocale::fr));
@@ -239,6 +237,8 @@ void DrawerMenu::retranslate()
         }
     }
     mail_->setToolTip(qs(t().tip_mail()) + QStringLiteral("\n") + qs(flavor_->supportEmail));
+    mail_->setAccessibleName(qs(t().support_email()) + QStringLiteral(" ") + qs(flavor_->supportEmail));
+    language_->setAccessibleName(qs(t().language()));
     if (simulation_)
         simulation_->setText(qs(t().simulation_line()));
     if (nfcReaders_)

@@ -1,5 +1,6 @@
 #include "widgets/expandable_fab.h"
 
+#include "i18n/locale_settings.h"
 #include "log/debug_console.h"
 #include "shell/theme.h"
 #include "widgets/action_button.h"
@@ -40,9 +41,8 @@ ExpandableFab::ExpandableFab(std::vector<ActionButton*> actions, qreal distance,
     logInfo("FAB BUILD", kLogTag);
     setObjectName(QStringLiteral("expandableFab"));
     closeButton_->setObjectName(QStringLiteral("fabClose"));
-    closeButton_->setAccessibleName(tr("Close"));
     openButton_->setObjectName(QStringLiteral("fabOpen"));
-    openButton_->setAccessibleName(QStringLiteral("NFC"));
+    retranslate();
     for (ActionButton* action : actions_) {
         action->setParent(this);
         action->show();
@@ -76,6 +76,12 @@ ExpandableFab::ExpandableFab(std::vector<ActionButton*> actions, qreal distance,
     parent->installEventFilter(this);
     anchor();
     setProgress(0.0);
+}
+
+void ExpandableFab::retranslate()
+{
+    closeButton_->setAccessibleName(QString::fromStdString(t().acc_fab_close()));
+    openButton_->setAccessibleName(QString::fromStdString(t().acc_fab_open()));
 }
 
 void ExpandableFab::toggle()

@@ -35,6 +35,9 @@ public:
     // entries go from the corner when fully open.
     ExpandableFab(std::vector<ActionButton*> actions, qreal distance, const CustomDefaults& flavor, QWidget* parent);
 
+    // The buttons' names for a screen reader, in the language in force.
+    void retranslate();
+
     bool isOpen() const { return open_; }
     void toggle();
     // Opens or closes; without animation the fan jumps to the end position.

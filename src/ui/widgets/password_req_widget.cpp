@@ -1,6 +1,7 @@
 #include "widgets/password_req_widget.h"
 
 #include "i18n/locale_settings.h"
+#include "i18n/phrase.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,7 +51,8 @@ PasswordReqWidget::PasswordReqWidget(QWidget* parent, const QString& message, in
     for (int i = 0; i < std::max(1, digits); ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("pinBox"));
-        box->setAccessibleName(QStringLiteral("PIN digit %1").arg(i + 1));
+        box->setAccessibleName(QString::fromStdString(
+            Phrase(&Translations::acc_pin_digit, {Phrase::plain(std::to_string(i + 1))}).in(t())));
         box->setMaxLength(1);
         box->setValidator(digitOnly);
         box->setEchoMode(QLineEdit::Password);

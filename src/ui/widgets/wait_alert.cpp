@@ -31,7 +31,7 @@ public:
             update();
         });
         spin->start();
-        setAccessibleName(QStringLiteral("In progress"));
+        setAccessibleName(QString::fromStdString(t().acc_in_progress()));
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "chart/channel_chart_layout.h"
 
 #include "../models/dsp_test_builders.h"
+#include "chart_geometry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,13 @@ TEST(ChannelChartLayout, FiltersThatOverlapOnTheChartNeverShareALane)
     EXPECT_EQ(lane(2), 2);
     EXPECT_EQ(lane(4), 0);
     EXPECT_EQ(g.lanes, 3);
-    // Few lanes: each is three lines high (room for an upright number), not
-    // a third of the plot.
-    EXPECT_DOUBLE_EQ(g.laneHeight, 3 * kMetrics.textHeight);
+    // The lanes share the plot's height; a band stays three lines high at
+    // most (room for an upright number), in the middle of its lane.
+    EXPECT_NEAR(g.laneHeight * 3, g.plot.h, 1e-9);
+    for (const ChartFilterShape& s : g.filters) {
+        EXPECT_DOUBLE_EQ(s.sent.h, 3 * kMetrics.textHeight);
+        EXPECT_NEAR(s.sent.centreY(), g.plot.y + (s.lane + 0.5) * g.laneHeight, 1e-9);
+    }
 
     for (std::size_t i = 0; i < chart.filters.size(); ++i) {
         const ChartFilter& f = chart.filters[i];
@@ -173,10 +178,60 @@ TEST(ChannelChartLayout, AOneChannelFilterCarriesItsNumberUpright)
     EXPECT_TRUE(one.labelUpright);
     EXPECT_TRUE(g.shapeOf(1)->labelFits);
     EXPECT_FALSE(g.shapeOf(1)->labelUpright) << "a number across the band is not also drawn upright";
-    // Too narrow even for that: no number.
+    // Too narrow even for that: the number is written beside the band, to
+    // its right, in the band's lane.
     const ChartGeometry tiny = layoutChannelChart(chart, {0, 0, 300, 300}, kMetrics);
-    EXPECT_FALSE(tiny.shapeOf(0)->labelFits);
-    EXPECT_FALSE(tiny.shapeOf(0)->labelUpright);
+    const ChartFilterShape& squeezed = *tiny.shapeOf(0);
+    EXPECT_FALSE(squeezed.labelFits);
+    EXPECT_FALSE(squeezed.labelUpright);
+    EXPECT_TRUE(squeezed.labelBeside);
+    EXPECT_GE(squeezed.labelBox.x, squeezed.sent.right());
+    EXPECT_GE(squeezed.labelBox.w, kMetrics.filterLabelWidth);
+    EXPECT_DOUBLE_EQ(squeezed.labelBox.y, squeezed.sent.y);
+    EXPECT_EQ(tiny.filterAt(squeezed.labelBox.centreX(), squeezed.labelBox.centreY()), 0u);
+    EXPECT_TRUE(crowdingOf(tiny).empty());
+}
+
+// Six filters on and around the same channels, two of them converting: as
+// many lanes as they need share the plot's height, and every filter has its
+// own room and its number, from a wide and tall area to a narrow, low one.
+TEST(ChannelChartLayout, OverlappingFiltersEachGetTheirOwnRoomAndNumber)
+{
+    // All six take channel 21: one channel, two and three channels wide,
+    // and two converting to it from below and from above.
+    const ChannelChart chart =
+        chartOf({makeSlot(0, true, 1, 21, 21), makeSlot(1, true, 1, 20, 20, 1), makeSlot(2, true, 1, 19, 19, 2),
+                 makeSlot(3, true, 1, 21, 21, 2), makeSlot(4, true, 1, 17, 21), makeSlot(5, true, 1, 25, 21, 1)});
+    ASSERT_TRUE(chart.filters[4].converts);
+    ASSERT_TRUE(chart.filters[5].converts);
+    for (const ChartRect area : {ChartRect{0, 0, 1400, 600}, ChartRect{0, 0, 900, 320}, ChartRect{0, 0, 480, 200},
+                                 ChartRect{0, 0, 320, 180}}) {
+        SCOPED_TRACE(std::to_string(area.w) + "x" + std::to_string(area.h));
+        const ChartGeometry g = layoutChannelChart(chart, area, kMetrics);
+        ASSERT_EQ(g.filters.size(), 6u);
+        EXPECT_EQ(g.lanes, 6);
+        EXPECT_NEAR(g.laneHeight * g.lanes, g.plot.h, 1e-9);
+        for (const std::string& fault : crowdingOf(g))
+            ADD_FAILURE() << fault;
+    }
+    // On a narrow plot the one-channel filters carry their numbers beside them.
+    const ChartGeometry narrow = layoutChannelChart(chart, {0, 0, 320, 180}, kMetrics);
+    EXPECT_TRUE(narrow.shapeOf(0)->labelBeside);
+}
+
+// A plot too low for upright numbers in many lanes writes them beside the
+// bands instead, and the lanes keep room for them.
+TEST(ChannelChartLayout, LowLanesTakeTheirNumbersBesideTheBands)
+{
+    std::vector<Slot> bank;
+    for (int i = 0; i < 12; ++i)
+        bank.push_back(makeSlot(i, true, 1, 20, 20));
+    const ChartGeometry g = layoutChannelChart(chartOf(bank), {0, 0, 900, 260}, kMetrics);
+    EXPECT_EQ(g.lanes, 12);
+    for (const ChartFilterShape& s : g.filters)
+        EXPECT_TRUE(s.labelBeside) << s.label;
+    for (const std::string& fault : crowdingOf(g))
+        ADD_FAILURE() << fault;
 }
 
 TEST(ChannelChartLayout, DegenerateAreasAndPlansGiveNoNegativeSizes)

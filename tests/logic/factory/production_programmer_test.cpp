@@ -98,9 +98,10 @@ TEST(ProductionProgrammer, AUnitThatAlreadyCarriesASerialIsHeldBackUntilTheOpera
     ASSERT_TRUE(again.exchange.unit);
     EXPECT_EQ(again.exchange.unit->serial, 42);
     EXPECT_FALSE(again.exchange.frameWritten);
-    EXPECT_NE(again.exchange.message.find("already carries serial 00042, given on "), std::string::npos)
+    EXPECT_NE(again.exchange.message.english().find("already carries serial 00042, given on "), std::string::npos)
         << again.exchange.message;
-    EXPECT_NE(again.exchange.message.find("BF1000420524-X1012V"), std::string::npos) << again.exchange.message;
+    EXPECT_NE(again.exchange.message.english().find("BF1000420524-X1012V"), std::string::npos)
+        << again.exchange.message;
     EXPECT_EQ(rig.image(), programmed);
     EXPECT_EQ(rig.programmer->counter().value(), 43);
     auto entries = rig.programmer->log().entries();
@@ -152,7 +153,7 @@ TEST(ProductionProgrammer, TheOperatorsWordHoldsOnlyForTheUnitItWasGivenFor)
 
         const ProductionResult held = rig.program(5);
         ASSERT_TRUE(held.heldBack()) << held.exchange.message;
-        EXPECT_NE(held.exchange.message.find(c.heldBecause), std::string::npos) << held.exchange.message;
+        EXPECT_NE(held.exchange.message.english().find(c.heldBecause), std::string::npos) << held.exchange.message;
         // A word given for another unit (serial 999) does not let it through.
         UnitSerial other;
         other.source = UnitSerial::Source::configuration;
@@ -186,8 +187,8 @@ TEST(ProductionProgrammer, NothingIsSentWhileTheLogCannotBeWritten)
     rig.programmer->setChoice(choice);
     const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("cannot be written"), std::string::npos) << *refused;
-    EXPECT_NE(refused->find("nothing sent"), std::string::npos) << *refused;
+    EXPECT_NE(refused->english().find("cannot be written"), std::string::npos) << *refused;
+    EXPECT_NE(refused->english().find("nothing sent"), std::string::npos) << *refused;
     EXPECT_TRUE(rig.programmer->logProblem());
     EXPECT_EQ(rig.image(), before);
     EXPECT_FALSE(rig.programmer->busy());
@@ -212,7 +213,7 @@ TEST(ProductionProgrammer, AfterAStopMidExchangeTheSentSerialIsNeverGivenAgain)
     rig.programmer->setChoice(choice);
     const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("already given"), std::string::npos) << *refused;
+    EXPECT_NE(refused->english().find("already given"), std::string::npos) << *refused;
 }
 
 // A unit took 65535: after a restart the counter is spent, and nothing is sent.
@@ -225,7 +226,7 @@ TEST(ProductionProgrammer, ASpentCounterStaysSpentAfterARestart)
     EXPECT_TRUE(rig.programmer->spent());
     const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("no serial is left"), std::string::npos) << *refused;
+    EXPECT_NE(refused->english().find("no serial is left"), std::string::npos) << *refused;
 }
 
 // Every line of the log is the unit's outcome once the exchange ended.
@@ -388,7 +389,7 @@ TEST(ProductionProgrammer, CounterResumesAfterRestartAndNeverGivesASerialTwice)
     rig.programmer->setChoice(choice);
     const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("serial 00041 was already given"), std::string::npos) << *refused;
+    EXPECT_NE(refused->english().find("serial 00041 was already given"), std::string::npos) << *refused;
     EXPECT_FALSE(rig.programmer->busy());
 }
 
@@ -445,7 +446,7 @@ TEST(ProductionProgrammer, LogThatCannotBeReadStopsProduction)
     rig.programmer->setChoice(choice);
     const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("cannot be read"), std::string::npos) << *refused;
+    EXPECT_NE(refused->english().find("cannot be read"), std::string::npos) << *refused;
     EXPECT_EQ(rig.device->requestsAnswered(), 0);
 }
 
@@ -465,7 +466,7 @@ TEST(ProductionProgrammer, ALogThatCannotBeWrittenAtStartStopsProduction)
     }
     rig.restart();
     ASSERT_TRUE(rig.programmer->logProblem());
-    EXPECT_NE(rig.programmer->logProblem()->find("cannot be written"), std::string::npos);
+    EXPECT_NE(rig.programmer->logProblem()->english().find("cannot be written"), std::string::npos);
     const auto refused = rig.programmer->sendSerialAndBarcode(kDate);
     ASSERT_TRUE(refused);
     EXPECT_EQ(rig.device->requestsAnswered(), 0);

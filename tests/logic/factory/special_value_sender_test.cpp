@@ -202,7 +202,7 @@ TEST_P(ExtraValuesKeepTheProductionLog, AsThePanelDoes)
     const auto refused = rig.sender.send(c.kind, c.number, c.text, 500, c.reprogram);
     if (!c.refusal.empty()) {
         ASSERT_TRUE(refused);
-        EXPECT_NE(refused->find(c.refusal), std::string::npos) << *refused;
+        EXPECT_NE(refused->english().find(c.refusal), std::string::npos) << *refused;
         spinFor(std::chrono::milliseconds(100));
         EXPECT_EQ(rig.device->requestsAnswered(), 0);
         EXPECT_EQ(rig.image(), before);
@@ -252,8 +252,8 @@ TEST(SpecialValueSender, NoSerialGoesOutWhileTheLogCannotBeWritten)
                                      std::pair{SpecialValue::Barcode, std::string("BF1000430524-X1012V")}}) {
         const auto refused = rig.sender.send(kind, 77, text, 500);
         ASSERT_TRUE(refused);
-        EXPECT_NE(refused->find("cannot be written"), std::string::npos) << *refused;
-        EXPECT_NE(refused->find("nothing sent"), std::string::npos) << *refused;
+        EXPECT_NE(refused->english().find("cannot be written"), std::string::npos) << *refused;
+        EXPECT_NE(refused->english().find("nothing sent"), std::string::npos) << *refused;
     }
     spinFor(std::chrono::milliseconds(100));
     EXPECT_EQ(rig.device->requestsAnswered(), 0);
@@ -278,7 +278,8 @@ TEST(SpecialValueSender, ASerialIsHeldBackFromAUnitThatCarriesAnother)
 
     const SpecialValueResult held = rig.send(SpecialValue::Serial, 77);
     ASSERT_TRUE(held.heldBack()) << held.exchange.message;
-    EXPECT_EQ(held.exchange.message, "the unit already carries serial 01234, which this production log does not list");
+    EXPECT_EQ(held.exchange.message.english(),
+              "the unit already carries serial 01234, which this production log does not list");
     EXPECT_EQ(rig.image(), before);
     EXPECT_EQ(rig.log().entries().back().result,
               "not sent: the unit already carries serial 01234, which this production log does not list");

@@ -71,7 +71,7 @@ TEST_P(UnitSerialReading, TellsWhatTheUnitCarries)
     EXPECT_EQ(read->source, c.source) << read->why;
     EXPECT_EQ(read->serial, c.serial);
     if (c.source == UnitSerial::Source::unknown) {
-        EXPECT_NE(read->why.find(c.why), std::string::npos) << read->why;
+        EXPECT_NE(read->why.english().find(c.why), std::string::npos) << read->why;
     }
     // The answer to a serial carries the global password: never in the log.
     EXPECT_TRUE(logHoldsNoPassword(log.messages(), StandardGlobalPasswordRule().passwordFor(77))) << log.messages();

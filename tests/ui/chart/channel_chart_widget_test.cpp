@@ -4,12 +4,15 @@
 
 #include "chart/channel_chart_widget.h"
 
+#include "core/chart/chart_geometry_checks.h"
+
 #include "flavor/custom_defaults.h"
 #include "i18n/locale_settings.h"
 #include "models/device_records.h"
 #include "ui_test_support.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -220,6 +223,99 @@ TEST_F(ChannelChartWidgetTest, TheLayoutFollowsTheWidgetsSizeAndStaysInside)
             EXPECT_EQ(widget.slotAt(QPointF(s.sent.centreX(), s.sent.centreY())),
                       widget.chart().filters[s.filter].slotId);
         }
+    }
+}
+
+// Six filters that all send on or take channel index 30, one, two and
+// three channels wide, two of them converting to it from below and above.
+void useSixOverlapping(const std::function<void(int, int, int, int, int)>& use)
+{
+    use(0, 2, 30, 30, 0);
+    use(1, 2, 29, 29, 1);
+    use(2, 2, 28, 28, 2);
+    use(3, 2, 30, 30, 2);
+    use(4, 2, 26, 30, 0);
+    use(5, 2, 34, 30, 1);
+}
+
+void expectRoomAndNumberForEveryFilter(const ChartGeometry& g)
+{
+    EXPECT_GE(g.lanes, 6);
+    EXPECT_NEAR(g.laneHeight * g.lanes, g.plot.h, 1e-6);
+    for (const std::string& fault : vek::testing::crowdingOf(g))
+        ADD_FAILURE() << fault;
+}
+
+// The lanes follow the widget's height (the page's, the planner's 260
+// pixels, a small window, a large one) and no filter's number is lost or
+// crowded; pointing at a filter moves nothing.
+TEST_F(ChannelChartWidgetTest, OverlappingFiltersEachKeepTheirRoomAndNumberAtEverySizeAndUnderThePointer)
+{
+    useSixOverlapping(
+        [this](int id, int in, int inIndex, int outIndex, int band) { use(id, in, inIndex, outIndex, band); });
+    showBank();
+    ASSERT_GE(widget.chart().filters.size(), 6u);
+    double previousLane = 0;
+    for (const QSize size : {QSize(340, 190), QSize(900, 260), QSize(900, 320), QSize(2600, 1100)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        widget.resize(size);
+        settle();
+        const ChartGeometry before = widget.geometry();
+        expectRoomAndNumberForEveryFilter(before);
+        // A taller widget gives every lane more room.
+        EXPECT_GT(before.laneHeight, previousLane);
+        previousLane = before.laneHeight;
+
+        for (const ChartFilterShape& s : before.filters) {
+            QTest::mouseMove(&widget, QPoint(static_cast<int>(s.sent.centreX()), static_cast<int>(s.sent.centreY())));
+            settle();
+            const ChartGeometry& now = widget.geometry();
+            ASSERT_EQ(now.lanes, before.lanes);
+            EXPECT_DOUBLE_EQ(now.laneHeight, before.laneHeight);
+            for (const ChartFilterShape& t : now.filters) {
+                const ChartFilterShape* was = before.shapeOf(t.filter);
+                ASSERT_TRUE(was);
+                EXPECT_EQ(t.lane, was->lane);
+                EXPECT_DOUBLE_EQ(t.sent.y, was->sent.y);
+                EXPECT_DOUBLE_EQ(t.labelBox.x, was->labelBox.x);
+            }
+        }
+    }
+}
+
+// The PDF draws the chart in a frame as wide as the page's text (170 mm) and
+// 0.24 of that high, at 600 dots per inch in 6.5-point type: there too each
+// filter has its room and its number, and the number is painted.
+TEST_F(ChannelChartWidgetTest, OverlappingFiltersKeepTheirNumbersAtThePdfsSize)
+{
+    useSixOverlapping(
+        [this](int id, int in, int inIndex, int outIndex, int band) { use(id, in, inIndex, outIndex, band); });
+    const ChannelChart chart = buildChannelChart(*device, *device->currentPlan());
+    constexpr int kDotsPerMetre = 23622;  // 600 dots per inch
+    const double width = 170.0 / 25.4 * 600;
+    QImage page(static_cast<int>(width), static_cast<int>(width * 0.24), QImage::Format_RGB32);
+    page.setDotsPerMeterX(kDotsPerMetre);
+    page.setDotsPerMeterY(kDotsPerMetre);
+    page.fill(Qt::white);
+    ChartPaintOptions options;
+    options.font.setPointSizeF(6.5);
+    const ChartGeometry g = layoutChart(chart, QRectF(page.rect()), options.font, &page);
+    expectRoomAndNumberForEveryFilter(g);
+    {
+        QPainter painter(&page);
+        paintChannelChart(painter, chart, g, options);
+    }
+    // Inside a band the number is white on the band's colour; beside it,
+    // the band's dark ink on the plot.
+    for (const ChartFilterShape& s : g.filters) {
+        int ink = 0;
+        const ChartRect& box = s.labelBox;
+        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.bottom()); ++y)
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.right()); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                ink += s.labelBeside ? (c.lightness() < 110) : (c.red() > 240 && c.green() > 240 && c.blue() > 240);
+            }
+        EXPECT_GT(ink, 20) << s.label << " is not painted";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "../ui_test_support.h"
+#include "factory_unit_rig.h"
 
 #include "factory/extra_values_screen.h"
 #include "factory/factory_prompts.h"
@@ -27,6 +28,9 @@
 
 using namespace vek;
 using namespace vek::ui;
+using vek::ui::testing::FactoryUnitRig;
+using vek::ui::testing::shortTimings;
+using vek::ui::testing::spin;
 
 namespace {
 
@@ -75,39 +79,8 @@ private:
     std::function<void()> dismiss_;
 };
 
-ExchangeTimings shortTimings()
-{
-    ExchangeTimings timings;
-    timings.answerTimeout = std::chrono::milliseconds(400);
-    timings.pollInterval = std::chrono::milliseconds(10);
-    return timings;
-}
-
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-struct FactoryScreensRig {
-    CustomDefaults flavor = DummyDefaults();
-    std::shared_ptr<sim::SimulatedNfcReaders> readers = std::make_shared<sim::SimulatedNfcReaders>();
-    std::shared_ptr<PcscTagService> service = std::make_shared<PcscTagService>(readers);
-    // A unit at the end of the line: no serial yet.
-    std::shared_ptr<sim::NfcAmplifierDevice> device =
-        sim::makeVirtualNfcAmplifier(*vek::ui::testing::sourceAssets(), flavor, 40, sim::VirtualAmplifierIdentity{0});
-    QTemporaryDir data;
-    std::shared_ptr<const GlobalPasswordRule> rule = std::make_shared<StandardGlobalPasswordRule>();
-    ProductionProgrammer programmer{
-        ProductionSetup{service, flavor.customerId, rule, data.path(), shortTimings(),
-                        layoutLookupOf(std::make_shared<NfcModelCatalogue>(vek::ui::testing::sourceAssets(), flavor))}};
-    SpecialValueSender sender{service, flavor.customerId, shortTimings()};
+struct FactoryScreensRig : FactoryUnitRig {
     ScriptedFactoryPrompts prompts;
-
-    ~FactoryScreensRig() { readers->takeAway(); }
-    void present() { readers->present(sim::makeTagFor(device)); }
 };
 
 TEST(ProductionPanel, DismissedDialogStopsTheSessionSoALaterUnitGetsNothing)

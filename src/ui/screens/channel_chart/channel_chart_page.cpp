@@ -7,6 +7,7 @@
 #include "models/vek_device_dsp.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace vek::ui {
@@ -52,7 +53,6 @@ ChannelChartPage::ChannelChartPage(std::shared_ptr<const VekDeviceDsp> device,
     details_->setObjectName(QStringLiteral("chartDetails"));
     details_->setWordWrap(true);
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    details_->setMinimumHeight(details_->fontMetrics().lineSpacing() * 4);
     details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(details_);
 
@@ -83,7 +83,31 @@ void ChannelChartPage::refresh()
         chart = buildChannelChart(*device_, plans_->getPlan(device_->extras.plans.value));
     chart_->setChart(std::move(chart));
     plan_->setText(planText());
+    reserveDetailsHeight();
     showDetails(chart_->selectedSlot());
+}
+
+void ChannelChartPage::reserveDetailsHeight()
+{
+    const QFontMetrics metrics(details_->font());
+    // The label spans the page's column (its width is not laid out yet
+    // while the page is being resized).
+    const QMargins column = layout() ? layout()->contentsMargins() : QMargins();
+    const int width = std::max(this->width() - column.left() - column.right(), 1);
+    int height = metrics.lineSpacing() * 4;
+    const ChannelChart& chart = chart_->chart();
+    for (const ChartFilter& filter : chart.filters)
+        height = std::max(
+            height,
+            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, chartFilterDescription(chart, filter))
+                .height());
+    details_->setFixedHeight(height + details_->contentsMargins().top() + details_->contentsMargins().bottom());
+}
+
+void ChannelChartPage::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    reserveDetailsHeight();
 }
 
 QString ChannelChartPage::planText() const
@@ -111,7 +135,9 @@ void ChannelChartPage::retranslate()
     setTitle(title);
     hint_->setText(q(t().channelchart_hint()));
     plan_->setText(planText());
+    reserveDetailsHeight();
     showDetails(chart_->selectedSlot());
+    chart_->retranslate();
     chart_->update();
 }
 

@@ -41,8 +41,15 @@ public:
 signals:
     void filterEditRequested(int slotId);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showDetails(std::optional<int> slotId);
+    // The details under the chart keep the height of the longest filter's
+    // description at the page's width: pointing at another filter never
+    // moves the chart.
+    void reserveDetailsHeight();
 
     std::shared_ptr<const VekDeviceDsp> device_;
     std::shared_ptr<const Channel_Plans> plans_;

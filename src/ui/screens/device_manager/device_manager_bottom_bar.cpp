@@ -33,6 +33,29 @@ QString label(DeviceManagerBottomBar::Action action)
     return {};
 }
 
+// What a screen reader calls the button: its label in words.
+QString spokenName(DeviceManagerBottomBar::Action action)
+{
+    using Action = DeviceManagerBottomBar::Action;
+    switch (action) {
+        case Action::Load:
+            return QString::fromStdString(t().acc_load());
+        case Action::Save:
+            return QString::fromStdString(t().acc_save());
+        case Action::Pdf:
+            return QString::fromStdString(t().acc_pdf());
+        case Action::Password:
+            return QString::fromStdString(t().acc_psw());
+        case Action::Reset:
+            return QString::fromStdString(t().acc_reset());
+        case Action::Read:
+            return QString::fromStdString(t().acc_read());
+        case Action::Write:
+            return QString::fromStdString(t().acc_write());
+    }
+    return {};
+}
+
 // What the button does, beyond its label.
 QString purposeOf(DeviceManagerBottomBar::Action action)
 {
@@ -174,6 +197,8 @@ void DeviceManagerBottomBar::retranslate()
     for (auto& [action, button] : buttons_) {
         button->setText(label(action));
         button->setToolTip(purposeOf(action));
+        button->setAccessibleName(spokenName(action));
+        button->setAccessibleDescription(purposeOf(action));
     }
 }
 

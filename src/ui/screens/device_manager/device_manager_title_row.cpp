@@ -48,8 +48,6 @@ DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* 
     manual_->setIconSize(QSize(kManualSize, kManualSize));
     manual_->setAutoRaise(true);
     manual_->setCursor(Qt::PointingHandCursor);
-    manual_->setAccessibleName(QStringLiteral("Manual"));
-    manual_->setToolTip(QString::fromStdString(t().tip_manual()));
     manual_->setFocusPolicy(Qt::TabFocus);
     manual_->setStyleSheet(
         QStringLiteral("QToolButton { border: none; background: transparent; }"
@@ -57,6 +55,7 @@ DeviceManagerTitleRow::DeviceManagerTitleRow(const QColor& iconColour, QWidget* 
                        "QToolButton:focus { background: rgba(255, 255, 255, 70); border-radius: 6px; }"));
     row->addWidget(manual_);
     connect(manual_, &QToolButton::clicked, this, &DeviceManagerTitleRow::manualRequested);
+    retranslate();
 }
 
 void DeviceManagerTitleRow::setPresence(std::optional<bool> attached)
@@ -69,13 +68,16 @@ void DeviceManagerTitleRow::setPresence(std::optional<bool> attached)
     mark_->setPixmap(*attached ? shippedIcon(QStringLiteral("check-circle"), kMarkSize, kAttached)
                                : shippedIcon(QStringLiteral("cancel-circle"), kMarkSize, kNotAttached));
     mark_->setToolTip(QString::fromStdString(*attached ? t().tip_connected() : t().tip_notconnected()));
-    mark_->setAccessibleName(*attached ? QStringLiteral("attached") : QStringLiteral("not attached"));
+    mark_->setAccessibleName(mark_->toolTip());
     mark_->show();
 }
 
 void DeviceManagerTitleRow::retranslate()
 {
+    manual_->setAccessibleName(QString::fromStdString(t().acc_manual()));
     manual_->setToolTip(QString::fromStdString(t().tip_manual()));
+    chart_->setAccessibleName(QString::fromStdString(t().channelchart()));
+    chart_->setAccessibleDescription(QString::fromStdString(t().channelchart_tip()));
     setPresence(presence_);
 }
 

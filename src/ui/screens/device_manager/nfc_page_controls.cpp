@@ -53,13 +53,24 @@ NfcPageControls::NfcPageControls(NfcDeviceOperations& operations, const CustomDe
         return;
     // The floating NFC button: read (open book) and write (pencil).
     auto* readAction = new ActionButton(std::move(read), icons::icon(QStringLiteral("book"), Qt::white), flavor, 30);
-    readAction->setAccessibleName(q(t().read()));
-    readAction->setToolTip(q(t().tip_read()));
     auto* writeAction = new ActionButton(std::move(write), icons::icon(QStringLiteral("pen"), Qt::white), flavor, 30);
-    writeAction->setAccessibleName(q(t().write()));
-    writeAction->setToolTip(q(t().tip_write()));
     fab_ = new ExpandableFab({readAction, writeAction}, 100, flavor, body);
     fab_->hide();
+    nameButton();
+}
+
+void NfcPageControls::nameButton()
+{
+    if (!fab_)
+        return;
+    fab_->retranslate();
+    const std::vector<ActionButton*>& actions = fab_->actions();
+    if (actions.size() != 2)
+        return;
+    actions[0]->setAccessibleName(q(t().read()));
+    actions[0]->setToolTip(q(t().tip_read()));
+    actions[1]->setAccessibleName(q(t().write()));
+    actions[1]->setToolTip(q(t().tip_write()));
 }
 
 void NfcPageControls::update(bool visible, bool enabled)
@@ -95,6 +106,7 @@ void NfcPageControls::showWaiting(const NfcWaitingPanel& panel)
 
 void NfcPageControls::retranslate()
 {
+    nameButton();
     if (panel_)
         showWaiting(shown_);
 }

@@ -38,12 +38,14 @@ public:
     void update(bool visible, bool enabled);
     // Places the panel in the middle of `area` and keeps both on top.
     void place(const QRect& area);
-    // The waiting panel in the language now in force.
+    // The button's names and the waiting panel in the language now in force.
     void retranslate();
 
 private:
     void showWaiting(const NfcWaitingPanel& panel);
     void hideWaiting();
+    // The floating button's names and tooltips in the language in force.
+    void nameButton();
 
     QPointer<NfcDeviceOperations> operations_;
     CustomDefaults flavor_;

@@ -2,6 +2,7 @@
 
 #include "devices_browser/devices_browser_bloc.h"
 #include "i18n/locale_settings.h"
+#include "i18n/phrase.h"
 #include "log/debug_console.h"
 #include "screens/devices_browser/device_card.h"
 #include "shell/app_services.h"
@@ -143,8 +144,13 @@ void DevicesBrowserScreen::rebuild()
         if (contains(category.name, "NO NFC"))
             continue;
         logInfo("_genTabItem -> Add " + category.name + " category", kLogTag);
-        tabs_->addTab(buildModelList(category), categoryTitle(category.name));
+        const QString title = categoryTitle(category.name);
+        QWidget* list = buildModelList(category);
+        list->setAccessibleName(
+            QString::fromStdString(Phrase(&Translations::acc_models_of, {Phrase::plain(title.toStdString())}).in(t())));
+        tabs_->addTab(list, title);
     }
+    tabs_->setAccessibleName(QString::fromStdString(t().acc_categories()));
     if (selected >= 0 && selected < tabs_->count())
         tabs_->setCurrentIndex(selected);
     tabs_->setUpdatesEnabled(true);

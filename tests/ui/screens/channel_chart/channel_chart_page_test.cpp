@@ -3,6 +3,7 @@
 // the chart follows every edit, READ and RESET.
 
 #include "screens/channel_chart/channel_chart_page.h"
+#include "chart/channel_chart_texts.h"
 #include "chart/channel_chart_widget.h"
 #include "editors/common/range_slider.h"
 #include "editors/slot/slot_detail_screen.h"
@@ -13,6 +14,7 @@
 #include "settings/slot_dsp_widget.h"
 #include "shell/navigator.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -123,6 +125,51 @@ TEST_F(ChannelChartPageTest, AClickOpensTheFiltersEditorAndTheChartFollowsTheCon
     // The chosen filter's words under the chart.
     EXPECT_TRUE(page->detailsText().contains(QStringLiteral("Sends on the same channel as filter #2")))
         << page->detailsText().toStdString();
+}
+
+// Pointing at one filter after another shows each one's words under the
+// chart, the longest ones included, and the chart keeps its size and lanes.
+TEST_F(ChannelChartPageTest, PointingAtTheFiltersNeverMovesTheChart)
+{
+    // Filters 2 to 6 on one output channel, 3 to 6 converting to it: each
+    // conflicts with four others; on a narrow page their words take more
+    // than four lines.
+    stack.resize(560, 760);
+    const int shared = slot(1).outIndex;
+    for (int id = 2; id < 6; ++id) {
+        slot(id).enable = true;
+        slot(id).inNum = slot(1).inNum;
+        slot(id).inIndex = shared + id;
+        slot(id).outIndex = shared;
+        slot(id).bandIndex = id % 3;
+    }
+    rig.screen->shownDescription()->checkSlotsOverlap();
+    ChannelChartPage* page = openChart();
+    ASSERT_TRUE(page);
+    page->refresh();
+    settle();
+    ChannelChartWidget* chart = page->chartWidget();
+    ASSERT_GE(chart->geometry().lanes, 5);
+    const auto* details = page->findChild<QLabel*>(QStringLiteral("chartDetails"));
+    ASSERT_TRUE(details);
+    int longest = 0;
+    for (const ChartFilter& f : chart->chart().filters)
+        longest = std::max(longest, details->fontMetrics()
+                                        .boundingRect(QRect(0, 0, details->width(), 1 << 20), Qt::TextWordWrap,
+                                                      chartFilterDescription(chart->chart(), f))
+                                        .height());
+    ASSERT_GT(longest, 4 * details->fontMetrics().lineSpacing())
+        << "no description longer than the four lines the details once reserved";
+
+    const QSize size = chart->size();
+    const double laneHeight = chart->geometry().laneHeight;
+    for (const ChartFilter& f : chart->chart().filters) {
+        QTest::mouseMove(chart, centreOf(chart, f.slotId));
+        settle();
+        EXPECT_EQ(page->detailsText(), chartFilterDescription(chart->chart(), f));
+        EXPECT_EQ(chart->size(), size) << "filter " << f.number;
+        EXPECT_DOUBLE_EQ(chart->geometry().laneHeight, laneHeight) << "filter " << f.number;
+    }
 }
 
 TEST_F(ChannelChartPageTest, LeavingTheEditorChangesNothing)
