@@ -1,12 +1,12 @@
 // Decoding and encoding a 577-byte configuration image of a version 5 USB
 // model with a full filter bank, the work a USB read or write asks of the codec.
 
-#include "assets/asset_store.h"
-#include "json/json_helper.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/assets/asset_store.h"
+#include "core/json/json_helper.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <benchmark/benchmark.h>
 

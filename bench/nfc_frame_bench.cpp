@@ -6,11 +6,11 @@
 
 #include "nfc_frame_bench.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_general_header.h"
-#include "nfc/pcsc_call_thread.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_general_header.h"
+#include "platform/nfc/pcsc_call_thread.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // while the benchmark loop reads and writes through it, and the process CPU
 // time (every thread of this process; not the daemon's or the tag's).
 
-#include "nfc/pcsc_tag_service.h"
+#include "platform/nfc/pcsc_tag_service.h"
 
 #include <sys/resource.h>
 

@@ -9,15 +9,15 @@
 // Prints how many plans place every multiplex, some or none, the unwanted
 // channels passed per plan and the planning time per plan.
 
-#include "assets/asset_store.h"
-#include "dvb/channel_file_reader.h"
-#include "dvb/transmitter_tables.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
-#include "models/vek_device_dsp.h"
-#include "planner/channel_source.h"
-#include "planner/filter_planner.h"
-#include "plans/channel_plans.h"
+#include "core/assets/asset_store.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/planner/channel_source.h"
+#include "core/planner/filter_planner.h"
+#include "core/plans/channel_plans.h"
+#include "platform/dvb/channel_file_reader.h"
+#include "platform/dvb/transmitter_tables.h"
 
 #include <algorithm>
 #include <array>

@@ -2,11 +2,11 @@
 // simulated amplifier that answers at once. Log lines are formatted as usual
 // but dropped, so the figures do not depend on the terminal.
 
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "sim/simulated_usb_bus.h"
-#include "sim/virtual_amplifier_factory.h"
-#include "usb/usb_utils.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "core/usb/usb_utils.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "platform/sim/virtual_amplifier_factory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 
 #include "fuzz_support.h"
 
-#include "planner/channel_source.h"
-#include "planner/filter_planner.h"
+#include "core/planner/channel_source.h"
+#include "core/planner/filter_planner.h"
 
 #include <algorithm>
 

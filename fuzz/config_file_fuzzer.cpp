@@ -18,11 +18,11 @@
 
 #include "fuzz_support.h"
 
-#include "files/config_file.h"
-#include "models/description_limits.h"
-#include "models/image_access.h"
-#include "models/image_identity.h"
-#include "nfc/nfc_memory_map.h"
+#include "core/files/config_file.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_access.h"
+#include "core/models/image_identity.h"
+#include "core/nfc/nfc_memory_map.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include "fuzz_support.h"
 
-#include "models/description_limits.h"
-#include "models/image_identity.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_identity.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 // nobody expects, or a broken invariant reported through fuzzFail) is a
 // finding.
 
-#include "assets/asset_store.h"
-#include "json/json_helper.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/description_limits.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/assets/asset_store.h"
+#include "core/json/json_helper.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/description_limits.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,9 +20,9 @@
 
 #include "table_fuzzing.h"
 
-#include "files/config_file.h"
-#include "models/image_access.h"
-#include "models/image_identity.h"
+#include "core/files/config_file.h"
+#include "core/models/image_access.h"
+#include "core/models/image_identity.h"
 
 namespace {
 

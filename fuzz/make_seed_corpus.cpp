@@ -11,9 +11,9 @@
 
 #include "fuzz_support.h"
 
-#include "files/config_file.h"
-#include "nfc/nfc_headers.h"
-#include "usb/vek_usb_cmd.h"
+#include "core/files/config_file.h"
+#include "core/nfc/nfc_headers.h"
+#include "core/usb/vek_usb_cmd.h"
 
 #include <fstream>
 #include <iostream>

@@ -19,11 +19,11 @@
 
 #include "fuzz_support.h"
 
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_frame_layout.h"
-#include "nfc/nfc_general_header.h"
-#include "nfc/nfc_headers.h"
-#include "nfc/nfc_memory_map.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_frame_layout.h"
+#include "core/nfc/nfc_general_header.h"
+#include "core/nfc/nfc_headers.h"
+#include "core/nfc/nfc_memory_map.h"
 
 namespace {
 

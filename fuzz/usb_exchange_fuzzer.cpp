@@ -20,8 +20,8 @@
 
 #include "fuzz_support.h"
 
-#include "models/image_identity.h"
-#include "usb/usb_utils.h"
+#include "core/models/image_identity.h"
+#include "core/usb/usb_utils.h"
 
 #include <algorithm>
 #include <map>

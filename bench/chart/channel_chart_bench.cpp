@@ -10,11 +10,11 @@
 // Run with the offscreen platform when there is no display:
 //   QT_QPA_PLATFORM=offscreen build/bench/chart_bench
 
-#include "assets/asset_store.h"
-#include "channel_chart_painter.h"
-#include "chart/channel_chart_widget.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/assets/asset_store.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
+#include "report/channel_chart_painter.h"
+#include "ui/chart/channel_chart_widget.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -12,16 +12,16 @@
 // The start-up and memory figures come from child processes (this program
 // started again with --child=...), so every run starts cold in the same way.
 
-#include "app_runtime.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "screens/devices_browser/device_card.h"
-#include "settings/device_dsp_manager.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "sim/simulated_usb_bus.h"
+#include "app/app_runtime.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/screens/devices_browser/device_card.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,11 +3,11 @@
 // setting changed in every section. Both images are decoded and compared
 // setting by setting, the work a WRITE asks before the user confirms.
 
-#include "assets/asset_store.h"
-#include "device/write_preview.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
-#include "models/device_records.h"
+#include "core/assets/asset_store.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "logic/device/write_preview.h"
+#include "logic/models/device_records.h"
 
 #include <benchmark/benchmark.h>
 

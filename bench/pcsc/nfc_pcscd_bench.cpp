@@ -9,10 +9,10 @@
 
 #include "../nfc_frame_bench.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_general_header.h"
-#include "nfc/pcsc_lite_system.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_general_header.h"
 #include "pcscd_test_bed.h"
+#include "platform/nfc/pcsc_lite_system.h"
 
 #include <PCSC/winscard.h>
 

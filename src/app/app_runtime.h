@@ -4,8 +4,8 @@
 // the main window. The program's entry point and the screenshot tour build
 // it the same way.
 
-#include "layouts/cfg_versions.h"
-#include "shell/app_services.h"
+#include "core/layouts/cfg_versions.h"
+#include "ui/shell/app_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -8,13 +8,13 @@
 //   vekusb --simulate   runs on a simulated bus and simulated NFC readers
 //                       with virtual amplifiers
 
-#include "app_runtime.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "shell/theme.h"
-#include "shell/toolkit_translations.h"
-#include "widgets/icons.h"
+#include "app/app_runtime.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/shell/theme.h"
+#include "ui/shell/toolkit_translations.h"
+#include "ui/widgets/icons.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -2,20 +2,20 @@
 // brings it into each state of the tour and saves a PNG of the window (with
 // any dialog open over it) as OUTPUT_DIR/<nn>-<name>.png.
 
-#include "app_runtime.h"
-#include "device_manager/device_manager_bloc.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "settings/device_dsp_manager.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "shell/side_drawer.h"
-#include "sim/simulated_usb_bus.h"
-#include "tour_language_check.h"
-#include "tour_step.h"
-#include "widgets/status_toast.h"
+#include "app/app_runtime.h"
+#include "app/tour_language_check.h"
+#include "app/tour_step.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/side_drawer.h"
+#include "ui/widgets/status_toast.h"
 
 #include <QApplication>
 #include <QDialog>

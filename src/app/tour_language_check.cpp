@@ -1,7 +1,7 @@
-#include "tour_language_check.h"
+#include "app/tour_language_check.h"
 
-#include "i18n/translations.h"
-#include "widgets/shown_texts.h"
+#include "core/i18n/translations.h"
+#include "ui/widgets/shown_texts.h"
 
 #include <QApplication>
 #include <QWidget>

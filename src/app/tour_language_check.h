@@ -6,7 +6,7 @@
 // English, or in the language before a switch, where the language has its
 // own words is reported, with where it was found.
 
-#include "i18n/app_locale.h"
+#include "core/i18n/app_locale.h"
 
 #include <QStringList>
 

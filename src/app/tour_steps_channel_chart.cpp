@@ -3,22 +3,22 @@
 // edited into a conflict: a converter sending on a channel another filter
 // already sends on.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "app_runtime.h"
-#include "chart/channel_chart_widget.h"
-#include "config_report_pdf.h"
-#include "device_manager/device_manager_bloc.h"
-#include "files/config_file.h"
-#include "i18n/translations.h"
-#include "report/config_report.h"
-#include "screens/channel_chart/channel_chart_page.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "settings/device_dsp_manager.h"
-#include "shell/app_services.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "widgets/status_toast.h"
+#include "app/app_runtime.h"
+#include "core/files/config_file.h"
+#include "core/i18n/translations.h"
+#include "core/report/config_report.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "report/config_report_pdf.h"
+#include "ui/chart/channel_chart_widget.h"
+#include "ui/screens/channel_chart/channel_chart_page.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/shell/app_services.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/status_toast.h"
 
 #include <QDate>
 

@@ -2,16 +2,16 @@
 // device page, the write preview that comes before a WRITE, and the
 // comparison with the device after a READ.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "device_manager/device_manager_bloc.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "screens/device_manager/write_preview_dialog.h"
-#include "shell/app_menu_bar.h"
-#include "shell/main_window.h"
-#include "sim/amplifier_device.h"
-#include "sim/simulated_usb_bus.h"
-#include "widgets/alert_dialog.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "platform/sim/amplifier_device.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/screens/device_manager/write_preview_dialog.h"
+#include "ui/shell/app_menu_bar.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/alert_dialog.h"
 
 #include <QApplication>
 #include <QMenu>

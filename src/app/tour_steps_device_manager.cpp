@@ -3,16 +3,16 @@
 // exchange in progress on an unprotected model, and the filters further down
 // the list.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "device_manager/device_manager_bloc.h"
-#include "flavor/custom_defaults.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "screens/device_manager/usb_progress_panel.h"
-#include "settings/device_dsp_manager.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "sim/simulated_usb_bus.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/screens/device_manager/usb_progress_panel.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -4,19 +4,19 @@
 // window. Each step sets the window size it shows; the last one leaves the
 // default size for the steps after it.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/input/input_detail_screen.h"
-#include "editors/slot/slot_detail_screen.h"
-#include "flavor/custom_defaults.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/input_dsp_widget.h"
-#include "settings/slot_dsp_widget.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
+#include "core/flavor/custom_defaults.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/input/input_detail_screen.h"
+#include "ui/editors/slot/slot_detail_screen.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/input_dsp_widget.h"
+#include "ui/settings/slot_dsp_widget.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

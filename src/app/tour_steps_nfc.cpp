@@ -3,21 +3,21 @@
 // the NFC test. The pages run the NFC flavor over a simulated reader of
 // their own, with a virtual NFC amplifier put on it for each picture.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "app_runtime.h"
-#include "device_manager/device_manager_bloc.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "nfc/pcsc_tag_service.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "screens/nfc_tests/test_kovr_screen.h"
-#include "screens/nfc_tests/test_nfc_screen.h"
-#include "settings/device_dsp_manager.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "app/app_runtime.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/screens/nfc_tests/test_kovr_screen.h"
+#include "ui/screens/nfc_tests/test_nfc_screen.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
 
 #include <QApplication>
 

@@ -2,17 +2,17 @@
 // settings list of a USB model with shift flags, and the question the extras
 // editor asks before the AUTO filter shape resets every bandwidth shift.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "editors/extras/extras_detail_screen.h"
-#include "editors/output/output_detail_screen.h"
-#include "flavor/custom_defaults.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/extras_dsp_widget.h"
-#include "settings/output_dsp_widget.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
+#include "core/flavor/custom_defaults.h"
+#include "ui/editors/extras/extras_detail_screen.h"
+#include "ui/editors/output/output_detail_screen.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/extras_dsp_widget.h"
+#include "ui/settings/output_dsp_widget.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
 
 #include <QComboBox>
 

@@ -2,11 +2,11 @@
 // UHF1 and typed channels for UHF2, first the inputs with today's bank, then
 // the proposed bank with what did not fit.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "device_manager/device_manager_bloc.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "screens/plan_filters/plan_filters_dialog.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/screens/plan_filters/plan_filters_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,16 +1,16 @@
 // The tour's pictures of the shell: the catalogue, the drawer, the PIN
 // entry, a toast and the error page.
 
-#include "tour_step.h"
+#include "app/tour_step.h"
 
-#include "i18n/locale_settings.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "shell/theme.h"
-#include "sim/simulated_usb_bus.h"
-#include "widgets/dialogs.h"
-#include "widgets/icons.h"
-#include "widgets/password_req_widget.h"
+#include "core/i18n/locale_settings.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/password_req_widget.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "asset_root.h"
+#include "cli/asset_root.h"
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
 #include <system_error>
 

@@ -2,8 +2,8 @@
 // The command table of vekcfg. Each command lives in its own source file and
 // registers itself with a CliCommandRegistration object.
 
-#include "assets/asset_store.h"
-#include "flavor/custom_defaults.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <functional>
 #include <memory>

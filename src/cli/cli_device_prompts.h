@@ -4,7 +4,7 @@
 // line typed it once, and a PIN change asks it again); no write without a
 // backup; a write is confirmed (the command named it).
 
-#include "device/device_prompts.h"
+#include "logic/device/device_prompts.h"
 
 #include <optional>
 

@@ -1,13 +1,13 @@
 // vekcfg models / defaults: the flavor's catalogue of models, and the default
 // description of one model as the device manager loads it.
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
-#include "json/json_helper.h"
-#include "log/debug_console.h"
-#include "models/model_label.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "core/models/model_label.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <iostream>
 #include <optional>

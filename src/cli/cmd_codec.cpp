@@ -4,18 +4,18 @@
 // Password values are never printed: the summary says only whether the
 // device is protected, and the JSON form carries null passwords.
 
-#include "cli_command.h"
-#include "image_file.h"
-#include "number_text.h"
+#include "cli/cli_command.h"
+#include "cli/image_file.h"
+#include "cli/number_text.h"
 
-#include "json/json_helper.h"
-#include "layouts/cfg_versions.h"
-#include "models/description_limits.h"
-#include "models/image_identity.h"
-#include "models/model_label.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/json/json_helper.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_identity.h"
+#include "core/models/model_label.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <cmath>
 #include <fstream>

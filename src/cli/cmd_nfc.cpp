@@ -15,13 +15,13 @@
 // --simulate puts a virtual amplifier of the addressed model on a simulated
 // reader (see nfc_cli_session.h).
 
-#include "cli_command.h"
-#include "image_file.h"
-#include "nfc_cli_session.h"
-#include "operations_loop.h"
-#include "usb_cli_session.h"
+#include "cli/cli_command.h"
+#include "cli/image_file.h"
+#include "cli/nfc_cli_session.h"
+#include "cli/operations_loop.h"
+#include "cli/usb_cli_session.h"
 
-#include "exit_codes.h"
+#include "cli/exit_codes.h"
 
 #include <iostream>
 

@@ -5,21 +5,21 @@
 // Exit codes: 0 every wanted channel placed, 3 some were not (each listed),
 // 2 bad input.
 
-#include "cli_command.h"
-#include "image_file.h"
-#include "number_text.h"
+#include "cli/cli_command.h"
+#include "cli/image_file.h"
+#include "cli/number_text.h"
 
-#include "json/json_helper.h"
-#include "layouts/cfg_versions.h"
-#include "models/image_identity.h"
-#include "models/model_label.h"
+#include "core/json/json_helper.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/image_identity.h"
+#include "core/models/model_label.h"
 
-#include "dvb/dvb_plan_sources.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "planner/filter_planner.h"
-#include "planner/plan_source.h"
-#include "plans/channel_plans.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/planner/filter_planner.h"
+#include "core/planner/plan_source.h"
+#include "core/plans/channel_plans.h"
+#include "platform/dvb/dvb_plan_sources.h"
 
 #include <cmath>
 #include <fstream>

@@ -13,10 +13,10 @@
 // usb_cli_session.h); --sim-image FILE keeps the addressed amplifier's image
 // in FILE between runs, --sim-fault KIND makes it misbehave.
 
-#include "cli_command.h"
-#include "image_file.h"
-#include "operations_loop.h"
-#include "usb_cli_session.h"
+#include "cli/cli_command.h"
+#include "cli/image_file.h"
+#include "cli/operations_loop.h"
+#include "cli/usb_cli_session.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "exit_codes.h"
+#include "cli/exit_codes.h"
 
 namespace vek::cli {
 

@@ -8,10 +8,10 @@
 //     model's or holds values outside its limits, a PIN the device needs
 //     but that was not given.
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
-#include "device/device_operation_error.h"
-#include "nfc/nfc_failure.h"
+#include "logic/device/device_operation_error.h"
+#include "logic/nfc/nfc_failure.h"
 
 #include <string>
 

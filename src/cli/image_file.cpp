@@ -1,6 +1,6 @@
-#include "image_file.h"
+#include "cli/image_file.h"
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

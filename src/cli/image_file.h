@@ -2,7 +2,7 @@
 
 // Configuration images as files: whole-file reads and atomic writes.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // Diagnostic log lines go to stderr so that stdout carries only results.
 // Exit codes: 0 success, 1 a device or exchange failure, 2 bad input.
 
-#include "asset_root.h"
-#include "cli_command.h"
-#include "log/debug_console.h"
+#include "cli/asset_root.h"
+#include "cli/cli_command.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 #include <cstdlib>

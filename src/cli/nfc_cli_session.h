@@ -12,11 +12,11 @@
 // the reader; once the device is there, the machine's own time limits
 // bound every exchange.
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
-#include "device/unit_locks.h"
-#include "device_manager/nfc_device_operations.h"
-#include "nfc/nfc_model_catalogue.h"
+#include "logic/device/unit_locks.h"
+#include "logic/device_manager/nfc_device_operations.h"
+#include "logic/nfc/nfc_model_catalogue.h"
 
 #include <chrono>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "sim_image_lock.h"
+#include "cli/sim_image_lock.h"
 
-#include "exit_codes.h"
+#include "cli/exit_codes.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <chrono>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // it: each run holds the file's lock from loading the image to storing it,
 // so two runs at once never lose each other's writes.
 
-#include "device/unit_locks.h"
+#include "logic/device/unit_locks.h"
 
 #include <memory>
 #include <string>

@@ -10,12 +10,12 @@
 // as the application's READ and WRITE: the PIN rule, the identity kept on a
 // write and the backup before it.
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
-#include "device/device_operations.h"
-#include "device/unit_locks.h"
-#include "models/device_records.h"
-#include "usb/usb_utils.h"
+#include "core/usb/usb_utils.h"
+#include "logic/device/device_operations.h"
+#include "logic/device/unit_locks.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 #include <optional>

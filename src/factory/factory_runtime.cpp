@@ -1,16 +1,16 @@
-#include "factory_runtime.h"
+#include "factory/factory_runtime.h"
 
-#include "device/unit_locks.h"
-#include "factory/factory_settings.h"
-#include "factory/keyed_global_password_rule.h"
-#include "factory/unit_serial_reading.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/pcsc_lite_system.h"
-#include "nfc/pcsc_tag_service.h"
-#include "shell/qt_resource_asset_store.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/log/debug_console.h"
+#include "logic/device/unit_locks.h"
+#include "logic/factory/factory_settings.h"
+#include "logic/factory/keyed_global_password_rule.h"
+#include "logic/factory/unit_serial_reading.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "platform/nfc/pcsc_lite_system.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
+#include "ui/shell/qt_resource_asset_store.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -10,10 +10,10 @@
 // a unit confirmed is stored back into the file, whole or not at all; vekcfg
 // --simulate --sim-image reads the same file.
 
-#include "factory/production_programmer.h"
-#include "factory/special_value_sender.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/phrase.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/phrase.h"
+#include "logic/factory/production_programmer.h"
+#include "logic/factory/special_value_sender.h"
 
 #include <QString>
 

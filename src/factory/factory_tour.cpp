@@ -4,12 +4,12 @@
 // another language. Run it with QT_QPA_PLATFORM=offscreen on a machine
 // without a display.
 
-#include "factory/extra_values_screen.h"
-#include "factory/factory_window.h"
-#include "factory/production_panel.h"
-#include "factory/special_value_row.h"
-#include "factory_runtime.h"
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
+#include "factory/factory_runtime.h"
+#include "ui/factory/extra_values_screen.h"
+#include "ui/factory/factory_window.h"
+#include "ui/factory/production_panel.h"
+#include "ui/factory/special_value_row.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,12 +8,12 @@
 //   vekfactory --program-unit ...    programs one unit without a window and
 //                                    exits: 0 confirmed, 1 not, 2 bad input
 
-#include "factory/factory_window.h"
-#include "factory/startup_notice.h"
-#include "factory_runtime.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "shell/toolkit_translations.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "factory/factory_runtime.h"
+#include "ui/factory/factory_window.h"
+#include "ui/factory/startup_notice.h"
+#include "ui/shell/toolkit_translations.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "channel_chart_painter.h"
+#include "report/channel_chart_painter.h"
 
 #include <QFontMetricsF>
 #include <QLineF>

@@ -4,7 +4,7 @@
 // widget and the PDF page use this same code; where things go is decided by
 // layoutChannelChart (core), this only paints it.
 
-#include "chart/channel_chart_layout.h"
+#include "core/chart/channel_chart_layout.h"
 
 #include <QFont>
 #include <QRectF>

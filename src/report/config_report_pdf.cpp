@@ -1,6 +1,6 @@
-#include "config_report_pdf.h"
+#include "report/config_report_pdf.h"
 
-#include "channel_chart_painter.h"
+#include "report/channel_chart_painter.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

@@ -6,7 +6,7 @@
 //
 // Needs a running QGuiApplication (fonts); the offscreen platform will do.
 
-#include "report/config_report.h"
+#include "core/report/config_report.h"
 
 #include <QByteArray>
 #include <QImage>

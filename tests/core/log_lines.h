@@ -5,7 +5,7 @@
 // file shows it ("[tag] message"), and where it matters a line it must not
 // write. Behaviour tests then check behaviour only.
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <gtest/gtest.h>
 

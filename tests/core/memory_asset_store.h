@@ -2,7 +2,7 @@
 // An asset store held in memory, for tests that feed loaders broken or
 // hand-made files without touching the disk.
 
-#include "assets/asset_store.h"
+#include "core/assets/asset_store.h"
 
 #include <map>
 #include <optional>

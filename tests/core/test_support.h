@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers for the core tests: the source tree's assets and fixtures.
 
-#include "assets/asset_store.h"
+#include "core/assets/asset_store.h"
 
 #include <filesystem>
 #include <fstream>

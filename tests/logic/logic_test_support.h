@@ -2,8 +2,8 @@
 // Shared helpers for the logic tests: fixture assets, running the event loop
 // until a machine is done, and recording the states a machine delivers.
 
-#include "assets/asset_store.h"
-#include "bloc/closable_bloc.h"
+#include "core/assets/asset_store.h"
+#include "logic/bloc/closable_bloc.h"
 #include "state_kinds.h"
 
 #include <QCoreApplication>

@@ -24,11 +24,11 @@
 
 #include "vpcd_tag_link.h"
 
-#include "assets/asset_store.h"
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "sim/reader_profile.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "platform/sim/reader_profile.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <csignal>
 #include <cstdlib>

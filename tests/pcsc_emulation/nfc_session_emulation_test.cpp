@@ -6,14 +6,14 @@
 
 #include "pcscd_test_bed.h"
 
-#include "assets/asset_store.h"
-#include "files/config_backup.h"
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_bloc.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/pcsc_lite_system.h"
-#include "nfc/pcsc_tag_service.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "logic/files/config_backup.h"
+#include "logic/nfc/nfc_bloc.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "platform/nfc/pcsc_lite_system.h"
+#include "platform/nfc/pcsc_tag_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,12 +4,12 @@
 
 #include "pcscd_test_bed.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_frame_check.h"
-#include "nfc/nfc_general_header.h"
-#include "nfc/nfc_tag.h"
-#include "nfc/pcsc_lite_system.h"
-#include "nfc/pcsc_tag_service.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_frame_check.h"
+#include "core/nfc/nfc_general_header.h"
+#include "core/nfc/nfc_tag.h"
+#include "platform/nfc/pcsc_lite_system.h"
+#include "platform/nfc/pcsc_tag_service.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "pcscd_test_bed.h"
 
-#include "nfc/pcsc_lite_system.h"
+#include "platform/nfc/pcsc_lite_system.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -7,7 +7,7 @@
 // on, 02 reset: no reply; 04: reply with the ATR); a longer one is a command
 // APDU, answered with the response data and the status word.
 
-#include "sim/emulated_nfc_tag.h"
+#include "platform/sim/emulated_nfc_tag.h"
 
 #include <atomic>
 #include <chrono>

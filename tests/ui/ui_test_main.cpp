@@ -2,8 +2,8 @@
 // platform (unless the environment chose another), with the application's
 // theme so the widgets are built as the user sees them.
 
-#include "flavor/custom_defaults.h"
-#include "shell/theme.h"
+#include "core/flavor/custom_defaults.h"
+#include "ui/shell/theme.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // Helpers for the widget tests: services over the source tree's assets, a
 // quiet log, and waiting for the event loop.
 
-#include "assets/asset_store.h"
-#include "log/debug_console.h"
-#include "shell/app_services.h"
+#include "core/assets/asset_store.h"
+#include "core/log/debug_console.h"
+#include "ui/shell/app_services.h"
 
 #include <QCoreApplication>
 #include <QTest>

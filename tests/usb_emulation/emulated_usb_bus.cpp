@@ -1,6 +1,6 @@
 #include "emulated_usb_bus.h"
 
-#include "usb/vek_usb_cmd.h"
+#include "core/usb/vek_usb_cmd.h"
 
 #include <umockdev.h>
 

@@ -5,9 +5,9 @@
 
 #include "emulated_usb_bus.h"
 
-#include "models/vek_device.h"
-#include "usb/libusb_transport.h"
-#include "usb/usb_utils.h"
+#include "core/models/vek_device.h"
+#include "core/usb/usb_utils.h"
+#include "platform/usb/libusb_transport.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 // The ioctls arrive on umockdev's worker thread; disconnect() and the
 // counters may be used from any thread.
 
-#include "sim/amplifier_device.h"
+#include "platform/sim/amplifier_device.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -4,17 +4,17 @@
 // together with the Qt layers; it starts an offscreen Qt GUI application of
 // its own for the fonts.
 
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
-#include "config_report_pdf.h"
-#include "files/config_file.h"
-#include "i18n/translations.h"
-#include "layouts/cfg_versions.h"
-#include "models/image_identity.h"
-#include "models/model_label.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/files/config_file.h"
+#include "core/i18n/translations.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/image_identity.h"
+#include "core/models/model_label.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
+#include "report/config_report_pdf.h"
 
 #include <QDate>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "assets/asset_store.h"
+#include "core/assets/asset_store.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "chart/channel_chart.h"
+#include "core/chart/channel_chart.h"
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <algorithm>
 

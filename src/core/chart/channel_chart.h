@@ -7,7 +7,7 @@
 // of channels it receives and, when it converts, the band it sends on, with
 // the reasons the overlap rules give when it conflicts.
 
-#include "models/slot_conflicts.h"
+#include "core/models/slot_conflicts.h"
 
 #include <cstdint>
 #include <string>

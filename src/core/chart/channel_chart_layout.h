@@ -10,7 +10,7 @@
 // as many lanes as that takes, sharing the plot's height), the row of
 // channel names, and the legend.
 
-#include "chart/channel_chart.h"
+#include "core/chart/channel_chart.h"
 
 #include <optional>
 #include <string>

@@ -12,8 +12,8 @@
 // are never dumped whole: loggable() hides the password bytes and the data
 // CRC (which, with the rest of the data known, gives them back).
 
-#include "nfc/nfc_general_header.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_general_header.h"
+#include "core/nfc/nfc_tag_service.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "factory/global_password_rule.h"
+#include "core/factory/global_password_rule.h"
 
 namespace vek {
 

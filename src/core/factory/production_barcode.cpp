@@ -1,4 +1,4 @@
-#include "factory/production_barcode.h"
+#include "core/factory/production_barcode.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // The week and its year are the ISO pair: 1 January 2027 (a Friday) lies in
 // week 53 of 2026, so its barcode carries "5326", not "5327".
 
-#include "dates/calendar_date.h"
+#include "core/dates/calendar_date.h"
 
 #include <optional>
 #include <stdexcept>

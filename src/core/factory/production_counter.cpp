@@ -1,4 +1,4 @@
-#include "factory/production_counter.h"
+#include "core/factory/production_counter.h"
 
 #include <stdexcept>
 #include <string>

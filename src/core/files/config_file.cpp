@@ -1,6 +1,6 @@
-#include "files/config_file.h"
+#include "core/files/config_file.h"
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <cstdio>
 

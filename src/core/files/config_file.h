@@ -7,8 +7,8 @@
 // file is a set of settings, not a device, and a release of 0 is never
 // refused when the file is loaded back.
 
-#include "dates/calendar_date.h"
-#include "layouts/cfg_versions.h"
+#include "core/dates/calendar_date.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
-#include "files/config_file_model.h"
+#include "core/files/config_file_model.h"
 
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "models/image_identity.h"
-#include "models/vek_device_dsp.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "core/models/image_identity.h"
+#include "core/models/vek_device_dsp.h"
 
 namespace vek {
 

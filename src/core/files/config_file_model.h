@@ -4,8 +4,8 @@
 // checks them. Opening a file from anywhere (the catalogue, a file dropped on
 // the window, the recent files) opens it on that model's page.
 
-#include "layouts/cfg_versions.h"
-#include "models/vek_device.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/vek_device.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,8 +6,8 @@
 // register a listener to rebuild themselves when the language changes.
 // All members are safe to call from any thread.
 
-#include "i18n/app_locale.h"
-#include "i18n/translations.h"
+#include "core/i18n/app_locale.h"
+#include "core/i18n/translations.h"
 
 #include <array>
 #include <cstdint>

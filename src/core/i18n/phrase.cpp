@@ -1,4 +1,4 @@
-#include "i18n/phrase.h"
+#include "core/i18n/phrase.h"
 
 #include <ostream>
 

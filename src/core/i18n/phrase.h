@@ -8,7 +8,7 @@
 // log and the command line take the English, the factory screens the
 // operator's language.
 
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
 
 #include <iosfwd>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
 
 #include <unordered_map>
 
@@ -16,7 +16,7 @@ struct TableRow {
 #define VEK_TEXT(key, english, italian, french) TableRow{#key, english, italian, french},
 #define VEK_TEXT_WITH_PARAM(key, parameter, english, italian, french) TableRow{#key, english, italian, french},
 constexpr TableRow kTable[] = {
-#include "i18n/strings_table.inc"
+#include "core/i18n/strings_table.inc"
 };
 
 std::string_view column(const TableRow& row, AppLocale locale)

@@ -8,7 +8,7 @@
 // (t().hello("main"), t().version("1.2.0")), and lookup() finds a text by its
 // key string.
 
-#include "i18n/app_locale.h"
+#include "core/i18n/app_locale.h"
 
 #include <array>
 #include <cstddef>
@@ -43,7 +43,7 @@ public:
     {                                                                 \
         return withParameter(TextId::key, parameter);                 \
     }
-#include "i18n/strings_table.inc"
+#include "core/i18n/strings_table.inc"
 
     // The `slots` text ("Filters") under a name that Qt translation units,
     // where `slots` is a keyword macro, can spell.
@@ -64,7 +64,7 @@ private:
     enum class TextId : std::size_t {
 #define VEK_TEXT(key, english, italian, french) key,
 #define VEK_TEXT_WITH_PARAM(key, parameter, english, italian, french) key,
-#include "i18n/strings_table.inc"
+#include "core/i18n/strings_table.inc"
         count_
     };
 

@@ -1,7 +1,7 @@
-#include "json/json_helper.h"
+#include "core/json/json_helper.h"
 
-#include "assets/asset_store.h"
-#include "log/debug_console.h"
+#include "core/assets/asset_store.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 #include <cstdint>

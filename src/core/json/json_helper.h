@@ -2,8 +2,8 @@
 // JSON reading helpers shared by every record: required and optional keys with
 // their JSON types, and errors that name the key that was wrong.
 
-#include "json/json_errors.h"
-#include "json/json_fwd.h"
+#include "core/json/json_errors.h"
+#include "core/json/json_fwd.h"
 
 #include <nlohmann/json.hpp>
 

@@ -26,7 +26,7 @@
 // Only record sources include this header; record headers declare Json
 // through json_fwd.h.
 
-#include "json/record_json.h"
+#include "core/json/record_json.h"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // channel plans): nested records, lists of records and enumerations, with errors that carry the full key path
 // ("inputs[2].att.type: unknown InputAttenuationType \"DB\"").
 
-#include "json/json_helper.h"
+#include "core/json/json_helper.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
-#include "json/record_fields.h"
-#include "log/debug_console.h"
+#include "core/json/record_fields.h"
+#include "core/log/debug_console.h"
 
 #include <cstdint>
 #include <stdexcept>

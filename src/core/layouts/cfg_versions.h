@@ -2,8 +2,8 @@
 // Configuration image layouts: where each field of a device's binary image
 // lives, per image generation ("versione2", "versione3", "versione5").
 
-#include "json/json_errors.h"
-#include "json/json_fwd.h"
+#include "core/json/json_errors.h"
+#include "core/json/json_fwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "models/description_limits.h"
+#include "core/models/description_limits.h"
 
-#include "models/image_access.h"
-#include "models/model_label.h"
-#include "models/vek_device_dsp.h"
+#include "core/models/image_access.h"
+#include "core/models/model_label.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <algorithm>
 #include <optional>

@@ -8,7 +8,7 @@
 // from the description being checked: a description read from a file or
 // typed by hand could carry any range along with its values.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "models/factory_image.h"
+#include "core/models/factory_image.h"
 
-#include "log/debug_console.h"
-#include "models/image_access.h"
-#include "models/image_patch.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/log/debug_console.h"
+#include "core/models/image_access.h"
+#include "core/models/image_patch.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <algorithm>
 

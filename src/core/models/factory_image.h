@@ -8,7 +8,7 @@
 // shared byte). Virtual units start from such images, so that a READ then
 // WRITE that loses any of these bytes shows in a test.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <cstdint>
 #include <memory>

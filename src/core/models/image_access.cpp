@@ -1,6 +1,6 @@
-#include "models/image_access.h"
+#include "core/models/image_access.h"
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,7 +9,7 @@
 // The byte dumps written to the log never show the bytes at the password
 // positions of the layout.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "models/image_check.h"
+#include "core/models/image_check.h"
 
-#include "log/debug_console.h"
-#include "models/image_access.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/log/debug_console.h"
+#include "core/models/image_access.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // frequency that is no channel lands on a channel): such an image is
 // refused with its problems listed, instead of being written as a guess.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <memory>
 #include <string>

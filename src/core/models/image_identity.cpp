@@ -1,4 +1,4 @@
-#include "models/image_identity.h"
+#include "core/models/image_identity.h"
 
 namespace vek {
 

@@ -4,7 +4,7 @@
 // wrote. A file of the right length is not yet a configuration of the right
 // model: random bytes or another model's image must never reach a device.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "models/image_patch.h"
+#include "core/models/image_patch.h"
 
-#include "log/debug_console.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <algorithm>
 

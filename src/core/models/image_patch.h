@@ -15,7 +15,7 @@
 // hardware and firmware releases, serial number, barcode and both
 // passwords) is never taken from the wanted settings.
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include <memory>
 #include <stdexcept>

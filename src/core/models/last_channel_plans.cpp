@@ -1,4 +1,4 @@
-#include "models/last_channel_plans.h"
+#include "core/models/last_channel_plans.h"
 
 #include <mutex>
 

@@ -4,7 +4,7 @@
 // still needs a plan table when the description it fills has none attached
 // yet (a fresh description straight from its asset).
 
-#include "plans/channel_plans.h"
+#include "core/plans/channel_plans.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "models/relay_address.h"
+#include "core/models/relay_address.h"
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "models/slot_conflicts.h"
+#include "core/models/slot_conflicts.h"
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 namespace vek {
 namespace {

@@ -1,10 +1,10 @@
-#include "models/vek_device.h"
+#include "core/models/vek_device.h"
 
-#include "assets/asset_store.h"
-#include "flavor/custom_defaults.h"
-#include "json/record_fields.h"
-#include "log/debug_console.h"
-#include "models/vek_device_dsp.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/json/record_fields.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #pragma once
 // The device catalogue: models by category.
 
-#include "json/json_errors.h"
-#include "json/json_fwd.h"
+#include "core/json/json_errors.h"
+#include "core/json/json_fwd.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
-#include "json/record_fields.h"
+#include "core/json/record_fields.h"
 
 namespace vek {
 

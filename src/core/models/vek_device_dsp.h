@@ -3,15 +3,15 @@
 // fills from and writes to a device's configuration image, and that the
 // settings screens edit.
 
-#include "layouts/cfg_versions.h"
-#include "models/dsp_sub_models/dsp_extras.h"
-#include "models/dsp_sub_models/dsp_info.h"
-#include "models/dsp_sub_models/dsp_input.h"
-#include "models/dsp_sub_models/dsp_newlib.h"
-#include "models/dsp_sub_models/dsp_output.h"
-#include "models/dsp_sub_models/dsp_slot.h"
-#include "models/vek_device.h"
-#include "plans/channel_plans.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/dsp_sub_models/dsp_extras.h"
+#include "core/models/dsp_sub_models/dsp_info.h"
+#include "core/models/dsp_sub_models/dsp_input.h"
+#include "core/models/dsp_sub_models/dsp_newlib.h"
+#include "core/models/dsp_sub_models/dsp_output.h"
+#include "core/models/dsp_sub_models/dsp_slot.h"
+#include "core/models/vek_device.h"
+#include "core/plans/channel_plans.h"
 
 #include <memory>
 #include <optional>

@@ -5,11 +5,11 @@
 // that replaces the description only once every step has succeeded: an image
 // or layout that cannot be decoded leaves the description as it was.
 
-#include "models/image_access.h"
-#include "models/last_channel_plans.h"
-#include "models/vek_device_dsp.h"
+#include "core/models/image_access.h"
+#include "core/models/last_channel_plans.h"
+#include "core/models/vek_device_dsp.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 #include <cmath>

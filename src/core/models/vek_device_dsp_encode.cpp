@@ -4,11 +4,11 @@
 // The image starts from zeros: the encoder never reuses a device's current
 // image. Values are stored as their low 8 bits, as the transport keeps them.
 
-#include "models/description_limits.h"
-#include "models/image_access.h"
-#include "models/vek_device_dsp.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_access.h"
+#include "core/models/vek_device_dsp.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <cmath>
 #include <cstdint>

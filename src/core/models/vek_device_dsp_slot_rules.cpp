@@ -6,10 +6,10 @@
 // an lte.value that names no LTE option or a channel index outside the table
 // is handled here, never used to index a list.
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
-#include "log/debug_console.h"
-#include "models/slot_conflicts.h"
+#include "core/log/debug_console.h"
+#include "core/models/slot_conflicts.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "nfc/crc16_helper.h"
+#include "core/nfc/crc16_helper.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_frame_layout.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_frame_layout.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "nfc/known_readers.h"
+#include "core/nfc/known_readers.h"
 
 #include <array>
 

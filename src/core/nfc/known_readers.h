@@ -5,7 +5,7 @@
 // reader that cannot see that family waits for ever on a unit, so the
 // waiting panel says so instead.
 
-#include "nfc/tag_profile.h"
+#include "core/nfc/tag_profile.h"
 
 #include <optional>
 #include <string_view>

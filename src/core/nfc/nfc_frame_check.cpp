@@ -1,7 +1,7 @@
-#include "nfc/nfc_frame_check.h"
+#include "core/nfc/nfc_frame_check.h"
 
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_general_header.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_general_header.h"
 
 #include <cstdio>
 

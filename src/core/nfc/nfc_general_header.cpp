@@ -1,6 +1,6 @@
-#include "nfc/nfc_general_header.h"
+#include "core/nfc/nfc_general_header.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 namespace vek {
 

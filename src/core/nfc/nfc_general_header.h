@@ -5,8 +5,8 @@
 // byte 0 and byte 4 at 1, and a fresh value and start address until a
 // setter changes them. Every setter keeps the CRC current.
 
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_frame_layout.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_frame_layout.h"
 
 #include <array>
 #include <cstdint>

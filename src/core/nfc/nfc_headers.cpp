@@ -1,4 +1,4 @@
-#include "nfc/nfc_headers.h"
+#include "core/nfc/nfc_headers.h"
 
 namespace vek {
 

@@ -4,7 +4,7 @@
 // flavor it was handed, then sets the fields it needs (deviceId, payload
 // length, value, start address) right before copying a header into a frame.
 
-#include "nfc/nfc_general_header.h"
+#include "core/nfc/nfc_general_header.h"
 
 namespace vek {
 

@@ -2,7 +2,7 @@
 // Splitting a frame read from an NFC device into its header and its
 // parameters (for a configuration frame: the image and its CRC).
 
-#include "nfc/nfc_general_header.h"
+#include "core/nfc/nfc_general_header.h"
 
 #include <optional>
 #include <span>

@@ -6,7 +6,7 @@
 // `struct NfcTag;` (nfc/nfc_tag_service.h does) and leave this one to the
 // sources that build or read a tag.
 
-#include "json/json_fwd.h"
+#include "core/json/json_fwd.h"
 
 #include <nlohmann/json.hpp>
 

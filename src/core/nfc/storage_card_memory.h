@@ -19,9 +19,9 @@
 // 90 00 ends the operation with a message that names it. Nothing here logs
 // the bytes that go to or come from the tag: they may carry a password.
 
-#include "nfc/card_transport.h"
-#include "nfc/nfc_tag_service.h"
-#include "nfc/tag_profile.h"
+#include "core/nfc/card_transport.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "core/nfc/tag_profile.h"
 
 #include <optional>
 #include <span>

@@ -1,4 +1,4 @@
-#include "planner/channel_source.h"
+#include "core/planner/channel_source.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 // item that does not land on a channel is handed back as a problem, never
 // dropped. No words for people here: kinds and numbers only.
 
-#include "plans/channel_plans.h"
+#include "core/plans/channel_plans.h"
 
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 // channel, and are converted only where another line's filter or a kept
 // filter could send on the same channels: other choices never lower the cost.
 
-#include "planner/cover_search.h"
+#include "core/planner/cover_search.h"
 
 #include <algorithm>
 #include <cstdint>

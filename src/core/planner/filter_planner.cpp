@@ -2,10 +2,10 @@
 // back to the bank: which channels each planned input may pass, which bank
 // positions are free for the plan, and where the kept filters send.
 
-#include "planner/filter_planner.h"
+#include "core/planner/filter_planner.h"
 
-#include "models/vek_device_dsp.h"
-#include "planner/cover_search.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/planner/cover_search.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "planner/plan_source.h"
+#include "core/planner/plan_source.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 // layer behind PlanSources; the front ends hold one and never open the files
 // themselves.
 
-#include "planner/channel_source.h"
+#include "core/planner/channel_source.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
-#include "plans/channel_plans.h"
+#include "core/plans/channel_plans.h"
 
-#include "json/record_fields.h"
-#include "log/debug_console.h"
+#include "core/json/record_fields.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // Channel plans: one national raster of VHF channels, one DAB entry and UHF
 // channels, and the channel table built from it.
 
-#include "json/json_errors.h"
-#include "json/json_fwd.h"
+#include "core/json/json_errors.h"
+#include "core/json/json_fwd.h"
 
 #include <string>
 #include <vector>

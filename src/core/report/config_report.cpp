@@ -1,8 +1,8 @@
-#include "report/config_report.h"
+#include "core/report/config_report.h"
 
-#include "models/slot_conflicts.h"
-#include "models/vek_device_dsp.h"
-#include "report/report_words.h"
+#include "core/models/slot_conflicts.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/report/report_words.h"
 
 #include <charconv>
 #include <cmath>

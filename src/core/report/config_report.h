@@ -5,9 +5,9 @@
 // the description alone, so that the PDF writer only lays it out and tests
 // can read it. No password ever appears in it.
 
-#include "chart/channel_chart.h"
-#include "files/config_file.h"
-#include "report/report_words.h"
+#include "core/chart/channel_chart.h"
+#include "core/files/config_file.h"
+#include "core/report/report_words.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "report/report_words.h"
+#include "core/report/report_words.h"
 
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
 
 namespace vek {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Results, errors and progress reports of one USB exchange with an amplifier.
 
-#include "usb/usb_transport.h"
+#include "core/usb/usb_transport.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "usb/usb_log_format.h"
+#include "core/usb/usb_log_format.h"
 
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 namespace vek {
 

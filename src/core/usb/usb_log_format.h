@@ -6,7 +6,7 @@
 // positions are shown as "*", and when the caller cannot say where the
 // passwords are, only the packet's length is shown.
 
-#include "usb/usb_transport.h"
+#include "core/usb/usb_transport.h"
 
 #include <optional>
 #include <set>

@@ -1,6 +1,6 @@
-#include "usb/usb_transfer_patterns.h"
+#include "core/usb/usb_transfer_patterns.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 namespace vek {
 namespace {

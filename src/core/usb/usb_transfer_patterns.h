@@ -9,9 +9,9 @@
 //           the write.
 //   get info - command OUT, one IN of up to an image's length.
 
-#include "usb/usb_exchange_types.h"
-#include "usb/usb_log_format.h"
-#include "usb/vek_usb_cmd.h"
+#include "core/usb/usb_exchange_types.h"
+#include "core/usb/usb_log_format.h"
+#include "core/usb/vek_usb_cmd.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "usb/usb_utils.h"
+#include "core/usb/usb_utils.h"
 
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "usb/usb_transfer_patterns.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "core/usb/usb_transfer_patterns.h"
 
 namespace vek {
 namespace {

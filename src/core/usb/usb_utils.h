@@ -6,10 +6,10 @@
 // its transport). Exchanges run one at a time on a worker thread; presence
 // questions may come from any thread meanwhile.
 
-#include "usb/usb_exchange_types.h"
-#include "usb/usb_log_format.h"
-#include "usb/usb_transport.h"
-#include "usb/vek_usb_cmd.h"
+#include "core/usb/usb_exchange_types.h"
+#include "core/usb/usb_log_format.h"
+#include "core/usb/usb_transport.h"
+#include "core/usb/vek_usb_cmd.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "usb/vek_usb_cmd.h"
+#include "core/usb/vek_usb_cmd.h"
 
 namespace vek {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The two commands of the amplifier's USB configuration protocol.
 
-#include "usb/usb_transport.h"
+#include "core/usb/usb_transport.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "bloc/bloc_observer.h"
+#include "logic/bloc/bloc_observer.h"
 
 #include <mutex>
 

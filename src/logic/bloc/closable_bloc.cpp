@@ -1,6 +1,6 @@
-#include "bloc/closable_bloc.h"
+#include "logic/bloc/closable_bloc.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <exception>
 

@@ -20,7 +20,7 @@
 // While a handler runs the machine holds a reference to itself, so a screen
 // may release its machine at any time without cutting a handler short.
 
-#include "bloc/bloc_observer.h"
+#include "logic/bloc/bloc_observer.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "bloc/custom_bloc_observer.h"
+#include "logic/bloc/custom_bloc_observer.h"
 
-#include "bloc/closable_bloc.h"
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
+#include "logic/bloc/closable_bloc.h"
 
 namespace vek {
 

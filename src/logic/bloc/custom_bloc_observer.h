@@ -1,7 +1,7 @@
 #pragma once
 // The application's state-machine observer: one Info line per state change.
 
-#include "bloc/bloc_observer.h"
+#include "logic/bloc/bloc_observer.h"
 
 namespace vek {
 

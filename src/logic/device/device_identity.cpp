@@ -1,4 +1,4 @@
-#include "device/device_identity.h"
+#include "logic/device/device_identity.h"
 
 namespace vek {
 

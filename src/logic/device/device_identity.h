@@ -3,7 +3,7 @@
 // serial number, barcode and both passwords. A WRITE changes a unit's
 // settings, never its identity; a backup keeps everything but the passwords.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 namespace vek {
 

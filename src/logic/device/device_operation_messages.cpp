@@ -1,4 +1,4 @@
-#include "device/device_operation_messages.h"
+#include "logic/device/device_operation_messages.h"
 
 namespace vek {
 

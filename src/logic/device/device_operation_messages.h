@@ -3,8 +3,8 @@
 // words, in the language of `texts`. The application shows the text in its
 // toast; vekcfg prints it with the device's name and the details.
 
-#include "device/device_operation_error.h"
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
+#include "logic/device/device_operation_error.h"
 
 #include <string>
 

@@ -1,16 +1,16 @@
-#include "device/device_operations.h"
+#include "logic/device/device_operations.h"
 
-#include "bloc/worker_task.h"
-#include "device/device_identity.h"
-#include "device/device_pin.h"
-#include "device/write_preparation.h"
-#include "device/write_preview.h"
-#include "files/config_backup.h"
-#include "log/debug_console.h"
-#include "models/description_limits.h"
-#include "models/image_check.h"
-#include "models/image_patch.h"
-#include "usb/vek_usb_cmd.h"
+#include "core/log/debug_console.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_check.h"
+#include "core/models/image_patch.h"
+#include "core/usb/vek_usb_cmd.h"
+#include "logic/bloc/worker_task.h"
+#include "logic/device/device_identity.h"
+#include "logic/device/device_pin.h"
+#include "logic/device/write_preparation.h"
+#include "logic/device/write_preview.h"
+#include "logic/files/config_backup.h"
 
 #include <QPointer>
 

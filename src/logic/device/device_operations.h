@@ -13,10 +13,10 @@
 // says so, or when the device did not confirm. Exchanges run off the
 // calling thread; their progress is reported by signals.
 
-#include "device/device_operation_error.h"
-#include "device/device_prompts.h"
-#include "models/device_records.h"
-#include "usb/usb_link.h"
+#include "logic/device/device_operation_error.h"
+#include "logic/device/device_prompts.h"
+#include "logic/models/device_records.h"
+#include "logic/usb/usb_link.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "device/device_pin.h"
+#include "logic/device/device_pin.h"
 
 namespace vek {
 

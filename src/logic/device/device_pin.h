@@ -5,7 +5,7 @@
 // global password that was set. A global password of 0 means "none", so it
 // never matches.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <optional>
 

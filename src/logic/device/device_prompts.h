@@ -3,7 +3,7 @@
 // its dialogs, vekcfg with its command line (it writes what it was told to,
 // without a preview), tests with scripted answers.
 
-#include "device/write_preview.h"
+#include "logic/device/write_preview.h"
 
 #include <QCoro/QCoroTask>
 

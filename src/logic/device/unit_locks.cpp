@@ -1,4 +1,4 @@
-#include "device/unit_locks.h"
+#include "logic/device/unit_locks.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>

@@ -11,7 +11,7 @@
 // the unit. A folder that cannot be used locks nothing (an operation is never
 // refused for the lock's sake); `error` then says why.
 
-#include "nfc/reader_holding.h"
+#include "core/nfc/reader_holding.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "device/write_preparation.h"
+#include "logic/device/write_preparation.h"
 
-#include "bloc/worker_task.h"
-#include "device/device_identity.h"
-#include "files/config_backup.h"
-#include "models/description_limits.h"
-#include "models/image_check.h"
-#include "models/image_identity.h"
-#include "models/image_patch.h"
-#include "models/model_label.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_check.h"
+#include "core/models/image_identity.h"
+#include "core/models/image_patch.h"
+#include "core/models/model_label.h"
+#include "logic/bloc/worker_task.h"
+#include "logic/device/device_identity.h"
+#include "logic/files/config_backup.h"
 
 #include <QDateTime>
 

@@ -5,7 +5,7 @@
 // device's current configuration is kept as a backup (without its
 // passwords) before anything is written.
 
-#include "device/device_operations.h"
+#include "logic/device/device_operations.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "device/write_preview.h"
+#include "logic/device/write_preview.h"
 
-#include "settings/display_texts.h"
-#include "settings/slot_tile_summary.h"
+#include "logic/settings/display_texts.h"
+#include "logic/settings/slot_tile_summary.h"
 
 #include <algorithm>
 #include <optional>

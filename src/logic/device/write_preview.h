@@ -8,9 +8,9 @@
 // it: a write keeps the device's own. Each row says which section and which
 // setting by kind; the window names them in the installer's language.
 
-#include "models/device_records.h"
-#include "models/slot_conflicts.h"
-#include "settings/slot_tile_summary.h"
+#include "core/models/slot_conflicts.h"
+#include "logic/models/device_records.h"
+#include "logic/settings/slot_tile_summary.h"
 
 #include <memory>
 #include <string>

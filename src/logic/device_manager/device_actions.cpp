@@ -1,6 +1,6 @@
-#include "device_manager/device_actions.h"
+#include "logic/device_manager/device_actions.h"
 
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
 
 namespace vek {
 

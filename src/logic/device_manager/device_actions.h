@@ -5,7 +5,7 @@
 // WRITE in the bottom bar unless the flavor puts them on the floating NFC
 // button.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 namespace vek {
 

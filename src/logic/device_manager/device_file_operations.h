@@ -5,8 +5,8 @@
 // loaded) and emits the resulting state itself; the operations only do the
 // dialogs and the file work.
 
-#include "device_manager/device_manager_event.h"
-#include "models/device_records.h"
+#include "logic/device_manager/device_manager_event.h"
+#include "logic/models/device_records.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,10 +1,10 @@
-#include "device_manager/device_manager_bloc.h"
+#include "logic/device_manager/device_manager_bloc.h"
 
-#include "assets/asset_store.h"
-#include "bloc/worker_task.h"
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_memory_map.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_memory_map.h"
+#include "logic/bloc/worker_task.h"
 
 #include <stdexcept>
 

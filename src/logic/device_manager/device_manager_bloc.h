@@ -10,10 +10,10 @@
 // LoadFailed; a save ends with ConfigSaved (the file, or nothing). Asset
 // reads and decoding run on the worker pool.
 
-#include "bloc/closable_bloc.h"
-#include "device_manager/device_file_operations.h"
-#include "device_manager/device_manager_event.h"
-#include "device_manager/device_manager_state.h"
+#include "logic/bloc/closable_bloc.h"
+#include "logic/device_manager/device_file_operations.h"
+#include "logic/device_manager/device_manager_event.h"
+#include "logic/device_manager/device_manager_state.h"
 
 #include <memory>
 #include <string>

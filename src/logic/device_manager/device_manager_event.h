@@ -1,10 +1,10 @@
 #pragma once
 // Requests to the device manager's state machine.
 
-#include "bloc/bloc_value.h"
-#include "flavor/custom_defaults.h"
-#include "models/device_records.h"
-#include "report/config_report.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/report/config_report.h"
+#include "logic/bloc/bloc_value.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // What the device manager's state machine shows.
 
-#include "bloc/bloc_value.h"
-#include "models/device_records.h"
+#include "logic/bloc/bloc_value.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "device_manager/device_session.h"
+#include "logic/device_manager/device_session.h"
 
-#include "device/device_pin.h"
-#include "device/write_preview.h"
-#include "device_manager/device_manager_bloc.h"
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "models/image_patch.h"
-#include "planner/filter_planner.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "core/models/image_patch.h"
+#include "core/planner/filter_planner.h"
+#include "logic/device/device_pin.h"
+#include "logic/device/write_preview.h"
+#include "logic/device_manager/device_manager_bloc.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>

@@ -14,13 +14,13 @@
 // the session makes no words. One operation at a time: while one runs, and
 // until what a READ or WRITE brought is shown, the settings may not change.
 
-#include "device/device_operations.h"
-#include "device_manager/device_actions.h"
-#include "device_manager/device_manager_state.h"
-#include "device_manager/document_history.h"
-#include "device_manager/nfc_device_operations.h"
-#include "report/config_report.h"
-#include "report/report_words.h"
+#include "core/report/config_report.h"
+#include "core/report/report_words.h"
+#include "logic/device/device_operations.h"
+#include "logic/device_manager/device_actions.h"
+#include "logic/device_manager/device_manager_state.h"
+#include "logic/device_manager/document_history.h"
+#include "logic/device_manager/nfc_device_operations.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "device_manager/nfc_device_operations.h"
+#include "logic/device_manager/nfc_device_operations.h"
 
-#include "assets/asset_store.h"
-#include "device/device_pin.h"
-#include "log/debug_console.h"
-#include "models/relay_address.h"
-#include "models/vek_device_dsp.h"
-#include "nfc/nfc_frame_rules.h"
+#include "core/assets/asset_store.h"
+#include "core/log/debug_console.h"
+#include "core/models/relay_address.h"
+#include "core/models/vek_device_dsp.h"
+#include "logic/device/device_pin.h"
+#include "logic/nfc/nfc_frame_rules.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>

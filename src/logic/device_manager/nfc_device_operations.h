@@ -25,10 +25,10 @@
 // user's words from them. One operation at a time: a request while one runs
 // answers Ignored.
 
-#include "device/device_prompts.h"
-#include "layouts/cfg_versions.h"
-#include "models/vek_device.h"
-#include "nfc/nfc_bloc.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/vek_device.h"
+#include "logic/device/device_prompts.h"
+#include "logic/nfc/nfc_bloc.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

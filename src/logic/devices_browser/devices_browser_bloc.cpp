@@ -1,9 +1,9 @@
-#include "devices_browser/devices_browser_bloc.h"
+#include "logic/devices_browser/devices_browser_bloc.h"
 
-#include "assets/asset_store.h"
-#include "bloc/worker_task.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
+#include "core/assets/asset_store.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "logic/bloc/worker_task.h"
 
 #include <stdexcept>
 

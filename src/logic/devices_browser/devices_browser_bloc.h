@@ -3,9 +3,9 @@
 // catalogue. Idle, Loading, then Loaded with the catalogue; a catalogue that
 // cannot be read leaves the machine in Loading (the error goes to the log).
 
-#include "bloc/bloc_value.h"
-#include "bloc/closable_bloc.h"
-#include "models/device_records.h"
+#include "logic/bloc/bloc_value.h"
+#include "logic/bloc/closable_bloc.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "factory/factory_settings.h"
+#include "logic/factory/factory_settings.h"
 
-#include "factory/keyed_global_password_rule.h"
+#include "logic/factory/keyed_global_password_rule.h"
 
 #include <QSettings>
 

@@ -4,8 +4,8 @@
 // file lies, and the production panel's choices. Kept in the tool's
 // QSettings; the key itself never is.
 
-#include "factory/global_password_rule.h"
-#include "factory/production_barcode.h"
+#include "core/factory/global_password_rule.h"
+#include "core/factory/production_barcode.h"
 
 #include <QString>
 

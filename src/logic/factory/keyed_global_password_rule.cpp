@@ -1,4 +1,4 @@
-#include "factory/keyed_global_password_rule.h"
+#include "logic/factory/keyed_global_password_rule.h"
 
 #include <QFile>
 #include <QFileDevice>

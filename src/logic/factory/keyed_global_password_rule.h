@@ -6,8 +6,8 @@
 //
 // The key is never logged, shown or kept anywhere but in this object.
 
-#include "factory/global_password_rule.h"
-#include "i18n/phrase.h"
+#include "core/factory/global_password_rule.h"
+#include "core/i18n/phrase.h"
 
 #include <QByteArray>
 #include <QString>

@@ -14,7 +14,7 @@
 // temporary file that replaces it in one step, so a crash or a full disk
 // leaves the previous log whole.
 
-#include "i18n/phrase.h"
+#include "core/i18n/phrase.h"
 
 #include <QDateTime>
 #include <QString>

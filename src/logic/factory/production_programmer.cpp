@@ -1,8 +1,8 @@
-#include "factory/production_programmer.h"
+#include "logic/factory/production_programmer.h"
 
-#include "factory/factory_frames.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
+#include "core/factory/factory_frames.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
 
 namespace vek {
 namespace {

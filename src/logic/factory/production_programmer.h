@@ -16,12 +16,12 @@
 // the line), or whose memory does not tell, is held back untouched until the
 // operator says to re-program it, and its line then says so.
 
-#include "factory/global_password_rule.h"
-#include "factory/production_barcode.h"
-#include "factory/production_counter.h"
-#include "factory/production_log.h"
-#include "factory/serial_guard.h"
-#include "factory/special_command_exchange.h"
+#include "core/factory/global_password_rule.h"
+#include "core/factory/production_barcode.h"
+#include "core/factory/production_counter.h"
+#include "logic/factory/production_log.h"
+#include "logic/factory/serial_guard.h"
+#include "logic/factory/special_command_exchange.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "factory/serial_guard.h"
+#include "logic/factory/serial_guard.h"
 
-#include "factory/production_barcode.h"
+#include "core/factory/production_barcode.h"
 
 namespace vek {
 

@@ -6,9 +6,9 @@
 // already hold is not given again unless the operator says so (a unit
 // re-programmed, which its line says), and the line then takes the outcome.
 
-#include "factory/production_log.h"
-#include "factory/special_command_exchange.h"
-#include "factory/unit_serial_reading.h"
+#include "logic/factory/production_log.h"
+#include "logic/factory/special_command_exchange.h"
+#include "logic/factory/unit_serial_reading.h"
 
 #include <QString>
 

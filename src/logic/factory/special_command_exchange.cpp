@@ -1,8 +1,8 @@
-#include "factory/special_command_exchange.h"
+#include "logic/factory/special_command_exchange.h"
 
-#include "log/debug_console.h"
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_frame_layout.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_frame_layout.h"
 
 #include <QMetaObject>
 #include <QPointer>

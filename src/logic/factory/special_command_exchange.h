@@ -14,11 +14,11 @@
 // operations there (the tag is only usable inside that callback) and hands
 // the result to this object's thread. Nothing here blocks the caller.
 
-#include "factory/factory_frames.h"
-#include "factory/unit_serial_reading.h"
-#include "i18n/phrase.h"
-#include "nfc/nfc_frame_layout.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/factory/factory_frames.h"
+#include "core/i18n/phrase.h"
+#include "core/nfc/nfc_frame_layout.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "logic/factory/unit_serial_reading.h"
 
 #include <QObject>
 

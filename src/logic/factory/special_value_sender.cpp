@@ -1,8 +1,8 @@
-#include "factory/special_value_sender.h"
+#include "logic/factory/special_value_sender.h"
 
-#include "factory/production_barcode.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_frame_layout.h"
+#include "core/factory/production_barcode.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_frame_layout.h"
 
 #include <cstdio>
 

@@ -14,9 +14,9 @@
 // whose memory does not tell, is held back untouched until the operator says
 // to re-program it.
 
-#include "factory/factory_frames.h"
-#include "factory/serial_guard.h"
-#include "factory/special_command_exchange.h"
+#include "core/factory/factory_frames.h"
+#include "logic/factory/serial_guard.h"
+#include "logic/factory/special_command_exchange.h"
 
 #include <QObject>
 

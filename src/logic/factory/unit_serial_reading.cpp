@@ -1,11 +1,11 @@
-#include "factory/unit_serial_reading.h"
+#include "logic/factory/unit_serial_reading.h"
 
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_frame_check.h"
-#include "nfc/nfc_frame_rules.h"
-#include "nfc/nfc_model_catalogue.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_frame_check.h"
+#include "logic/nfc/nfc_frame_rules.h"
+#include "logic/nfc/nfc_model_catalogue.h"
 
 namespace vek {
 namespace {

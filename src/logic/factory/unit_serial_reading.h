@@ -13,9 +13,9 @@
 // Nothing is written to the unit, and no password byte of the memory
 // reaches the log.
 
-#include "i18n/phrase.h"
-#include "layouts/cfg_versions.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/i18n/phrase.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/nfc/nfc_tag_service.h"
 
 #include <functional>
 #include <memory>

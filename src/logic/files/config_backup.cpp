@@ -1,7 +1,7 @@
-#include "files/config_backup.h"
+#include "logic/files/config_backup.h"
 
-#include "files/config_file.h"
-#include "files/file_io.h"
+#include "core/files/config_file.h"
+#include "logic/files/file_io.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -10,7 +10,7 @@
 // and only the newest `keptPerModel` backups of each model are kept. The
 // files hold the device's passwords, so only their owner may read them.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "files/config_file_operations.h"
+#include "logic/files/config_file_operations.h"
 
-#include "bloc/worker_task.h"
-#include "files/file_dialogs.h"
-#include "files/file_io.h"
-#include "log/debug_console.h"
-#include "models/description_limits.h"
-#include "models/image_identity.h"
-#include "models/model_label.h"
+#include "core/log/debug_console.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_identity.h"
+#include "core/models/model_label.h"
+#include "logic/bloc/worker_task.h"
+#include "logic/files/file_dialogs.h"
+#include "logic/files/file_io.h"
 
 #include <QDir>
 

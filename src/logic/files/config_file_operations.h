@@ -7,10 +7,10 @@
 // written, a file saved) is handed to the notice callback, as a kind with
 // what its words name: the window words it.
 
-#include "device_manager/device_file_operations.h"
-#include "files/config_file.h"
-#include "files/file_notice.h"
-#include "report/config_report.h"
+#include "core/files/config_file.h"
+#include "core/report/config_report.h"
+#include "logic/device_manager/device_file_operations.h"
+#include "logic/files/file_notice.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -3,7 +3,7 @@
 // answers them with the native dialogs, titled in the installer's language;
 // tests answer them from a script.
 
-#include "report/config_report.h"
+#include "core/report/config_report.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

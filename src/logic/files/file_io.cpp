@@ -1,4 +1,4 @@
-#include "files/file_io.h"
+#include "logic/files/file_io.h"
 
 #include <QFile>
 #include <QSaveFile>

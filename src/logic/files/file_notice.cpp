@@ -1,4 +1,4 @@
-#include "files/file_notice.h"
+#include "logic/files/file_notice.h"
 
 namespace vek {
 

@@ -4,10 +4,10 @@
 // brought into range, why nothing was saved, read or used). The window makes
 // the words from it in the installer's language; the log keeps the English.
 
-#include "files/config_file.h"
-#include "files/file_io.h"
-#include "models/description_limits.h"
-#include "models/image_identity.h"
+#include "core/files/config_file.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_identity.h"
+#include "logic/files/file_io.h"
 
 #include <string>
 #include <variant>

@@ -1,6 +1,6 @@
-#include "files/file_problem_words.h"
+#include "logic/files/file_problem_words.h"
 
-#include "report/report_words.h"
+#include "core/report/report_words.h"
 
 #include <QDir>
 

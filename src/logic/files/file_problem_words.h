@@ -6,11 +6,11 @@
 // show it, in the language of `texts`. The log keeps the English of the
 // errors themselves.
 
-#include "files/config_file.h"
-#include "files/file_io.h"
-#include "i18n/translations.h"
-#include "models/description_limits.h"
-#include "models/image_identity.h"
+#include "core/files/config_file.h"
+#include "core/i18n/translations.h"
+#include "core/models/description_limits.h"
+#include "core/models/image_identity.h"
+#include "logic/files/file_io.h"
 
 #include <string>
 

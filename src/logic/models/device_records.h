@@ -6,8 +6,8 @@
 
 #pragma push_macro("slots")
 #undef slots
-#include "layouts/cfg_versions.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 #pragma pop_macro("slots")

@@ -1,4 +1,4 @@
-#include "nfc/ndef_message.h"
+#include "logic/nfc/ndef_message.h"
 
 namespace vek {
 

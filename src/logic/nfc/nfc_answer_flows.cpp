@@ -1,10 +1,10 @@
-#include "nfc/nfc_answer_flows.h"
+#include "logic/nfc/nfc_answer_flows.h"
 
-#include "log/debug_console.h"
-#include "nfc/ndef_message.h"
-#include "nfc/nfc_frame_rules.h"
-#include "nfc/nfc_headers.h"
-#include "nfc/nfc_tag.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_headers.h"
+#include "core/nfc/nfc_tag.h"
+#include "logic/nfc/ndef_message.h"
+#include "logic/nfc/nfc_frame_rules.h"
 
 namespace vek::nfc_flow {
 

@@ -7,7 +7,7 @@
 // would open a second session for the answer, these flows keep the tag and
 // read the answer until the device has written it, within the answer time.
 
-#include "nfc/nfc_flow_support.h"
+#include "logic/nfc/nfc_flow_support.h"
 
 namespace vek::nfc_flow {
 

@@ -1,11 +1,11 @@
-#include "nfc/nfc_bloc.h"
+#include "logic/nfc/nfc_bloc.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_answer_flows.h"
-#include "nfc/nfc_configuration_flows.h"
-#include "nfc/nfc_headers.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/nfc_session_texts.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_headers.h"
+#include "logic/nfc/nfc_answer_flows.h"
+#include "logic/nfc/nfc_configuration_flows.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "logic/nfc/nfc_session_texts.h"
 
 #include <QPointer>
 

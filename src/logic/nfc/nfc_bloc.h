@@ -31,12 +31,12 @@
 //   nfc->add(NfcEvent_StartSession{});
 //   nfc->add(NfcEvent_ReadDirect{40, false, true, 30});
 
-#include "bloc/closable_bloc.h"
-#include "device/device_prompts.h"
-#include "flavor/custom_defaults.h"
-#include "nfc/nfc_event.h"
-#include "nfc/nfc_operation.h"
-#include "nfc/nfc_state.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/bloc/closable_bloc.h"
+#include "logic/device/device_prompts.h"
+#include "logic/nfc/nfc_event.h"
+#include "logic/nfc/nfc_operation.h"
+#include "logic/nfc/nfc_state.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,13 +1,13 @@
-#include "nfc/nfc_configuration_flows.h"
+#include "logic/nfc/nfc_configuration_flows.h"
 
-#include "bloc/worker_task.h"
-#include "device/device_pin.h"
-#include "device/write_preparation.h"
-#include "device/write_preview.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_frame_rules.h"
-#include "nfc/nfc_headers.h"
-#include "usb/usb_log_format.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_headers.h"
+#include "core/usb/usb_log_format.h"
+#include "logic/bloc/worker_task.h"
+#include "logic/device/device_pin.h"
+#include "logic/device/write_preparation.h"
+#include "logic/device/write_preview.h"
+#include "logic/nfc/nfc_frame_rules.h"
 
 namespace vek::nfc_flow {
 

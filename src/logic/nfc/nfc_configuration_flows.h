@@ -12,7 +12,7 @@
 // configuration is kept as a backup; and only the device's acknowledgement
 // makes a write a success.
 
-#include "nfc/nfc_flow_support.h"
+#include "logic/nfc/nfc_flow_support.h"
 
 namespace vek::nfc_flow {
 

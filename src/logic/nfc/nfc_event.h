@@ -4,8 +4,8 @@
 // address, size): nothing is taken over from an earlier event.
 // The text form of an event is its kind's name; it never shows a value.
 
-#include "bloc/bloc_value.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "logic/bloc/bloc_value.h"
 
 #include <cstdint>
 #include <string>

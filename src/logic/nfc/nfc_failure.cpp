@@ -1,4 +1,4 @@
-#include "nfc/nfc_failure.h"
+#include "logic/nfc/nfc_failure.h"
 
 namespace vek {
 

@@ -3,8 +3,8 @@
 // kind, so the application and vekcfg can each tell it plainly in words of
 // their own; nfcFailureMessage() gives a kind's usual words in a language.
 
-#include "i18n/translations.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/i18n/translations.h"
+#include "core/nfc/nfc_tag_service.h"
 
 #include <string>
 

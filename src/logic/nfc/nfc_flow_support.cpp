@@ -1,11 +1,11 @@
-#include "nfc/nfc_flow_support.h"
+#include "logic/nfc/nfc_flow_support.h"
 
-#include "bloc/worker_task.h"
-#include "log/debug_console.h"
-#include "models/model_label.h"
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_frame_rules.h"
-#include "nfc/nfc_headers.h"
+#include "core/log/debug_console.h"
+#include "core/models/model_label.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_headers.h"
+#include "logic/bloc/worker_task.h"
+#include "logic/nfc/nfc_frame_rules.h"
 
 #include <QCoro/QCoroTimer>
 

@@ -9,11 +9,11 @@
 // the first wait after which the operation has ended (cancelled, timed out,
 // machine closed).
 
-#include "device/device_prompts.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/nfc_operation.h"
-#include "nfc/nfc_session_texts.h"
-#include "nfc/nfc_tag_session.h"
+#include "logic/device/device_prompts.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "logic/nfc/nfc_operation.h"
+#include "logic/nfc/nfc_session_texts.h"
+#include "logic/nfc/nfc_tag_session.h"
 
 #include <QCoro/QCoroTask>
 

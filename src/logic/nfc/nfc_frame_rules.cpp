@@ -1,8 +1,8 @@
-#include "nfc/nfc_frame_rules.h"
+#include "logic/nfc/nfc_frame_rules.h"
 
-#include "log/debug_console.h"
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_frame_check.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/crc16_helper.h"
+#include "core/nfc/nfc_frame_check.h"
 
 #include <set>
 

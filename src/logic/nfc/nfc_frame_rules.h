@@ -6,9 +6,9 @@
 // byte 16 + k is image byte k, and bytes 18 and 19 hold the hardware and
 // firmware releases.
 
-#include "models/device_records.h"
-#include "nfc/nfc_frame_layout.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_frame_layout.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "logic/models/device_records.h"
 
 #include <optional>
 #include <span>

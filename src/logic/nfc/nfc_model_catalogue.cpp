@@ -1,9 +1,9 @@
-#include "nfc/nfc_model_catalogue.h"
+#include "logic/nfc/nfc_model_catalogue.h"
 
-#include "assets/asset_store.h"
-#include "models/model_label.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
+#include "core/assets/asset_store.h"
+#include "core/models/model_label.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
 
 namespace vek {
 

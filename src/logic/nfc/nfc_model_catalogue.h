@@ -4,9 +4,9 @@
 // checks an image against), and the names of other models (to tell the user
 // which device is on the reader). Reads files: call from a worker thread.
 
-#include "device/device_operations.h"
-#include "flavor/custom_defaults.h"
-#include "nfc/nfc_frame_layout.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/nfc/nfc_frame_layout.h"
+#include "logic/device/device_operations.h"
 
 #include <memory>
 #include <optional>

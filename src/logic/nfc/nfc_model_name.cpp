@@ -1,4 +1,4 @@
-#include "nfc/nfc_model_name.h"
+#include "logic/nfc/nfc_model_name.h"
 
 namespace vek {
 

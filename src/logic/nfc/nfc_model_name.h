@@ -4,7 +4,7 @@
 // or by its number alone (no description). Front ends add their words for a
 // guess ("VX-40 (or similar)", "99 (or unknown)").
 
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "nfc/nfc_operation.h"
+#include "logic/nfc/nfc_operation.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_tag_session.h"
+#include "core/log/debug_console.h"
+#include "logic/nfc/nfc_tag_session.h"
 
 #include <QCoro/QCoroTimer>
 

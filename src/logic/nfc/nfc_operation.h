@@ -10,9 +10,9 @@
 // it shows nothing more and the tag is given back, so a flow still running
 // only has to check finished() after each wait.
 
-#include "nfc/nfc_failure.h"
-#include "nfc/nfc_state.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "logic/nfc/nfc_failure.h"
+#include "logic/nfc/nfc_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "nfc/nfc_session_texts.h"
+#include "logic/nfc/nfc_session_texts.h"
 
 namespace vek {
 

@@ -3,8 +3,8 @@
 // on the system's NFC sheet; the desktop's tag services only log them, so
 // they go out in English, as every line of the log does.
 
-#include "i18n/translations.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/i18n/translations.h"
+#include "core/nfc/nfc_tag_service.h"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 // kind's name; it never shows a value. States carry kinds and data, never
 // the user's words: each front end makes those.
 
-#include "bloc/bloc_value.h"
-#include "nfc/nfc_failure.h"
-#include "nfc/nfc_model_name.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "logic/bloc/bloc_value.h"
+#include "logic/nfc/nfc_failure.h"
+#include "logic/nfc/nfc_model_name.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "nfc/nfc_tag_session.h"
+#include "logic/nfc/nfc_tag_session.h"
 
-#include "bloc/worker_task.h"
+#include "logic/bloc/worker_task.h"
 
 #include <QCoro/QCoroSignal>
 

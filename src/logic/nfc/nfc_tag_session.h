@@ -17,8 +17,8 @@
 //
 // Destroying the object ends the session and gives the tag back.
 
-#include "nfc/nfc_tag.h"  // Outcome holds the tag (and its JSON data) by value
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_tag.h"  // Outcome holds the tag (and its JSON data) by value
+#include "core/nfc/nfc_tag_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

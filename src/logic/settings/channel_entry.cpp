@@ -1,4 +1,4 @@
-#include "settings/channel_entry.h"
+#include "logic/settings/channel_entry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 // centre is nearest, within half a channel of 8 MHz. A number that is no
 // channel's number but a frequency of the table is taken as the frequency.
 
-#include "plans/channel_plans.h"
+#include "core/plans/channel_plans.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "settings/display_texts.h"
+#include "logic/settings/display_texts.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,9 +4,9 @@
 // frequencies. Plain functions so that every tile and editor shows a value
 // the same way.
 
-#include "i18n/translations.h"
-#include "models/dsp_sub_models/dsp_input.h"
-#include "models/dsp_sub_models/dsp_output.h"
+#include "core/i18n/translations.h"
+#include "core/models/dsp_sub_models/dsp_input.h"
+#include "core/models/dsp_sub_models/dsp_output.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "settings/extras_editor_state.h"
+#include "logic/settings/extras_editor_state.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // Choosing the AUTO filter shape on a USB device is a two-step choice: the
 // editor asks the user, then hands the answer back here.
 
-#include "models/device_records.h"
-#include "settings/extras_setup.h"
-#include "settings/slider_range.h"
+#include "logic/models/device_records.h"
+#include "logic/settings/extras_setup.h"
+#include "logic/settings/slider_range.h"
 
 #include <optional>
 #include <string>

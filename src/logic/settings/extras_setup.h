@@ -6,7 +6,7 @@
 // cannot wait for confirmation: choosing AUTO on a USB device may reset the
 // bandwidth shift of every filter.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <optional>
 

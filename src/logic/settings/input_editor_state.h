@@ -3,8 +3,8 @@
 // control edits, a reset copy for CLEAR, and the rules that turn the input's
 // records into controls (which rows exist, slider ranges and divisions).
 
-#include "models/device_records.h"
-#include "settings/slider_range.h"
+#include "logic/models/device_records.h"
+#include "logic/settings/slider_range.h"
 
 #include <string>
 #include <vector>

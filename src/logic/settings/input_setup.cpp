@@ -1,6 +1,6 @@
-#include "settings/input_setup.h"
+#include "logic/settings/input_setup.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 #include <exception>

@@ -4,7 +4,7 @@
 // input's DAB switch decides the fate of the filters reserved for DAB; "Add
 // Filter" takes a free filter of the bank it is given (the editor's own).
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <optional>
 #include <vector>

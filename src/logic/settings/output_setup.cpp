@@ -1,6 +1,6 @@
-#include "settings/output_setup.h"
+#include "logic/settings/output_setup.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What confirming the output editor does to the description.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 namespace vek {
 

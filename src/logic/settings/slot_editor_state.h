@@ -6,8 +6,8 @@
 // channel, when the width can change, and how the channel sliders step over
 // the DAB channel.
 
-#include "models/device_records.h"
-#include "settings/slider_range.h"
+#include "logic/models/device_records.h"
+#include "logic/settings/slider_range.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // What confirming the filter editor does to the bank.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 namespace vek {
 

@@ -1,7 +1,7 @@
-#include "settings/slot_tile_summary.h"
+#include "logic/settings/slot_tile_summary.h"
 
-#include "models/vek_device_dsp.h"
-#include "settings/display_texts.h"
+#include "core/models/vek_device_dsp.h"
+#include "logic/settings/display_texts.h"
 
 #include <stdexcept>
 

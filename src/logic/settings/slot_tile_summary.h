@@ -4,8 +4,8 @@
 // numbered (or warning) circle at the end. Values only: the words around
 // them ("NOT ASSIGNED", "tap to assign", "Mux") are the window's to add.
 
-#include "models/dsp_sub_models/dsp_slot.h"
-#include "plans/channel_plans.h"
+#include "core/models/dsp_sub_models/dsp_slot.h"
+#include "core/plans/channel_plans.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "usb/usb_exchange_runner.h"
+#include "logic/usb/usb_exchange_runner.h"
 
-#include "bloc/worker_task.h"
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
+#include "logic/bloc/worker_task.h"
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 // result back to the awaiting coroutine on the UI thread, so no transfer
 // (up to a second each) ever blocks the window.
 
-#include "models/vek_device.h"
-#include "usb/usb_utils.h"
+#include "core/models/vek_device.h"
+#include "core/usb/usb_utils.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

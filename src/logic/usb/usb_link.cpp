@@ -1,6 +1,6 @@
-#include "usb/usb_link.h"
+#include "logic/usb/usb_link.h"
 
-#include "usb/vek_usb_cmd.h"
+#include "core/usb/vek_usb_cmd.h"
 
 #include <QCoreApplication>
 

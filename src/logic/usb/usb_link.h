@@ -4,8 +4,8 @@
 // application). Built over the process's VekUsb; tests may build it over
 // anything else.
 
-#include "device/unit_locks.h"
-#include "usb/usb_exchange_runner.h"
+#include "logic/device/unit_locks.h"
+#include "logic/usb/usb_exchange_runner.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "usb/usb_presence.h"
+#include "logic/usb/usb_presence.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>

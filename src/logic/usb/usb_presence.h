@@ -13,7 +13,7 @@
 // it always runs on the worker pool, one listing at a time, and the UI
 // thread only sees the result.
 
-#include "usb/usb_utils.h"
+#include "core/usb/usb_utils.h"
 
 #include <QFutureWatcher>
 #include <QObject>

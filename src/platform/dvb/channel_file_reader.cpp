@@ -1,4 +1,4 @@
-#include "dvb/channel_file_reader.h"
+#include "platform/dvb/channel_file_reader.h"
 
 #include <libdvbv5/dvb-file.h>
 #include <sys/mman.h>

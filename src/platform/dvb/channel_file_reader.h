@@ -4,7 +4,7 @@
 // files ("T 474000000 8MHz 2/3 NONE QAM64 8k 1/32 NONE") and zap
 // channels.conf lines. Only terrestrial entries become transmissions.
 
-#include "planner/channel_source.h"
+#include "core/planner/channel_source.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "dvb/dvb_plan_sources.h"
+#include "platform/dvb/dvb_plan_sources.h"
 
-#include "dvb/channel_file_reader.h"
+#include "platform/dvb/channel_file_reader.h"
 
 namespace vek {
 

@@ -2,8 +2,8 @@
 // The plan sources of this system: the installed DVB-T transmitter tables
 // and channel files read with libdvbv5.
 
-#include "dvb/transmitter_tables.h"
-#include "planner/plan_source.h"
+#include "core/planner/plan_source.h"
+#include "platform/dvb/transmitter_tables.h"
 
 namespace vek {
 

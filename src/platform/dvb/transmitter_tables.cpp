@@ -1,4 +1,4 @@
-#include "dvb/transmitter_tables.h"
+#include "platform/dvb/transmitter_tables.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "nfc/pcsc_call_thread.h"
+#include "platform/nfc/pcsc_call_thread.h"
 
 #include <condition_variable>
 #include <deque>

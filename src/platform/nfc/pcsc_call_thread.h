@@ -6,7 +6,7 @@
 // that context fails at once too. A stuck thread is left to finish on its
 // own when the context goes away; it never blocks the program.
 
-#include "nfc/smart_card_system.h"
+#include "platform/nfc/smart_card_system.h"
 
 #include <chrono>
 #include <functional>

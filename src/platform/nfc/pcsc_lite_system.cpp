@@ -1,6 +1,6 @@
-#include "nfc/pcsc_lite_system.h"
+#include "platform/nfc/pcsc_lite_system.h"
 
-#include "nfc/pcsc_call_thread.h"
+#include "platform/nfc/pcsc_call_thread.h"
 
 #include <PCSC/winscard.h>
 #include <PCSC/wintypes.h>

@@ -9,7 +9,7 @@
 // noticed within a slice, and a cancel that came between two calls is not
 // lost.
 
-#include "nfc/smart_card_system.h"
+#include "platform/nfc/smart_card_system.h"
 
 #include <chrono>
 

@@ -1,11 +1,11 @@
-#include "nfc/pcsc_tag_service.h"
+#include "platform/nfc/pcsc_tag_service.h"
 
-#include "nfc/known_readers.h"
+#include "core/nfc/known_readers.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_tag.h"
-#include "nfc/storage_card_memory.h"
-#include "nfc/tag_profile.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_tag.h"
+#include "core/nfc/storage_card_memory.h"
+#include "core/nfc/tag_profile.h"
 
 #include <algorithm>
 

@@ -17,9 +17,9 @@
 //
 // Nothing here logs the bytes read from or written to a tag.
 
-#include "nfc/nfc_tag_service.h"
-#include "nfc/reader_holding.h"
-#include "nfc/smart_card_system.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "core/nfc/reader_holding.h"
+#include "platform/nfc/smart_card_system.h"
 
 #include <atomic>
 #include <memory>

@@ -5,7 +5,7 @@
 // (reader choice, waiting, cancelling, profiles, faults) is the same over
 // both.
 
-#include "nfc/card_transport.h"
+#include "core/nfc/card_transport.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "sim/amplifier_device.h"
+#include "platform/sim/amplifier_device.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -15,7 +15,7 @@
 // clocks (a usbdevfs emulation) leaves such a transfer pending so that the
 // host's own 1000 ms time-out runs; the simulated bus fails it at once.
 
-#include "usb/usb_transport.h"
+#include "core/usb/usb_transport.h"
 
 #include <chrono>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "sim/emulated_nfc_tag.h"
+#include "platform/sim/emulated_nfc_tag.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -16,10 +16,10 @@
 // unless told otherwise): READ BINARY and UPDATE BINARY reach the memory only
 // in the forms that reader takes, and get the reader's refusal otherwise.
 
-#include "nfc/card_transport.h"
-#include "nfc/tag_profile.h"
-#include "sim/nfc_amplifier_device.h"
-#include "sim/reader_profile.h"
+#include "core/nfc/card_transport.h"
+#include "core/nfc/tag_profile.h"
+#include "platform/sim/nfc_amplifier_device.h"
+#include "platform/sim/reader_profile.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "sim/nfc_amplifier_device.h"
+#include "platform/sim/nfc_amplifier_device.h"
 
-#include "nfc/crc16_helper.h"
+#include "core/nfc/crc16_helper.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -40,8 +40,8 @@
 // that, so tests drive it with their own clock.
 // Nothing here logs frame contents: they may carry passwords.
 
-#include "nfc/nfc_frame_layout.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/nfc/nfc_frame_layout.h"
+#include "core/nfc/nfc_tag_service.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "sim/reader_profile.h"
+#include "platform/sim/reader_profile.h"
 
 namespace vek::sim {
 namespace {

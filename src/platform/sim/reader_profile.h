@@ -5,7 +5,7 @@
 // the reader's rules, so a command form a real reader refuses fails a test
 // instead of passing on a tag that takes anything.
 
-#include "nfc/tag_profile.h"
+#include "core/nfc/tag_profile.h"
 
 #include <cstdint>
 #include <string>

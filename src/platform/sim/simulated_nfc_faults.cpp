@@ -1,6 +1,6 @@
-#include "sim/simulated_nfc_faults.h"
+#include "platform/sim/simulated_nfc_faults.h"
 
-#include "sim/simulated_nfc_readers.h"
+#include "platform/sim/simulated_nfc_readers.h"
 
 namespace vek::sim {
 

@@ -3,8 +3,8 @@
 // misbehave: one list for vekcfg's --sim-fault and for the tests that run
 // every NFC operation against each of them.
 
-#include "sim/emulated_nfc_tag.h"
-#include "sim/nfc_amplifier_device.h"
+#include "platform/sim/emulated_nfc_tag.h"
+#include "platform/sim/nfc_amplifier_device.h"
 
 #include <chrono>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "sim/simulated_nfc_readers.h"
+#include "platform/sim/simulated_nfc_readers.h"
 
 #include <algorithm>
 #include <condition_variable>

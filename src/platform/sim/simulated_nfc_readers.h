@@ -8,8 +8,8 @@
 // not answer fails at once as a time-out instead of after the real time
 // bound; a tag that leaves the field mid-command is reported as removed.
 
-#include "nfc/smart_card_system.h"
-#include "sim/emulated_nfc_tag.h"
+#include "platform/nfc/smart_card_system.h"
+#include "platform/sim/emulated_nfc_tag.h"
 
 #include <memory>
 #include <string>

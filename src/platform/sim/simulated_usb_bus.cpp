@@ -1,6 +1,6 @@
-#include "sim/simulated_usb_bus.h"
+#include "platform/sim/simulated_usb_bus.h"
 
-#include "usb/vek_usb_cmd.h"
+#include "core/usb/vek_usb_cmd.h"
 
 #include <condition_variable>
 #include <deque>

@@ -7,8 +7,8 @@
 // Time-outs are simulated: a transfer the device does not answer fails at
 // once with a time-out instead of after 1000 ms.
 
-#include "sim/amplifier_device.h"
-#include "usb/usb_transport.h"
+#include "core/usb/usb_transport.h"
+#include "platform/sim/amplifier_device.h"
 
 #include <memory>
 #include <optional>

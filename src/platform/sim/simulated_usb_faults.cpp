@@ -1,4 +1,4 @@
-#include "sim/simulated_usb_faults.h"
+#include "platform/sim/simulated_usb_faults.h"
 
 namespace vek::sim {
 

@@ -3,7 +3,7 @@
 // --sim-fault and for the tests that run every operation against each of
 // them. Each fault strikes the read and the write pattern alike.
 
-#include "sim/simulated_usb_bus.h"
+#include "platform/sim/simulated_usb_bus.h"
 
 #include <memory>
 #include <optional>

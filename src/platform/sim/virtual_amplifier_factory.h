@@ -3,7 +3,7 @@
 // settings encoded into an image, as a new device leaves the factory) or from
 // a raw configuration image.
 
-#include "sim/amplifier_device.h"
+#include "platform/sim/amplifier_device.h"
 
 #include <memory>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
-#include "assets/asset_store.h"
-#include "flavor/custom_defaults.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
 
 namespace vek::sim {
 namespace {

@@ -3,9 +3,9 @@
 // shipped descriptions (their default settings encoded into an image, as a
 // new device leaves the factory), and the tags that carry them.
 
-#include "sim/emulated_nfc_tag.h"
-#include "sim/nfc_amplifier_device.h"
-#include "sim/virtual_amplifier_factory.h"
+#include "platform/sim/emulated_nfc_tag.h"
+#include "platform/sim/nfc_amplifier_device.h"
+#include "platform/sim/virtual_amplifier_factory.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "usb/libusb_transport.h"
+#include "platform/usb/libusb_transport.h"
 
 #include <libusb.h>
 

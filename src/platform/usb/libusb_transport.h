@@ -3,7 +3,7 @@
 // out after 1000 ms. Hotplug runs libusb's event handling on a thread of its
 // own, from which the callback is called.
 
-#include "usb/usb_transport.h"
+#include "core/usb/usb_transport.h"
 
 #include <atomic>
 #include <mutex>

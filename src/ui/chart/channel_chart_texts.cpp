@@ -1,6 +1,6 @@
-#include "chart/channel_chart_texts.h"
+#include "ui/chart/channel_chart_texts.h"
 
-#include "i18n/strings.h"
+#include "core/i18n/strings.h"
 
 #include <QStringList>
 

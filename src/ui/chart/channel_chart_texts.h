@@ -2,7 +2,7 @@
 // The chart's words in the language in force: the legend, and what a
 // filter is, receives, sends on and why it conflicts (its tooltip).
 
-#include "channel_chart_painter.h"
+#include "report/channel_chart_painter.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "chart/channel_chart_widget.h"
+#include "ui/chart/channel_chart_widget.h"
 
-#include "chart/channel_chart_texts.h"
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/chart/channel_chart_texts.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

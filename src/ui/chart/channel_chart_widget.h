@@ -5,7 +5,7 @@
 // clicking it, or choosing it with the arrow keys and pressing Enter or
 // Space, asks for its editor (filterActivated).
 
-#include "channel_chart_painter.h"
+#include "report/channel_chart_painter.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "factory/dsp_factory_test_screen.h"
+#include "ui/factory/dsp_factory_test_screen.h"
 
-#include "factory/factory_prompts.h"
-#include "factory/factory_words.h"
-#include "i18n/locale_settings.h"
-#include "i18n/translations.h"
-#include "log/debug_console.h"
+#include "core/i18n/locale_settings.h"
+#include "core/i18n/translations.h"
+#include "core/log/debug_console.h"
+#include "ui/factory/factory_prompts.h"
+#include "ui/factory/factory_words.h"
 
 #include <QLabel>
 #include <QPushButton>

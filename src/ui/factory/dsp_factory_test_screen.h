@@ -2,8 +2,8 @@
 // The DSP factory-test screen: switches the unit held to the reader into
 // factory-test mode and tells whether the unit confirmed it.
 
-#include "factory/special_value_sender.h"
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/factory/special_value_sender.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "factory/extra_values_screen.h"
+#include "ui/factory/extra_values_screen.h"
 
-#include "factory/factory_prompts.h"
-#include "factory/factory_words.h"
-#include "factory/production_barcode.h"
-#include "factory/special_value_row.h"
-#include "i18n/locale_settings.h"
-#include "i18n/translations.h"
-#include "log/debug_console.h"
+#include "core/factory/production_barcode.h"
+#include "core/i18n/locale_settings.h"
+#include "core/i18n/translations.h"
+#include "core/log/debug_console.h"
+#include "ui/factory/factory_prompts.h"
+#include "ui/factory/factory_words.h"
+#include "ui/factory/special_value_row.h"
 
 #include <QLabel>
 #include <QLineEdit>

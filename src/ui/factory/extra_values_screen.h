@@ -5,9 +5,9 @@
 // password that goes with a serial: a new serial in the SERIAL row derives
 // it with the rule in force; it is shown as "***" only.
 
-#include "factory/global_password_rule.h"
-#include "factory/special_value_sender.h"
-#include "flavor/custom_defaults.h"
+#include "core/factory/global_password_rule.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/factory/special_value_sender.h"
 
 #include <QWidget>
 

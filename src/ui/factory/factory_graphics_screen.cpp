@@ -1,10 +1,10 @@
-#include "factory/factory_graphics_screen.h"
+#include "ui/factory/factory_graphics_screen.h"
 
-#include "factory/factory_words.h"
-#include "i18n/locale_settings.h"
-#include "i18n/translations.h"
-#include "widgets/general_alert.h"
-#include "widgets/wait_alert.h"
+#include "core/i18n/locale_settings.h"
+#include "core/i18n/translations.h"
+#include "ui/factory/factory_words.h"
+#include "ui/widgets/general_alert.h"
+#include "ui/widgets/wait_alert.h"
 
 #include <QVBoxLayout>
 

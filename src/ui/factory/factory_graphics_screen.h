@@ -2,7 +2,7 @@
 // The graphics screen: the NFC dialogs of the application side by side, for
 // checking their look. Nothing here talks to a unit.
 
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <QScrollArea>
 

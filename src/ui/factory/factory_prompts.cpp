@@ -1,9 +1,9 @@
-#include "factory/factory_prompts.h"
+#include "ui/factory/factory_prompts.h"
 
-#include "factory/factory_words.h"
-#include "i18n/locale_settings.h"
-#include "widgets/dialog_window.h"
-#include "widgets/wait_alert.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/factory/factory_words.h"
+#include "ui/widgets/dialog_window.h"
+#include "ui/widgets/wait_alert.h"
 
 #include <QDialog>
 #include <QMessageBox>

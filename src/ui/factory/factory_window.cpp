@@ -1,14 +1,14 @@
-#include "factory/factory_window.h"
+#include "ui/factory/factory_window.h"
 
-#include "factory/dsp_factory_test_screen.h"
-#include "factory/extra_values_screen.h"
-#include "factory/factory_graphics_screen.h"
-#include "factory/factory_prompts.h"
-#include "factory/factory_words.h"
-#include "factory/production_panel.h"
-#include "factory/production_programmer.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/factory/production_programmer.h"
+#include "ui/factory/dsp_factory_test_screen.h"
+#include "ui/factory/extra_values_screen.h"
+#include "ui/factory/factory_graphics_screen.h"
+#include "ui/factory/factory_prompts.h"
+#include "ui/factory/factory_words.h"
+#include "ui/factory/production_panel.h"
 
 #include <QAction>
 #include <QHBoxLayout>

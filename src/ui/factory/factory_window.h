@@ -3,8 +3,8 @@
 // and a drawer (a list on the left) with the extra-values screen, the DSP
 // factory-test screen and the graphics screen. Ctrl+1..4 switch screens.
 
-#include "factory/global_password_rule.h"
-#include "flavor/custom_defaults.h"
+#include "core/factory/global_password_rule.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
-#include "factory/factory_words.h"
+#include "ui/factory/factory_words.h"
 
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
 
 namespace vek::ui {
 

@@ -3,8 +3,8 @@
 // translation table, a phrase the factory flows gave, and a special value's
 // name on screen.
 
-#include "factory/factory_frames.h"
-#include "i18n/phrase.h"
+#include "core/factory/factory_frames.h"
+#include "core/i18n/phrase.h"
 
 #include <QString>
 

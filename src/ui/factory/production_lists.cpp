@@ -1,7 +1,7 @@
-#include "factory/production_lists.h"
+#include "ui/factory/production_lists.h"
 
-#include "factory/factory_words.h"
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/factory/factory_words.h"
 
 namespace vek::ui {
 namespace {

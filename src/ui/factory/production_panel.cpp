@@ -1,12 +1,12 @@
-#include "factory/production_panel.h"
+#include "ui/factory/production_panel.h"
 
-#include "factory/factory_prompts.h"
-#include "factory/factory_settings.h"
-#include "factory/factory_words.h"
-#include "factory/production_lists.h"
-#include "i18n/locale_settings.h"
-#include "i18n/translations.h"
-#include "log/debug_console.h"
+#include "core/i18n/locale_settings.h"
+#include "core/i18n/translations.h"
+#include "core/log/debug_console.h"
+#include "logic/factory/factory_settings.h"
+#include "ui/factory/factory_prompts.h"
+#include "ui/factory/factory_words.h"
+#include "ui/factory/production_lists.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -8,9 +8,9 @@
 // a unit is awaited; the counter follows the unit's confirmation. With
 // settings, the choices but the counter are remembered between runs.
 
-#include "factory/production_barcode.h"
-#include "factory/production_programmer.h"
-#include "flavor/custom_defaults.h"
+#include "core/factory/production_barcode.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/factory/production_programmer.h"
 
 #include <QWidget>
 

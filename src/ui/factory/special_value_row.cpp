@@ -1,7 +1,7 @@
-#include "factory/special_value_row.h"
+#include "ui/factory/special_value_row.h"
 
-#include "factory/factory_words.h"
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/factory/factory_words.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // input field with "Send to device"; the temperature row has "Get From
 // device" instead. Passwords are shown as "***".
 
-#include "factory/factory_frames.h"
+#include "core/factory/factory_frames.h"
 
 #include <QFrame>
 

@@ -1,7 +1,7 @@
-#include "factory/startup_notice.h"
+#include "ui/factory/startup_notice.h"
 
-#include "factory/factory_words.h"
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/factory/factory_words.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
-#include "files/file_notice_words.h"
+#include "ui/files/file_notice_words.h"
 
-#include "files/file_problem_words.h"
+#include "logic/files/file_problem_words.h"
 
 namespace vek::ui {
 

@@ -5,8 +5,8 @@
 // file that could not be read or written, the model, the values brought into
 // range, the reason).
 
-#include "files/file_notice.h"
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
+#include "logic/files/file_notice.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "files/qt_file_dialogs.h"
+#include "ui/files/qt_file_dialogs.h"
 
-#include "files/report_details_dialog.h"
-#include "i18n/locale_settings.h"
-#include "widgets/dialog_awaiter.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/files/report_details_dialog.h"
+#include "ui/widgets/dialog_awaiter.h"
 
 #include <QDir>
 #include <QFileDialog>

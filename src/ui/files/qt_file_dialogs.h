@@ -8,9 +8,9 @@
 // folder at first) and offer the backups folder in their side bar, so that
 // a backup is as easy to load as any configuration file.
 
-#include "files/file_dialogs.h"
+#include "logic/files/file_dialogs.h"
 
-#include "shell/app_settings.h"
+#include "ui/shell/app_settings.h"
 
 #include <QPointer>
 #include <QWidget>

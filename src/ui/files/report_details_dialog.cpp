@@ -1,7 +1,7 @@
-#include "files/report_details_dialog.h"
+#include "ui/files/report_details_dialog.h"
 
-#include "i18n/locale_settings.h"
-#include "widgets/dialog_window.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/widgets/dialog_window.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

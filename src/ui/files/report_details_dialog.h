@@ -3,7 +3,7 @@
 // installer, company, site and customer (one line each) and notes. Every
 // field may stay empty; Enter takes what is typed (in the notes, a new line).
 
-#include "report/config_report.h"
+#include "core/report/config_report.h"
 
 #include <QDialog>
 

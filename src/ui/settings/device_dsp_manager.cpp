@@ -1,15 +1,15 @@
-#include "settings/device_dsp_manager.h"
+#include "ui/settings/device_dsp_manager.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/extras_dsp_widget.h"
-#include "settings/group_header.h"
-#include "settings/info_dsp_widget.h"
-#include "settings/input_dsp_widget.h"
-#include "settings/output_dsp_widget.h"
-#include "settings/settings_entries.h"
-#include "settings/slot_dab_widget.h"
-#include "settings/slot_dsp_widget.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/settings/extras_dsp_widget.h"
+#include "ui/settings/group_header.h"
+#include "ui/settings/info_dsp_widget.h"
+#include "ui/settings/input_dsp_widget.h"
+#include "ui/settings/output_dsp_widget.h"
+#include "ui/settings/settings_entries.h"
+#include "ui/settings/slot_dab_widget.h"
+#include "ui/settings/slot_dsp_widget.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -14,8 +14,8 @@
 // drawing while a long filter bank is built. Asking for the tiles or the
 // headers finishes the list first.
 
-#include "settings/settings_editors.h"
-#include "settings/settings_entries.h"
+#include "ui/settings/settings_editors.h"
+#include "ui/settings/settings_entries.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "settings/dsp_tile.h"
+#include "ui/settings/dsp_tile.h"
 
-#include "i18n/locale_settings.h"
-#include "settings/tile_icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/settings/tile_icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

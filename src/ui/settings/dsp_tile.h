@@ -3,9 +3,9 @@
 // name on a box in the primary colour at the left, label/value rows at the
 // right (see TileSummary).
 
-#include "settings/settings_editors.h"
-#include "settings/tappable_card.h"
-#include "settings/tile_summary.h"
+#include "ui/settings/settings_editors.h"
+#include "ui/settings/tappable_card.h"
+#include "ui/settings/tile_summary.h"
 
 #include <vector>
 

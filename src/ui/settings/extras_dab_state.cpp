@@ -1,6 +1,6 @@
-#include "settings/extras_dab_state.h"
+#include "ui/settings/extras_dab_state.h"
 
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 namespace vek::ui {
 

@@ -1,9 +1,9 @@
-#include "settings/extras_dsp_widget.h"
+#include "ui/settings/extras_dsp_widget.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/extras_setup.h"
-#include "shell/navigator.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/settings/extras_setup.h"
+#include "ui/shell/navigator.h"
 
 #include <any>
 

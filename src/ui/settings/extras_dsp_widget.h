@@ -4,8 +4,8 @@
 // library, DAB mode. Every build works the process-wide DAB state out again
 // from the description (extras_dab_state.h).
 
-#include "settings/dsp_tile.h"
-#include "settings/extras_dab_state.h"
+#include "ui/settings/dsp_tile.h"
+#include "ui/settings/extras_dab_state.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "settings/group_header.h"
+#include "ui/settings/group_header.h"
 
 #include <QEvent>
 #include <QScrollArea>

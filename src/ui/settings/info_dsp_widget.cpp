@@ -1,6 +1,6 @@
-#include "settings/info_dsp_widget.h"
+#include "ui/settings/info_dsp_widget.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 namespace vek::ui {
 

@@ -3,7 +3,7 @@
 // releases, serial number and barcode once a device has been read. A tap
 // opens nothing. The passwords of the record are never shown.
 
-#include "settings/dsp_tile.h"
+#include "ui/settings/dsp_tile.h"
 
 namespace vek::ui {
 

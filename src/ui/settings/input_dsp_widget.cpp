@@ -1,10 +1,10 @@
-#include "settings/input_dsp_widget.h"
+#include "ui/settings/input_dsp_widget.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/display_texts.h"
-#include "settings/input_setup.h"
-#include "shell/navigator.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/settings/display_texts.h"
+#include "logic/settings/input_setup.h"
+#include "ui/shell/navigator.h"
 
 #include <any>
 

@@ -3,7 +3,7 @@
 // threshold. A tap opens the input editor; its confirmed result is copied
 // into the input and the whole list is rebuilt.
 
-#include "settings/dsp_tile.h"
+#include "ui/settings/dsp_tile.h"
 
 #include <QCoro/QCoroTask>
 

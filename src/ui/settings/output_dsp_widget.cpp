@@ -1,9 +1,9 @@
-#include "settings/output_dsp_widget.h"
+#include "ui/settings/output_dsp_widget.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/output_setup.h"
-#include "shell/navigator.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/settings/output_setup.h"
+#include "ui/shell/navigator.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 // the channel plan in use. A tap opens the output editor; its confirmed
 // values are copied into the output and the tile shows them.
 
-#include "settings/dsp_tile.h"
+#include "ui/settings/dsp_tile.h"
 
 #include <QCoro/QCoroTask>
 

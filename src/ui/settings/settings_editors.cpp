@@ -1,9 +1,9 @@
-#include "settings/settings_editors.h"
+#include "ui/settings/settings_editors.h"
 
-#include "editors/extras/extras_detail_screen.h"
-#include "editors/input/input_detail_screen.h"
-#include "editors/output/output_detail_screen.h"
-#include "editors/slot/slot_detail_screen.h"
+#include "ui/editors/extras/extras_detail_screen.h"
+#include "ui/editors/input/input_detail_screen.h"
+#include "ui/editors/output/output_detail_screen.h"
+#include "ui/editors/slot/slot_detail_screen.h"
 
 namespace vek::ui {
 

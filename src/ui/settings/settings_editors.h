@@ -9,8 +9,8 @@
 // that is not set means the tile has no editor: the tap is logged and
 // nothing else happens.
 
-#include "flavor/custom_defaults.h"
-#include "models/device_records.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/models/device_records.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "settings/settings_entries.h"
+#include "ui/settings/settings_entries.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // are shown, in which order, under which group header, and which filters
 // stay out of view because the device keeps them for DAB.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <optional>
 #include <string>

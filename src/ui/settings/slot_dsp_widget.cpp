@@ -1,11 +1,11 @@
-#include "settings/slot_dsp_widget.h"
+#include "ui/settings/slot_dsp_widget.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/slot_setup.h"
-#include "settings/slot_tile_words.h"
-#include "settings/tile_icons.h"
-#include "shell/navigator.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/settings/slot_setup.h"
+#include "ui/settings/slot_tile_words.h"
+#include "ui/settings/tile_icons.h"
+#include "ui/shell/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,10 +4,10 @@
 // result goes into the bank slot, the conflict flags are recomputed and the
 // list (or the input editor) is rebuilt.
 
-#include "i18n/app_locale.h"
-#include "settings/settings_editors.h"
-#include "settings/slot_tile_summary.h"
-#include "settings/tappable_card.h"
+#include "core/i18n/app_locale.h"
+#include "logic/settings/slot_tile_summary.h"
+#include "ui/settings/settings_editors.h"
+#include "ui/settings/tappable_card.h"
 
 #include <QCoro/QCoroTask>
 

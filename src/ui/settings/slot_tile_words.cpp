@@ -1,4 +1,4 @@
-#include "settings/slot_tile_words.h"
+#include "ui/settings/slot_tile_words.h"
 
 namespace vek::ui {
 

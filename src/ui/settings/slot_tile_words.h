@@ -4,8 +4,8 @@
 // multiplexes of its width on an enabled one. The write preview names a
 // filter's width with the same words.
 
-#include "i18n/translations.h"
-#include "settings/slot_tile_summary.h"
+#include "core/i18n/translations.h"
+#include "logic/settings/slot_tile_summary.h"
 
 #include <string>
 #include <vector>

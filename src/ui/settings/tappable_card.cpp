@@ -1,4 +1,4 @@
-#include "settings/tappable_card.h"
+#include "ui/settings/tappable_card.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "settings/tile_icons.h"
+#include "ui/settings/tile_icons.h"
 
-#include "widgets/icons.h"
+#include "ui/widgets/icons.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "settings/tile_summary.h"
+#include "ui/settings/tile_summary.h"
 
-#include "i18n/locale_settings.h"
-#include "models/vek_device_dsp.h"
-#include "settings/display_texts.h"
-#include "settings/extras_dab_state.h"
+#include "core/i18n/locale_settings.h"
+#include "core/models/vek_device_dsp.h"
+#include "logic/settings/display_texts.h"
+#include "ui/settings/extras_dab_state.h"
 
 #include <type_traits>
 

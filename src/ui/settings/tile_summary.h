@@ -3,10 +3,10 @@
 // widget: the name in the coloured box on the left and the label/value rows
 // on the right. The tiles draw these; tests read them.
 
-#include "models/dsp_sub_models/dsp_extras.h"
-#include "models/dsp_sub_models/dsp_info.h"
-#include "models/dsp_sub_models/dsp_input.h"
-#include "models/dsp_sub_models/dsp_output.h"
+#include "core/models/dsp_sub_models/dsp_extras.h"
+#include "core/models/dsp_sub_models/dsp_info.h"
+#include "core/models/dsp_sub_models/dsp_input.h"
+#include "core/models/dsp_sub_models/dsp_output.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "shell/app_bar.h"
+#include "ui/shell/app_bar.h"
 
-#include "i18n/locale_settings.h"
-#include "shell/page.h"
-#include "shell/theme.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/shell/page.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

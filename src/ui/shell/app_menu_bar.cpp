@@ -1,6 +1,6 @@
-#include "shell/app_menu_bar.h"
+#include "ui/shell/app_menu_bar.h"
 
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
 
 #include <QActionGroup>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 // Every menu is built from its table in app_menu_bar.cpp: a new item is one
 // row there (and, for a page command, one PageCommand value).
 
-#include "i18n/app_locale.h"
-#include "shell/page.h"
+#include "core/i18n/app_locale.h"
+#include "ui/shell/page.h"
 
 #include <QMenuBar>
 #include <QPointer>

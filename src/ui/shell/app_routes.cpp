@@ -1,10 +1,10 @@
-#include "shell/app_routes.h"
+#include "ui/shell/app_routes.h"
 
-#include "screens/device_manager/device_manager_route.h"
-#include "screens/model_info/model_info_page.h"
-#include "screens/nfc_tests/test_kovr_screen.h"
-#include "screens/nfc_tests/test_nfc_screen.h"
-#include "shell/route_generator.h"
+#include "ui/screens/device_manager/device_manager_route.h"
+#include "ui/screens/model_info/model_info_page.h"
+#include "ui/screens/nfc_tests/test_kovr_screen.h"
+#include "ui/screens/nfc_tests/test_nfc_screen.h"
+#include "ui/shell/route_generator.h"
 
 namespace vek::ui {
 

@@ -4,8 +4,8 @@
 // built by the program's entry point and lives for the whole run; screens
 // keep a reference to it (no globals reached from everywhere).
 
-#include "flavor/custom_defaults.h"
-#include "nfc/nfc_operation.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/nfc/nfc_operation.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/app_settings.h"
+#include "ui/shell/app_settings.h"
 
 #include <QSettings>
 

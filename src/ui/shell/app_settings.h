@@ -4,7 +4,7 @@
 // reports, and the installer and company named on the last report. Kept with QSettings in the user's configuration
 // folder (a file of its own for tests and the screenshot tour). Never a PIN, a password or a device's settings.
 
-#include "i18n/app_locale.h"
+#include "core/i18n/app_locale.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "shell/drawer_menu.h"
+#include "ui/shell/drawer_menu.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "shell/app_services.h"
-#include "shell/app_settings.h"
-#include "shell/nfc_reader_picker.h"
-#include "shell/text_scale.h"
-#include "shell/theme.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/shell/app_services.h"
+#include "ui/shell/app_settings.h"
+#include "ui/shell/nfc_reader_picker.h"
+#include "ui/shell/text_scale.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/icons.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // the language choice, the NFC reader where the flavor has NFC and, on the
 // simulated bus, a line saying so.
 
-#include "shell/route_args.h"
+#include "ui/shell/route_args.h"
 
 #include <QAbstractButton>
 #include <QWidget>

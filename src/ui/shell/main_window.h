@@ -7,8 +7,8 @@
 // changes asks first (save, discard, cancel); the catalogue is the first
 // page and Home goes back to it.
 
-#include "i18n/locale_settings.h"
-#include "shell/theme.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/shell/theme.h"
 
 #include <QCoro/QCoroTask>
 

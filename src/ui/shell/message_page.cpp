@@ -1,7 +1,7 @@
-#include "shell/message_page.h"
+#include "ui/shell/message_page.h"
 
-#include "shell/theme.h"
-#include "widgets/icons.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/icons.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 // A page with one centred message under a large icon: the error page of
 // unknown routes and the page of screens this build does not include.
 
-#include "shell/page.h"
+#include "ui/shell/page.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "shell/navigator.h"
+#include "ui/shell/navigator.h"
 
 #include <QTimer>
 

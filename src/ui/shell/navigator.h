@@ -3,8 +3,8 @@
 // replaced and popped; a pushed page can hand a result back to whoever
 // awaits it.
 
-#include "shell/page.h"
-#include "shell/route_args.h"
+#include "ui/shell/page.h"
+#include "ui/shell/route_args.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "shell/nfc_reader_picker.h"
+#include "ui/shell/nfc_reader_picker.h"
 
-#include "bloc/worker_task.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_tag_service.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_tag_service.h"
+#include "logic/bloc/worker_task.h"
 
 #include <QColor>
 #include <QComboBox>

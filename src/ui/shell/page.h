@@ -5,7 +5,7 @@
 // tells it: the title, whether the side drawer belongs to the page, and an
 // optional widget for the bar's right side (presence mark, help button...).
 
-#include "shell/route_args.h"
+#include "ui/shell/route_args.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/qt_resource_asset_store.h"
+#include "ui/shell/qt_resource_asset_store.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // The shipped assets as compiled into the application: "assets/configs/x.json"
 // is read from ":/assets/configs/x.json". Safe to use from worker threads.
 
-#include "assets/asset_store.h"
+#include "core/assets/asset_store.h"
 
 #include <QString>
 

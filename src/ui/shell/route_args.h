@@ -2,8 +2,8 @@
 // The arguments every route receives: the title shown in the app bar, the
 // flavor record, and the catalogue record for the device manager.
 
-#include "flavor/custom_defaults.h"
-#include "models/vek_device.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/models/vek_device.h"
 
 #include <QString>
 

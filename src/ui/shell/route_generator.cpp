@@ -1,9 +1,9 @@
-#include "shell/route_generator.h"
+#include "ui/shell/route_generator.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "screens/devices_browser/devices_browser_screen.h"
-#include "shell/message_page.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/screens/devices_browser/devices_browser_screen.h"
+#include "ui/shell/message_page.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // page of a screen. Names are compared exactly (letter case included); an
 // unknown name gives the error page.
 
-#include "shell/page.h"
-#include "shell/route_args.h"
+#include "ui/shell/page.h"
+#include "ui/shell/route_args.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shell/side_drawer.h"
+#include "ui/shell/side_drawer.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

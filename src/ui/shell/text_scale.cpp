@@ -1,4 +1,4 @@
-#include "shell/text_scale.h"
+#include "ui/shell/text_scale.h"
 
 #include <QScreen>
 #include <QWidget>

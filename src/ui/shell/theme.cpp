@@ -1,4 +1,4 @@
-#include "shell/theme.h"
+#include "ui/shell/theme.h"
 
 #include <QApplication>
 #include <QFont>

@@ -3,8 +3,8 @@
 // Material-like scheme on the Fusion style with primary-coloured app bars,
 // white cards and accent-coloured floating buttons.
 
-#include "flavor/custom_defaults.h"
-#include "shell/severity.h"
+#include "core/flavor/custom_defaults.h"
+#include "ui/shell/severity.h"
 
 #include <QColor>
 #include <QString>

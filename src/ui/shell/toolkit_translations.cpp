@@ -1,6 +1,6 @@
-#include "shell/toolkit_translations.h"
+#include "ui/shell/toolkit_translations.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -4,7 +4,7 @@
 // for the language is installed when the language changes and removed for
 // English, which the toolkit speaks itself.
 
-#include "i18n/app_locale.h"
+#include "core/i18n/app_locale.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "widgets/action_button.h"
+#include "ui/widgets/action_button.h"
 
-#include "shell/theme.h"
+#include "ui/shell/theme.h"
 
 namespace vek::ui {
 

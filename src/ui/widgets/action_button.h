@@ -2,8 +2,8 @@
 // One entry of the expanding action button: a round button in the flavor's
 // accent colour that runs its action when pressed.
 
-#include "flavor/custom_defaults.h"
-#include "widgets/round_button.h"
+#include "core/flavor/custom_defaults.h"
+#include "ui/widgets/round_button.h"
 
 #include <functional>
 

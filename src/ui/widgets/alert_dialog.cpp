@@ -1,7 +1,7 @@
-#include "widgets/alert_dialog.h"
+#include "ui/widgets/alert_dialog.h"
 
-#include "i18n/strings.h"
-#include "widgets/window_flavor.h"
+#include "core/i18n/strings.h"
+#include "ui/widgets/window_flavor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // A message with an icon, a button that closes it and one that copies the
 // message (to hand it to support, or keep it for later).
 
-#include "widgets/card_dialog.h"
+#include "ui/widgets/card_dialog.h"
 
 namespace vek::ui {
 

@@ -1,6 +1,6 @@
-#include "widgets/card_dialog.h"
+#include "ui/widgets/card_dialog.h"
 
-#include "widgets/dialog_window.h"
+#include "ui/widgets/dialog_window.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

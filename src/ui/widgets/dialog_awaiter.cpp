@@ -1,4 +1,4 @@
-#include "widgets/dialog_awaiter.h"
+#include "ui/widgets/dialog_awaiter.h"
 
 #include <QCoreApplication>
 #include <QDialog>

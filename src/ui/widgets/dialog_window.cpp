@@ -1,4 +1,4 @@
-#include "widgets/dialog_window.h"
+#include "ui/widgets/dialog_window.h"
 
 #include <QWidget>
 

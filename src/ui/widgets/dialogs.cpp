@@ -1,14 +1,14 @@
-#include "widgets/dialogs.h"
+#include "ui/widgets/dialogs.h"
 
-#include "shell/theme.h"
-#include "widgets/alert_dialog.h"
-#include "widgets/dialog_awaiter.h"
-#include "widgets/icons.h"
-#include "widgets/options_dialog.h"
-#include "widgets/password_req_widget.h"
-#include "widgets/status_toast.h"
-#include "widgets/window_flavor.h"
-#include "widgets/yes_no_dialog.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/alert_dialog.h"
+#include "ui/widgets/dialog_awaiter.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/options_dialog.h"
+#include "ui/widgets/password_req_widget.h"
+#include "ui/widgets/status_toast.h"
+#include "ui/widgets/window_flavor.h"
+#include "ui/widgets/yes_no_dialog.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -4,8 +4,8 @@
 // The awaitable ones open modally with open() (no nested event loop) and
 // complete when the dialog closes.
 
-#include "shell/severity.h"
-#include "widgets/yes_no_dialog.h"
+#include "ui/shell/severity.h"
+#include "ui/widgets/yes_no_dialog.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>

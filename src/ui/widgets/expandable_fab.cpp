@@ -1,10 +1,10 @@
-#include "widgets/expandable_fab.h"
+#include "ui/widgets/expandable_fab.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "shell/theme.h"
-#include "widgets/action_button.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/action_button.h"
+#include "ui/widgets/icons.h"
 
 #include <QEvent>
 #include <QParallelAnimationGroup>

@@ -7,7 +7,7 @@
 // The widget anchors itself at the bottom-right corner of its parent and
 // takes clicks only on its visible buttons.
 
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <QPointF>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "widgets/general_alert.h"
+#include "ui/widgets/general_alert.h"
 
-#include "log/debug_console.h"
-#include "shell/theme.h"
-#include "widgets/icons.h"
+#include "core/log/debug_console.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/icons.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

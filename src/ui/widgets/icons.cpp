@@ -1,6 +1,6 @@
-#include "widgets/icons.h"
+#include "ui/widgets/icons.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <QFile>
 #include <QHash>

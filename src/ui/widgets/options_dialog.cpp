@@ -1,7 +1,7 @@
-#include "widgets/options_dialog.h"
+#include "ui/widgets/options_dialog.h"
 
-#include "i18n/locale_settings.h"
-#include "widgets/window_flavor.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/widgets/window_flavor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

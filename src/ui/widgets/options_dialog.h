@@ -3,7 +3,7 @@
 // connected model (accepted) and one that closes (rejected with a choice).
 // Closing the window or Escape leaves without a choice.
 
-#include "widgets/card_dialog.h"
+#include "ui/widgets/card_dialog.h"
 
 #include <optional>
 

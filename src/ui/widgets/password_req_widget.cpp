@@ -1,7 +1,7 @@
-#include "widgets/password_req_widget.h"
+#include "ui/widgets/password_req_widget.h"
 
-#include "i18n/locale_settings.h"
-#include "i18n/phrase.h"
+#include "core/i18n/locale_settings.h"
+#include "core/i18n/phrase.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 // the dialog is accepted. Leaving the dialog (Escape, close) submits nothing.
 // Characters other than digits are never taken.
 
-#include "widgets/card_dialog.h"
+#include "ui/widgets/card_dialog.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "widgets/round_button.h"
+#include "ui/widgets/round_button.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "widgets/shown_texts.h"
+#include "ui/widgets/shown_texts.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "widgets/status_toast.h"
+#include "ui/widgets/status_toast.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
-#include "widgets/unsaved_changes_dialog.h"
+#include "ui/widgets/unsaved_changes_dialog.h"
 
-#include "i18n/locale_settings.h"
-#include "widgets/dialog_awaiter.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/widgets/dialog_awaiter.h"
+#include "ui/widgets/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

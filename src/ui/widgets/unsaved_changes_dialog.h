@@ -4,7 +4,7 @@
 // left with edits not confirmed (KEEP, DISCARD or CANCEL). Escape and
 // closing the dialog cancel, so nothing is lost by a slip.
 
-#include "widgets/card_dialog.h"
+#include "ui/widgets/card_dialog.h"
 
 #include <QCoro/QCoroTask>
 

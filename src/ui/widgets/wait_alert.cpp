@@ -1,8 +1,8 @@
-#include "widgets/wait_alert.h"
+#include "ui/widgets/wait_alert.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/widgets/icons.h"
 
 #include <QLabel>
 #include <QMovie>

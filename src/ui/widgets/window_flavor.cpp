@@ -1,6 +1,6 @@
-#include "widgets/window_flavor.h"
+#include "ui/widgets/window_flavor.h"
 
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <QVariant>
 #include <QWidget>

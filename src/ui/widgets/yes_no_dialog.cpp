@@ -1,4 +1,4 @@
-#include "widgets/yes_no_dialog.h"
+#include "ui/widgets/yes_no_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // question whose YES is a risk (writing without a backup, leaving an
 // exchange).
 
-#include "widgets/card_dialog.h"
+#include "ui/widgets/card_dialog.h"
 
 namespace vek::ui {
 

@@ -4,12 +4,12 @@
 // catalogue names, the layout table and the channel plans.
 
 #include "../test_support.h"
-#include "flavor/custom_defaults.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "shipped_assets.h"
 
-#include "json/json_helper.h"
+#include "core/json/json_helper.h"
 
 #include <gtest/gtest.h>
 

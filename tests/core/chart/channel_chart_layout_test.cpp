@@ -1,4 +1,4 @@
-#include "chart/channel_chart_layout.h"
+#include "core/chart/channel_chart_layout.h"
 
 #include "../models/dsp_test_builders.h"
 #include "chart_geometry_checks.h"

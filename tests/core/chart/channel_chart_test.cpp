@@ -1,4 +1,4 @@
-#include "chart/channel_chart.h"
+#include "core/chart/channel_chart.h"
 
 #include "../models/dsp_test_builders.h"
 

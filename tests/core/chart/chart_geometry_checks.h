@@ -3,7 +3,7 @@
 // room and a number. The layout's tests and the screen's and the PDF's
 // check their geometries with it.
 
-#include "chart/channel_chart_layout.h"
+#include "core/chart/channel_chart_layout.h"
 
 #include <string>
 #include <vector>

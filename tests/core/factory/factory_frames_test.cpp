@@ -1,7 +1,7 @@
-#include "factory/factory_frames.h"
+#include "core/factory/factory_frames.h"
 
-#include "factory/global_password_rule.h"
-#include "nfc/crc16_helper.h"
+#include "core/factory/global_password_rule.h"
+#include "core/nfc/crc16_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "files/config_file_model.h"
+#include "core/files/config_file_model.h"
 
 #include "../models/codec_test_support.h"
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
 
 #include <gtest/gtest.h>
 

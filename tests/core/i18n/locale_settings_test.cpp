@@ -1,4 +1,4 @@
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
 
 #include "../log_lines.h"
 

@@ -1,4 +1,4 @@
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(Translations, AccessorsGiveTheSameTextsAsTheLookup)
         const Translations& tr = Translations::of(locale);
         EXPECT_EQ(tr.locale(), locale);
 #define VEK_TEXT(key, english, italian, french) EXPECT_EQ(tr.lookup(#key), tr.key()) << #key;
-#include "i18n/strings_table.inc"
+#include "core/i18n/strings_table.inc"
         EXPECT_EQ(tr.slotsText(), tr.slots());
     }
     EXPECT_EQ(french().opresult(), "OP TERMINÉE");

@@ -1,4 +1,4 @@
-#include "json/json_helper.h"
+#include "core/json/json_helper.h"
 
 #include "../memory_asset_store.h"
 

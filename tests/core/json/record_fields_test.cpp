@@ -1,4 +1,4 @@
-#include "json/record_fields.h"
+#include "core/json/record_fields.h"
 
 #include <gtest/gtest.h>
 

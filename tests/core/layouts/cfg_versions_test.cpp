@@ -1,9 +1,9 @@
-#include "layouts/cfg_versions.h"
+#include "core/layouts/cfg_versions.h"
 
 #include "../memory_asset_store.h"
 #include "../test_support.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "log/debug_console.h"
-#include "log/time_span.h"
+#include "core/log/debug_console.h"
+#include "core/log/time_span.h"
 
 #include <gtest/gtest.h>
 

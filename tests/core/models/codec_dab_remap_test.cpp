@@ -3,7 +3,7 @@
 // plan the image selects.
 
 #include "codec_test_support.h"
-#include "models/last_channel_plans.h"
+#include "core/models/last_channel_plans.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 // next write narrowed them on the device.
 
 #include "codec_test_support.h"
-#include "files/config_file.h"
+#include "core/files/config_file.h"
 
 #include <gtest/gtest.h>
 

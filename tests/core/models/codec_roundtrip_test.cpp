@@ -4,7 +4,7 @@
 // directions differ by design (listed in expectedAfterRoundTrip).
 
 #include "codec_test_support.h"
-#include "models/last_channel_plans.h"
+#include "core/models/last_channel_plans.h"
 
 #include <gtest/gtest.h>
 

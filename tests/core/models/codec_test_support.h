@@ -4,11 +4,11 @@
 // console.
 
 #include "../test_support.h"
-#include "json/json_helper.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/json/json_helper.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <algorithm>
 #include <filesystem>

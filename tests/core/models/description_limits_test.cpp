@@ -3,7 +3,7 @@
 // outside them are listed by name, a load clamps them and says which, and a
 // description of another shape is refused.
 
-#include "models/description_limits.h"
+#include "core/models/description_limits.h"
 #include "codec_test_support.h"
 
 #include <gtest/gtest.h>

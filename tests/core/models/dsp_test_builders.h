@@ -7,8 +7,8 @@
 //   9..57  UHF 21..69, 474 MHz + 8 MHz steps
 // LTE limits: channel 60 (index 48) with 4G, channel 48 (index 36) with 5G.
 
-#include "models/vek_device_dsp.h"
-#include "plans/channel_plans.h"
+#include "core/models/vek_device_dsp.h"
+#include "core/plans/channel_plans.h"
 
 #include <memory>
 #include <optional>

@@ -2,9 +2,9 @@
 // one the model's settings could have written, and nothing the model does
 // not offer changes.
 
-#include "models/image_check.h"
+#include "core/models/image_check.h"
 #include "codec_test_support.h"
-#include "models/factory_image.h"
+#include "core/models/factory_image.h"
 
 #include <gtest/gtest.h>
 

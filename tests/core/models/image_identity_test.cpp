@@ -1,7 +1,7 @@
 // A file of the right length is not yet a configuration of the right model:
 // the markers and the model byte decide, and the reason is told.
 
-#include "models/image_identity.h"
+#include "core/models/image_identity.h"
 #include "codec_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // never taken from the settings written. The units here are factory images:
 // every byte the codec does not read holds a value of its own.
 
-#include "models/image_patch.h"
+#include "core/models/image_patch.h"
 #include "codec_test_support.h"
-#include "models/factory_image.h"
+#include "core/models/factory_image.h"
 
 #include <gtest/gtest.h>
 

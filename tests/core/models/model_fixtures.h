@@ -3,8 +3,8 @@
 
 #include "../memory_asset_store.h"
 #include "../test_support.h"
-#include "assets/asset_store.h"
-#include "json/json_helper.h"
+#include "core/assets/asset_store.h"
+#include "core/json/json_helper.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "models/slot_conflicts.h"
+#include "core/models/slot_conflicts.h"
 
 #include "dsp_test_builders.h"
 

@@ -1,7 +1,7 @@
-#include "models/dsp_sub_models/dsp_slot.h"
+#include "core/models/dsp_sub_models/dsp_slot.h"
 
+#include "core/models/dsp_sub_models/dsp_input.h"
 #include "dsp_test_builders.h"
-#include "models/dsp_sub_models/dsp_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/vek_device_dsp.h"
+#include "core/models/vek_device_dsp.h"
 
 #include "dsp_test_builders.h"
 

@@ -1,9 +1,9 @@
-#include "models/vek_device.h"
+#include "core/models/vek_device.h"
 
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
 #include "model_fixtures.h"
-#include "models/vek_device_dsp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "nfc/crc16_helper.h"
+#include "core/nfc/crc16_helper.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_general_header.h"
-#include "nfc/nfc_headers.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_general_header.h"
+#include "core/nfc/nfc_headers.h"
 
 #include <gtest/gtest.h>
 

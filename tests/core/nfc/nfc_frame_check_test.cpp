@@ -1,7 +1,7 @@
-#include "nfc/nfc_frame_check.h"
+#include "core/nfc/nfc_frame_check.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_general_header.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_general_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "nfc/nfc_memory_map.h"
+#include "core/nfc/nfc_memory_map.h"
 
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "nfc/storage_card_memory.h"
+#include "core/nfc/storage_card_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "nfc/tag_profile.h"
+#include "core/nfc/tag_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 //   UK, id 1:            as CCIR, UHF prefix C, DAB band 210.5..230
 //   OIRT, id 2:          R06..R12 = 0..6 (178 MHz, step 8), DAB 7, R21..R69 = 8..56
 
-#include "planner/channel_source.h"
+#include "core/planner/channel_source.h"
 
 #include "../test_support.h"
 

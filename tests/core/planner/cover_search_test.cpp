@@ -1,4 +1,4 @@
-#include "planner/cover_search.h"
+#include "core/planner/cover_search.h"
 
 #include <gtest/gtest.h>
 

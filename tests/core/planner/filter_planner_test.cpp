@@ -1,8 +1,8 @@
-#include "planner/filter_planner.h"
+#include "core/planner/filter_planner.h"
 
 #include "../models/codec_test_support.h"
-#include "models/description_limits.h"
-#include "models/slot_conflicts.h"
+#include "core/models/description_limits.h"
+#include "core/models/slot_conflicts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "plans/channel_plans.h"
+#include "core/plans/channel_plans.h"
 
 #include "../memory_asset_store.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
 
 #include <gtest/gtest.h>
 

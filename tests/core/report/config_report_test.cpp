@@ -1,6 +1,6 @@
-#include "report/config_report.h"
+#include "core/report/config_report.h"
 
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
 
 #include "../models/codec_test_support.h"
 

@@ -1,5 +1,5 @@
-#include "usb/vek_usb_cmd.h"
-#include "usb/usb_log_format.h"
+#include "core/usb/vek_usb_cmd.h"
+#include "core/usb/usb_log_format.h"
 
 #include <gtest/gtest.h>
 

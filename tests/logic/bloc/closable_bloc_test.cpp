@@ -1,8 +1,8 @@
-#include "bloc/closable_bloc.h"
+#include "logic/bloc/closable_bloc.h"
 
-#include "bloc/bloc_value.h"
-#include "bloc/custom_bloc_observer.h"
 #include "core/log_lines.h"
+#include "logic/bloc/bloc_value.h"
+#include "logic/bloc/custom_bloc_observer.h"
 #include "logic_test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "device_operations_rig.h"
 
-#include "device/device_operation_messages.h"
-#include "i18n/translations.h"
-#include "sim/simulated_usb_faults.h"
+#include "core/i18n/translations.h"
+#include "logic/device/device_operation_messages.h"
+#include "platform/sim/simulated_usb_faults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The identity rules of configuration images, and the words for each way a
 // device operation ends.
 
-#include "device/device_identity.h"
-#include "device/device_operation_messages.h"
+#include "logic/device/device_identity.h"
+#include "logic/device/device_operation_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "device_operations_rig.h"
 
-#include "device/unit_locks.h"
+#include "logic/device/unit_locks.h"
 
 #include <QTemporaryDir>
 

@@ -4,15 +4,15 @@
 
 #include "../../core/test_support.h"
 
-#include "device/device_identity.h"
-#include "device/device_operations.h"
-#include "device/device_pin.h"
-#include "files/config_backup.h"
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "sim/simulated_usb_bus.h"
-#include "sim/virtual_amplifier_factory.h"
-#include "usb/usb_utils.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "core/usb/usb_utils.h"
+#include "logic/device/device_identity.h"
+#include "logic/device/device_operations.h"
+#include "logic/device/device_pin.h"
+#include "logic/files/config_backup.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "platform/sim/virtual_amplifier_factory.h"
 
 #include <QTemporaryDir>
 

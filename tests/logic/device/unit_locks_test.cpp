@@ -2,7 +2,7 @@
 // is let go however its holder ends, and a folder others could tamper with
 // locks nothing rather than refusing the installer's operation.
 
-#include "device/unit_locks.h"
+#include "logic/device/unit_locks.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

@@ -5,10 +5,10 @@
 
 #include "../../core/test_support.h"
 
-#include "device/write_preview.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/device/write_preview.h"
 
 #include <gtest/gtest.h>
 

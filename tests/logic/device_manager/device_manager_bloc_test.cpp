@@ -1,9 +1,9 @@
-#include "device_manager/device_manager_bloc.h"
+#include "logic/device_manager/device_manager_bloc.h"
 
-#include "bloc/custom_bloc_observer.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/bloc/custom_bloc_observer.h"
 #include "logic_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "device_manager/device_manager_bloc.h"
+#include "logic/device_manager/device_manager_bloc.h"
 
+#include "core/flavor/custom_defaults.h"
 #include "core/log_lines.h"
-#include "flavor/custom_defaults.h"
 #include "logic_test_support.h"
 
 #include <gtest/gtest.h>

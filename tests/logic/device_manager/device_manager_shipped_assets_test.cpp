@@ -2,11 +2,11 @@
 // model of the catalogue must load, and an image encoded from its description
 // must come back through a USB read.
 
-#include "device_manager/device_manager_bloc.h"
+#include "logic/device_manager/device_manager_bloc.h"
 
-#include "flavor/custom_defaults.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/models/last_channel_plans.h"
 #include "logic_test_support.h"
-#include "models/last_channel_plans.h"
 
 #include <gtest/gtest.h>
 

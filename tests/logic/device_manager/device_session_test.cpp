@@ -5,9 +5,9 @@
 #include "../device/device_operations_rig.h"
 #include "logic_test_support.h"
 
-#include "device_manager/device_actions.h"
-#include "device_manager/device_manager_bloc.h"
-#include "device_manager/device_session.h"
+#include "logic/device_manager/device_actions.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "logic/device_manager/device_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "devices_browser/devices_browser_bloc.h"
+#include "logic/devices_browser/devices_browser_bloc.h"
 
+#include "core/log/debug_console.h"
 #include "core/log_lines.h"
-#include "log/debug_console.h"
 #include "logic_test_support.h"
 
 #include <gtest/gtest.h>

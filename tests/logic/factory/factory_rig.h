@@ -4,18 +4,18 @@
 
 #include "../logic_test_support.h"
 
-#include "assets/asset_store.h"
-#include "factory/special_command_exchange.h"
-#include "factory/unit_serial_reading.h"
-#include "flavor/custom_defaults.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/pcsc_tag_service.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "logic/factory/special_command_exchange.h"
+#include "logic/factory/unit_serial_reading.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "factory/production_log.h"
+#include "logic/factory/production_log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "factory_rig.h"
 
-#include "factory/factory_frames.h"
-#include "factory/production_programmer.h"
+#include "core/factory/factory_frames.h"
+#include "logic/factory/production_programmer.h"
 
 #include "../nfc/nfc_test_rig.h"
 

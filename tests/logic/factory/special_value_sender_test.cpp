@@ -1,8 +1,8 @@
 #include "factory_rig.h"
 
-#include "factory/factory_settings.h"
-#include "factory/keyed_global_password_rule.h"
-#include "factory/special_value_sender.h"
+#include "logic/factory/factory_settings.h"
+#include "logic/factory/keyed_global_password_rule.h"
+#include "logic/factory/special_value_sender.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // it took, or something that does not tell.
 #include "factory_rig.h"
 
-#include "factory/factory_frames.h"
-#include "factory/global_password_rule.h"
-#include "factory/unit_serial_reading.h"
-#include "nfc/nfc_headers.h"
+#include "core/factory/factory_frames.h"
+#include "core/factory/global_password_rule.h"
+#include "core/nfc/nfc_headers.h"
+#include "logic/factory/unit_serial_reading.h"
 
 #include "../nfc/nfc_test_rig.h"
 

@@ -1,6 +1,6 @@
-#include "files/config_backup.h"
+#include "logic/files/config_backup.h"
 
-#include "files/file_io.h"
+#include "logic/files/file_io.h"
 
 #include <QDir>
 #include <QFile>

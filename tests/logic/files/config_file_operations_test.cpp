@@ -1,11 +1,11 @@
-#include "files/config_file_operations.h"
+#include "logic/files/config_file_operations.h"
 
-#include "device_manager/device_manager_bloc.h"
-#include "files/config_file.h"
-#include "files/file_io.h"
-#include "flavor/custom_defaults.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
+#include "core/files/config_file.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "logic/files/file_io.h"
 #include "logic_test_support.h"
 #include "scripted_file_dialogs.h"
 

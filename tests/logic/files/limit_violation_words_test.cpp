@@ -2,7 +2,7 @@
 // whose it is (the device, an input, an output, a filter, the barcode), the
 // value and the range, in Italian and in French.
 
-#include "files/file_problem_words.h"
+#include "logic/files/file_problem_words.h"
 
 #include <gtest/gtest.h>
 

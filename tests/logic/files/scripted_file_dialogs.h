@@ -1,7 +1,7 @@
 #pragma once
 // File dialogs answered from a script, recording what they were asked.
 
-#include "files/file_dialogs.h"
+#include "logic/files/file_dialogs.h"
 
 #include <optional>
 #include <stdexcept>

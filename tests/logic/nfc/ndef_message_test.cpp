@@ -1,6 +1,6 @@
 // The first NDEF record's payload, as the NFC test reads it from a tag's memory.
 
-#include "nfc/ndef_message.h"
+#include "logic/nfc/ndef_message.h"
 
 #include <gtest/gtest.h>
 

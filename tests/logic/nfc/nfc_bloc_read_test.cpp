@@ -4,7 +4,7 @@
 
 #include "nfc_test_rig.h"
 
-#include "nfc/crc16_helper.h"
+#include "core/nfc/crc16_helper.h"
 
 namespace vek::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "nfc_test_rig.h"
 
-#include "device/device_identity.h"
+#include "logic/device/device_identity.h"
 
 namespace vek::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "nfc_test_rig.h"
 
-#include "sim/simulated_nfc_faults.h"
+#include "platform/sim/simulated_nfc_faults.h"
 
 #include <optional>
 

@@ -7,17 +7,17 @@
 #include "../../core/test_support.h"
 #include "../logic_test_support.h"
 
-#include "device/device_pin.h"
-#include "files/config_backup.h"
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "nfc/crc16_helper.h"
-#include "nfc/nfc_bloc.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/pcsc_tag_service.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/crc16_helper.h"
+#include "logic/device/device_pin.h"
+#include "logic/files/config_backup.h"
+#include "logic/nfc/nfc_bloc.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <QTemporaryDir>
 

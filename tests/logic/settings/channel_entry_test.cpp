@@ -3,8 +3,8 @@
 
 #include "../../core/test_support.h"
 
-#include "plans/channel_plans.h"
-#include "settings/channel_entry.h"
+#include "core/plans/channel_plans.h"
+#include "logic/settings/channel_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The value texts shared by the tiles and the editors.
 
-#include "settings/display_texts.h"
-#include "i18n/translations.h"
+#include "logic/settings/display_texts.h"
+#include "core/i18n/translations.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // kind (one with a DAB switch) and a bank of six filters with shift flags,
 // the last two reserved for DAB.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 

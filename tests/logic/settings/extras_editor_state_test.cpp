@@ -2,7 +2,7 @@
 // and divisions, the AUTO filter-shape answer, the DAB row, CLEAR and the
 // result handed back.
 
-#include "settings/extras_editor_state.h"
+#include "logic/settings/extras_editor_state.h"
 #include "core/log_lines.h"
 #include "settings/extras_test_device.h"
 

@@ -2,7 +2,7 @@
 // single LTE and threshold spread to every input, the DAB filters placed or
 // released, and the filter-shape bandwidth reset.
 
-#include "settings/extras_setup.h"
+#include "logic/settings/extras_setup.h"
 #include "core/log_lines.h"
 #include "settings/extras_test_device.h"
 

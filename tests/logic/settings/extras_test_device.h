@@ -5,7 +5,7 @@
 // with shift flags where 3 and 4 are reserved for DAB (255 = empty place),
 // extras that set LTE and threshold once for every input, and one output.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "settings/input_editor_state.h"
+#include "logic/settings/input_editor_state.h"
 
 #include "editor_test_device.h"
 

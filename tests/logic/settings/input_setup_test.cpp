@@ -1,8 +1,8 @@
-#include "settings/input_setup.h"
+#include "logic/settings/input_setup.h"
 
+#include "core/json/json_helper.h"
 #include "core/log_lines.h"
 #include "editor_test_device.h"
-#include "json/json_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The output editor's rules without a window, and what confirming it copies.
 
-#include "settings/output_editor_state.h"
+#include "logic/settings/output_editor_state.h"
+#include "logic/settings/output_setup.h"
 #include "settings/extras_test_device.h"
-#include "settings/output_setup.h"
 
 #include <gtest/gtest.h>
 

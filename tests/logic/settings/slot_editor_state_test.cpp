@@ -1,4 +1,4 @@
-#include "settings/slot_editor_state.h"
+#include "logic/settings/slot_editor_state.h"
 
 #include "core/log_lines.h"
 #include "editor_test_device.h"

@@ -1,4 +1,4 @@
-#include "settings/slot_setup.h"
+#include "logic/settings/slot_setup.h"
 
 #include "editor_test_device.h"
 

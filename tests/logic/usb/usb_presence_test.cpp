@@ -1,7 +1,7 @@
 // Following plug and unplug on the UI thread, and running exchanges off it.
 
-#include "usb/usb_presence.h"
-#include "usb/usb_exchange_runner.h"
+#include "logic/usb/usb_presence.h"
+#include "logic/usb/usb_exchange_runner.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

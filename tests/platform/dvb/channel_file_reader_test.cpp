@@ -2,7 +2,7 @@
 // ones written in those files (and, for the installed table, in
 // /usr/share/dvb/dvb-t/uk-CrystalPalace as shipped by dtv-scan-tables).
 
-#include "dvb/channel_file_reader.h"
+#include "platform/dvb/channel_file_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // entry), ru-Moscow+Centre_1.2 (CRLF), nocountry (no "-"), and what is no
 // table: .uk-Hidden, "uk-With Blank", the folder xx-folder.
 
-#include "dvb/transmitter_tables.h"
+#include "platform/dvb/transmitter_tables.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

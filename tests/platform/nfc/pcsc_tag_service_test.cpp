@@ -4,13 +4,13 @@
 #include "../../core/test_support.h"
 #include "../sim/nfc_sim_test_support.h"
 
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_frame_check.h"
-#include "nfc/nfc_tag.h"
-#include "nfc/pcsc_tag_service.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_frame_check.h"
+#include "core/nfc/nfc_tag.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <gtest/gtest.h>
 

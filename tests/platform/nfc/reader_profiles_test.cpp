@@ -5,13 +5,13 @@
 #include "../../core/test_support.h"
 #include "../sim/nfc_sim_test_support.h"
 
-#include "log/debug_console.h"
-#include "nfc/known_readers.h"
-#include "nfc/nfc_frame_check.h"
-#include "nfc/pcsc_tag_service.h"
-#include "sim/reader_profile.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/known_readers.h"
+#include "core/nfc/nfc_frame_check.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/reader_profile.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The device side of the amplifier protocol, on its own: what any driver of
 // it (the simulated bus, a usbdevfs emulation) can rely on.
 
-#include "sim/amplifier_device.h"
+#include "platform/sim/amplifier_device.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "nfc_sim_test_support.h"
 
-#include "nfc/tag_profile.h"
-#include "sim/emulated_nfc_tag.h"
+#include "core/nfc/tag_profile.h"
+#include "platform/sim/emulated_nfc_tag.h"
 
 #include <gtest/gtest.h>
 

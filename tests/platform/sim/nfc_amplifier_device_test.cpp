@@ -3,8 +3,8 @@
 
 #include "nfc_sim_test_support.h"
 
-#include "log/debug_console.h"
-#include "nfc/nfc_frame_check.h"
+#include "core/log/debug_console.h"
+#include "core/nfc/nfc_frame_check.h"
 
 #include <gtest/gtest.h>
 

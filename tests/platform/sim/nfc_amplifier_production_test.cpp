@@ -5,7 +5,7 @@
 
 #include "nfc_sim_test_support.h"
 
-#include "factory/factory_frames.h"
+#include "core/factory/factory_frames.h"
 
 #include <gtest/gtest.h>
 

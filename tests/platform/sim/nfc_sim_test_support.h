@@ -3,8 +3,8 @@
 // recognisable image, request frames as this program builds them, a clock
 // the test moves by hand.
 
-#include "nfc/nfc_general_header.h"
-#include "sim/nfc_amplifier_device.h"
+#include "core/nfc/nfc_general_header.h"
+#include "platform/sim/nfc_amplifier_device.h"
 
 #include <atomic>
 #include <chrono>

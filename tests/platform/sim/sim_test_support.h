@@ -1,10 +1,10 @@
 #pragma once
 // A VekUsb over a simulated bus with one amplifier, for the exchange tests.
 
-#include "models/vek_device.h"
-#include "sim/simulated_usb_bus.h"
-#include "sim/virtual_amplifier_factory.h"
-#include "usb/usb_utils.h"
+#include "core/models/vek_device.h"
+#include "core/usb/usb_utils.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "platform/sim/virtual_amplifier_factory.h"
 
 #include <memory>
 

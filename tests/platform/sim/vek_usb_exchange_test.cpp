@@ -3,7 +3,7 @@
 #include "sim_test_support.h"
 
 #include "../../core/log_lines.h"
-#include "log/debug_console.h"
+#include "core/log/debug_console.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "sim_test_support.h"
 
-#include "json/json_helper.h"
+#include "core/json/json_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "../../core/test_support.h"
 
-#include "flavor/custom_defaults.h"
-#include "layouts/cfg_versions.h"
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
-#include "sim/virtual_amplifier_factory.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "platform/sim/virtual_amplifier_factory.h"
 
 #include <gtest/gtest.h>
 

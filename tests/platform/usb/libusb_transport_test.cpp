@@ -1,6 +1,6 @@
 // The libusb transport without hardware: what must hold on any machine.
 
-#include "usb/libusb_transport.h"
+#include "platform/usb/libusb_transport.h"
 
 #include <gtest/gtest.h>
 

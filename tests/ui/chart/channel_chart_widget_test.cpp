@@ -2,13 +2,13 @@
 // overlap rules flag a filter, the reason under the pointer, a click or the
 // keyboard asking for the filter's editor, and the same picture at any size.
 
-#include "chart/channel_chart_widget.h"
+#include "ui/chart/channel_chart_widget.h"
 
 #include "core/chart/chart_geometry_checks.h"
 
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "models/device_records.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "logic/models/device_records.h"
 #include "ui_test_support.h"
 
 #include <QImage>

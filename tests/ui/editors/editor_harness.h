@@ -3,8 +3,8 @@
 // amplifier and a settings context whose taps open the real editors.
 
 #include "logic/settings/editor_test_device.h"
-#include "settings/settings_editors.h"
-#include "shell/navigator.h"
+#include "ui/settings/settings_editors.h"
+#include "ui/shell/navigator.h"
 #include "ui_test_support.h"
 
 #include <QStackedWidget>

@@ -2,16 +2,16 @@
 // changed with the keyboard, confirmed or left, and the AUTO filter-shape
 // question answered yes, no or closed.
 
-#include "editors/extras/extras_detail_screen.h"
+#include "ui/editors/extras/extras_detail_screen.h"
 #include "core/log_lines.h"
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/output/output_detail_screen.h"
-#include "settings/extras_dab_state.h"
-#include "settings/extras_dsp_widget.h"
 #include "settings_editor_window.h"
-#include "widgets/yes_no_dialog.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/output/output_detail_screen.h"
+#include "ui/settings/extras_dab_state.h"
+#include "ui/settings/extras_dsp_widget.h"
+#include "ui/widgets/yes_no_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

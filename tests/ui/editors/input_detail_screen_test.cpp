@@ -1,17 +1,17 @@
 // The input editor driven as the user drives it: opened from its tile,
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
-#include "editors/input/input_detail_screen.h"
+#include "ui/editors/input/input_detail_screen.h"
+#include "core/json/json_helper.h"
 #include "core/log_lines.h"
 #include "editor_harness.h"
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/slot/slot_detail_screen.h"
-#include "json/json_helper.h"
-#include "settings/input_dsp_widget.h"
-#include "settings/slot_dsp_widget.h"
-#include "widgets/round_button.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/slot/slot_detail_screen.h"
+#include "ui/settings/input_dsp_widget.h"
+#include "ui/settings/slot_dsp_widget.h"
+#include "ui/widgets/round_button.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,14 +1,14 @@
 // The output editor driven as the user drives it: opened from its tile,
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
-#include "editors/output/output_detail_screen.h"
+#include "ui/editors/output/output_detail_screen.h"
 #include "core/log_lines.h"
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/extras/extras_detail_screen.h"
-#include "settings/output_dsp_widget.h"
 #include "settings_editor_window.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/extras/extras_detail_screen.h"
+#include "ui/settings/output_dsp_widget.h"
 
 #include <QPushButton>
 

@@ -1,16 +1,16 @@
 // The filter editor driven as the user drives it: opened from its tile,
 // changed with the mouse and the keyboard, confirmed, cleared or left.
 
-#include "editors/slot/slot_detail_screen.h"
+#include "ui/editors/slot/slot_detail_screen.h"
 #include "core/log_lines.h"
 #include "editor_harness.h"
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/editor_card.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/input/input_detail_screen.h"
-#include "editors/slot/slot_channel_text.h"
-#include "settings/slot_dsp_widget.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/editor_card.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/input/input_detail_screen.h"
+#include "ui/editors/slot/slot_channel_text.h"
+#include "ui/settings/slot_dsp_widget.h"
 
 #include <QComboBox>
 #include <QLineEdit>

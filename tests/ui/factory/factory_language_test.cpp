@@ -6,15 +6,15 @@
 #include "../ui_test_support.h"
 #include "factory_unit_rig.h"
 
-#include "factory/dsp_factory_test_screen.h"
-#include "factory/extra_values_screen.h"
-#include "factory/factory_prompts.h"
-#include "factory/factory_window.h"
-#include "factory/production_panel.h"
-#include "factory/special_value_row.h"
-#include "factory/startup_notice.h"
-#include "i18n/locale_settings.h"
-#include "widgets/shown_texts.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/factory/dsp_factory_test_screen.h"
+#include "ui/factory/extra_values_screen.h"
+#include "ui/factory/factory_prompts.h"
+#include "ui/factory/factory_window.h"
+#include "ui/factory/production_panel.h"
+#include "ui/factory/special_value_row.h"
+#include "ui/factory/startup_notice.h"
+#include "ui/widgets/shown_texts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,17 +1,17 @@
 #include "../ui_test_support.h"
 #include "factory_unit_rig.h"
 
-#include "factory/extra_values_screen.h"
-#include "factory/factory_prompts.h"
-#include "factory/factory_settings.h"
-#include "factory/factory_window.h"
-#include "factory/production_panel.h"
-#include "factory/special_value_row.h"
-#include "log/debug_console.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/pcsc_tag_service.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/log/debug_console.h"
+#include "logic/factory/factory_settings.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
+#include "ui/factory/extra_values_screen.h"
+#include "ui/factory/factory_prompts.h"
+#include "ui/factory/factory_window.h"
+#include "ui/factory/production_panel.h"
+#include "ui/factory/special_value_row.h"
 
 #include <QComboBox>
 #include <QDialog>

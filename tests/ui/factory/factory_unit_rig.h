@@ -6,14 +6,14 @@
 
 #include "../ui_test_support.h"
 
-#include "factory/production_programmer.h"
-#include "factory/special_value_sender.h"
-#include "factory/unit_serial_reading.h"
-#include "flavor/custom_defaults.h"
-#include "nfc/nfc_model_catalogue.h"
-#include "nfc/pcsc_tag_service.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/factory/production_programmer.h"
+#include "logic/factory/special_value_sender.h"
+#include "logic/factory/unit_serial_reading.h"
+#include "logic/nfc/nfc_model_catalogue.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // How a SAVE, LOAD or PDF ended, in the installer's words: the heading of
 // each outcome and the details under it, in English and in Italian.
 
-#include "files/file_notice_words.h"
+#include "ui/files/file_notice_words.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // dialog are titled in the language in force.
 #include "../ui_test_support.h"
 
-#include "files/qt_file_dialogs.h"
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/files/qt_file_dialogs.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>

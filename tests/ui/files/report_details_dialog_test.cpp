@@ -2,9 +2,9 @@
 // a dialog that Enter accepts, installer and company offered again next time.
 #include "../ui_test_support.h"
 
-#include "files/qt_file_dialogs.h"
-#include "files/report_details_dialog.h"
-#include "shell/app_settings.h"
+#include "ui/files/qt_file_dialogs.h"
+#include "ui/files/report_details_dialog.h"
+#include "ui/shell/app_settings.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

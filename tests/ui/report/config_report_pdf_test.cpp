@@ -1,11 +1,11 @@
 // The report page as a reader of the PDF sees it: poppler's pdfinfo and
 // pdftotext (poppler-utils) read the file the renderer wrote.
 
-#include "config_report_pdf.h"
+#include "report/config_report_pdf.h"
 
-#include "flavor/custom_defaults.h"
-#include "log/debug_console.h"
-#include "models/device_records.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/log/debug_console.h"
+#include "logic/models/device_records.h"
 #include "ui_test_support.h"
 
 #include <QFile>

@@ -1,17 +1,17 @@
 // The settings list: groups, order, hidden DAB filters, sticky header,
 // language changes and taps without an editor.
 
-#include "flavor/custom_defaults.h"
-#include "i18n/locale_settings.h"
-#include "json/json_helper.h"
-#include "models/vek_device.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/dsp_tile.h"
-#include "settings/extras_dsp_widget.h"
-#include "settings/input_dsp_widget.h"
-#include "settings/slot_dab_widget.h"
-#include "settings/slot_dsp_widget.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/i18n/locale_settings.h"
+#include "core/json/json_helper.h"
+#include "core/models/vek_device.h"
 #include "settings_test_support.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/dsp_tile.h"
+#include "ui/settings/extras_dsp_widget.h"
+#include "ui/settings/input_dsp_widget.h"
+#include "ui/settings/slot_dab_widget.h"
+#include "ui/settings/slot_dsp_widget.h"
 #include "ui_test_support.h"
 
 #include <QLabel>

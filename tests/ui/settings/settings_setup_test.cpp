@@ -1,10 +1,10 @@
 // What confirming an input, filter, output or extras editor does to the
 // description, on the settings list's test amplifier.
 
-#include "settings/extras_setup.h"
-#include "settings/input_setup.h"
-#include "settings/output_setup.h"
-#include "settings/slot_setup.h"
+#include "logic/settings/extras_setup.h"
+#include "logic/settings/input_setup.h"
+#include "logic/settings/output_setup.h"
+#include "logic/settings/slot_setup.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

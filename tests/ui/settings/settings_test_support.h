@@ -6,7 +6,7 @@
 //   8      DAB, 216..229 MHz
 //   9..57  UHF 21..69, 474 MHz + 8 MHz steps
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <memory>
 #include <optional>

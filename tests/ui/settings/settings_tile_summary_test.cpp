@@ -1,11 +1,11 @@
 // What the info, input, output, extras and filter tiles show.
 
-#include "i18n/locale_settings.h"
-#include "settings/extras_dab_state.h"
-#include "settings/slot_tile_summary.h"
-#include "settings/slot_tile_words.h"
-#include "settings/tile_summary.h"
+#include "core/i18n/locale_settings.h"
+#include "logic/settings/slot_tile_summary.h"
 #include "settings_test_support.h"
+#include "ui/settings/extras_dab_state.h"
+#include "ui/settings/slot_tile_words.h"
+#include "ui/settings/tile_summary.h"
 
 #include <gtest/gtest.h>
 

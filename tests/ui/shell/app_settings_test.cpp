@@ -1,7 +1,7 @@
 // What the application remembers between runs: kept across instances on one
 // file, nothing until chosen, and an unknown language ignored.
 
-#include "shell/app_settings.h"
+#include "ui/shell/app_settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

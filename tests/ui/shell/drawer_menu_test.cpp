@@ -1,11 +1,11 @@
 // The side drawer's contents: entries by flavor, where they lead, the
 // support e-mail, the version line and the simulation line.
 
-#include "shell/drawer_menu.h"
+#include "ui/shell/drawer_menu.h"
 #include "core/log_lines.h"
-#include "nfc/pcsc_tag_service.h"
-#include "shell/nfc_reader_picker.h"
-#include "sim/simulated_nfc_readers.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "ui/shell/nfc_reader_picker.h"
 #include "ui_test_support.h"
 
 #include <QComboBox>

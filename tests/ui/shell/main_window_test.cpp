@@ -1,16 +1,16 @@
 // The window: title, drawer navigation, Escape, and a language change that
 // redraws the visible page without losing what it holds.
 
-#include "shell/main_window.h"
-#include "i18n/locale_settings.h"
-#include "shell/app_bar.h"
-#include "shell/app_menu_bar.h"
-#include "shell/drawer_menu.h"
-#include "shell/navigator.h"
-#include "shell/route_generator.h"
-#include "shell/side_drawer.h"
+#include "ui/shell/main_window.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/shell/app_bar.h"
+#include "ui/shell/app_menu_bar.h"
+#include "ui/shell/drawer_menu.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/route_generator.h"
+#include "ui/shell/side_drawer.h"
+#include "ui/widgets/yes_no_dialog.h"
 #include "ui_test_support.h"
-#include "widgets/yes_no_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The navigation stack: awaited results, replacement, and the first page
 // that never goes away.
 
-#include "shell/navigator.h"
+#include "ui/shell/navigator.h"
 #include "ui_test_support.h"
 
 #include <QStackedWidget>

@@ -1,10 +1,10 @@
 // The route table: exact names only; unknown names give the error page,
 // known names whose screen is not in this build never do.
 
-#include "shell/route_generator.h"
+#include "ui/shell/route_generator.h"
+#include "core/i18n/locale_settings.h"
 #include "core/log_lines.h"
-#include "i18n/locale_settings.h"
-#include "shell/message_page.h"
+#include "ui/shell/message_page.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

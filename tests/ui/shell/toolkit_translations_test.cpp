@@ -1,7 +1,7 @@
 // The toolkit's own texts (standard buttons, file dialogs) follow the
 // application's language, and fall back to English without a catalogue.
 
-#include "shell/toolkit_translations.h"
+#include "ui/shell/toolkit_translations.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 // The shared questions: what each way of leaving them answers.
 
-#include "widgets/dialogs.h"
-#include "device/write_preview.h"
-#include "flavor/custom_defaults.h"
-#include "screens/device_manager/write_preview_dialog.h"
+#include "ui/widgets/dialogs.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/device/write_preview.h"
+#include "ui/screens/device_manager/write_preview_dialog.h"
+#include "ui/widgets/alert_dialog.h"
+#include "ui/widgets/options_dialog.h"
+#include "ui/widgets/window_flavor.h"
+#include "ui/widgets/yes_no_dialog.h"
 #include "ui_test_support.h"
-#include "widgets/alert_dialog.h"
-#include "widgets/options_dialog.h"
-#include "widgets/window_flavor.h"
-#include "widgets/yes_no_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

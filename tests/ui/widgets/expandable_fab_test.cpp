@@ -1,9 +1,9 @@
 // The expanding action button: where its entries lie and what takes clicks.
 
-#include "widgets/expandable_fab.h"
+#include "ui/widgets/expandable_fab.h"
+#include "ui/widgets/action_button.h"
+#include "ui/widgets/icons.h"
 #include "ui_test_support.h"
-#include "widgets/action_button.h"
-#include "widgets/icons.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The PIN entry: what the installer types or pastes and what comes back.
 
-#include "widgets/password_req_widget.h"
+#include "ui/widgets/password_req_widget.h"
+#include "ui/widgets/dialogs.h"
 #include "ui_test_support.h"
-#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

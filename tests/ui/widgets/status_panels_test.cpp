@@ -1,11 +1,11 @@
 // The status toast and the NFC wait and finished panels.
 
 #include "core/log_lines.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/general_alert.h"
+#include "ui/widgets/status_toast.h"
+#include "ui/widgets/wait_alert.h"
 #include "ui_test_support.h"
-#include "widgets/dialogs.h"
-#include "widgets/general_alert.h"
-#include "widgets/status_toast.h"
-#include "widgets/wait_alert.h"
 
 #include <QAbstractButton>
 #include <QLabel>

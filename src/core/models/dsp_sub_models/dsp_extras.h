@@ -1,7 +1,7 @@
 #pragma once
 // Device-wide settings of an amplifier.
 
-#include "json/json_fwd.h"
+#include "core/json/json_fwd.h"
 
 #include <optional>
 #include <string>

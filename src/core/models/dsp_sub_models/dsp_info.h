@@ -1,7 +1,7 @@
 #pragma once
 // Identity block of an amplifier.
 
-#include "json/json_fwd.h"
+#include "core/json/json_fwd.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // One input connector of an amplifier, with its value records.
 
-#include "json/json_errors.h"
-#include "json/json_fwd.h"
+#include "core/json/json_errors.h"
+#include "core/json/json_fwd.h"
 
 #include <optional>
 #include <string>

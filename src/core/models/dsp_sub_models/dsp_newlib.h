@@ -1,7 +1,7 @@
 #pragma once
 // New device library data: firmware limits and the DAB slot remapping.
 
-#include "json/json_fwd.h"
+#include "core/json/json_fwd.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "models/dsp_sub_models/dsp_output.h"
+#include "core/models/dsp_sub_models/dsp_output.h"
 
-#include "json/record_fields.h"
+#include "core/json/record_fields.h"
 
 namespace vek {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The amplifier's output and its value records.
 
-#include "json/json_errors.h"
-#include "json/json_fwd.h"
+#include "core/json/json_errors.h"
+#include "core/json/json_fwd.h"
 
 #include <string>
 

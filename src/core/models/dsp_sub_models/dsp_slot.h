@@ -1,7 +1,7 @@
 #pragma once
 // One programmable channel filter ("slot") and its shift flags.
 
-#include "json/json_fwd.h"
+#include "core/json/json_fwd.h"
 
 #include <memory>
 #include <optional>

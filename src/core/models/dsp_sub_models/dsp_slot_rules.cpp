@@ -5,10 +5,10 @@
 // lookup works in 64-bit arithmetic and falls back to "no channel" (0) rather
 // than reading outside the channel table.
 
-#include "models/dsp_sub_models/dsp_slot.h"
+#include "core/models/dsp_sub_models/dsp_slot.h"
 
-#include "models/dsp_sub_models/dsp_input.h"
-#include "plans/channel_plans.h"
+#include "core/models/dsp_sub_models/dsp_input.h"
+#include "core/plans/channel_plans.h"
 
 #include <algorithm>
 #include <array>

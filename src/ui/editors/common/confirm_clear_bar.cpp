@@ -1,6 +1,6 @@
-#include "editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/confirm_clear_bar.h"
 
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "editors/common/detail_page.h"
+#include "ui/editors/common/detail_page.h"
 
-#include "shell/navigator.h"
-#include "widgets/unsaved_changes_dialog.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/unsaved_changes_dialog.h"
 
 #include <QKeyEvent>
 #include <QPointer>

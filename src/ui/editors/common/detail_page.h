@@ -5,7 +5,7 @@
 // closing the window) with edits not confirmed asks first: KEEP confirms
 // them, DISCARD leaves with no result, CANCEL stays.
 
-#include "shell/page.h"
+#include "ui/shell/page.h"
 
 #include <any>
 

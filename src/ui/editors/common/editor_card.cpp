@@ -1,4 +1,4 @@
-#include "editors/common/editor_card.h"
+#include "ui/editors/common/editor_card.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "editors/common/range_slider.h"
+#include "ui/editors/common/range_slider.h"
 
 #include <QSignalBlocker>
 

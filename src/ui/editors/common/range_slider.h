@@ -5,7 +5,7 @@
 // drag, a click or an arrow key; setting it up again (configure) reports
 // nothing. An inactive slider is drawn greyed and ignores the user.
 
-#include "settings/slider_range.h"
+#include "logic/settings/slider_range.h"
 
 #include <QColor>
 #include <QSlider>

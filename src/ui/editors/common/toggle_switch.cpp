@@ -1,4 +1,4 @@
-#include "editors/common/toggle_switch.h"
+#include "ui/editors/common/toggle_switch.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
-#include "editors/extras/extras_detail_screen.h"
+#include "ui/editors/extras/extras_detail_screen.h"
 
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/editor_card.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/extras_dab_state.h"
-#include "widgets/dialogs.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/editor_card.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/settings/extras_dab_state.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/icons.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -11,10 +11,10 @@
 // bandwidth flag is to be reset: YES resets them in the description at once,
 // NO (or closing the question) chooses MAN instead.
 
-#include "editors/common/detail_page.h"
-#include "settings/extras_dab_state.h"
-#include "settings/extras_editor_state.h"
-#include "settings/settings_editors.h"
+#include "logic/settings/extras_editor_state.h"
+#include "ui/editors/common/detail_page.h"
+#include "ui/settings/extras_dab_state.h"
+#include "ui/settings/settings_editors.h"
 
 #include <QCoro/QCoroTask>
 

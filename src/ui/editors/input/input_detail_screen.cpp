@@ -1,16 +1,16 @@
-#include "editors/input/input_detail_screen.h"
+#include "ui/editors/input/input_detail_screen.h"
 
-#include "device/write_preview.h"
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/editor_card.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/display_texts.h"
-#include "settings/input_setup.h"
-#include "settings/slot_dsp_widget.h"
-#include "widgets/round_button.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/device/write_preview.h"
+#include "logic/settings/display_texts.h"
+#include "logic/settings/input_setup.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/editor_card.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/settings/slot_dsp_widget.h"
+#include "ui/widgets/round_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

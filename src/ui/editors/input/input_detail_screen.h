@@ -8,10 +8,10 @@
 // CLEAR undoes every edit of the screen, filters included; the back arrow and
 // Escape close it with nothing, leaving the description as it was.
 
-#include "editors/common/detail_page.h"
-#include "settings/input_editor_state.h"
-#include "settings/input_setup.h"
-#include "settings/settings_editors.h"
+#include "logic/settings/input_editor_state.h"
+#include "logic/settings/input_setup.h"
+#include "ui/editors/common/detail_page.h"
+#include "ui/settings/settings_editors.h"
 
 #include <QList>
 #include <QStringList>

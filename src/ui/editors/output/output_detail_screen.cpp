@@ -1,12 +1,12 @@
-#include "editors/output/output_detail_screen.h"
+#include "ui/editors/output/output_detail_screen.h"
 
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/editor_card.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/display_texts.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/settings/display_texts.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/editor_card.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

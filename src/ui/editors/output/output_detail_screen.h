@@ -4,9 +4,9 @@
 // (or Enter) closes the page with the edited copy (an Output in the
 // std::any); the back arrow and Escape close it with nothing.
 
-#include "editors/common/detail_page.h"
-#include "settings/output_editor_state.h"
-#include "settings/settings_editors.h"
+#include "logic/settings/output_editor_state.h"
+#include "ui/editors/common/detail_page.h"
+#include "ui/settings/settings_editors.h"
 
 class QLabel;
 

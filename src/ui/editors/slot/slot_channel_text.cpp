@@ -1,6 +1,6 @@
-#include "editors/slot/slot_channel_text.h"
+#include "ui/editors/slot/slot_channel_text.h"
 
-#include "settings/display_texts.h"
+#include "logic/settings/display_texts.h"
 
 namespace vek::ui {
 

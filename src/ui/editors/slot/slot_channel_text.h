@@ -5,7 +5,7 @@
 // "CH: " + name + " (" + centre frequency + "MHz)". A channel past the table
 // shows "?" for its name and frequency.
 
-#include "models/device_records.h"
+#include "logic/models/device_records.h"
 
 #include <string>
 #include <vector>

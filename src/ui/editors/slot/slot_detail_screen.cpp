@@ -1,13 +1,13 @@
-#include "editors/slot/slot_detail_screen.h"
+#include "ui/editors/slot/slot_detail_screen.h"
 
-#include "editors/common/confirm_clear_bar.h"
-#include "editors/common/editor_card.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/slot/slot_channel_text.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "settings/channel_entry.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/settings/channel_entry.h"
+#include "ui/editors/common/confirm_clear_bar.h"
+#include "ui/editors/common/editor_card.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/slot/slot_channel_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -6,9 +6,9 @@
 // Escape close it with nothing. Shift values belong to the bank slot itself
 // and change at once.
 
-#include "editors/common/detail_page.h"
-#include "settings/settings_editors.h"
-#include "settings/slot_editor_state.h"
+#include "logic/settings/slot_editor_state.h"
+#include "ui/editors/common/detail_page.h"
+#include "ui/settings/settings_editors.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "screens/channel_chart/channel_chart_page.h"
+#include "ui/screens/channel_chart/channel_chart_page.h"
 
-#include "chart/channel_chart_texts.h"
-#include "chart/channel_chart_widget.h"
-#include "i18n/strings.h"
-#include "log/debug_console.h"
-#include "models/vek_device_dsp.h"
+#include "core/i18n/strings.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device_dsp.h"
+#include "ui/chart/channel_chart_texts.h"
+#include "ui/chart/channel_chart_widget.h"
 
 #include <QLabel>
 #include <QResizeEvent>

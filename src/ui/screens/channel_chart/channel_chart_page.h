@@ -6,7 +6,7 @@
 // the device manager (filterEditRequested), which opens it as a tap on the
 // filter's tile does; the page is then shown again from the description.
 
-#include "shell/page.h"
+#include "ui/shell/page.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "screens/device_manager/device_manager_bottom_bar.h"
+#include "ui/screens/device_manager/device_manager_bottom_bar.h"
 
-#include "i18n/locale_settings.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/widgets/icons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 // (PDF, NFC) and on the model's type (no PSW for the relay programmer; NFC
 // symbols for READ and WRITE of models that are not programmed over USB).
 
-#include "device_manager/device_actions.h"
-#include "flavor/custom_defaults.h"
-#include "models/device_records.h"
+#include "core/flavor/custom_defaults.h"
+#include "logic/device_manager/device_actions.h"
+#include "logic/models/device_records.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // The device manager's prompts in the application window: the shared
 // dialogs and toasts, parented to the screen's window.
 
-#include "screens/device_manager/device_manager_prompts.h"
+#include "ui/screens/device_manager/device_manager_prompts.h"
 
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/write_preview_dialog.h"
-#include "widgets/dialog_awaiter.h"
-#include "widgets/dialogs.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/screens/device_manager/write_preview_dialog.h"
+#include "ui/widgets/dialog_awaiter.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/icons.h"
 
 #include <QDesktopServices>
 #include <QPointer>

@@ -6,9 +6,9 @@
 // interface; the window implementation opens the shared dialogs, tests put
 // scripted answers in their place.
 
-#include "device/write_preview.h"
-#include "shell/severity.h"
-#include "widgets/unsaved_changes_dialog.h"
+#include "logic/device/write_preview.h"
+#include "ui/shell/severity.h"
+#include "ui/widgets/unsaved_changes_dialog.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>

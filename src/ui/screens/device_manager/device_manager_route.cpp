@@ -1,11 +1,11 @@
-#include "screens/device_manager/device_manager_route.h"
+#include "ui/screens/device_manager/device_manager_route.h"
 
-#include "files/config_backup.h"
-#include "log/debug_console.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "shell/app_services.h"
-#include "shell/route_generator.h"
-#include "usb/usb_presence.h"
+#include "core/log/debug_console.h"
+#include "logic/files/config_backup.h"
+#include "logic/usb/usb_presence.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/shell/app_services.h"
+#include "ui/shell/route_generator.h"
 
 namespace vek::ui {
 

@@ -10,13 +10,13 @@
 // left. Changes that are neither saved nor written are asked about before
 // they would be lost.
 
-#include "device_manager/device_session.h"
-#include "screens/device_manager/device_manager_bottom_bar.h"
-#include "screens/device_manager/device_outcome_teller.h"
-#include "screens/device_manager/settings_history.h"
-#include "shell/page.h"
-#include "shell/route_args.h"
-#include "usb/usb_link.h"
+#include "logic/device_manager/device_session.h"
+#include "logic/usb/usb_link.h"
+#include "ui/screens/device_manager/device_manager_bottom_bar.h"
+#include "ui/screens/device_manager/device_outcome_teller.h"
+#include "ui/screens/device_manager/settings_history.h"
+#include "ui/shell/page.h"
+#include "ui/shell/route_args.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "screens/device_manager/device_manager_title_row.h"
+#include "ui/screens/device_manager/device_manager_title_row.h"
 
-#include "i18n/locale_settings.h"
+#include "core/i18n/locale_settings.h"
 
-#include "settings/tile_icons.h"
-#include "widgets/icons.h"
+#include "ui/settings/tile_icons.h"
+#include "ui/widgets/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

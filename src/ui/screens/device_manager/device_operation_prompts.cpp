@@ -1,8 +1,8 @@
-#include "screens/device_manager/device_operation_prompts.h"
+#include "ui/screens/device_manager/device_operation_prompts.h"
 
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/device_manager_prompts.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/screens/device_manager/device_manager_prompts.h"
+#include "ui/widgets/icons.h"
 
 namespace vek::ui {
 

@@ -3,7 +3,7 @@
 // prompts: the PIN entry with the message of each request, the write
 // preview, and the yes/no question when no backup could be kept.
 
-#include "device/device_prompts.h"
+#include "logic/device/device_prompts.h"
 
 #include <memory>
 

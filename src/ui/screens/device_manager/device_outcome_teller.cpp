@@ -1,13 +1,13 @@
-#include "screens/device_manager/device_outcome_teller.h"
+#include "ui/screens/device_manager/device_outcome_teller.h"
 
-#include "device/device_operation_messages.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "models/model_label.h"
-#include "screens/device_manager/device_manager_prompts.h"
-#include "screens/device_manager/firmware_mismatch_words.h"
-#include "screens/device_manager/nfc_operation_words.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "core/models/model_label.h"
+#include "logic/device/device_operation_messages.h"
+#include "ui/screens/device_manager/device_manager_prompts.h"
+#include "ui/screens/device_manager/firmware_mismatch_words.h"
+#include "ui/screens/device_manager/nfc_operation_words.h"
+#include "ui/widgets/icons.h"
 
 #include <QTime>
 

@@ -5,7 +5,7 @@
 // as a warning. The last outcome is kept as a maker of its words for the status line, so that a language switch reaches
 // it.
 
-#include "device_manager/device_session.h"
+#include "logic/device_manager/device_session.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "screens/device_manager/firmware_mismatch_words.h"
+#include "ui/screens/device_manager/firmware_mismatch_words.h"
 
 namespace vek::ui {
 

@@ -2,8 +2,8 @@
 // The installer's words for a device whose firmware does not match the
 // model's library generation, in the language of `texts`.
 
-#include "device_manager/device_manager_state.h"
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
+#include "logic/device_manager/device_manager_state.h"
 
 #include <string>
 

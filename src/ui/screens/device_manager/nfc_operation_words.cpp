@@ -1,6 +1,6 @@
-#include "screens/device_manager/nfc_operation_words.h"
+#include "ui/screens/device_manager/nfc_operation_words.h"
 
-#include "nfc/nfc_model_name.h"
+#include "logic/nfc/nfc_model_name.h"
 
 namespace vek::ui {
 

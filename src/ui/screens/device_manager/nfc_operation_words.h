@@ -5,10 +5,10 @@
 // takes the texts of the language to speak; screens hand t(), so that what
 // they make again after a language switch speaks the new language.
 
-#include "device_manager/nfc_device_operations.h"
-#include "i18n/translations.h"
-#include "nfc/nfc_failure.h"
-#include "nfc/nfc_state.h"
+#include "core/i18n/translations.h"
+#include "logic/device_manager/nfc_device_operations.h"
+#include "logic/nfc/nfc_failure.h"
+#include "logic/nfc/nfc_state.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "screens/device_manager/nfc_page_controls.h"
+#include "ui/screens/device_manager/nfc_page_controls.h"
 
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/nfc_operation_words.h"
-#include "screens/device_manager/nfc_wait_hint.h"
-#include "widgets/action_button.h"
-#include "widgets/expandable_fab.h"
-#include "widgets/icons.h"
-#include "widgets/wait_alert.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/screens/device_manager/nfc_operation_words.h"
+#include "ui/screens/device_manager/nfc_wait_hint.h"
+#include "ui/widgets/action_button.h"
+#include "ui/widgets/expandable_fab.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/wait_alert.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // operations themselves (roads, PINs, identity, backup, confirmation)
 // belong to NfcDeviceOperations; these controls only show them.
 
-#include "device_manager/nfc_device_operations.h"
+#include "logic/device_manager/nfc_device_operations.h"
 
 #include <QObject>
 #include <QPointer>

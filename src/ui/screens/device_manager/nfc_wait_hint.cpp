@@ -1,7 +1,7 @@
-#include "screens/device_manager/nfc_wait_hint.h"
+#include "ui/screens/device_manager/nfc_wait_hint.h"
 
-#include "i18n/locale_settings.h"
-#include "nfc/known_readers.h"
+#include "core/i18n/locale_settings.h"
+#include "core/nfc/known_readers.h"
 
 namespace vek::ui {
 

@@ -1,8 +1,8 @@
-#include "screens/device_manager/report_request.h"
+#include "ui/screens/device_manager/report_request.h"
 
-#include "files/file_dialogs.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "logic/files/file_dialogs.h"
 
 namespace vek::ui {
 

@@ -4,7 +4,7 @@
 // a file they name (Export report) or into a folder under its suggested
 // name (the bottom bar's PDF).
 
-#include "report/config_report.h"
+#include "core/report/config_report.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "screens/device_manager/settings_history.h"
+#include "ui/screens/device_manager/settings_history.h"
 
-#include "device/write_preview.h"
-#include "i18n/locale_settings.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
+#include "core/i18n/locale_settings.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "logic/device/write_preview.h"
 
 namespace vek::ui {
 

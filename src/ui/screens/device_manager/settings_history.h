@@ -6,8 +6,8 @@
 // settings then equal what a file or the device holds, and the page has
 // nothing unsaved until the next edit (or an undo past that point).
 
-#include "device_manager/document_history.h"
-#include "settings/settings_editors.h"
+#include "logic/device_manager/document_history.h"
+#include "ui/settings/settings_editors.h"
 
 #include <QUndoStack>
 

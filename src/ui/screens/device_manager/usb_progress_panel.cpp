@@ -1,4 +1,4 @@
-#include "screens/device_manager/usb_progress_panel.h"
+#include "ui/screens/device_manager/usb_progress_panel.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "screens/device_manager/write_preview_dialog.h"
+#include "ui/screens/device_manager/write_preview_dialog.h"
 
-#include "chart/channel_chart_texts.h"
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/write_preview_words.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/chart/channel_chart_texts.h"
+#include "ui/screens/device_manager/write_preview_words.h"
 
 #include <QHeaderView>
 #include <QLabel>

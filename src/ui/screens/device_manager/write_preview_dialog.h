@@ -6,8 +6,8 @@
 // row per setting, with both values in the installer's words; "Nothing
 // changes" when nothing does.
 
-#include "device/write_preview.h"
-#include "widgets/card_dialog.h"
+#include "logic/device/write_preview.h"
+#include "ui/widgets/card_dialog.h"
 
 class QPushButton;
 class QTableWidget;

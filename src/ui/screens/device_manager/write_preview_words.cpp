@@ -1,6 +1,6 @@
-#include "screens/device_manager/write_preview_words.h"
+#include "ui/screens/device_manager/write_preview_words.h"
 
-#include "settings/slot_tile_words.h"
+#include "ui/settings/slot_tile_words.h"
 
 namespace vek::ui {
 

@@ -5,8 +5,8 @@
 // The input's attenuation is named as on its tile (ATTEN, LEVEL, AMPLI in
 // every language); the output's as on its own tile.
 
-#include "device/write_preview.h"
-#include "i18n/translations.h"
+#include "core/i18n/translations.h"
+#include "logic/device/write_preview.h"
 
 #include <string>
 

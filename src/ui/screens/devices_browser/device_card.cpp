@@ -1,8 +1,8 @@
-#include "screens/devices_browser/device_card.h"
+#include "ui/screens/devices_browser/device_card.h"
 
-#include "i18n/locale_settings.h"
-#include "shell/theme.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/icons.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // for USB-programmed models, a mark telling whether it is on the bus.
 // Clicking the card, or Enter/Space while it has the focus, opens the model.
 
-#include "models/vek_device.h"
+#include "core/models/vek_device.h"
 
 #include <QColor>
 #include <QIcon>

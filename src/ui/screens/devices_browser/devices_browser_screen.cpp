@@ -1,16 +1,16 @@
-#include "screens/devices_browser/devices_browser_screen.h"
+#include "ui/screens/devices_browser/devices_browser_screen.h"
 
-#include "devices_browser/devices_browser_bloc.h"
-#include "i18n/locale_settings.h"
-#include "i18n/phrase.h"
-#include "log/debug_console.h"
-#include "screens/devices_browser/device_card.h"
-#include "shell/app_services.h"
-#include "shell/navigator.h"
-#include "shell/text_scale.h"
-#include "shell/theme.h"
-#include "usb/usb_presence.h"
-#include "usb/usb_utils.h"
+#include "core/i18n/locale_settings.h"
+#include "core/i18n/phrase.h"
+#include "core/log/debug_console.h"
+#include "core/usb/usb_utils.h"
+#include "logic/devices_browser/devices_browser_bloc.h"
+#include "logic/usb/usb_presence.h"
+#include "ui/screens/devices_browser/device_card.h"
+#include "ui/shell/app_services.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/text_scale.h"
+#include "ui/shell/theme.h"
 
 #include <QLabel>
 #include <QScrollArea>

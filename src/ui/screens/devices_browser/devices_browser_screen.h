@@ -6,7 +6,7 @@
 // configure over USB gets its catalogue page instead), so that the
 // catalogue stays the first page and back leads to it.
 
-#include "shell/page.h"
+#include "ui/shell/page.h"
 
 #include <QMetaObject>
 

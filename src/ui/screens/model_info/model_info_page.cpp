@@ -1,15 +1,15 @@
-#include "screens/model_info/model_info_page.h"
+#include "ui/screens/model_info/model_info_page.h"
 
-#include "assets/asset_store.h"
-#include "i18n/locale_settings.h"
-#include "json/json_helper.h"
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "screens/devices_browser/device_card.h"
-#include "shell/app_services.h"
-#include "shell/theme.h"
-#include "widgets/dialogs.h"
-#include "widgets/icons.h"
+#include "core/assets/asset_store.h"
+#include "core/i18n/locale_settings.h"
+#include "core/json/json_helper.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "ui/screens/devices_browser/device_card.h"
+#include "ui/shell/app_services.h"
+#include "ui/shell/theme.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/icons.h"
 
 #include <QDesktopServices>
 #include <QLabel>

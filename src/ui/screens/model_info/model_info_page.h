@@ -5,7 +5,7 @@
 // catalogue in place of the device manager, which has no settings to show
 // for such a model.
 
-#include "shell/page.h"
+#include "ui/shell/page.h"
 
 class QLabel;
 class QPushButton;

@@ -1,9 +1,9 @@
-#include "screens/nfc_tests/nfc_test_page.h"
+#include "ui/screens/nfc_tests/nfc_test_page.h"
 
-#include "log/debug_console.h"
-#include "shell/app_services.h"
-#include "shell/navigator.h"
-#include "widgets/wait_alert.h"
+#include "core/log/debug_console.h"
+#include "ui/shell/app_services.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/wait_alert.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -4,10 +4,10 @@
 // with one event, a body that shows at most one waiting panel chosen by the
 // machine's state, and a result dialog that closes the page.
 
-#include "models/vek_device.h"
-#include "nfc/nfc_bloc.h"
-#include "screens/nfc_tests/nfc_test_prompts.h"
-#include "shell/page.h"
+#include "core/models/vek_device.h"
+#include "logic/nfc/nfc_bloc.h"
+#include "ui/screens/nfc_tests/nfc_test_prompts.h"
+#include "ui/shell/page.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
-#include "screens/nfc_tests/nfc_test_prompts.h"
+#include "ui/screens/nfc_tests/nfc_test_prompts.h"
 
-#include "i18n/locale_settings.h"
-#include "widgets/card_dialog.h"
-#include "widgets/dialog_awaiter.h"
-#include "widgets/icons.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/widgets/card_dialog.h"
+#include "ui/widgets/dialog_awaiter.h"
+#include "ui/widgets/icons.h"
 
 #include <QLabel>
 #include <QPointer>

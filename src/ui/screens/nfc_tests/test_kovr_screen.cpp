@@ -1,11 +1,11 @@
-#include "screens/nfc_tests/test_kovr_screen.h"
+#include "ui/screens/nfc_tests/test_kovr_screen.h"
 
-#include "bloc/worker_task.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "models/relay_address.h"
-#include "models/vek_device.h"
-#include "models/vek_device_dsp.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "core/models/relay_address.h"
+#include "core/models/vek_device.h"
+#include "core/models/vek_device_dsp.h"
+#include "logic/bloc/worker_task.h"
 
 #include <QPointer>
 

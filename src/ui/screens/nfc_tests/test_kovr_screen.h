@@ -3,7 +3,7 @@
 // NFC relay programmer on the reader which amplifier it serves and offers to
 // open that model's device manager, programmed through the relay.
 
-#include "screens/nfc_tests/nfc_test_page.h"
+#include "ui/screens/nfc_tests/nfc_test_page.h"
 
 namespace vek::ui {
 

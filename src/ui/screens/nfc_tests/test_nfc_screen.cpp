@@ -1,8 +1,8 @@
-#include "screens/nfc_tests/test_nfc_screen.h"
+#include "ui/screens/nfc_tests/test_nfc_screen.h"
 
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "screens/device_manager/nfc_operation_words.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "ui/screens/device_manager/nfc_operation_words.h"
 
 namespace vek::ui {
 

@@ -3,7 +3,7 @@
 // shows the text of its first NDEF record, to check the reader without
 // touching an amplifier's configuration.
 
-#include "screens/nfc_tests/nfc_test_page.h"
+#include "ui/screens/nfc_tests/nfc_test_page.h"
 
 namespace vek::ui {
 

@@ -1,10 +1,10 @@
-#include "screens/plan_filters/plan_filters_dialog.h"
+#include "ui/screens/plan_filters/plan_filters_dialog.h"
 
-#include "chart/channel_chart_widget.h"
-#include "i18n/strings.h"
-#include "models/vek_device_dsp.h"
-#include "screens/plan_filters/transmitter_picker_dialog.h"
-#include "widgets/dialog_window.h"
+#include "core/i18n/strings.h"
+#include "core/models/vek_device_dsp.h"
+#include "ui/chart/channel_chart_widget.h"
+#include "ui/screens/plan_filters/transmitter_picker_dialog.h"
+#include "ui/widgets/dialog_window.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

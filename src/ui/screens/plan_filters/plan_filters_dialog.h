@@ -4,8 +4,8 @@
 // today's, with what did not fit; APPLY hands the plan back (the page makes
 // it one undo step). Nothing changes before APPLY.
 
-#include "planner/filter_planner.h"
-#include "planner/plan_source.h"
+#include "core/planner/filter_planner.h"
+#include "core/planner/plan_source.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "screens/plan_filters/transmitter_picker_dialog.h"
+#include "ui/screens/plan_filters/transmitter_picker_dialog.h"
 
-#include "i18n/strings.h"
-#include "planner/plan_source.h"
-#include "plans/channel_plans.h"
-#include "widgets/dialog_window.h"
+#include "core/i18n/strings.h"
+#include "core/planner/plan_source.h"
+#include "core/plans/channel_plans.h"
+#include "ui/widgets/dialog_window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

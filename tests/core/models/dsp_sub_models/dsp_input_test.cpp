@@ -1,4 +1,4 @@
-#include "models/dsp_sub_models/dsp_input.h"
+#include "core/models/dsp_sub_models/dsp_input.h"
 
 #include "../model_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "models/dsp_sub_models/dsp_output.h"
+#include "core/models/dsp_sub_models/dsp_output.h"
 
 #include "../model_fixtures.h"
 

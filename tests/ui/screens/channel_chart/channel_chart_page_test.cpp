@@ -2,17 +2,17 @@
 // description, a click on a filter opens the same editor as its tile, and
 // the chart follows every edit, READ and RESET.
 
-#include "screens/channel_chart/channel_chart_page.h"
-#include "chart/channel_chart_texts.h"
-#include "chart/channel_chart_widget.h"
-#include "editors/common/range_slider.h"
-#include "editors/slot/slot_detail_screen.h"
-#include "i18n/locale_settings.h"
+#include "ui/screens/channel_chart/channel_chart_page.h"
+#include "core/i18n/locale_settings.h"
 #include "screens/device_manager/device_manager_test_support.h"
-#include "screens/device_manager/device_manager_title_row.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/slot_dsp_widget.h"
-#include "shell/navigator.h"
+#include "ui/chart/channel_chart_texts.h"
+#include "ui/chart/channel_chart_widget.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/slot/slot_detail_screen.h"
+#include "ui/screens/device_manager/device_manager_title_row.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/slot_dsp_widget.h"
+#include "ui/shell/navigator.h"
 
 #include <QLabel>
 #include <QStackedWidget>

@@ -1,13 +1,13 @@
 // SAVE, LOAD and PDF of the device manager with scripted file dialogs, and
 // the backup kept before WRITE and PSW overwrite a simulated amplifier.
 
+#include "core/files/config_file.h"
+#include "core/i18n/locale_settings.h"
 #include "device_manager_test_support.h"
-#include "files/config_backup.h"
-#include "files/config_file.h"
-#include "files/file_io.h"
-#include "i18n/locale_settings.h"
+#include "logic/files/config_backup.h"
+#include "logic/files/file_io.h"
 #include "logic/files/scripted_file_dialogs.h"
-#include "shell/app_settings.h"
+#include "ui/shell/app_settings.h"
 
 #include <QDir>
 #include <QFile>

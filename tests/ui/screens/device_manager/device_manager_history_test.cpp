@@ -2,22 +2,22 @@
 // "Compare with device": a simulated amplifier, the real editors opened from
 // the settings list, scripted answers.
 
+#include "core/json/json_helper.h"
 #include "device_manager_test_support.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "editors/extras/extras_detail_screen.h"
-#include "editors/input/input_detail_screen.h"
-#include "editors/output/output_detail_screen.h"
-#include "editors/slot/slot_detail_screen.h"
-#include "json/json_helper.h"
 #include "logic/files/scripted_file_dialogs.h"
-#include "screens/device_manager/write_preview_words.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/extras_dsp_widget.h"
-#include "settings/input_dsp_widget.h"
-#include "settings/output_dsp_widget.h"
-#include "settings/slot_dsp_widget.h"
-#include "shell/navigator.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/editors/extras/extras_detail_screen.h"
+#include "ui/editors/input/input_detail_screen.h"
+#include "ui/editors/output/output_detail_screen.h"
+#include "ui/editors/slot/slot_detail_screen.h"
+#include "ui/screens/device_manager/write_preview_words.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/extras_dsp_widget.h"
+#include "ui/settings/input_dsp_widget.h"
+#include "ui/settings/output_dsp_widget.h"
+#include "ui/settings/slot_dsp_widget.h"
+#include "ui/shell/navigator.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>

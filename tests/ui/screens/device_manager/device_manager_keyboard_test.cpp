@@ -1,15 +1,15 @@
 // Keyboard use of the device page and a settings editor: pressing Tab from
 // the first control reaches every control the user can see and operate.
 
-#include "chart/channel_chart_widget.h"
-#include "editors/common/range_slider.h"
-#include "editors/common/toggle_switch.h"
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/device_manager_bottom_bar.h"
+#include "core/i18n/locale_settings.h"
 #include "screens/device_manager/device_manager_test_support.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/tappable_card.h"
-#include "shell/navigator.h"
+#include "ui/chart/channel_chart_widget.h"
+#include "ui/editors/common/range_slider.h"
+#include "ui/editors/common/toggle_switch.h"
+#include "ui/screens/device_manager/device_manager_bottom_bar.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/tappable_card.h"
+#include "ui/shell/navigator.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

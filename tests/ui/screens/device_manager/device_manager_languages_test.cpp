@@ -3,10 +3,10 @@
 // by its name, the values outside the model's limits, the file that could not
 // be read or written), and the failed load in the status line.
 
+#include "core/files/config_file.h"
+#include "core/i18n/locale_settings.h"
 #include "device_manager_test_support.h"
-#include "files/config_file.h"
-#include "files/file_io.h"
-#include "i18n/locale_settings.h"
+#include "logic/files/file_io.h"
 #include "logic/files/scripted_file_dialogs.h"
 
 #include <QDir>

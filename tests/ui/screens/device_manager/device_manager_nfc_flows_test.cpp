@@ -4,18 +4,18 @@
 
 #include "device_manager_test_support.h"
 
-#include "device/device_pin.h"
-#include "files/config_backup.h"
-#include "i18n/locale_settings.h"
-#include "nfc/nfc_bloc.h"
-#include "nfc/pcsc_tag_service.h"
-#include "settings/device_dsp_manager.h"
-#include "shell/app_settings.h"
-#include "shell/navigator.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
-#include "widgets/expandable_fab.h"
-#include "widgets/wait_alert.h"
+#include "core/i18n/locale_settings.h"
+#include "logic/device/device_pin.h"
+#include "logic/files/config_backup.h"
+#include "logic/nfc/nfc_bloc.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/shell/app_settings.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/expandable_fab.h"
+#include "ui/widgets/wait_alert.h"
 
 #include <QAbstractButton>
 #include <QDir>

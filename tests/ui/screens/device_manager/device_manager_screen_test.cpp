@@ -2,10 +2,10 @@
 // its bottom bar, the manual link, and what it tells the user when an
 // exchange brings back nothing usable.
 
+#include "core/i18n/locale_settings.h"
 #include "core/log_lines.h"
 #include "device_manager_test_support.h"
-#include "i18n/locale_settings.h"
-#include "settings/device_dsp_manager.h"
+#include "ui/settings/device_dsp_manager.h"
 
 #include <QToolButton>
 

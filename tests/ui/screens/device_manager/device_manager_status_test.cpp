@@ -1,8 +1,8 @@
 // The window's status line on a device page: the unit, where the settings
 // shown came from and the last operation's outcome, which stays.
 
+#include "core/i18n/locale_settings.h"
 #include "device_manager_test_support.h"
-#include "i18n/locale_settings.h"
 
 #include <gtest/gtest.h>
 

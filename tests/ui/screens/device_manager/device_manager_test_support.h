@@ -2,16 +2,16 @@
 // A device manager screen on a simulated USB bus, with the user's answers
 // scripted and the toasts, alerts and opened links recorded.
 
-#include "assets/asset_store.h"
-#include "device_manager/device_manager_bloc.h"
-#include "flavor/custom_defaults.h"
-#include "screens/device_manager/device_manager_prompts.h"
-#include "screens/device_manager/device_manager_screen.h"
-#include "screens/device_manager/device_manager_title_row.h"
-#include "sim/simulated_usb_bus.h"
-#include "sim/virtual_amplifier_factory.h"
+#include "core/assets/asset_store.h"
+#include "core/flavor/custom_defaults.h"
+#include "core/usb/usb_utils.h"
+#include "logic/device_manager/device_manager_bloc.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "platform/sim/virtual_amplifier_factory.h"
+#include "ui/screens/device_manager/device_manager_prompts.h"
+#include "ui/screens/device_manager/device_manager_screen.h"
+#include "ui/screens/device_manager/device_manager_title_row.h"
 #include "ui_test_support.h"
-#include "usb/usb_utils.h"
 
 #include <QCoro/QCoroTask>
 

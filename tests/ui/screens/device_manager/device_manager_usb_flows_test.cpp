@@ -1,11 +1,11 @@
 // READ, WRITE, PSW and RESET of the device manager against a simulated
 // amplifier on a simulated bus.
 
+#include "core/i18n/locale_settings.h"
 #include "device_manager_test_support.h"
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/usb_progress_panel.h"
-#include "settings/device_dsp_manager.h"
-#include "settings/info_dsp_widget.h"
+#include "ui/screens/device_manager/usb_progress_panel.h"
+#include "ui/settings/device_dsp_manager.h"
+#include "ui/settings/info_dsp_widget.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

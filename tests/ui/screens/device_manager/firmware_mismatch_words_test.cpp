@@ -1,7 +1,7 @@
 // A device whose firmware misses the model's library generation, told in
 // the installer's language.
 
-#include "screens/device_manager/firmware_mismatch_words.h"
+#include "ui/screens/device_manager/firmware_mismatch_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The words the device manager and the NFC test pages make from what the NFC
 // operations report, in English and in Italian.
 
-#include "screens/device_manager/nfc_operation_words.h"
-#include "i18n/translations.h"
+#include "ui/screens/device_manager/nfc_operation_words.h"
+#include "core/i18n/translations.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and value as the preview shows it in English, Italian and French, and the
 // dialog's table in the language in force.
 
-#include "screens/device_manager/write_preview_words.h"
-#include "i18n/locale_settings.h"
-#include "screens/device_manager/write_preview_dialog.h"
+#include "ui/screens/device_manager/write_preview_words.h"
+#include "core/i18n/locale_settings.h"
+#include "ui/screens/device_manager/write_preview_dialog.h"
 
 #include <gtest/gtest.h>
 

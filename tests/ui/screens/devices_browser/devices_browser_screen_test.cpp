@@ -1,18 +1,18 @@
 // The catalogue screen: tabs, cards and marks, following the bus, and
 // opening a model.
 
-#include "screens/devices_browser/devices_browser_screen.h"
+#include "ui/screens/devices_browser/devices_browser_screen.h"
 #include "core/log_lines.h"
-#include "devices_browser/devices_browser_bloc.h"
-#include "screens/devices_browser/device_card.h"
-#include "shell/navigator.h"
-#include "shell/route_generator.h"
-#include "shell/text_scale.h"
-#include "sim/amplifier_device.h"
-#include "sim/simulated_usb_bus.h"
+#include "core/usb/usb_utils.h"
+#include "logic/devices_browser/devices_browser_bloc.h"
+#include "logic/usb/usb_presence.h"
+#include "platform/sim/amplifier_device.h"
+#include "platform/sim/simulated_usb_bus.h"
+#include "ui/screens/devices_browser/device_card.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/route_generator.h"
+#include "ui/shell/text_scale.h"
 #include "ui_test_support.h"
-#include "usb/usb_presence.h"
-#include "usb/usb_utils.h"
 
 #include <QLabel>
 #include <QStackedWidget>

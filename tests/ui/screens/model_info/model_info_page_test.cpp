@@ -1,12 +1,12 @@
 // The page of a model with nothing to configure over USB: its name, what to
 // do instead and its manual when the description names one.
 
-#include "screens/model_info/model_info_page.h"
-#include "assets/asset_store.h"
-#include "i18n/locale_settings.h"
-#include "log/debug_console.h"
-#include "models/vek_device.h"
-#include "shell/app_services.h"
+#include "ui/screens/model_info/model_info_page.h"
+#include "core/assets/asset_store.h"
+#include "core/i18n/locale_settings.h"
+#include "core/log/debug_console.h"
+#include "core/models/vek_device.h"
+#include "ui/shell/app_services.h"
 #include "ui_test_support.h"
 
 #include <QPushButton>

@@ -3,15 +3,15 @@
 
 #include "../device_manager/device_manager_test_support.h"
 
-#include "i18n/locale_settings.h"
-#include "nfc/pcsc_tag_service.h"
-#include "screens/nfc_tests/test_kovr_screen.h"
-#include "screens/nfc_tests/test_nfc_screen.h"
-#include "shell/navigator.h"
-#include "sim/simulated_nfc_readers.h"
-#include "sim/virtual_nfc_amplifier_factory.h"
+#include "core/i18n/locale_settings.h"
+#include "platform/nfc/pcsc_tag_service.h"
+#include "platform/sim/simulated_nfc_readers.h"
+#include "platform/sim/virtual_nfc_amplifier_factory.h"
+#include "ui/screens/nfc_tests/test_kovr_screen.h"
+#include "ui/screens/nfc_tests/test_nfc_screen.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/wait_alert.h"
 #include "ui_test_support.h"
-#include "widgets/wait_alert.h"
 
 #include <QAbstractButton>
 #include <QLabel>

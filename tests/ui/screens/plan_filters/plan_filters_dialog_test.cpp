@@ -1,12 +1,12 @@
 // Device → Plan filters…: the dialog on its own with a fake set of sources,
 // and through a device page, where APPLY is one undo step.
 
-#include "screens/plan_filters/plan_filters_dialog.h"
+#include "ui/screens/plan_filters/plan_filters_dialog.h"
 #include "../device_manager/device_manager_test_support.h"
-#include "chart/channel_chart_widget.h"
-#include "i18n/strings.h"
-#include "json/json_helper.h"
-#include "settings/device_dsp_manager.h"
+#include "core/i18n/strings.h"
+#include "core/json/json_helper.h"
+#include "ui/chart/channel_chart_widget.h"
+#include "ui/settings/device_dsp_manager.h"
 
 #include <QLabel>
 #include <QLineEdit>
