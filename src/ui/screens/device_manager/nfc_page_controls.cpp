@@ -8,6 +8,8 @@
 #include "ui/widgets/icons.h"
 #include "ui/widgets/wait_alert.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace vek::ui {
@@ -78,8 +80,20 @@ void NfcPageControls::update(bool visible, bool enabled)
     if (!fab_)
         return;
     fab_->setVisible(visible);
-    for (ActionButton* action : fab_->actions())
+    // An action that goes off with the focus gets it back once it is on
+    // again, as the bottom bar's buttons do.
+    QWidget* focused = QApplication::focusWidget();
+    for (ActionButton* action : fab_->actions()) {
+        if (action->isEnabled() == enabled)
+            continue;
+        if (!enabled && action == focused)
+            focusBack_ = action;
         action->setEnabled(enabled);
+    }
+    if (enabled && focusBack_ && focusBack_->isVisible() && !QApplication::activeModalWidget()) {
+        focusBack_->setFocus(Qt::OtherFocusReason);
+        focusBack_ = nullptr;
+    }
     fab_->raise();
 }
 

@@ -52,6 +52,7 @@ private:
     QWidget* page_;
     QWidget* body_;
     QPointer<ExpandableFab> fab_;
+    QPointer<QWidget> focusBack_;
     QPointer<WaitAlert> panel_;
     NfcWaitHint* hint_;
     NfcWaitingPanel shown_;

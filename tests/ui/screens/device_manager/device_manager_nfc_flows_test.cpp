@@ -14,10 +14,12 @@
 #include "ui/settings/device_dsp_manager.h"
 #include "ui/shell/app_settings.h"
 #include "ui/shell/navigator.h"
+#include "ui/widgets/action_button.h"
 #include "ui/widgets/expandable_fab.h"
 #include "ui/widgets/wait_alert.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
@@ -152,6 +154,31 @@ TEST(DeviceManagerNfcFlows, TheNfcBuildOffersTheNfcButtonInsteadOfReadAndWrite)
     EXPECT_FALSE(rig.screen->bottomBar()->button(DeviceManagerScreen::Action::Read));
     EXPECT_FALSE(rig.screen->bottomBar()->button(DeviceManagerScreen::Action::Write));
     EXPECT_TRUE(rig.screen->canRun(PageCommand::Read));
+}
+
+// READ from the NFC button: once the device's values are shown the focus is
+// back on the button's read action, not on whatever control came next while
+// the actions were off.
+TEST(DeviceManagerNfcFlows, TheFocusComesBackToTheNfcButtonsReadAction)
+{
+    NfcManagerRig rig;
+    rig.present(kNfcModel);
+    rig.open(kNfcModel, "VX-40");
+    rig.stack.activateWindow();
+    QApplication::setActiveWindow(&rig.stack);
+    ExpandableFab* fab = rig.screen->nfcButton();
+    ASSERT_TRUE(fab);
+    ASSERT_EQ(fab->actions().size(), 2u);
+    fab->setOpen(true, false);
+    ActionButton* read = fab->actions()[0];
+    ASSERT_TRUE(waitFor([&] { return read->isVisible(); }));
+    read->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), read);
+    rig.run(&DeviceManagerScreen::read);
+    ASSERT_TRUE(waitFor([&] { return read->isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), read)
+        << "the focus went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 // The smart-card service stops while READ waits for the unit: the dialog
