@@ -393,8 +393,10 @@ QCoro::Task<bool> DeviceOperations::confirmWrite(const DeviceTarget& target, con
             WritePreview preview;
             if (base)
                 preview = previewWrite(device, image, *base, layout, plans);
-            else
+            else {
                 preview.unavailable = "no description of " + name + " to read the settings with";
+                preview.gap = WritePreview::Gap::NoDescription;
+            }
             return preview;
         });
     WritePreview preview = co_await previewing;

@@ -232,6 +232,7 @@ WritePreview previewWrite(const ByteImage& device, const ByteImage& next, const 
     WritePreview preview;
     if (device.size() != next.size()) {
         preview.unavailable = "the two configurations differ in length";
+        preview.gap = WritePreview::Gap::LengthsDiffer;
         return preview;
     }
     for (std::size_t i = 0; i < device.size(); ++i)
@@ -241,6 +242,7 @@ WritePreview previewWrite(const ByteImage& device, const ByteImage& next, const 
         return preview;  // the same bytes: nothing changes
     if (!plans || plans->plans.empty()) {
         preview.unavailable = "no channel plans to read the configurations with";
+        preview.gap = WritePreview::Gap::NoPlans;
         return preview;
     }
     try {
@@ -261,6 +263,7 @@ WritePreview previewWrite(const ByteImage& device, const ByteImage& next, const 
             preview.inputNames.push_back(input.name);
     } catch (const std::exception& e) {
         preview.unavailable = std::string("the configurations cannot be read: ") + e.what();
+        preview.gap = WritePreview::Gap::Unreadable;
         return preview;
     }
     // Bytes that differ are accounted for by the listed settings; only when

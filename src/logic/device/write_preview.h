@@ -88,8 +88,11 @@ struct WritePreview {
     // would not say that something is stored.
     int otherBytes = 0;
     // Why the changes could not be listed (an image that cannot be
-    // decoded); empty when they were.
+    // decoded), in plain words for the log; empty when they were. `gap`
+    // says it as a kind for the user's words.
     std::string unavailable;
+    enum class Gap { None, NoDescription, LengthsDiffer, NoPlans, Unreadable };
+    Gap gap = Gap::None;
     // The filters that conflict in the settings about to be written (the
     // same rules as the red tiles), in bank order, and the inputs' names
     // the reasons may name.

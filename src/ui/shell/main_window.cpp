@@ -322,8 +322,9 @@ QCoro::Task<void> MainWindow::openConfigurationFile(QString path)
             found.error = e.what();
             found.shown = fileAccessWords(e, *texts);
         } catch (const std::exception& e) {
+            // The reason stays in the log: it is the program's English.
             found.error = e.what();
-            found.shown = e.what();
+            found.shown = texts->open_not_a_config();
         }
         return found;
     });

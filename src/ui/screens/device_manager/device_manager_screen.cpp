@@ -392,9 +392,11 @@ QCoro::Task<void> DeviceManagerScreen::report(bool intoFolder)
                                                  CalendarDate{today.year(), today.month(), today.day()});
     const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
     QCoro::Task<std::optional<ReportRequest>> asking =
-        askReportRequest(deps_.fileDialogs, intoFolder, q(suggested), [self, prompts](const std::string& why) {
+        askReportRequest(deps_.fileDialogs, intoFolder, q(suggested), [self, prompts](const std::string&) {
+            // Why the dialog failed is in the log, in English.
             if (self)
-                prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(why), Severity::failure);
+                prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(t().file_dialog_failed()),
+                                         Severity::failure);
         });
     std::optional<ReportRequest> request = co_await asking;
     if (!self || !request)
@@ -411,8 +413,8 @@ void DeviceManagerScreen::compareWithDevice()
     if (comparison.preview)
         deps_.prompts->showComparison(*comparison.preview);
     else if (!session_->deviceImage().empty())
-        deps_.prompts->showStatusToast(q(t().encodefailed()) + QStringLiteral("\n") + q(comparison.failure),
-                                       Severity::failure);
+        // Why the settings cannot be encoded is in the log, in English.
+        deps_.prompts->showStatusToast(q(t().encodefailed()), Severity::failure);
 }
 
 PlanFiltersDialog* DeviceManagerScreen::planFilters()

@@ -59,7 +59,7 @@ WritePreviewDialog::WritePreviewDialog(QWidget* parent, const WritePreview& prev
 
     QString note;
     if (!preview.listed())
-        note = q(t().previewunavailable()) + QStringLiteral("\n") + q(preview.unavailable);
+        note = q(t().previewunavailable()) + QStringLiteral("\n") + q(previewGapWords(preview.gap, t()));
     else if (preview.nothingChanges())
         note = q(t().nothingchanges());
     else if (preview.otherBytes > 0)

@@ -103,4 +103,21 @@ SettingChangeWords settingChangeWords(const SettingChange& change, const Transla
             previewValueWords(change.after, texts)};
 }
 
+std::string previewGapWords(WritePreview::Gap gap, const Translations& texts)
+{
+    switch (gap) {
+        case WritePreview::Gap::None:
+            return {};
+        case WritePreview::Gap::NoDescription:
+            return texts.preview_gap_no_description();
+        case WritePreview::Gap::LengthsDiffer:
+            return texts.preview_gap_lengths();
+        case WritePreview::Gap::NoPlans:
+            return texts.preview_gap_no_plans();
+        case WritePreview::Gap::Unreadable:
+            return texts.preview_gap_unreadable();
+    }
+    return {};
+}
+
 }  // namespace vek::ui

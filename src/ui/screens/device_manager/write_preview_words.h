@@ -27,4 +27,7 @@ std::string previewValueWords(const PreviewValue& value, const Translations& tex
 
 SettingChangeWords settingChangeWords(const SettingChange& change, const Translations& texts);
 
+// Why the changes could not be listed.
+std::string previewGapWords(WritePreview::Gap gap, const Translations& texts);
+
 }  // namespace vek::ui

@@ -179,11 +179,14 @@ TEST(DeviceManagerFiles, AFolderDialogThatFailsIsTold)
     FilesRig rig;
     rig.openScreen();
     rig.dialogs->failure = "no folder dialog on this system";
+    LogCapture log;
     rig.press(Action::Pdf);
 
+    // The installer reads why in their language; the system's own reason,
+    // in English, is in the log.
     EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
-    EXPECT_TRUE(rig.prompts->lastToast().contains(QStringLiteral("no folder dialog on this system")))
-        << rig.prompts->lastToast().toStdString();
+    EXPECT_EQ(rig.prompts->lastToast(), QStringLiteral("FILE NOT SAVED!\nThe file dialog could not be opened"));
+    EXPECT_TRUE(log.contains("_selectFolderForPdf -> Unsupported operation: no folder dialog on this system"));
 }
 
 TEST(DeviceManagerFiles, WriteKeepsTheDeviceImageAsABackupFirst)

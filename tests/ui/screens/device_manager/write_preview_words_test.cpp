@@ -4,6 +4,8 @@
 
 #include "ui/screens/device_manager/write_preview_words.h"
 #include "core/i18n/locale_settings.h"
+#include "core/layouts/cfg_versions.h"
+#include "core/models/vek_device_dsp.h"
 #include "ui/screens/device_manager/write_preview_dialog.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,36 @@ TEST(WritePreviewWords, TheDialogShowsTheRowsInTheLanguageInForce)
         WritePreviewDialog dialog(&parent, preview, WritePreviewDialog::Purpose::ConfirmWrite);
         EXPECT_EQ(dialog.rowTexts(0), c.slope);
         EXPECT_EQ(dialog.rowTexts(1), c.enable);
+    }
+}
+
+// Why the list is missing is said in the installer's language; the plain
+// English reason stays for the log.
+TEST(WritePreviewWords, WhyTheChangesCannotBeListedIsInTheLanguageInForce)
+{
+    RestoreEnglish restore;
+    const VekDeviceDsp model;
+    const cfg_version layout;
+    const WritePreview preview = previewWrite(ByteImage(40, 1), ByteImage(41, 1), model, layout, nullptr);
+    ASSERT_FALSE(preview.listed());
+    EXPECT_EQ(preview.gap, WritePreview::Gap::LengthsDiffer);
+    EXPECT_EQ(preview.unavailable, "the two configurations differ in length");
+    QWidget parent;
+    const struct {
+        AppLocale locale;
+        QString note;
+    } cases[] = {
+        {AppLocale::en, QStringLiteral("The changes cannot be listed:\nthe two configurations differ in length")},
+        {AppLocale::it,
+         QStringLiteral("Le modifiche non possono essere elencate:\nle due configurazioni hanno lunghezze diverse")},
+        {AppLocale::fr,
+         QStringLiteral(
+             "Les modifications ne peuvent pas être listées :\nles deux configurations n'ont pas la même longueur")},
+    };
+    for (const auto& c : cases) {
+        LocaleSettings::setLocale(c.locale);
+        WritePreviewDialog dialog(&parent, preview, WritePreviewDialog::Purpose::ConfirmWrite);
+        EXPECT_EQ(dialog.note(), c.note);
     }
 }
 
