@@ -48,19 +48,9 @@ inline bool settle(const ClosableBloc& bloc)
     return runEventLoopUntil([&bloc] { return !bloc.isBusy(); });
 }
 
-// The states' log texts. To check which states a machine delivered, compare
-// their kinds (kindsOf, state_kinds.h): a text may change, or read right for
-// a wrong state.
-template <typename State>
-std::vector<std::string> textsOf(const std::vector<State>& states)
-{
-    std::vector<std::string> out;
-    for (const auto& s : states)
-        out.push_back(s.text());
-    return out;
-}
-
-// Every state a machine delivers, in order.
+// Every state a machine delivers, in order; kinds() compares them by kind
+// (state_kinds.h), never by their text, which may change or read right for a
+// wrong state.
 template <typename Machine>
 class StateRecorder {
 public:
@@ -71,7 +61,6 @@ public:
         machine.listen(&context_, [this](const State& state) { states.push_back(state); });
     }
 
-    std::vector<std::string> texts() const { return textsOf(states); }
     std::vector<StateKind> kinds() const { return kindsOf(states); }
 
     std::vector<State> states;

@@ -49,14 +49,21 @@ StateKind kindOf()
     return StateKind(typeid(Kind));
 }
 
-// The kind of each value (a BlocValue), in order.
+// The kind of one value (a BlocValue).
+template <typename Value>
+StateKind kindOfValue(const Value& value)
+{
+    return value.visit([](const auto& kind) { return kindOf<std::decay_t<decltype(kind)>>(); });
+}
+
+// The kind of each value, in order.
 template <typename Value>
 std::vector<StateKind> kindsOf(const std::vector<Value>& values)
 {
     std::vector<StateKind> out;
     out.reserve(values.size());
     for (const Value& v : values)
-        out.push_back(v.visit([](const auto& kind) { return kindOf<std::decay_t<decltype(kind)>>(); }));
+        out.push_back(kindOfValue(v));
     return out;
 }
 

@@ -4,6 +4,7 @@
 // the device acknowledges, and the relay programmer's identification.
 // Every test fails with the reason when the daemon cannot be started.
 
+#include "../logic/state_kinds.h"
 #include "pcscd_test_bed.h"
 
 #include "core/assets/asset_store.h"
@@ -91,11 +92,12 @@ protected:
         return states.empty() ? NfcState(NfcState_Idle{}) : states.back();
     }
 
-    std::string texts() const
+    // The kinds of the states delivered, by name, for a failure message.
+    std::string delivered() const
     {
         std::string out;
-        for (const auto& s : states)
-            out += s.text() + " ";
+        for (const StateKind& kind : kindsOf(states))
+            out += kind.name() + " ";
         return out;
     }
 
@@ -114,7 +116,7 @@ TEST_F(NfcSessionEmulation, ADirectReadGivesTheAmplifiersConfigurationFrame)
     bed->presentTag(0, {"--model", std::to_string(kModel)});
     const NfcState result = run(NfcEvent_ReadDirect{kModel, false, true, 30});
     const auto* read = result.as<NfcState_ReadedContent>();
-    ASSERT_TRUE(read) << texts();
+    ASSERT_TRUE(read) << delivered();
     const NfcModel model = NfcModelCatalogue(assets, DummyDefaults()).load(kModel);
     ASSERT_EQ(read->content.size(), model.frameSize());
     EXPECT_EQ(read->content[1], kModel);
@@ -126,20 +128,20 @@ TEST_F(NfcSessionEmulation, ADirectWriteIsDoneWhenTheDeviceAcknowledgesAndReadsB
     bed->presentTag(0, {"--model", std::to_string(kModel), "--configuration-delay-ms", "300"});
     const NfcState first = run(NfcEvent_ReadDirect{kModel, false, true, 30});
     const auto* read = first.as<NfcState_ReadedContent>();
-    ASSERT_TRUE(read) << texts();
+    ASSERT_TRUE(read) << delivered();
     const NfcModel model = NfcModelCatalogue(assets, DummyDefaults()).load(kModel);
     NfcBytes image(read->content.begin() + 16, read->content.begin() + 16 + model.target.layout.imageSize());
     image[96] = static_cast<std::uint8_t>(image[96] == 12 ? 13 : 12);  // the output level, within 0..30
 
     const NfcState written = run(NfcEvent_WriteDirect{kModel, image, false, true, 30});
     const auto* done = written.as<NfcState_WrittenContent>();
-    ASSERT_TRUE(done) << texts();
+    ASSERT_TRUE(done) << delivered();
     EXPECT_EQ(done->content, image);
     EXPECT_FALSE(done->backupPath.empty()) << "the unit's configuration is backed up first";
 
     const NfcState again = run(NfcEvent_ReadDirect{kModel, false, true, 30});
     const auto* back = again.as<NfcState_ReadedContent>();
-    ASSERT_TRUE(back) << texts();
+    ASSERT_TRUE(back) << delivered();
     EXPECT_EQ(NfcBytes(back->content.begin() + 16, back->content.begin() + 16 + image.size()), image);
 }
 
@@ -148,7 +150,7 @@ TEST_F(NfcSessionEmulation, TheRelayProgrammerNamesTheAmplifierItServes)
     bed->presentTag(0, {"--model", std::to_string(kRelayModel)});
     const NfcState result = run(NfcEvent_StartSearchSession{});
     const auto* found = result.as<NfcState_DeviceFound>();
-    ASSERT_TRUE(found) << texts();
+    ASSERT_TRUE(found) << delivered();
     EXPECT_EQ(found->id, kRelayModel);
     EXPECT_EQ(found->name, NfcModelCatalogue(assets, DummyDefaults()).nameOf(kRelayModel).value_or("?"));
 }

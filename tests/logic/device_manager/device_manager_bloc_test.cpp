@@ -3,6 +3,7 @@
 #include "core/flavor/custom_defaults.h"
 #include "core/i18n/locale_settings.h"
 #include "core/log/debug_console.h"
+#include "core/log_lines.h"
 #include "logic/bloc/custom_bloc_observer.h"
 #include "logic_test_support.h"
 
@@ -16,11 +17,14 @@
 namespace vek {
 namespace {
 
+using testing::expectLogLines;
+using testing::kindOf;
+using testing::kindsOf;
 using testing::logicFixtureAssets;
 using testing::ObserverScope;
 using testing::settle;
+using testing::StateKind;
 using testing::StateRecorder;
-using testing::textsOf;
 
 // The fixture layout "versione3" ends at byte 40: images are 41 bytes.
 constexpr std::size_t kImageSize = 41;
@@ -80,23 +84,20 @@ protected:
     {
         const auto* loaded = state.as<DeviceManagerStateLoaded>();
         if (!loaded || !loaded->device)
-            throw std::logic_error("not a Loaded state: " + state.text());
+            throw std::logic_error("not a Loaded state: " + testing::kindOfValue(state).name());
         return *loaded->device;
     }
 };
 
-const std::vector<std::string> kLoadedSequence = {"DeviceManagerStateIdle", "DeviceManagerStateLoading",
-                                                  "DeviceManagerStateLoaded { DeviceManagerStateLoaded }"};
-const std::string kErrorText = "DeviceManagerStateError { DeviceManagerStateError }";
-const std::string kLoadFailedText = "DeviceManagerStateLoadFailed { DeviceManagerStateLoadFailed }";
+const std::vector<StateKind> kLoadedSequence = {kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStateLoading>(),
+                                                kindOf<DeviceManagerStateLoaded>()};
 
 TEST_F(DeviceManagerBlocTest, EmptyBufferShowsTheAssetDescriptionWithItsTables)
 {
-    LogCapture log;
     auto bloc = makeBloc();
     const auto states = run(*bloc, {LoadDevice{40, {}, argsFor(40)}});
 
-    ASSERT_EQ(textsOf(states), kLoadedSequence);
+    ASSERT_EQ(kindsOf(states), kLoadedSequence);
     const auto& loaded = *states.back().as<DeviceManagerStateLoaded>();
     EXPECT_EQ(loaded.device->name, "New model 40");
     EXPECT_EQ(loaded.device->info.serial, 0);
@@ -104,7 +105,6 @@ TEST_F(DeviceManagerBlocTest, EmptyBufferShowsTheAssetDescriptionWithItsTables)
     ASSERT_TRUE(loaded.cfgVersions);
     EXPECT_EQ(loaded.channelPlans->plans.size(), 1u);
     EXPECT_EQ(loaded.cfgVersions->versions.front().name, "versione3");
-    EXPECT_TRUE(log.has(LogKind::Success, "bloc_device_manager", "LoadDevice - 40"));
 }
 
 TEST_F(DeviceManagerBlocTest, AssetIdIsTheCatalogueRecordWhenItIsTenTimesTheRequestedId)
@@ -118,7 +118,7 @@ TEST_F(DeviceManagerBlocTest, AssetIdIsTheCatalogueRecordWhenItIsTenTimesTheRequ
         SCOPED_TRACE(std::to_string(c.requested) + "/" + std::to_string(c.record));
         auto bloc = makeBloc();
         const auto states = run(*bloc, {LoadDevice{c.requested, {}, argsFor(c.record)}});
-        ASSERT_EQ(textsOf(states), kLoadedSequence);
+        ASSERT_EQ(kindsOf(states), kLoadedSequence);
         EXPECT_EQ(loadedDevice(states.back()).name, c.expectedName);
     }
     EXPECT_EQ(DeviceManagerBloc::assetIdFor(LoadDevice{4, {}, {}}), 4);  // no catalogue record
@@ -131,7 +131,7 @@ TEST_F(DeviceManagerBlocTest, AFrameWithoutImageLeavesTheDescriptionUndecoded)
     const ByteImage headerOnly(full.begin(), full.begin() + 16);
     const auto states = run(*bloc, {LoadDevice{40, headerOnly, argsFor(40)}});
 
-    ASSERT_EQ(textsOf(states), kLoadedSequence);
+    ASSERT_EQ(kindsOf(states), kLoadedSequence);
     EXPECT_EQ(loadedDevice(states.back()).info.serial, 0);
     EXPECT_EQ(loadedDevice(states.back()).info.fw, 0);
 }
@@ -150,7 +150,6 @@ TEST_F(DeviceManagerBlocTest, FirmwareMustMatchTheLibraryGenerationOfTheModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model) + " fw " + std::to_string(c.fw));
-        LogCapture log;
         auto bloc = makeBloc();
         const auto states = run(*bloc, {LoadDevice{c.model, frame(image(c.fw)), argsFor(c.model)}});
 
@@ -158,7 +157,7 @@ TEST_F(DeviceManagerBlocTest, FirmwareMustMatchTheLibraryGenerationOfTheModel)
         const DeviceManagerState& last = states.back();
         if (c.refused) {
             const auto* wrong = last.as<DeviceManagerStateWrongDevice>();
-            ASSERT_NE(wrong, nullptr) << last.text();
+            ASSERT_NE(wrong, nullptr) << testing::kindOfValue(last).name();
             EXPECT_EQ(wrong->fwMin, 20);
             EXPECT_EQ(wrong->fw, c.fw);
             EXPECT_EQ(wrong->mismatch,
@@ -167,7 +166,6 @@ TEST_F(DeviceManagerBlocTest, FirmwareMustMatchTheLibraryGenerationOfTheModel)
             EXPECT_EQ(loadedDevice(last).info.fw, c.fw);
             EXPECT_EQ(loadedDevice(last).info.serial, 12345);
         }
-        EXPECT_EQ(log.contains("NewLib: fw_min=20 fw_read_device=" + std::to_string(c.fw)), c.model == 40);
     }
 }
 
@@ -186,7 +184,7 @@ TEST_F(DeviceManagerBlocTest, UsbImageIsDecodedWithoutFirmwareCheck)
     auto bloc = makeBloc();
     const auto states = run(*bloc, {LoadDeviceUSB{40, image(19)}});
 
-    ASSERT_EQ(textsOf(states), kLoadedSequence);
+    ASSERT_EQ(kindsOf(states), kLoadedSequence);
     EXPECT_EQ(loadedDevice(states.back()).info.fw, 19);
     EXPECT_EQ(loadedDevice(states.back()).info.hw, 12);
 }
@@ -202,8 +200,9 @@ TEST_F(DeviceManagerBlocTest, MissingDescriptionOrEmptyUsbImageGivesErrorMinusOn
         SCOPED_TRACE(event.text());
         auto bloc = makeBloc();
         const auto states = run(*bloc, {event});
-        ASSERT_EQ(textsOf(states),
-                  (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStateLoading", kErrorText}));
+        ASSERT_EQ(kindsOf(states),
+                  (std::vector<StateKind>{kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStateLoading>(),
+                                          kindOf<DeviceManagerStateError>()}));
         EXPECT_EQ(states.back().as<DeviceManagerStateError>()->code, -1);
     }
 }
@@ -222,14 +221,13 @@ TEST_F(DeviceManagerBlocTest, ALoadThatCannotCompleteEndsInLoadFailedWithAMessag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event.text());
-        LogCapture log;
         auto bloc = makeBloc();
         const auto states = run(*bloc, {c.event});
-        ASSERT_EQ(textsOf(states),
-                  (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStateLoading", kLoadFailedText}));
+        ASSERT_EQ(kindsOf(states),
+                  (std::vector<StateKind>{kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStateLoading>(),
+                                          kindOf<DeviceManagerStateLoadFailed>()}));
         const std::string& message = states.back().as<DeviceManagerStateLoadFailed>()->message;
         EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
-        EXPECT_TRUE(log.contains(message));
     }
 }
 
@@ -240,8 +238,9 @@ TEST_F(DeviceManagerBlocTest, UnreadableTablesFailTheLoadBeforeLoading)
     auto bloc = makeBloc(assets);
     const auto states = run(*bloc, {LoadDeviceUSB{40, image(20)}, LoadDevice{40, {}, argsFor(40)}});
 
-    ASSERT_EQ(textsOf(states), (std::vector<std::string>{"DeviceManagerStateIdle", kLoadFailedText,
-                                                         "DeviceManagerStateIdle", kLoadFailedText}));
+    ASSERT_EQ(kindsOf(states),
+              (std::vector<StateKind>{kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStateLoadFailed>(),
+                                      kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStateLoadFailed>()}));
     EXPECT_NE(states[1].as<DeviceManagerStateLoadFailed>()->message.find("channel plans"), std::string::npos);
 }
 
@@ -264,24 +263,11 @@ TEST_F(DeviceManagerBlocTest, BackToBackLoadsAreHandledStrictlyInTurn)
     auto bloc = makeBloc();
     const auto states = run(*bloc, {LoadDevice{40, {}, argsFor(40)}, LoadDevice{5, {}, argsFor(5)}});
 
-    std::vector<std::string> twice = kLoadedSequence;
+    std::vector<StateKind> twice = kLoadedSequence;
     twice.insert(twice.end(), kLoadedSequence.begin(), kLoadedSequence.end());
-    ASSERT_EQ(textsOf(states), twice);
+    ASSERT_EQ(kindsOf(states), twice);
     EXPECT_EQ(loadedDevice(states[2]).name, "New model 40");
     EXPECT_EQ(loadedDevice(states[5]).name, "Model 5");
-}
-
-TEST_F(DeviceManagerBlocTest, ObserverSeesEveryChange)
-{
-    ObserverScope scope(std::make_shared<CustomBlocObserver>());
-    LogCapture log;
-    auto bloc = makeBloc();
-    run(*bloc, {LoadDevice{40, {}, argsFor(40)}});
-
-    const std::string prefix = "CustomBlocObserver: DeviceManagerBloc Change { currentState: ";
-    EXPECT_TRUE(log.contains(prefix + "DeviceManagerStateIdle, nextState: DeviceManagerStateIdle }"));
-    EXPECT_TRUE(log.contains(prefix + "DeviceManagerStateIdle, nextState: DeviceManagerStateLoading }"));
-    EXPECT_TRUE(log.contains(prefix + "DeviceManagerStateLoading, nextState: " + kLoadedSequence[2] + " }"));
 }
 
 TEST_F(DeviceManagerBlocTest, PasswordsReadFromTheDeviceNeverReachTheLog)
@@ -313,7 +299,79 @@ TEST_F(DeviceManagerBlocTest, ClosingStopsTheMachine)
     bloc->add(LoadDevice{5, {}, argsFor(5)});
     ASSERT_TRUE(settle(*bloc));
 
-    EXPECT_EQ(recorder.texts(), kLoadedSequence);
+    EXPECT_EQ(recorder.kinds(), kLoadedSequence);
+}
+
+// Loads `buffer` as model `model`'s description on a machine over the logic
+// fixtures and waits until it is done.
+void loadDevice(int model, ByteImage buffer)
+{
+    auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), VekUsbDefaults());
+    bloc->add(LoadDevice{model, std::move(buffer), argsFor(model)});
+    ASSERT_TRUE(settle(*bloc));
+}
+
+void loadUsbImage(ByteImage image)
+{
+    auto bloc = std::make_shared<DeviceManagerBloc>(logicFixtureAssets(), VekUsbDefaults());
+    bloc->add(LoadDeviceUSB{40, std::move(image)});
+    ASSERT_TRUE(settle(*bloc));
+}
+
+TEST(DeviceManagerBlocLogLines, EachLoadWritesItsLines)
+{
+    const ByteImage shortImage(10, 0);
+    expectLogLines({
+        {"a load arrives", [] { loadDevice(40, {}); }, "[bloc_device_manager] LoadDevice - 40"},
+        // Model 40 uses the new library and checks the firmware read against
+        // its minimum; model 41 uses the old one and checks nothing.
+        {"model 40, firmware 0", [] { loadDevice(40, frame(image(0))); },
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=0"},
+        {"model 40, firmware 19", [] { loadDevice(40, frame(image(19))); },
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=19"},
+        {"model 40, firmware 20", [] { loadDevice(40, frame(image(20))); },
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=20"},
+        {"model 40, firmware 21", [] { loadDevice(40, frame(image(21))); },
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=21"},
+        {"model 41, firmware 0", [] { loadDevice(41, frame(image(0))); }, "",
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=0"},
+        {"model 41, firmware 19", [] { loadDevice(41, frame(image(19))); }, "",
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=19"},
+        {"model 41, firmware 20", [] { loadDevice(41, frame(image(20))); }, "",
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=20"},
+        {"model 41, firmware 21", [] { loadDevice(41, frame(image(21))); }, "",
+         "[bloc_device_manager] NewLib: fw_min=20 fw_read_device=21"},
+        // A load that fails logs the message its state carries.
+        {"a frame whose image is too short", [&] { loadDevice(40, frame(shortImage)); },
+         "[bloc_device_manager] The configuration read from the device could not be decoded: configuration image "
+         "too short: 10 bytes, layout versione3 needs 41"},
+        {"a USB image too short", [&] { loadUsbImage(shortImage); },
+         "[bloc_device_manager] The configuration read from the device could not be decoded: configuration image "
+         "too short: 10 bytes, layout versione3 needs 41"},
+        {"a description that cannot be read", [] { loadDevice(7, {}); },
+         "[bloc_device_manager] The description of device 7 could not be read: assets/configs/devs/vek/7.json: "
+         "newLib: missing required key"},
+    });
+}
+
+// The installed observer names the machine and each state change of a load.
+TEST(DeviceManagerBlocLogLines, EveryDeliveredChangeIsLoggedWithTheMachineName)
+{
+    const auto loadWithObserver = [] {
+        ObserverScope scope(std::make_shared<CustomBlocObserver>());
+        loadDevice(40, {});
+    };
+    expectLogLines({
+        {"the first state, equal to the initial one", loadWithObserver,
+         "[custom_bloc_observer] CustomBlocObserver: DeviceManagerBloc Change { currentState: "
+         "DeviceManagerStateIdle, nextState: DeviceManagerStateIdle }"},
+        {"the load starts", loadWithObserver,
+         "[custom_bloc_observer] CustomBlocObserver: DeviceManagerBloc Change { currentState: "
+         "DeviceManagerStateIdle, nextState: DeviceManagerStateLoading }"},
+        {"the description is shown", loadWithObserver,
+         "[custom_bloc_observer] CustomBlocObserver: DeviceManagerBloc Change { currentState: "
+         "DeviceManagerStateLoading, nextState: DeviceManagerStateLoaded { DeviceManagerStateLoaded } }"},
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/flavor/custom_defaults.h"
 #include "core/json/json_helper.h"
 #include "core/log/debug_console.h"
+#include "core/log_lines.h"
 #include "logic/device_manager/device_manager_bloc.h"
 #include "logic/files/file_io.h"
 #include "logic_test_support.h"
@@ -18,18 +19,21 @@
 namespace vek {
 namespace {
 
+using testing::expectLogLines;
+using testing::kindOf;
 using testing::ScriptedFileDialogs;
 using testing::settle;
+using testing::StateKind;
 using testing::StateRecorder;
 
 constexpr int kModel = 101;  // shipped "VX-11 USB", 577-byte images
 
 // Every file event starts from Idle, which is not delivered again when the
 // machine is already idle: a refused or cancelled operation shows no other state.
-bool onlyIdle(const std::vector<std::string>& states)
+bool onlyIdle(const std::vector<StateKind>& states)
 {
     return std::all_of(states.begin(), states.end(),
-                       [](const std::string& s) { return s == "DeviceManagerStateIdle"; });
+                       [](const StateKind& s) { return s == kindOf<DeviceManagerStateIdle>(); });
 }
 
 std::shared_ptr<const AssetStore> shippedAssets()
@@ -55,7 +59,7 @@ protected:
     StateRecorder<DeviceManagerBloc> recorder{*bloc};
     DeviceManagerArgs args{std::make_shared<VekDevice>("VX-11 USB", kModel, VekDeviceType::DSPUSB), &VekUsbDefaults()};
     std::shared_ptr<VekDeviceDsp> shown;
-    LogCapture log;
+    LogCapture quiet;
 
     void SetUp() override
     {
@@ -110,12 +114,12 @@ protected:
         return loaded ? loaded->device : nullptr;
     }
 
-    std::vector<std::string> statesOf(DeviceManagerEvent event)
+    std::vector<StateKind> statesOf(DeviceManagerEvent event)
     {
         recorder.states.clear();
         bloc->add(std::move(event));
         settle(*bloc);
-        return recorder.texts();
+        return recorder.kinds();
     }
 
     // The file the last save says it wrote; nothing when it wrote none.
@@ -128,10 +132,11 @@ protected:
     }
     // A save that ended without a file: ConfigSaved with no path (after an
     // Idle, unless the machine was idle already).
-    bool savedNothing(const std::vector<std::string>& states) const
+    bool savedNothing(const std::vector<StateKind>& states) const
     {
-        const std::vector<std::string> fromBusy{"DeviceManagerStateIdle", "DeviceManagerStateConfigSaved"};
-        const std::vector<std::string> fromIdle{"DeviceManagerStateConfigSaved"};
+        const std::vector<StateKind> fromBusy{kindOf<DeviceManagerStateIdle>(),
+                                              kindOf<DeviceManagerStateConfigSaved>()};
+        const std::vector<StateKind> fromIdle{kindOf<DeviceManagerStateConfigSaved>()};
         return (states == fromBusy || states == fromIdle) && !savedPath();
     }
 
@@ -154,7 +159,7 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
     const QString path = dir.filePath(QStringLiteral("saved.txt"));
     dialogs->saveAnswer = path;
     EXPECT_EQ(statesOf(MakeDeviceFileConfig{shown}),
-              (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStateConfigSaved"}));
+              (std::vector<StateKind>{kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStateConfigSaved>()}));
     EXPECT_EQ(savedPath(), path.toStdString());
 
     ASSERT_EQ(dialogs->suggestedNames, std::vector<QString>{QStringLiteral("VX-11 USB_20250105.txt")});
@@ -169,7 +174,6 @@ TEST_F(ConfigFileOperationsTest, SaveThenLoadGivesBackTheSettingsWithReleasesZer
     EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigSaved);
     EXPECT_TRUE(notices[0].success());
     EXPECT_EQ(notices[0].path, QDir::toNativeSeparators(path).toStdString());
-    EXPECT_TRUE(log.contains("Saved " + path.toStdString()));
 
     const std::optional<ByteImage> buffer = loadFile(path);
     ASSERT_TRUE(buffer);
@@ -204,7 +208,7 @@ TEST_F(ConfigFileOperationsTest, FilesOfTheWrongLengthAreRefusedAndNothingIsLoad
         writeFileAtomically(path, QByteArray(c.size, 1));
 
         EXPECT_FALSE(loadFile(path));
-        EXPECT_TRUE(onlyIdle(recorder.texts()));
+        EXPECT_TRUE(onlyIdle(recorder.kinds()));
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_FALSE(notices[0].success());
         EXPECT_EQ(notices[0].outcome, FileOutcome::ConfigRefused);
@@ -248,7 +252,7 @@ TEST_F(ConfigFileOperationsTest, RandomBytesAndOtherModelsAreRefused)
         SCOPED_TRACE(c.what);
         notices.clear();
         EXPECT_FALSE(loadBytes(c.bytes));
-        EXPECT_TRUE(onlyIdle(recorder.texts()));
+        EXPECT_TRUE(onlyIdle(recorder.kinds()));
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_FALSE(notices[0].success());
         EXPECT_EQ(notices[0].outcome, FileOutcome::NotThisModel);
@@ -338,7 +342,6 @@ TEST_F(ConfigFileOperationsTest, UnreadableFileIsToldAndCancelledDialogsAreSilen
     dialogs->saveAnswer.reset();
     EXPECT_TRUE(savedNothing(statesOf(MakeDeviceFileConfig{shown})));
     EXPECT_TRUE(notices.empty());
-    EXPECT_TRUE(log.contains("You choose: null"));
 }
 
 TEST_F(ConfigFileOperationsTest, DialogsThatFailAreToldAndLoadNothing)
@@ -358,8 +361,6 @@ TEST_F(ConfigFileOperationsTest, DialogsThatFailAreToldAndLoadNothing)
         ASSERT_NE(failure, nullptr);
         EXPECT_EQ(*failure, FileFailure::DialogFailed);
     }
-    EXPECT_TRUE(log.contains("The save dialog failed: no file dialog on this system"));
-    EXPECT_TRUE(log.contains("The open dialog failed: no file dialog on this system"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.txt"))));
 }
 
@@ -378,7 +379,6 @@ TEST_F(ConfigFileOperationsTest, AFailedSaveIsToldAndKeepsThePreviousFile)
     ASSERT_NE(unwritten, nullptr);
     EXPECT_EQ(unwritten->access(), FileAccessError::Access::write);
     EXPECT_EQ(unwritten->path(), dir.filePath(QStringLiteral("gone/new.txt")).toStdString());
-    EXPECT_TRUE(log.contains("Nothing saved"));
     EXPECT_EQ(contentOf(path), QByteArray("previous"));
 }
 
@@ -397,7 +397,7 @@ TEST_F(ConfigFileOperationsTest, AReportGoesIntoTheFileTheUserNamed)
     auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
     const QString file = dir.filePath(QStringLiteral("site report.pdf"));
     EXPECT_EQ(statesOf(MakeDevicePdfConfig{record, std::nullopt, shown, file.toStdString()}),
-              (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStatePdfCreated"}));
+              (std::vector<StateKind>{kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStatePdfCreated>()}));
     EXPECT_EQ(contentOf(file), QByteArray("%PDF-stand-in"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("XY.pdf"))));
 }
@@ -406,7 +406,7 @@ TEST_F(ConfigFileOperationsTest, PdfGoesIntoTheChosenFolderUnderTheRecordName)
 {
     auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
     EXPECT_EQ(statesOf(MakeDevicePdfConfig{record, dir.path().toStdString(), shown}),
-              (std::vector<std::string>{"DeviceManagerStateIdle", "DeviceManagerStatePdfCreated"}));
+              (std::vector<StateKind>{kindOf<DeviceManagerStateIdle>(), kindOf<DeviceManagerStatePdfCreated>()}));
     // The model, the unit's serial and the day in the name.
     EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("XY_SN4711_2025-01-05.pdf"))), QByteArray("%PDF-stand-in"));
     ASSERT_EQ(reports.size(), 1u);
@@ -455,8 +455,67 @@ TEST_F(ConfigFileOperationsTest, AReportThatCannotBeDrawnOrMadeIsTold)
             EXPECT_EQ(std::get<FileFailure>(notices[0].problem), *failure);
         }
     }
-    EXPECT_TRUE(log.contains("The report could not be made: QPainter is not active"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no report file";
+}
+
+// The cases run on one fixture's machine, one after the other; each sets the
+// dialogs' answers it needs.
+class ConfigFileOperationsLogLines : public ConfigFileOperationsTest {};
+
+TEST_F(ConfigFileOperationsLogLines, EachFileOperationWritesItsLines)
+{
+    const std::string saved = dir.filePath(QStringLiteral("saved.txt")).toStdString();
+    const std::string gone = dir.filePath(QStringLiteral("gone/new.txt")).toStdString();
+    auto record = std::make_shared<VekDevice>("X/Y", kModel, VekDeviceType::DSPUSB);
+    expectLogLines({
+        {"a save",
+         [&] {
+             dialogs->saveAnswer = QString::fromStdString(saved);
+             statesOf(MakeDeviceFileConfig{shown});
+         },
+         "[bloc_device_manager] Saved " + saved},
+        {"a cancelled open dialog",
+         [&] {
+             dialogs->openAnswer.clear();
+             statesOf(LoadDeviceFileConfig{shown});
+         },
+         "[bloc_device_manager] You choose: null"},
+        {"a cancelled save dialog",
+         [&] {
+             dialogs->saveAnswer.reset();
+             statesOf(MakeDeviceFileConfig{shown});
+         },
+         "[bloc_device_manager] Nothing saved: no file chosen (suggested VX-11 USB_20250105.txt)"},
+        {"a save dialog that fails",
+         [&] {
+             dialogs->failure = "no file dialog on this system";
+             dialogs->saveAnswer = QString::fromStdString(saved);
+             statesOf(MakeDeviceFileConfig{shown});
+             dialogs->failure.reset();
+         },
+         "[bloc_device_manager] The save dialog failed: no file dialog on this system"},
+        {"an open dialog that fails",
+         [&] {
+             dialogs->failure = "no file dialog on this system";
+             statesOf(LoadDeviceFileConfig{shown});
+             dialogs->failure.reset();
+         },
+         "[bloc_device_manager] The open dialog failed: no file dialog on this system"},
+        {"a save into a folder that does not exist",
+         [&] {
+             dialogs->saveAnswer = QString::fromStdString(gone);
+             statesOf(MakeDeviceFileConfig{shown});
+         },
+         "[bloc_device_manager] Nothing saved: Cannot write " + gone + ": No such file or directory"},
+        {"a report whose renderer fails",
+         [&] {
+             bloc->setFileOperations(std::make_shared<ConfigFileOperations>(
+                 dialogs, [](const ConfigReport&) -> QByteArray { throw std::runtime_error("QPainter is not active"); },
+                 [](const FileNotice&) {}));
+             statesOf(MakeDevicePdfConfig{record, dir.path().toStdString(), shown});
+         },
+         "[bloc_device_manager] The report could not be made: QPainter is not active"},
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "nfc_test_rig.h"
 
+#include "../../core/log_lines.h"
 #include "core/nfc/crc16_helper.h"
 
 namespace vek::testing {
@@ -22,39 +23,43 @@ TEST(NfcBlocRead, ADirectReadGivesTheWholeFrameOfTheDevice)
     NfcRig rig;
     NfcAmplifierDevice& device = rig.present(40);
     rig.run(directRead(40));
-    EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_ReadedContent"}));
+    EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_OpInProgress>(), kindOf<NfcState_ReadedContent>()}));
     const auto* read = rig.lastAs<NfcState_ReadedContent>();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->content, frameOf(device));
     ASSERT_FALSE(rig.recorder->states.empty());
     EXPECT_EQ(rig.recorder->states.front(), NfcState(NfcState_OpInProgress{NfcStep::read}));
     // The frame is shown in the log with its passwords hidden: model 40's
-    // image keeps the global password in bytes 18-19 and the user's in
-    // 22-23, each shown as "*", every other byte as it is.
-    EXPECT_TRUE(rig.log.contains("Read from tag: [Header 1, 40, 0, 100"));
-    const auto image = device.image();
-    ASSERT_GE(image.size(), 26u);
-    std::string shown = "[Image ";
-    for (std::size_t i = 0; i < 26; ++i) {
+    // 577-byte image keeps the global password in bytes 18-19 and the
+    // user's in 22-23, each shown as "*", every other byte as it is; the
+    // header is shown whole, the CRC after the image not at all.
+    const NfcBytes frame = frameOf(device);
+    ASSERT_EQ(frame.size(), 16u + 577u + 2u);
+    std::string shown = "[bloc_nfc] Read from tag: [Header ";
+    for (std::size_t i = 0; i < 16; ++i)
+        shown += (i ? ", " : "") + std::to_string(frame[i]);
+    shown += "][Image ";
+    for (std::size_t i = 0; i < 577; ++i) {
         const bool secret = i == 18 || i == 19 || i == 22 || i == 23;
-        shown += (i ? ", " : "") + (secret ? std::string("*") : std::to_string(image[i]));
+        shown += (i ? ", " : "") + (secret ? std::string("*") : std::to_string(frame[16 + i]));
     }
-    EXPECT_TRUE(rig.log.contains(shown)) << shown;
+    shown += "][CRC and 2 more bytes not shown]";
+    EXPECT_TRUE(wroteLine(rig.log, shown));
 }
 
 TEST(NfcBlocRead, TheDirectionOfTheFrameSaysWhetherItIsTheDevicesOwn)
 {
     struct Case {
         int direction;
-        std::string result;
+        StateKind result;
     };
     // A frame that is not the device's own is no configuration to read: the
     // device is asked for its configuration, and this one never answers.
-    for (const Case& c : std::vector<Case>{{1, "NfcState_ReadedContent"},
-                                           {170, "NfcState_ReadedContent"},
-                                           {187, "NfcState_CommKO"},
-                                           {2, "NfcState_CommKO"},
-                                           {9, "NfcState_CommKO"}}) {
+    for (const Case& c : std::vector<Case>{{1, kindOf<NfcState_ReadedContent>()},
+                                           {170, kindOf<NfcState_ReadedContent>()},
+                                           {187, kindOf<NfcState_CommKO>()},
+                                           {2, kindOf<NfcState_CommKO>()},
+                                           {9, kindOf<NfcState_CommKO>()}}) {
         SCOPED_TRACE(c.direction);
         NfcTimings timings = testTimings();
         timings.answerTimeout = std::chrono::milliseconds(1500);
@@ -68,7 +73,7 @@ TEST(NfcBlocRead, TheDirectionOfTheFrameSaysWhetherItIsTheDevicesOwn)
         device.setFaults(faults);
         device.writeMemory(0, device.configurationFrame(static_cast<std::uint8_t>(c.direction)));
         rig.run(directRead(40));
-        EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+        EXPECT_EQ(rig.lastKind(), c.result) << rig.joined();
         if (const auto* failed = rig.lastAs<NfcState_CommKO>()) {
             EXPECT_EQ(failed->failure, NfcFailure::answerTimeout) << failed->detail;
         }
@@ -92,7 +97,7 @@ TEST(NfcBlocRead, AnAnswerToAnotherCommandInTheMemoryIsNeverTakenForTheConfigura
     answer[15] = crc >> 8;
     device.writeMemory(0, NfcBytes(answer.begin(), answer.begin() + 16));
     rig.run(directRead(40));
-    ASSERT_EQ(rig.last().text(), "NfcState_ReadedContent") << rig.joined();
+    ASSERT_EQ(rig.lastKind(), kindOf<NfcState_ReadedContent>()) << rig.joined();
     const NfcBytes& read = rig.lastAs<NfcState_ReadedContent>()->content;
     const ByteImage image = rig.deviceImage();
     ASSERT_GE(read.size(), 16 + image.size());
@@ -108,15 +113,14 @@ TEST(NfcBlocRead, ADeviceOfAnotherModelIsNamedAsTheCatalogueKnowsItOrAsItsLikely
         int reported;
         NfcModelName requiredName;
         NfcModelName readName;
-        std::string logged;  // the read device as the log names it
     };
     const std::vector<Case> cases = {
         // An id above 199 is not trusted.
-        {101, 205, {"VX-11 USB"}, {"VX-40", NfcNaming::likely}, "VX-40 (or similar)"},
-        {40, 205, {"VX-40"}, {"VX-7Q", NfcNaming::likely}, "VX-7Q (or similar)"},
-        {40, 4, {"VX-40"}, {"VX-4Q"}, "VX-4Q"},
+        {101, 205, {"VX-11 USB"}, {"VX-40", NfcNaming::likely}},
+        {40, 205, {"VX-40"}, {"VX-7Q", NfcNaming::likely}},
+        {40, 4, {"VX-40"}, {"VX-4Q"}},
         // No catalogue entry: still an answer.
-        {40, 99, {"VX-40"}, {"99", NfcNaming::unknown}, "99 (or unknown)"},
+        {40, 99, {"VX-40"}, {"99", NfcNaming::unknown}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.required) + " / " + std::to_string(c.reported));
@@ -129,7 +133,6 @@ TEST(NfcBlocRead, ADeviceOfAnotherModelIsNamedAsTheCatalogueKnowsItOrAsItsLikely
         const auto* wrong = rig.lastAs<NfcState_WrongDevice>();
         ASSERT_TRUE(wrong) << rig.joined();
         EXPECT_EQ(*wrong, (NfcState_WrongDevice{c.requiredName, c.readName, c.reported}));
-        EXPECT_TRUE(rig.log.contains("Read device: " + std::to_string(c.reported) + "->" + c.logged));
     }
 }
 
@@ -170,7 +173,7 @@ TEST(NfcBlocRead, DamagedOrUnfitFramesAreRefusedWithTheirOwnResult)
     struct Case {
         std::string name;
         std::function<void(NfcAmplifierDevice&)> spoil;
-        std::string result;
+        StateKind result;
         std::optional<NfcFailure> failure;
     };
     const std::vector<Case> cases = {
@@ -180,28 +183,28 @@ TEST(NfcBlocRead, DamagedOrUnfitFramesAreRefusedWithTheirOwnResult)
              f.badCrc = true;
              d.setFaults(f);
          },
-         "NfcState_CRCerror", std::nullopt},
+         kindOf<NfcState_CRCerror>(), std::nullopt},
         {"bad header CRC",
          [](NfcAmplifierDevice& d) {
              NfcBytes header = d.readMemory(0, 16);
              header[15] ^= 0x40;
              d.writeMemory(0, header);
          },
-         "NfcState_CRCerror", std::nullopt},
+         kindOf<NfcState_CRCerror>(), std::nullopt},
         {"releases 0",
          [](NfcAmplifierDevice& d) {
              NfcDeviceFaults f;
              f.releasesZero = true;
              d.setFaults(f);
          },
-         "NfcState_UnKwnownError", std::nullopt},
+         kindOf<NfcState_UnKwnownError>(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NfcRig rig;
         c.spoil(rig.present(40));
         rig.run(directRead(40));
-        EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+        EXPECT_EQ(rig.lastKind(), c.result) << rig.joined();
     }
 }
 

@@ -1,7 +1,7 @@
-// The NFC session state machine's sessions: availability, the customer
-// number, one operation at a time, cancelling, every session error with its
-// own words, every path ending in a result state, the relay identification,
-// the value read and the NFC test.
+// The NFC session state machine's sessions: availability, one operation at a
+// time, cancelling, every session error with its own words, every path ending
+// in a result state, the relay identification, the value read and the NFC
+// test. Their log lines are checked in nfc_bloc_log_lines_test.cpp.
 
 #include "nfc_test_rig.h"
 
@@ -12,7 +12,7 @@ using sim::NfcAmplifierDevice;
 using sim::NfcDeviceFaults;
 using sim::SimulatedNfcReaders;
 
-TEST(NfcBlocSession, StartSessionTellsWhetherNfcCanBeUsedAndSetsTheCustomerNumberEitherWay)
+TEST(NfcBlocSession, StartSessionTellsWhetherNfcCanBeUsed)
 {
     for (bool reader : {true, false}) {
         SCOPED_TRACE(reader);
@@ -21,13 +21,11 @@ TEST(NfcBlocSession, StartSessionTellsWhetherNfcCanBeUsedAndSetsTheCustomerNumbe
             rig.readers->unplugReader(SimulatedNfcReaders::kDefaultReader);
         rig.run(NfcEvent_StartSession{});
         if (reader) {
-            EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_Idle"}));
+            EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_Idle>()}));
         } else {
-            EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_Idle", "NfcState_NotAvailable"}));
+            EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_Idle>(), kindOf<NfcState_NotAvailable>()}));
             EXPECT_NE(rig.lastAs<NfcState_NotAvailable>()->message.find("NFC not available"), std::string::npos);
         }
-        const std::string id = std::to_string(rig.flavor.customerId);
-        EXPECT_TRUE(rig.log.has(LogKind::Info, "bloc_nfc", "customerID is " + id + " from flavor " + id));
     }
 }
 
@@ -37,7 +35,8 @@ TEST(NfcBlocSession, CancellingWhileWaitingForTheDeviceEndsTheOperationAndTheNex
     rig.bloc->add(NfcEvent_ReadDirect{40, false, true, 30});
     ASSERT_TRUE(rig.waitFor<NfcState_OpInProgress>());
     rig.run(NfcEvent_OpCanceledByUser{});
-    EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_Idle", "NfcState_CommKO"}));
+    EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_OpInProgress>(), kindOf<NfcState_Idle>(),
+                                                   kindOf<NfcState_CommKO>()}));
     const auto* cancelled = rig.lastAs<NfcState_CommKO>();
     EXPECT_EQ(cancelled->failure, NfcFailure::cancelled);
     EXPECT_EQ(cancelled->wording, NfcFailureWording::usual);
@@ -46,7 +45,7 @@ TEST(NfcBlocSession, CancellingWhileWaitingForTheDeviceEndsTheOperationAndTheNex
     NfcAmplifierDevice& device = rig.present(40);
     rig.clearStates();
     rig.run(NfcEvent_ReadDirect{40, false, true, 30});
-    EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_ReadedContent"}));
+    EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_OpInProgress>(), kindOf<NfcState_ReadedContent>()}));
     EXPECT_EQ(rig.lastAs<NfcState_ReadedContent>()->content, frameOf(device));
 }
 
@@ -65,8 +64,8 @@ TEST(NfcBlocSession, CancellingAWriteWaitingForItsAcknowledgementSaysTheDeviceMa
     ASSERT_TRUE(cancelled) << rig.joined();
     EXPECT_EQ(cancelled->failure, NfcFailure::cancelled);
     EXPECT_NE(cancelled->detail.find("may hold it"), std::string::npos) << cancelled->detail;
-    const std::vector<std::string> states = rig.texts();
-    EXPECT_EQ(std::count(states.begin(), states.end(), "NfcState_WrittenContent"), 0);
+    const std::vector<StateKind> states = rig.kinds();
+    EXPECT_EQ(std::count(states.begin(), states.end(), kindOf<NfcState_WrittenContent>()), 0);
     // The flow stops with its operation instead of sleeping through the
     // minute it would have waited for the device.
     EXPECT_TRUE(runEventLoopUntil([&] { return !rig.bloc->flowsRunning(); }));
@@ -174,25 +173,28 @@ TEST(NfcBlocSession, EveryPathEndsInAResultState)
     struct Case {
         std::string name;
         NfcEvent event;
-        std::vector<std::string> states;
+        std::vector<StateKind> states;
         std::optional<NfcFailure> failure;
     };
     const std::vector<Case> cases = {
         {"a model without NFC on board, read",
          NfcEvent_StartReadSession{},
-         {"NfcState_OpInProgress", "NfcState_CommKO"},
+         {kindOf<NfcState_OpInProgress>(), kindOf<NfcState_CommKO>()},
          NfcFailure::noNfcOnBoard},
         {"a model without NFC on board, write",
          NfcEvent_StartWriteSession{NfcBytes(577, 0)},
-         {"NfcState_OpInProgress", "NfcState_CommKO"},
+         {kindOf<NfcState_OpInProgress>(), kindOf<NfcState_CommKO>()},
          NfcFailure::noNfcOnBoard},
         {"a model without a description",
          NfcEvent_ReadDirect{55, false, false, 0},
-         {"NfcState_OpInProgress", "NfcState_CommKO"},
+         {kindOf<NfcState_OpInProgress>(), kindOf<NfcState_CommKO>()},
          NfcFailure::noDescription},
-        {"a value read whose session cannot open", NfcEvent_ReadValue{}, {"NfcState_CommKO"}, NfcFailure::busy},
-        {"waiting for a value opens no session", NfcEvent_WaitReadValue{}, {"NfcState_WaitReadedValue"}, std::nullopt},
-        {"back to idle", NfcEvent_GoToIdle{}, {"NfcState_Idle"}, std::nullopt},
+        {"a value read whose session cannot open", NfcEvent_ReadValue{}, {kindOf<NfcState_CommKO>()}, NfcFailure::busy},
+        {"waiting for a value opens no session",
+         NfcEvent_WaitReadValue{},
+         {kindOf<NfcState_WaitReadedValue>()},
+         std::nullopt},
+        {"back to idle", NfcEvent_GoToIdle{}, {kindOf<NfcState_Idle>()}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +205,7 @@ TEST(NfcBlocSession, EveryPathEndsInAResultState)
         else
             rig.present(40);
         rig.run(c.event);
-        EXPECT_EQ(rig.texts(), c.states);
+        EXPECT_EQ(rig.kinds(), c.states);
         if (c.failure) {
             const auto* failed = rig.lastAs<NfcState_CommKO>();
             ASSERT_TRUE(failed);
@@ -219,19 +221,19 @@ TEST(NfcBlocSession, TheRelayIdentificationNamesTheAmplifierBehindTheRelay)
         std::string name;
         int served;
         std::function<void(NfcAmplifierDevice&)> spoil;
-        std::vector<std::string> states;
+        std::vector<StateKind> states;
         std::optional<NfcState_DeviceFound> found;
     };
     const std::vector<Case> cases = {
         {"a known model",
          40,
          {},
-         {"NfcState_SearchNfc", "NfcState_ChangeAlert", "NfcState_DeviceFound"},
+         {kindOf<NfcState_SearchNfc>(), kindOf<NfcState_ChangeAlert>(), kindOf<NfcState_DeviceFound>()},
          NfcState_DeviceFound{"VX-40", 40}},
         {"a model without a catalogue entry",
          99,
          {},
-         {"NfcState_SearchNfc", "NfcState_ChangeAlert", "NfcState_DeviceUnknown"},
+         {kindOf<NfcState_SearchNfc>(), kindOf<NfcState_ChangeAlert>(), kindOf<NfcState_DeviceUnknown>()},
          std::nullopt},
         {"a refusal",
          40,
@@ -240,7 +242,7 @@ TEST(NfcBlocSession, TheRelayIdentificationNamesTheAmplifierBehindTheRelay)
              f.refuseRequests = true;
              d.setFaults(f);
          },
-         {"NfcState_SearchNfc", "NfcState_ChangeAlert", "NfcState_Timeout"},
+         {kindOf<NfcState_SearchNfc>(), kindOf<NfcState_ChangeAlert>(), kindOf<NfcState_Timeout>()},
          std::nullopt},
         {"no answer",
          40,
@@ -249,7 +251,7 @@ TEST(NfcBlocSession, TheRelayIdentificationNamesTheAmplifierBehindTheRelay)
              f.noAnswer = true;
              d.setFaults(f);
          },
-         {"NfcState_SearchNfc", "NfcState_ChangeAlert", "NfcState_Timeout"},
+         {kindOf<NfcState_SearchNfc>(), kindOf<NfcState_ChangeAlert>(), kindOf<NfcState_Timeout>()},
          std::nullopt},
     };
     for (const Case& c : cases) {
@@ -261,7 +263,7 @@ TEST(NfcBlocSession, TheRelayIdentificationNamesTheAmplifierBehindTheRelay)
         if (c.spoil)
             c.spoil(relay);
         rig.run(NfcEvent_StartSearchSession{});
-        EXPECT_EQ(rig.texts(), c.states);
+        EXPECT_EQ(rig.kinds(), c.states);
         if (c.found) {
             EXPECT_EQ(*rig.lastAs<NfcState_DeviceFound>(), *c.found);
         }
@@ -270,7 +272,7 @@ TEST(NfcBlocSession, TheRelayIdentificationNamesTheAmplifierBehindTheRelay)
         NfcRig rig;
         rig.readers->unplugReader(SimulatedNfcReaders::kDefaultReader);
         rig.run(NfcEvent_StartSearchSession{});
-        EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_NotAvailable"}));
+        EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_NotAvailable>()}));
     }
 }
 
@@ -289,9 +291,9 @@ TEST(NfcBlocSession, TheNfcTestOfATagWithoutTextSaysSo)
     NfcRig rig;
     rig.present(40);
     rig.run(NfcEvent_StartTestSession{});
-    EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_Idle", "NfcState_TestNfc", "NfcState_TestNfcOK"}));
+    EXPECT_EQ(rig.kinds(), (std::vector<StateKind>{kindOf<NfcState_Idle>(), kindOf<NfcState_TestNfc>(),
+                                                   kindOf<NfcState_TestNfcOK>()}));
     EXPECT_EQ(rig.lastAs<NfcState_TestNfcOK>()->tagText, std::nullopt);
-    EXPECT_TRUE(rig.log.contains("tag value=Tag not readable\n Your device is ok anymore"));
 }
 
 TEST(NfcBlocSession, AMachineClosedWhileItWaitsGivesTheReaderBack)
@@ -312,35 +314,6 @@ TEST(NfcBlocSession, AMachineClosedWhileItWaitsGivesTheReaderBack)
         runEventLoopUntil([&] { return !states.states.empty() && states.states.back().is<NfcState_ReadedContent>(); }));
     EXPECT_EQ(states.states.back().as<NfcState_ReadedContent>()->content, frameOf(device));
     next->close();
-}
-
-// A phone would show what a session opens and stops with; the desktop's tag
-// service logs it, in English like every line of the log, whatever the
-// language of the screens.
-TEST(NfcBlocSession, WhatASessionOpensAndStopsWithIsLoggedInEnglishInAnyLanguage)
-{
-    struct RestoreEnglish {
-        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
-    } restore;
-    LocaleSettings::setLocale(AppLocale::it);
-    struct Case {
-        int asked;  // the model read; 40 is on the reader
-        std::string opened;
-        std::string stopped;
-    };
-    const std::vector<Case> cases = {
-        {40, "NFC session open, waiting for a tag: READING DEVICE", "NFC session stopped: READ OP COMPLETED"},
-        {4, "NFC session open, waiting for a tag: READING DEVICE",
-         "NFC session stopped with the error: SOMETHING GONE WRONG"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.asked);
-        NfcRig rig;
-        rig.present(40);
-        rig.run(NfcEvent_ReadDirect{c.asked, false, true, 30});
-        EXPECT_TRUE(rig.log.contains(c.opened)) << rig.log.messages();
-        EXPECT_TRUE(rig.log.contains(c.stopped)) << rig.log.messages();
-    }
 }
 
 }  // namespace

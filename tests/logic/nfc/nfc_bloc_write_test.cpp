@@ -42,7 +42,8 @@ TEST(NfcBlocWrite, AReadFollowedByAWriteWithoutEditsLeavesTheDevicesImageUnchang
 
     rig.clearStates();
     rig.run(directWrite(image));
-    EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_WrittenContent"}));
+    EXPECT_EQ(rig.kinds(),
+              (std::vector<StateKind>{kindOf<NfcState_OpInProgress>(), kindOf<NfcState_WrittenContent>()}));
     EXPECT_EQ(device.imagesStored(), 1);
     EXPECT_EQ(rig.deviceImage(), before);
 }
@@ -185,14 +186,14 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
         std::string name;
         std::function<void(NfcRig&)> spoil;
         bool jumpNfcAck;
-        std::string result;
+        StateKind result;
         std::optional<NfcFailure> failure;
     };
     const std::vector<Case> cases = {
-        {"acknowledged", {}, false, "NfcState_WrittenContent", std::nullopt},
+        {"acknowledged", {}, false, kindOf<NfcState_WrittenContent>(), std::nullopt},
         // A model that leaves no answer: the unit may hold the settings (the
         // virtual one does), but nothing says so.
-        {"acknowledgement skipped by the model", {}, true, "NfcState_CommKO", NfcFailure::notConfirmed},
+        {"acknowledgement skipped by the model", {}, true, kindOf<NfcState_CommKO>(), NfcFailure::notConfirmed},
         // A refusal is told as a refusal, not as a broken answer.
         {"refused (187)",
          [](NfcRig& r) {
@@ -200,21 +201,21 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
              f.refuseRequests = true;
              r.device->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::refused},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::refused},
         {"no answer: timeout",
          [](NfcRig& r) {
              NfcDeviceFaults f;
              f.noAnswer = true;
              r.device->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::answerTimeout},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::answerTimeout},
         {"too slow: timeout",
          [](NfcRig& r) {
              NfcDeviceFaults f;
              f.configurationDelay = std::chrono::milliseconds(60000);
              r.device->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::answerTimeout},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::answerTimeout},
         // Commands: the UID, 149 reads of the unit's frame (one block each), the
         // check of the tag's size, then the write's blocks.
         {"tag taken away during the write",
@@ -223,28 +224,28 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
              f.removedAtCommand = 1 + 149 + 1 + 20;
              r.tag->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::tagRemoved},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::tagRemoved},
         {"write refused by the tag (63 00)",
          [](NfcRig& r) {
              sim::NfcTagFaults f;
              f.refuseFromCommand = 1 + 149 + 1 + 20;
              r.tag->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::writeFailed},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::writeFailed},
         {"bad CRC in the unit's frame",
          [](NfcRig& r) {
              NfcDeviceFaults f;
              f.badCrc = true;
              r.device->setFaults(f);
          },
-         false, "NfcState_CRCerror", std::nullopt},
+         false, kindOf<NfcState_CRCerror>(), std::nullopt},
         {"releases 0",
          [](NfcRig& r) {
              NfcDeviceFaults f;
              f.releasesZero = true;
              r.device->setFaults(f);
          },
-         false, "NfcState_UnKwnownError", std::nullopt},
+         false, kindOf<NfcState_UnKwnownError>(), std::nullopt},
         {"a request left in the memory",
          [](NfcRig& r) {
              NfcDeviceFaults f;
@@ -253,7 +254,7 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
              r.device->writeMemory(0, r.device->configurationFrame(2));
          },
          // The device is asked for its configuration and never answers.
-         false, "NfcState_CommKO", NfcFailure::answerTimeout},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::answerTimeout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +267,7 @@ TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverA
         if (c.spoil)
             c.spoil(rig);
         rig.run(directWrite(edited, c.jumpNfcAck));
-        EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+        EXPECT_EQ(rig.lastKind(), c.result) << rig.joined();
         if (c.failure) {
             const auto* failed = rig.lastAs<NfcState_CommKO>();
             ASSERT_TRUE(failed);
@@ -283,21 +284,21 @@ TEST(NfcBlocWrite, ThePasswordChangeGoesToTheUnitReadForItAndIsDoneOnlyWhenConfi
         std::string name;
         std::function<void(NfcRig&)> spoil;  // after the read for the password
         bool jumpNfcAck;
-        std::string result;
+        StateKind result;
         std::optional<NfcFailure> failure;
         bool stored;
     };
     const std::vector<Case> cases = {
-        {"confirmed", {}, false, "NfcState_OpDone", std::nullopt, true},
+        {"confirmed", {}, false, kindOf<NfcState_OpDone>(), std::nullopt, true},
         // The unit took the PIN, but nothing says so: not told as set.
-        {"acknowledgement skipped", {}, true, "NfcState_CommKO", NfcFailure::notConfirmed, true},
+        {"acknowledgement skipped", {}, true, kindOf<NfcState_CommKO>(), NfcFailure::notConfirmed, true},
         {"no answer",
          [](NfcRig& r) {
              NfcDeviceFaults f;
              f.noAnswer = true;
              r.device->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::answerTimeout, false},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::answerTimeout, false},
         {"write refused by the tag",
          [](NfcRig& r) {
              // Counted from the session's connection: the UID and 149 reads of
@@ -307,14 +308,14 @@ TEST(NfcBlocWrite, ThePasswordChangeGoesToTheUnitReadForItAndIsDoneOnlyWhenConfi
              f.refuseFromCommand = 1 + 149 + 1 + 1;
              r.tag->setFaults(f);
          },
-         false, "NfcState_CommKO", NfcFailure::writeFailed, false},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::writeFailed, false},
         {"another unit on the reader",
          [](NfcRig& r) {
              sim::VirtualAmplifierIdentity other;
              other.serial = 9999;
              r.present(kModel, other);
          },
-         false, "NfcState_CommKO", NfcFailure::otherUnit, false},
+         false, kindOf<NfcState_CommKO>(), NfcFailure::otherUnit, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,8 +331,8 @@ TEST(NfcBlocWrite, ThePasswordChangeGoesToTheUnitReadForItAndIsDoneOnlyWhenConfi
             c.spoil(rig);
         rig.clearStates();
         rig.run(NfcEvent_SetUserPsw{kNewPin, c.jumpNfcAck, unit});
-        EXPECT_EQ(rig.texts().front(), "NfcState_OpInProgress");
-        EXPECT_EQ(rig.last().text(), c.result) << rig.joined();
+        EXPECT_EQ(rig.kinds().front(), kindOf<NfcState_OpInProgress>());
+        EXPECT_EQ(rig.lastKind(), c.result) << rig.joined();
         if (c.failure) {
             const auto* failed = rig.lastAs<NfcState_CommKO>();
             ASSERT_TRUE(failed);
@@ -388,24 +389,24 @@ TEST(NfcBlocWrite, TheRelayTakesTheRequestAndTheAcknowledgementWaitTellsWhetherT
     struct Case {
         std::string name;
         std::function<void(NfcAmplifierDevice&)> spoil;
-        std::string acknowledgement;
+        StateKind acknowledgement;
     };
     const std::vector<Case> cases = {
-        {"acknowledged", {}, "NfcState_WrittenContent"},
+        {"acknowledged", {}, kindOf<NfcState_WrittenContent>()},
         {"not for the device behind the relay",
          [](NfcAmplifierDevice& d) {
              NfcDeviceFaults f;
              f.refuseRequests = true;
              d.setFaults(f);
          },
-         "NfcState_PreviousOpError"},
+         kindOf<NfcState_PreviousOpError>()},
         {"not acknowledged",
          [](NfcAmplifierDevice& d) {
              NfcDeviceFaults f;
              f.noAnswer = true;
              d.setFaults(f);
          },
-         "NfcState_CommKO"},
+         kindOf<NfcState_CommKO>()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +418,8 @@ TEST(NfcBlocWrite, TheRelayTakesTheRequestAndTheAcknowledgementWaitTellsWhetherT
         if (c.spoil)
             c.spoil(relay);
         rig.run(NfcEvent_WriteThroughKOVR{kModel, false, 577, 0x3E000, NfcBytes(edited.begin(), edited.end())});
-        EXPECT_EQ(rig.texts(), (std::vector<std::string>{"NfcState_OpInProgress", "NfcState_WrittenContentMaybe"}));
+        EXPECT_EQ(rig.kinds(),
+                  (std::vector<StateKind>{kindOf<NfcState_OpInProgress>(), kindOf<NfcState_WrittenContentMaybe>()}));
         EXPECT_EQ(rig.backups().size(), 1);
         // The request as the relay programmer takes it: the model, the size's
         // low byte in the value byte, the amplifier's address.
@@ -428,7 +430,7 @@ TEST(NfcBlocWrite, TheRelayTakesTheRequestAndTheAcknowledgementWaitTellsWhetherT
         EXPECT_EQ((request[9] | request[10] << 8 | request[11] << 16), 0x3E000);
         rig.clearStates();
         rig.run(NfcEvent_GoToWaitWrAck{NfcBytes(edited.begin(), edited.end())});
-        EXPECT_EQ(rig.last().text(), c.acknowledgement) << rig.joined();
+        EXPECT_EQ(rig.lastKind(), c.acknowledgement) << rig.joined();
         if (!c.spoil) {
             EXPECT_EQ(rig.deviceImage(), edited);
         }

@@ -57,7 +57,7 @@ int removalCommand(Operation operation)
 
 // How an operation ends: a result state, and for NfcState_CommKO its failure.
 struct Outcome {
-    std::string state;
+    StateKind state;
     std::optional<NfcFailure> failure;
 };
 
@@ -65,21 +65,22 @@ Outcome ok(Operation operation)
 {
     switch (operation) {
         case Operation::Read:
-            return {"NfcState_ReadedContent", std::nullopt};
+            return {kindOf<NfcState_ReadedContent>(), std::nullopt};
         case Operation::Write:
-            return {"NfcState_WrittenContent", std::nullopt};
+            return {kindOf<NfcState_WrittenContent>(), std::nullopt};
         case Operation::ChangePin:
-            return {"NfcState_OpDone", std::nullopt};
+            break;
     }
-    return {};
+    return {kindOf<NfcState_OpDone>(), std::nullopt};
 }
 Outcome commKo(NfcFailure failure)
 {
-    return {"NfcState_CommKO", failure};
+    return {kindOf<NfcState_CommKO>(), failure};
 }
-Outcome state(const char* name)
+template <typename Kind>
+Outcome state()
 {
-    return {name, std::nullopt};
+    return {kindOf<Kind>(), std::nullopt};
 }
 
 struct Row {
@@ -114,11 +115,11 @@ std::vector<Row> rows()
          commKo(NfcFailure::noReader)},
         {NfcFaultKind::NoAnswer, ok(read), commKo(NfcFailure::answerTimeout), commKo(NfcFailure::answerTimeout)},
         {NfcFaultKind::Refuse, ok(read), commKo(NfcFailure::refused), commKo(NfcFailure::notConfirmed)},
-        {NfcFaultKind::BadCrc, state("NfcState_CRCerror"), state("NfcState_CRCerror"), state("NfcState_CRCerror")},
-        {NfcFaultKind::ReleasesZero, state("NfcState_UnKwnownError"), state("NfcState_UnKwnownError"),
-         state("NfcState_UnKwnownError")},
-        {NfcFaultKind::WrongModel, state("NfcState_WrongDevice"), state("NfcState_WrongDevice"),
-         state("NfcState_WrongDevice")},
+        {NfcFaultKind::BadCrc, state<NfcState_CRCerror>(), state<NfcState_CRCerror>(), state<NfcState_CRCerror>()},
+        {NfcFaultKind::ReleasesZero, state<NfcState_UnKwnownError>(), state<NfcState_UnKwnownError>(),
+         state<NfcState_UnKwnownError>()},
+        {NfcFaultKind::WrongModel, state<NfcState_WrongDevice>(), state<NfcState_WrongDevice>(),
+         state<NfcState_WrongDevice>()},
         {NfcFaultKind::Slow, ok(read), commKo(NfcFailure::answerTimeout), ok(pin)},
         {NfcFaultKind::RefusedCommand, commKo(NfcFailure::readFailed), commKo(NfcFailure::readFailed),
          commKo(NfcFailure::readFailed)},
@@ -225,8 +226,8 @@ TEST(NfcFaultMatrix, EveryFaultEndsEveryOperationWithItsOwnResultAndTheReaderGiv
 
         ASSERT_TRUE(runOperation(rig, row.operation, setting));
 
-        ASSERT_FALSE(rig.texts().empty());
-        EXPECT_EQ(rig.last().text(), row.outcome.state) << rig.joined();
+        ASSERT_FALSE(rig.kinds().empty());
+        EXPECT_EQ(rig.lastKind(), row.outcome.state) << rig.joined();
         if (const auto* failed = rig.lastAs<NfcState_CommKO>()) {
             ASSERT_TRUE(row.outcome.failure) << failed->detail;
             EXPECT_EQ(failed->failure, *row.outcome.failure)
@@ -248,7 +249,7 @@ TEST(NfcFaultMatrix, EveryFaultEndsEveryOperationWithItsOwnResultAndTheReaderGiv
         clearFault(rig);
         rig.clearStates();
         rig.run(NfcEvent_ReadDirect{kModel, false, true, 30});
-        EXPECT_EQ(rig.last().text(), "NfcState_ReadedContent") << rig.joined();
+        EXPECT_EQ(rig.lastKind(), kindOf<NfcState_ReadedContent>()) << rig.joined();
     }
 }
 

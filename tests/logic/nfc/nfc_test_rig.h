@@ -145,15 +145,17 @@ struct NfcRig {
         });
     }
 
-    std::vector<std::string> texts() const { return recorder->texts(); }
+    std::vector<StateKind> kinds() const { return recorder->kinds(); }
+    // The kinds delivered, by name, for a failure message.
     std::string joined() const
     {
         std::string out;
-        for (const auto& t : texts())
-            out += t + " ";
+        for (const StateKind& k : kinds())
+            out += k.name() + " ";
         return out;
     }
     const NfcState& last() const { return recorder->states.back(); }
+    StateKind lastKind() const { return kindOfValue(last()); }
     template <typename Kind>
     const Kind* lastAs() const
     {

@@ -1,6 +1,7 @@
 // The tag service over simulated readers: sessions, reader choice, the tag
 // profiles, and every fault of the reader, the tag and the device.
 
+#include "../../core/log_lines.h"
 #include "../../core/test_support.h"
 #include "../sim/nfc_sim_test_support.h"
 
@@ -105,15 +106,13 @@ TEST(PcscTagService, AvailabilityNamesWhatToDo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        LogCapture quiet;
         ServiceBench bench;
         c.setUp(bench);
         const NfcAvailability a = bench.service.availability();
         EXPECT_EQ(a.available, c.available);
         EXPECT_NE(a.message.find(c.messagePart), std::string::npos) << a.message;
         EXPECT_EQ(bench.service.isNfcAvailable(), c.available);
-        EXPECT_TRUE(log.has(LogKind::Error, "nfc_helper",
-                            std::string("Checking if NFC is available --> ") + (c.available ? "true" : "false")));
         EXPECT_EQ(bench.readers->openContexts(), 0);
     }
 }
@@ -277,7 +276,7 @@ TEST(PcscTagService, TagFaultsFailTheOperationWithTheirKindAndNothingMoreIsSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        LogCapture quiet;
         ServiceBench bench;
         bench.tag->setFaults(c.faults);
         bench.readers->present(bench.tag);
@@ -296,7 +295,6 @@ TEST(PcscTagService, TagFaultsFailTheOperationWithTheirKindAndNothingMoreIsSent)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind, c.kind);
         EXPECT_NE(error->message.find(c.messagePart), std::string::npos) << error->message;
-        EXPECT_TRUE(log.contains(c.messagePart));
         EXPECT_TRUE(readAfter.empty());
         if (!c.tagStaysUsable) {
             EXPECT_EQ(sentByTheRead, 0) << "a tag that left or went silent is not asked again";
@@ -307,7 +305,7 @@ TEST(PcscTagService, TagFaultsFailTheOperationWithTheirKindAndNothingMoreIsSent)
 
 TEST(PcscTagService, ATagOfAnotherKindIsHandedOverButNotReadOrWritten)
 {
-    LogCapture log;
+    LogCapture quiet;
     ServiceBench bench;
     bench.tag->setAtr(storageCardAtr(0x03, 0x0001));  // MIFARE Classic 1K
     bench.readers->present(bench.tag);
@@ -373,7 +371,7 @@ TEST(PcscTagService, SessionErrorsReachTheErrorCallbackWithTheirKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        LogCapture quiet;
         ServiceBench bench;
         if (c.before)
             c.before(bench);
@@ -403,7 +401,7 @@ TEST(PcscTagService, SessionErrorsReachTheErrorCallbackWithTheirKind)
 
 TEST(PcscTagService, StoppingAWaitEndsTheSessionQuietlyAndANewOneCanStart)
 {
-    LogCapture log;
+    LogCapture quiet;
     ServiceBench bench;
     bool called = false;
     bench.service.startSession([&](const NfcTag&) { called = true; }, std::nullopt,
@@ -413,7 +411,6 @@ TEST(PcscTagService, StoppingAWaitEndsTheSessionQuietlyAndANewOneCanStart)
     bench.service.stopSession(NfcStopMessage::error("canceled by user"));
     waitUntilClosed(bench.service);
     EXPECT_FALSE(called);
-    EXPECT_TRUE(log.contains("NFC session stopped with the error: canceled by user"));
 
     bench.readers->present(bench.tag);
     EXPECT_TRUE(runSession(bench.service).tag.has_value());
@@ -538,7 +535,7 @@ TEST(PcscTagService, EveryNfcModelOfTheCatalogueAnswersThroughTheService)
 
 TEST(PcscTagService, AReaderAnotherProgramHoldsIsWaitedForBriefly)
 {
-    LogCapture log;
+    LogCapture quiet;
     ServiceBench bench;
     bench.service.setReaderHolding({{}, {}, 5s});
     bench.readers->setHeldByAnotherProgram(true);
@@ -556,15 +553,12 @@ TEST(PcscTagService, AReaderAnotherProgramHoldsIsWaitedForBriefly)
     auto future = found->get_future();
     ASSERT_EQ(future.wait_for(kHang), std::future_status::ready);
     EXPECT_TRUE(future.get());
-    EXPECT_TRUE(log.has(LogKind::Warning, "nfc_pcsc",
-                        "The NFC reader \"" + std::string(SimulatedNfcReaders::kDefaultReader) +
-                            "\" is held by another program; waiting"));
     waitUntilClosed(bench.service);
 }
 
 TEST(PcscTagService, AReaderHeldPastTheWaitIsToldWithTheProgramHoldingIt)
 {
-    LogCapture log;
+    LogCapture quiet;
     ServiceBench bench;
     std::string asked;
     bench.service.setReaderHolding({{},
@@ -590,7 +584,7 @@ TEST(PcscTagService, AReaderHeldPastTheWaitIsToldWithTheProgramHoldingIt)
 
 TEST(PcscTagService, TheNoteOnTheReaderLastsAsLongAsTheTagIsHeld)
 {
-    LogCapture log;
+    LogCapture quiet;
     ServiceBench bench;
     std::weak_ptr<void> note;
     std::string notedReader;
@@ -610,4 +604,93 @@ TEST(PcscTagService, TheNoteOnTheReaderLastsAsLongAsTheTagIsHeld)
     EXPECT_EQ(notedReader, SimulatedNfcReaders::kDefaultReader);
     waitUntilClosed(bench.service);
     EXPECT_TRUE(note.expired());
+}
+
+namespace {
+
+// Writes a configuration through a session on a tag with `faults`.
+void writeThroughFaultyTag(const NfcTagFaults& faults)
+{
+    ServiceBench bench;
+    bench.tag->setFaults(faults);
+    bench.readers->present(bench.tag);
+    runSession(bench.service, [](PcscTagService& s) { s.writeNfcRaw(writeRequest(nfcImage())); });
+}
+
+// Asks a service set up by `setUp` whether NFC can be used.
+void checkAvailability(const std::function<void(ServiceBench&)>& setUp)
+{
+    ServiceBench bench;
+    setUp(bench);
+    bench.service.isNfcAvailable();
+}
+
+}  // namespace
+
+TEST(PcscTagServiceLogLines, AvailabilityFaultsStopsAndAHeldReaderAreLogged)
+{
+    NfcTagFaults removed;
+    removed.removedAtCommand = 61;  // GET UID, the size check, then the write's 60th block (block 59)
+    NfcTagFaults refused;
+    refused.refuseFromCommand = 10;
+    NfcTagFaults silent;
+    silent.silentAtCommand = 30;
+    expectLogLines({
+        {"availability with a reader", [] { checkAvailability([](ServiceBench&) {}); },
+         "[nfc_helper] Checking if NFC is available --> true"},
+        {"availability without the daemon",
+         [] { checkAvailability([](ServiceBench& b) { b.readers->setServiceRunning(false); }); },
+         "[nfc_helper] Checking if NFC is available --> false"},
+        {"availability without a reader",
+         [] {
+             checkAvailability([](ServiceBench& b) { b.readers->unplugReader(SimulatedNfcReaders::kDefaultReader); });
+         },
+         "[nfc_helper] Checking if NFC is available --> false"},
+        {"availability without the chosen reader",
+         [] { checkAvailability([](ServiceBench& b) { b.service.setPreferredReader("Desk reader"); }); },
+         "[nfc_helper] Checking if NFC is available --> false"},
+        {"availability with the chosen reader",
+         [] {
+             checkAvailability([](ServiceBench& b) {
+                 b.readers->plugReader("Desk reader");
+                 b.service.setPreferredReader("Desk reader");
+             });
+         },
+         "[nfc_helper] Checking if NFC is available --> true"},
+        {"a tag taken away mid-write", [&] { writeThroughFaultyTag(removed); },
+         "[nfc_pcsc] The tag was taken away during UPDATE BINARY of block 59 (after 236 bytes of 595)."},
+        {"a refused command", [&] { writeThroughFaultyTag(refused); },
+         "[nfc_pcsc] The tag refused UPDATE BINARY of block 8 (after 32 bytes of 595): status 63 00 (the tag refused "
+         "the operation)"},
+        {"a tag that does not answer", [&] { writeThroughFaultyTag(silent); },
+         "[nfc_pcsc] The tag did not answer UPDATE BINARY of block 28 (after 112 bytes of 595) in time (no answer from "
+         "the tag (simulated time-out))."},
+        {"a wait stopped with an error",
+         [] {
+             ServiceBench bench;
+             bench.service.startSession([](const NfcTag&) {});
+             bench.service.stopSession(NfcStopMessage::error("canceled by user"));
+             waitUntilClosed(bench.service);
+         },
+         "[nfc_pcsc] NFC session stopped with the error: canceled by user"},
+        {"a reader another program holds for a moment",
+         [] {
+             ServiceBench bench;
+             bench.service.setReaderHolding({{}, {}, 5s});
+             bench.readers->setHeldByAnotherProgram(true);
+             bench.readers->present(bench.tag);
+             auto found = std::make_shared<std::promise<bool>>();
+             bench.service.startSession(
+                 [&](const NfcTag&) {
+                     bench.service.stopSession(NfcStopMessage::success("OK"));
+                     found->set_value(true);
+                 },
+                 std::nullopt, [found](const NfcError&) { found->set_value(false); });
+             std::this_thread::sleep_for(300ms);
+             bench.readers->setHeldByAnotherProgram(false);
+             ASSERT_EQ(found->get_future().wait_for(kHang), std::future_status::ready);
+             waitUntilClosed(bench.service);
+         },
+         "[nfc_pcsc] The NFC reader \"VEK Simulated NFC Reader 00 00\" is held by another program; waiting"},
+    });
 }
