@@ -9,6 +9,7 @@
 #include "core/flavor/custom_defaults.h"
 #include "core/i18n/locale_settings.h"
 #include "logic/device_manager/device_manager_bloc.h"
+#include "logic/device_manager/nfc_device_operations.h"
 #include "platform/nfc/pcsc_tag_service.h"
 #include "platform/sim/simulated_nfc_readers.h"
 #include "platform/sim/virtual_nfc_amplifier_factory.h"

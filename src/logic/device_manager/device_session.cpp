@@ -7,6 +7,7 @@
 #include "logic/device/device_pin.h"
 #include "logic/device/write_preview.h"
 #include "logic/device_manager/device_manager_bloc.h"
+#include "logic/device_manager/nfc_device_operations.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>

@@ -20,7 +20,8 @@
 #include "logic/device_manager/device_actions.h"
 #include "logic/device_manager/device_manager_state.h"
 #include "logic/device_manager/document_history.h"
-#include "logic/device_manager/nfc_device_operations.h"
+#include "logic/device_manager/nfc_op_result.h"
+#include "logic/nfc/nfc_timings.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -37,6 +38,8 @@ class AssetStore;
 class ConfigBackup;
 class DeviceFileOperations;
 class DeviceManagerBloc;
+class NfcDeviceOperations;
+class NfcTagService;
 struct DeviceManagerArgs;
 struct CustomDefaults;
 struct FilterPlan;

@@ -13,6 +13,7 @@
 #include "core/nfc/nfc_tag_service.h"
 #include "logic/nfc/nfc_failure.h"
 #include "logic/nfc/nfc_state.h"
+#include "logic/nfc/nfc_timings.h"
 
 #include <QCoro/QCoroTask>
 #include <QTimer>
@@ -26,19 +27,6 @@
 namespace vek {
 
 class NfcTagSession;
-
-// How long the machine waits for devices. The defaults are what the
-// amplifiers need; tests shorten them.
-struct NfcTimings {
-    // The device's answer to a request written (an acknowledgement, the
-    // relay programmer's identification, a password confirmation).
-    std::chrono::milliseconds answerTimeout{10000};
-    // Before the acknowledgement of a configuration write is first read: the
-    // device is storing the configuration meanwhile.
-    std::chrono::milliseconds configurationAckDelay{3000};
-    // Between two reads of an answer that has not come yet.
-    std::chrono::milliseconds answerPollInterval{250};
-};
 
 class NfcOperation {
 public:
