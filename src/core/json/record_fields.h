@@ -252,4 +252,17 @@ Json writeFields(const R& from, const Fields<R>& fields)
     return out;
 }
 
+// The keys of a setting that is a switch or a position: "support",
+// "userChange" and "value" (FastAGC, Monitor, AutoTuning, Lte, Dc).
+template <typename R>
+const Fields<R>& switchFields()
+{
+    static const Fields<R> fields{
+        field("support", &R::support),
+        field("userChange", &R::userChange),
+        field("value", &R::value),
+    };
+    return fields;
+}
+
 }  // namespace vek::records

@@ -5,19 +5,6 @@
 namespace vek {
 namespace {
 
-// FastAGC, Monitor and AutoTuning share their keys (the value is a switch or
-// a position).
-template <typename R>
-const records::Fields<R>& switchFields()
-{
-    static const records::Fields<R> fields{
-        records::field("support", &R::support),
-        records::field("userChange", &R::userChange),
-        records::field("value", &R::value),
-    };
-    return fields;
-}
-
 const records::Fields<ExtrasLte>& lteFields()
 {
     static const records::Fields<ExtrasLte> fields{
@@ -87,32 +74,32 @@ Json RemoteDC::toJson() const
 
 FastAGC FastAGC::fromJson(const Json& j)
 {
-    return records::readFields(j, switchFields<FastAGC>());
+    return records::readFields(j, records::switchFields<FastAGC>());
 }
 
 Json FastAGC::toJson() const
 {
-    return records::writeFields(*this, switchFields<FastAGC>());
+    return records::writeFields(*this, records::switchFields<FastAGC>());
 }
 
 Monitor Monitor::fromJson(const Json& j)
 {
-    return records::readFields(j, switchFields<Monitor>());
+    return records::readFields(j, records::switchFields<Monitor>());
 }
 
 Json Monitor::toJson() const
 {
-    return records::writeFields(*this, switchFields<Monitor>());
+    return records::writeFields(*this, records::switchFields<Monitor>());
 }
 
 AutoTuning AutoTuning::fromJson(const Json& j)
 {
-    return records::readFields(j, switchFields<AutoTuning>());
+    return records::readFields(j, records::switchFields<AutoTuning>());
 }
 
 Json AutoTuning::toJson() const
 {
-    return records::writeFields(*this, switchFields<AutoTuning>());
+    return records::writeFields(*this, records::switchFields<AutoTuning>());
 }
 
 ExtrasLte ExtrasLte::fromJson(const Json& j)

@@ -8,18 +8,6 @@ namespace {
 constexpr std::array<const char*, 6> kInputTypeNames{"UNDEFINED", "VHF", "UHF", "VHFUHF", "BAND", "SAT"};
 constexpr std::array<const char*, 5> kInputAttenuationTypeNames{"ONOFF", "ATTEN", "AMPLIF", "LEVEL", "VALUES4"};
 
-// Lte and Dc share their keys (the value is a position or a switch).
-template <typename R>
-const records::Fields<R>& switchFields()
-{
-    static const records::Fields<R> fields{
-        records::field("support", &R::support),
-        records::field("userChange", &R::userChange),
-        records::field("value", &R::value),
-    };
-    return fields;
-}
-
 const records::Fields<Threshold>& thresholdFields()
 {
     static const records::Fields<Threshold> fields{
@@ -106,12 +94,12 @@ InputAttenuationType inputAttenuationTypeFromJson(const std::string& text)
 
 Lte Lte::fromJson(const Json& j)
 {
-    return records::readFields(j, switchFields<Lte>());
+    return records::readFields(j, records::switchFields<Lte>());
 }
 
 Json Lte::toJson() const
 {
-    return records::writeFields(*this, switchFields<Lte>());
+    return records::writeFields(*this, records::switchFields<Lte>());
 }
 
 Threshold Threshold::fromJson(const Json& j)
@@ -136,12 +124,12 @@ Json InputAttenuation::toJson() const
 
 Dc Dc::fromJson(const Json& j)
 {
-    return records::readFields(j, switchFields<Dc>());
+    return records::readFields(j, records::switchFields<Dc>());
 }
 
 Json Dc::toJson() const
 {
-    return records::writeFields(*this, switchFields<Dc>());
+    return records::writeFields(*this, records::switchFields<Dc>());
 }
 
 SwitchDab SwitchDab::fromJson(const Json& j)

@@ -163,7 +163,7 @@ DeviceManagerScreen::DeviceManagerScreen(const RouteArgs& args, DeviceManagerDep
             deps_.nfcNoTagHintAfter, body_, this);
 
     connect(session_, &DeviceSession::actionsChanged, this, [this] { updateActions(); });
-    connect(session_, &DeviceSession::shownChanged, this, [this](bool fresh) { showSettings(fresh); });
+    connect(session_, &DeviceSession::shownChanged, this, [this] { showSettings(); });
     connect(session_, &DeviceSession::shownEdited, this, [this] {
         showAgain();
         if (chartPage_)
@@ -215,9 +215,8 @@ void DeviceManagerScreen::showMessage(std::string (*text)())
     }
 }
 
-void DeviceManagerScreen::showSettings(bool fresh)
+void DeviceManagerScreen::showSettings()
 {
-    Q_UNUSED(fresh);
     const std::shared_ptr<VekDeviceDsp>& shown = session_->shown();
     nfcButtonVisible_ = flavor_.enableNfc;
     bodyText_ = nullptr;

@@ -180,7 +180,7 @@ protected:
 
 private:
     void showMessage(std::string (*text)());
-    void showSettings(bool fresh);
+    void showSettings();
     // An undo or redo changed the settings in place: show them again.
     void showAgain();
     void updateActions();
