@@ -316,6 +316,11 @@ QCoro::Task<NfcTagSession::ReadResult> pollForAnswer(std::shared_ptr<NfcOperatio
 {
     if (firstDelay.count() > 0)
         co_await op->pause(firstDelay);
+    // The reader takes the memory a block at a time and the device may write
+    // its answer in between: a header whose CRC does not hold may be half
+    // request, half answer. It is read again at once, and taken as the answer
+    // only when the same bytes come back.
+    std::optional<NfcBytes> unsoundHeader;
     while (!op->finished()) {
         QCoro::Task<NfcTagSession::ReadResult> reading = op->session().read(count);
         NfcTagSession::ReadResult read = co_await reading;
@@ -326,8 +331,14 @@ QCoro::Task<NfcTagSession::ReadResult> pollForAnswer(std::shared_ptr<NfcOperatio
                                read.bytes[nfc_frame::kDirectionByte] != nfc_frame::kRequest;
             const bool rewritten = requestStart && read.bytes.size() >= 2 &&
                                    (read.bytes[0] != (*requestStart)[0] || read.bytes[1] != (*requestStart)[1]);
-            if (moved || rewritten)
-                co_return read;
+            if (moved || rewritten) {
+                const bool torn = read.bytes.size() >= nfc_frame::kHeaderSize && !answerHeaderSound(read.bytes) &&
+                                  unsoundHeader != read.bytes;
+                if (!torn)
+                    co_return read;
+                unsoundHeader = read.bytes;
+                continue;
+            }
         } else if (read.error &&
                    (read.error->kind == NfcErrorKind::tagRemoved || read.error->kind == NfcErrorKind::sessionTimeout ||
                     read.error->kind == NfcErrorKind::noReader)) {

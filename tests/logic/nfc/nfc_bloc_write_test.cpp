@@ -180,6 +180,34 @@ TEST(NfcBlocWrite, AnUnprotectedUnitIsWrittenWithoutAskingAPin)
     EXPECT_EQ(rig.prompts->pinQuestions, 0);
 }
 
+// The reader takes the memory a block at a time, and the device may write its
+// answer between two of them: the header then read mixes the request and the
+// answer, and its CRC does not hold. Such a read is a torn read, not a broken
+// answer. The device's clock moves one millisecond per access to its memory,
+// so the delays below let it answer at every block of the first header reads.
+TEST(NfcBlocWrite, AnAnswerWrittenWhileTheReaderReadsItIsReadAgainNotTakenAsBroken)
+{
+    for (int delay = 1; delay <= 12; ++delay) {
+        SCOPED_TRACE("the device answers " + std::to_string(delay) + " accesses after the write");
+        NfcRig rig;
+        auto ticks = std::make_shared<int>(0);
+        const auto start = std::chrono::steady_clock::now();
+        rig.device = sim::makeVirtualNfcAmplifier(*rig.assets, rig.flavor, kModel, {}, [ticks, start] {
+            return start + std::chrono::milliseconds(++*ticks);
+        });
+        NfcDeviceFaults faults;
+        faults.configurationDelay = std::chrono::milliseconds(delay);
+        rig.device->setFaults(faults);
+        rig.tag = sim::makeTagFor(rig.device);
+        rig.readers->present(rig.tag);
+        const ByteImage edited = editedImage(rig.deviceImage(), rig.model(kModel).target.layout);
+
+        rig.run(directWrite(edited));
+        EXPECT_TRUE(rig.lastAs<NfcState_WrittenContent>()) << rig.joined();
+        EXPECT_EQ(rig.deviceImage(), edited);
+    }
+}
+
 TEST(NfcBlocWrite, TheDevicesAnswerDecidesTheResultAndAnUnconfirmedWriteIsNeverASuccess)
 {
     struct Case {
