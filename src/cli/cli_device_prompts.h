@@ -18,7 +18,7 @@ public:
     {
         co_return request == PinRequest::Current ? pin_ : newPin_;
     }
-    QCoro::Task<bool> askWriteWithoutBackup(std::string) override { co_return false; }
+    QCoro::Task<bool> askWriteWithoutBackup(FileProblem) override { co_return false; }
     // The command line names what it writes: no preview to confirm.
     QCoro::Task<bool> confirmWrite(WritePreview) override { co_return true; }
 

@@ -37,7 +37,7 @@ constexpr int kRelayModel = 12;
 class NoPrompts : public DevicePrompts {
 public:
     QCoro::Task<std::optional<int>> askPin(PinRequest) override { co_return std::nullopt; }
-    QCoro::Task<bool> askWriteWithoutBackup(std::string) override { co_return false; }
+    QCoro::Task<bool> askWriteWithoutBackup(FileProblem) override { co_return false; }
     QCoro::Task<bool> confirmWrite(WritePreview) override { co_return true; }
 };
 

@@ -322,7 +322,7 @@ QCoro::Task<DeviceOpResult> DeviceOperations::keepBackup(const DeviceTarget& tar
     }
     logError("No backup of the device's settings: " + outcome.failure, kLogTag);
     setState(DeviceOpState::AwaitingUser);
-    QCoro::Task<bool> asking = prompts_->askWriteWithoutBackup(outcome.failure);
+    QCoro::Task<bool> asking = prompts_->askWriteWithoutBackup(outcome.problem);
     const bool writeAnyway = co_await asking;
     if (!self)
         co_return failure(DeviceOpError::Cancelled, "the operation was closed");

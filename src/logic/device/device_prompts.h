@@ -4,6 +4,7 @@
 // without a preview), tests with scripted answers.
 
 #include "logic/device/write_preview.h"
+#include "logic/files/file_notice.h"
 
 #include <QCoro/QCoroTask>
 
@@ -24,9 +25,10 @@ public:
 
     // A 3-digit PIN; nothing when the user left the prompt.
     virtual QCoro::Task<std::optional<int>> askPin(PinRequest request) = 0;
-    // The device's settings could not be kept as a backup (`reason` says
-    // why): true when the user wants to write anyway.
-    virtual QCoro::Task<bool> askWriteWithoutBackup(std::string reason) = 0;
+    // The device's settings could not be kept as a backup (`problem` says
+    // why: the file or folder that could not be written, and the system's
+    // reason): true when the user wants to write anyway.
+    virtual QCoro::Task<bool> askWriteWithoutBackup(FileProblem problem) = 0;
     // Before anything is written: what the write changes, from the settings
     // the device holds (read in the same exchange) to the settings about to
     // be written. True to write; false leaves the device as it is.

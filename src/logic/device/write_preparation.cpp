@@ -68,6 +68,7 @@ QCoro::Task<DeviceBackupOutcome> keepDeviceBackup(std::shared_ptr<const ConfigBa
                 outcome.path = backup->keep(subject, image, now);
             } catch (const std::exception& e) {
                 outcome.failure = *e.what() ? e.what() : "the backup file could not be written";
+                outcome.problem = fileProblemOf(e);
             }
             return outcome;
         });

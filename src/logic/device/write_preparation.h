@@ -37,7 +37,8 @@ QCoro::Task<DeviceOpResult> patchOfUnit(const DeviceTarget& target, ByteImage un
 
 struct DeviceBackupOutcome {
     QString path;         // the file kept
-    std::string failure;  // why none was kept; empty when kept
+    std::string failure;  // why none was kept, for the log; empty when kept
+    FileProblem problem;  // why none was kept, for the user's words
 
     bool kept() const { return failure.empty(); }
 };

@@ -4,6 +4,7 @@
 #include "logic/files/file_io.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -55,10 +56,10 @@ QString writeUnderFreeName(const QDir& dir, const QString& base, int first, cons
 {
     QTemporaryFile temp(dir.filePath(QStringLiteral(".backup-XXXXXX")));  // the owner's alone (0600)
     if (!temp.open())
-        throw FileAccessError("Cannot write in the backup folder " + dir.path().toStdString() + ": " +
+        throw FileAccessError(FileAccessError::Access::write, dir.path().toStdString(),
                               temp.errorString().toStdString());
     if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        throw FileAccessError("Cannot write in the backup folder " + dir.path().toStdString() + ": " +
+        throw FileAccessError(FileAccessError::Access::write, dir.path().toStdString(),
                               temp.errorString().toStdString());
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
     for (int n = first;; ++n) {
@@ -77,16 +78,30 @@ QString writeUnderFreeName(const QDir& dir, const QString& base, int first, cons
         if (reserved < 0 && errno == EEXIST)
             continue;
         if (reserved < 0)
-            throw FileAccessError("Cannot write " + path.toStdString() + ": " + std::strerror(errno));
+            throw FileAccessError(FileAccessError::Access::write, path.toStdString(), std::strerror(errno));
         ::close(reserved);
         if (::rename(tempPath.constData(), target.constData()) != 0) {
             const int error = errno;
             ::unlink(target.constData());
-            throw FileAccessError("Cannot write " + path.toStdString() + ": " + std::strerror(error));
+            throw FileAccessError(FileAccessError::Access::write, path.toStdString(), std::strerror(error));
         }
         temp.setAutoRemove(false);  // renamed: nothing left to remove
         return path;
     }
+}
+
+// Why `folder` could not be made, in the system's words: a file stands where
+// it or one of its parents should be, or the nearest folder that exists may
+// not be written.
+std::string folderFailure(const QString& folder)
+{
+    for (QFileInfo at(folder); !at.filePath().isEmpty(); at = QFileInfo(at.path())) {
+        if (at.exists())
+            return std::strerror(at.isDir() ? EACCES : ENOTDIR);
+        if (at.path() == at.filePath())
+            break;
+    }
+    return std::strerror(EACCES);
 }
 
 struct BackupName {
@@ -148,7 +163,7 @@ QString ConfigBackup::keep(const BackupSubject& subject, const ByteImage& image,
     if (image.empty())
         throw FileAccessError("there is no configuration to back up");
     if (!QDir().mkpath(folder_))
-        throw FileAccessError("Cannot create the backup folder " + folder_.toStdString());
+        throw FileAccessError(FileAccessError::Access::write, folder_.toStdString(), folderFailure(folder_));
 
     const QByteArray bytes(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
     const QDir dir(folder_);

@@ -38,7 +38,7 @@ QCoro::Task<std::optional<std::string>> keepUnitBackup(std::shared_ptr<NfcOperat
     logError("No backup of the device's settings: " + backup.failure, kNfcLogTag);
     bool writeAnyway = false;
     if (context.prompts) {
-        QCoro::Task<bool> asking = context.prompts->askWriteWithoutBackup(backup.failure);
+        QCoro::Task<bool> asking = context.prompts->askWriteWithoutBackup(backup.problem);
         writeAnyway = co_await asking;
         if (op->finished())
             co_return std::nullopt;

@@ -37,6 +37,7 @@ public:
 
     std::vector<PinRequest> pinRequests;
     int backupQuestions = 0;
+    std::vector<FileProblem> backupProblems;  // why no backup was kept, in the order asked
     std::vector<WritePreview> previews;
 
     QCoro::Task<std::optional<int>> askPin(PinRequest request) override
@@ -49,9 +50,10 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<bool> askWriteWithoutBackup(std::string) override
+    QCoro::Task<bool> askWriteWithoutBackup(FileProblem problem) override
     {
         ++backupQuestions;
+        backupProblems.push_back(std::move(problem));
         co_return writeWithoutBackup;
     }
     // Called when the write preview is shown (the operation is under way).

@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -356,6 +359,14 @@ TEST(DeviceOperations, AFailedBackupWritesNothingUnlessTheUserSaysSo)
         const DeviceOpResult result = rig.write(kOpen, rig.foreignSettings(kOpen));
 
         EXPECT_EQ(rig.prompts->backupQuestions, 1);
+        // The question names the folder that could not be made, and why, for
+        // the window to word in the installer's language.
+        ASSERT_EQ(rig.prompts->backupProblems.size(), 1);
+        const auto* access = std::get_if<FileAccessError>(&rig.prompts->backupProblems[0]);
+        ASSERT_TRUE(access);
+        EXPECT_EQ(access->access(), FileAccessError::Access::write);
+        EXPECT_EQ(access->path(), rig.backupDir.filePath(QStringLiteral("backups")).toStdString());
+        EXPECT_EQ(access->reason(), std::strerror(ENOTDIR));
         EXPECT_EQ(result.error, writeAnyway ? DeviceOpError::None : DeviceOpError::BackupFailed) << result.detail;
         EXPECT_EQ(rig.amplifier(kOpen)->imagesStored(), writeAnyway ? 1 : 0);
         EXPECT_TRUE(result.backupPath.isEmpty());

@@ -8,6 +8,9 @@
 
 #include "logic/device/device_identity.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace vek::testing {
 namespace {
 
@@ -400,6 +403,11 @@ TEST(NfcBlocWrite, NoBackupMeansNothingWrittenUnlessTheUserSaysSo)
         rig.prompts->writeWithoutBackup = writeAnyway;
         rig.run(directWrite(editedImage(rig.deviceImage(), rig.model(kModel).target.layout)));
         EXPECT_EQ(rig.prompts->backupQuestions, 1);
+        ASSERT_EQ(rig.prompts->backupProblems.size(), 1);
+        const auto* access = std::get_if<FileAccessError>(&rig.prompts->backupProblems[0]);
+        ASSERT_TRUE(access);
+        EXPECT_EQ(access->path(), rig.backup->folder().toStdString());
+        EXPECT_EQ(access->reason(), std::strerror(ENOTDIR));
         if (writeAnyway) {
             EXPECT_TRUE(rig.lastAs<NfcState_WrittenContent>()) << rig.joined();
             EXPECT_EQ(device.imagesStored(), 1);

@@ -45,6 +45,7 @@ public:
 
     int pinQuestions = 0;
     int backupQuestions = 0;
+    std::vector<FileProblem> backupProblems;  // why no backup was kept, in the order asked
 
     QCoro::Task<std::optional<int>> askPin(PinRequest) override
     {
@@ -56,9 +57,10 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<bool> askWriteWithoutBackup(std::string) override
+    QCoro::Task<bool> askWriteWithoutBackup(FileProblem problem) override
     {
         ++backupQuestions;
+        backupProblems.push_back(std::move(problem));
         co_return writeWithoutBackup;
     }
     QCoro::Task<bool> confirmWrite(WritePreview) override { co_return true; }

@@ -1,6 +1,7 @@
 #include "ui/screens/device_manager/device_operation_prompts.h"
 
 #include "core/i18n/locale_settings.h"
+#include "ui/files/file_notice_words.h"
 #include "ui/screens/device_manager/device_manager_prompts.h"
 #include "ui/widgets/icons.h"
 
@@ -38,10 +39,10 @@ QCoro::Task<std::optional<int>> DeviceOperationPrompts::askPin(PinRequest reques
     co_return co_await prompts->askPassword(message);
 }
 
-QCoro::Task<bool> DeviceOperationPrompts::askWriteWithoutBackup(std::string reason)
+QCoro::Task<bool> DeviceOperationPrompts::askWriteWithoutBackup(FileProblem problem)
 {
     std::shared_ptr<DeviceManagerPrompts> prompts = prompts_;
-    const QString question = q(reason) + QStringLiteral("\n\n") + q(t().writeanyway());
+    const QString question = q(fileProblemWords(problem, t())) + QStringLiteral("\n\n") + q(t().writeanyway());
     // Writing without a backup is the risk: NO is what Enter answers.
     co_return co_await prompts->askYesNoDefaultingToNo(
         q(t().backupnotkept()), question, icons::icon(QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00)));

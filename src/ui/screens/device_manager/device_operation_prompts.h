@@ -16,7 +16,7 @@ public:
     explicit DeviceOperationPrompts(std::shared_ptr<DeviceManagerPrompts> prompts);
 
     QCoro::Task<std::optional<int>> askPin(PinRequest request) override;
-    QCoro::Task<bool> askWriteWithoutBackup(std::string reason) override;
+    QCoro::Task<bool> askWriteWithoutBackup(FileProblem problem) override;
     QCoro::Task<bool> confirmWrite(WritePreview preview) override;
 
 private:

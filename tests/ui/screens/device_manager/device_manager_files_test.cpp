@@ -247,6 +247,43 @@ TEST(DeviceManagerFiles, PasswordChangeKeepsABackupAndNoBackupMeansNoWriteUnless
     EXPECT_EQ(rig.amplifier->imagesStored(), 2);
 }
 
+// The question tells, in the installer's language, which folder could not
+// be written and the system's reason, before asking whether to write anyway.
+TEST(DeviceManagerFiles, TheNoBackupQuestionNamesTheFolderInTheInstallersLanguage)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    const struct {
+        AppLocale locale;
+        const char* title;
+        const char* opening;
+        const char* asking;
+    } cases[] = {
+        {AppLocale::en, "Backup not kept", "Cannot write ", "Write to the device anyway?"},
+        {AppLocale::it, "Backup non salvato", "Impossibile scrivere ", "Scrivere comunque sul dispositivo?"},
+        {AppLocale::fr, "Sauvegarde non conservée", "Impossible d'écrire ", "Écrire quand même sur l'appareil?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        LocaleSettings::setLocale(c.locale);
+        FilesRig rig;
+        rig.plug();
+        rig.openScreen();
+        writeFileAtomically(rig.backup->folder(), QByteArray("in the way"));
+        rig.screen->shownDescription()->outputs[0].att.value = 5;
+        rig.prompts->answers = {false};
+        rig.run(&DeviceManagerScreen::write);
+        EXPECT_EQ(rig.amplifier->imagesStored(), 0);
+        ASSERT_FALSE(rig.prompts->questions.empty());
+        EXPECT_EQ(rig.prompts->questions.back(), QString::fromUtf8(c.title));
+        const QString body = rig.prompts->questionTexts.back();
+        const QString folder = QDir::toNativeSeparators(rig.backup->folder());
+        EXPECT_TRUE(body.startsWith(QString::fromUtf8(c.opening) + folder)) << body.toStdString();
+        EXPECT_TRUE(body.endsWith(QString::fromUtf8(c.asking))) << body.toStdString();
+    }
+}
+
 TEST(DeviceManagerFiles, AFileGivenByItsPathLoadsWithoutADialogAndIsRememberedAsRecent)
 {
     FilesRig rig;
