@@ -11,9 +11,11 @@
 #include "ui/files/file_notice_words.h"
 #include "ui/files/qt_file_dialogs.h"
 #include "ui/screens/channel_chart/channel_chart_page.h"
+#include "ui/screens/device_manager/connected_model_offer.h"
 #include "ui/screens/device_manager/device_manager_prompts.h"
 #include "ui/screens/device_manager/device_manager_title_row.h"
 #include "ui/screens/device_manager/device_operation_prompts.h"
+#include "ui/screens/device_manager/device_page_commands.h"
 #include "ui/screens/device_manager/nfc_operation_words.h"
 #include "ui/screens/device_manager/nfc_page_controls.h"
 #include "ui/screens/device_manager/report_request.h"
@@ -55,6 +57,12 @@ std::string loadingText()
 std::string unknownDeviceText()
 {
     return t().error_device_unknown();
+}
+
+// What a question of a page that is gone answers.
+QCoro::Task<bool> pageGone()
+{
+    co_return false;
 }
 
 const CustomDefaults& requiredFlavor(const DeviceManagerDeps& deps, const RouteArgs& args)
@@ -386,17 +394,9 @@ QCoro::Task<void> DeviceManagerScreen::report(bool intoFolder)
     if (!shown && !intoFolder)
         co_return;
     QPointer<DeviceManagerScreen> self(this);
-    const QDate today = QDate::currentDate();
-    const std::string suggested = reportFileName(args_.device->name, shown ? shown->info.serial : 0,
-                                                 CalendarDate{today.year(), today.month(), today.day()});
-    const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
     QCoro::Task<std::optional<ReportRequest>> asking =
-        askReportRequest(deps_.fileDialogs, intoFolder, q(suggested), [self, prompts](const std::string&) {
-            // Why the dialog failed is in the log, in English.
-            if (self)
-                prompts->showStatusToast(q(t().filenotsaved()) + QStringLiteral("\n") + q(t().file_dialog_failed()),
-                                         Severity::failure);
-        });
+        askUnitReportRequest(deps_.fileDialogs, deps_.prompts, QPointer<QObject>(this), intoFolder, args_.device->name,
+                             shown ? shown->info.serial : 0);
     std::optional<ReportRequest> request = co_await asking;
     if (!self || !request)
         co_return;
@@ -551,34 +551,7 @@ ChannelChartPage* DeviceManagerScreen::showChannelChart()
 
 bool DeviceManagerScreen::canRun(PageCommand command) const
 {
-    const bool idle = session_->idle();
-    switch (command) {
-        case PageCommand::OpenConfiguration:
-        case PageCommand::Save:
-        case PageCommand::SaveAs:
-        case PageCommand::ExportReport:
-        case PageCommand::RestoreDefaults:
-            return idle;
-        case PageCommand::Undo:
-            return idle && history_->stack().canUndo();
-        case PageCommand::Redo:
-            return idle && history_->stack().canRedo();
-        case PageCommand::Read:
-            return idle && session_->offers(Action::Read);
-        case PageCommand::Write:
-            return idle && session_->offers(Action::Write);
-        case PageCommand::ChangePin:
-            return idle && session_->offers(Action::Password);
-        case PageCommand::CompareWithDevice:
-            return idle && !session_->deviceImage().empty();
-        case PageCommand::PlanFilters:
-            return idle && session_->plans() && !session_->plans()->plans.empty();
-        case PageCommand::ChannelChart:
-            return session_->shown() && session_->plans();
-        case PageCommand::Manual:
-            return true;
-    }
-    return false;
+    return devicePageCommandAvailable(command, *session_, history_->stack());
 }
 
 void DeviceManagerScreen::run(PageCommand command)
@@ -626,12 +599,7 @@ void DeviceManagerScreen::run(PageCommand command)
 
 QString DeviceManagerScreen::commandText(PageCommand command) const
 {
-    const QUndoStack& stack = history_->stack();
-    if (command == PageCommand::Undo && stack.canUndo())
-        return q(t().undo()) + QStringLiteral(" ") + stack.undoText();
-    if (command == PageCommand::Redo && stack.canRedo())
-        return q(t().redo()) + QStringLiteral(" ") + stack.redoText();
-    return {};
+    return devicePageCommandText(command, history_->stack());
 }
 
 QString DeviceManagerScreen::statusText() const
@@ -685,35 +653,19 @@ QCoro::Task<bool> DeviceManagerScreen::settleUnsavedChanges()
 QCoro::Task<void> DeviceManagerScreen::offerConnected(NfcOpResult result)
 {
     QPointer<DeviceManagerScreen> self(this);
-    const std::shared_ptr<DeviceManagerPrompts> prompts = deps_.prompts;
-    session_->setQuestionOpen(true);
-    QCoro::Task<bool> asking = prompts->askGoToConnected(q(nfcModelNameText(result.requiredName, t())),
-                                                         q(nfcModelNameText(result.readName, t())));
-    const bool goTo = co_await asking;
-    if (!self)
-        co_return;
-    session_->setQuestionOpen(false);
-    if (!goTo)
-        co_return;
-    if (!result.switchTo) {
-        logWarning("The model " + nfcModelNameText(result.readName, Translations::of(AppLocale::en)) +
-                       " is not in this catalogue: nothing to open",
-                   kLogTag);
-        prompts->showStatusToast(q(t().error_device_unknown()), Severity::failure);
-        co_return;
-    }
-    logInfo("Load device " + result.switchTo->name, kLogTag);
-    // Edits not saved nor written are asked about before the page goes.
-    QCoro::Task<bool> settling = settleUnsavedChanges();
-    const bool mayGo = co_await settling;
-    Navigator* navigator = !self ? nullptr : deps_.navigator ? deps_.navigator : this->navigator();
-    if (!mayGo || !navigator)
-        co_return;
-    RouteArgs next;
-    next.title = q(result.switchTo->name);
-    next.customValues = args_.customValues;
-    next.device = result.switchTo;
-    navigator->replaceNamed(QStringLiteral("device_manager"), next);
+    ConnectedModelOffer offer;
+    offer.page = this;
+    offer.prompts = deps_.prompts;
+    offer.setQuestionOpen = [self](bool open) {
+        if (self)
+            self->session_->setQuestionOpen(open);
+    };
+    offer.settleUnsavedChanges = [self] { return self ? self->settleUnsavedChanges() : pageGone(); };
+    offer.navigator = [self]() -> Navigator* {
+        return !self ? nullptr : self->deps_.navigator ? self->deps_.navigator : self->navigator();
+    };
+    offer.customValues = args_.customValues;
+    co_await offerConnectedModel(std::move(result), std::move(offer));
 }
 
 // ---------------------------------------------------------------- window

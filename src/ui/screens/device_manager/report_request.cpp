@@ -1,8 +1,12 @@
 #include "ui/screens/device_manager/report_request.h"
 
+#include "core/files/config_file.h"
 #include "core/i18n/locale_settings.h"
 #include "core/log/debug_console.h"
 #include "logic/files/file_dialogs.h"
+#include "ui/screens/device_manager/device_manager_prompts.h"
+
+#include <QDate>
 
 namespace vek::ui {
 
@@ -45,6 +49,24 @@ QCoro::Task<std::optional<ReportRequest>> askReportRequest(std::shared_ptr<FileD
         co_return std::nullopt;
     request.file = place->toStdString();
     co_return request;
+}
+
+QCoro::Task<std::optional<ReportRequest>> askUnitReportRequest(std::shared_ptr<FileDialogs> dialogs,
+                                                               std::shared_ptr<DeviceManagerPrompts> prompts,
+                                                               QPointer<QObject> page, bool intoFolder,
+                                                               std::string modelName, int serial)
+{
+    const QDate today = QDate::currentDate();
+    const std::string suggested =
+        reportFileName(modelName, serial, CalendarDate{today.year(), today.month(), today.day()});
+    QCoro::Task<std::optional<ReportRequest>> asking = askReportRequest(
+        std::move(dialogs), intoFolder, QString::fromStdString(suggested), [page, prompts](const std::string&) {
+            if (page)
+                prompts->showStatusToast(QString::fromStdString(t().filenotsaved()) + QStringLiteral("\n") +
+                                             QString::fromStdString(t().file_dialog_failed()),
+                                         Severity::failure);
+        });
+    co_return co_await asking;
 }
 
 }  // namespace vek::ui

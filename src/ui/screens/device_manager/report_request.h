@@ -7,6 +7,7 @@
 #include "core/report/config_report.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@ class FileDialogs;
 
 namespace vek::ui {
 
+class DeviceManagerPrompts;
+
 struct ReportRequest {
     std::optional<std::string> folder;
     std::optional<std::string> file;
@@ -32,5 +35,14 @@ struct ReportRequest {
 QCoro::Task<std::optional<ReportRequest>> askReportRequest(std::shared_ptr<FileDialogs> dialogs, bool intoFolder,
                                                            QString suggestedName,
                                                            std::function<void(const std::string&)> failed);
+
+// The same for the report of a unit of `modelName` (`serial` 0: none read):
+// its file is suggested under the model's name, the serial and today's
+// date, and a dialog that fails is told through `prompts` while `page` is
+// there (why is in the log, in English).
+QCoro::Task<std::optional<ReportRequest>> askUnitReportRequest(std::shared_ptr<FileDialogs> dialogs,
+                                                               std::shared_ptr<DeviceManagerPrompts> prompts,
+                                                               QPointer<QObject> page, bool intoFolder,
+                                                               std::string modelName, int serial);
 
 }  // namespace vek::ui
