@@ -13,6 +13,7 @@
 #include "factory/factory_runtime.h"
 #include "ui/factory/factory_window.h"
 #include "ui/factory/startup_notice.h"
+#include "ui/shell/nfc_unavailable_words.h"
 #include "ui/shell/toolkit_translations.h"
 
 #include <QApplication>
@@ -199,8 +200,9 @@ void tellWhatHoldsBack(FactoryRuntime& runtime, QWidget& window)
         watcher->deleteLater();
         if (availability.available)
             return;
-        const vek::ui::StartupNotice notice{QString::fromStdString(availability.message), vek::ui::readerAdvice(),
-                                            false};
+        const vek::ui::StartupNotice notice{
+            QString::fromStdString(vek::ui::nfcUnavailableWords(availability.why, availability.message, vek::t())),
+            vek::ui::readerAdvice(), false};
         notice.print();
         notice.box(&window)->open();
     });

@@ -66,10 +66,28 @@ private:
 // The tag found by a session (nfc/nfc_tag.h).
 struct NfcTag;
 
+// Why NFC cannot be used, for the window to say in the installer's language.
+enum class NfcUnavailableReason {
+    none,                // it can (or the service did not say why not)
+    serviceNotRunning,   // the smart-card service is not running
+    serviceFailed,       // the smart-card service failed: `systemError`
+    noReader,            // no reader is connected
+    chosenReaderAbsent,  // the reader chosen in the settings, `reader`, is not connected
+};
+
+struct NfcUnavailable {
+    NfcUnavailableReason reason = NfcUnavailableReason::none;
+    std::string reader;
+    std::string systemError;  // the service's own words
+
+    bool operator==(const NfcUnavailable&) const = default;
+};
+
 // Whether NFC can be used now, and if not, what the user should do.
 struct NfcAvailability {
     bool available = false;
-    std::string message;               // "NFC not available: ..." when not available
+    std::string message;  // "NFC not available: ..." when not available (English: the log, the command line)
+    NfcUnavailable why;   // when not available
     std::vector<std::string> readers;  // the readers connected now
 };
 

@@ -97,7 +97,7 @@ void NfcDeviceOperations::onState(const NfcState& state)
     if (const auto* absent = state.as<NfcState_NotAvailable>()) {
         // Told when the machine starts, not as the end of an operation: an
         // operation started meanwhile ends with its own result.
-        unavailable_ = absent->message;
+        unavailable_ = *absent;
         logWarning("NFC not available: " + absent->message, kLogTag);
         return;
     }
@@ -182,6 +182,7 @@ NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) 
     if (const auto* absent = state.as<NfcState_NotAvailable>()) {
         NfcOpResult result = outcome(NfcOpOutcome::NotAvailable, NfcFailure::noReader);
         result.reason = absent->message;
+        result.unavailable = absent->why;
         return result;
     }
     if (const auto* ko = state.as<NfcState_CommKO>()) {
@@ -196,7 +197,10 @@ NfcOpResult NfcDeviceOperations::failureOf(const NfcState& state, bool writing) 
                 return result;
             case NfcFailure::noReader:
                 result.outcome = NfcOpOutcome::NotAvailable;
-                result.reason = unavailable_.value_or(std::string());
+                if (unavailable_) {
+                    result.reason = unavailable_->message;
+                    result.unavailable = unavailable_->why;
+                }
                 return result;
             case NfcFailure::answerTimeout:
             case NfcFailure::answerMissing:

@@ -71,7 +71,7 @@ public:
     bool running() const { return running_; }
     // Why NFC cannot be used, as the machine said when it started; nothing
     // when it can (or it has not answered yet).
-    const std::optional<std::string>& unavailable() const { return unavailable_; }
+    const std::optional<NfcState_NotAvailable>& unavailable() const { return unavailable_; }
 
     QCoro::Task<NfcOpResult> read(NfcDeviceTarget target);
     // `image` is the settings on screen encoded with the target's layout.
@@ -111,7 +111,7 @@ private:
     bool awaiting_ = false;
     VekDeviceType waitingType_ = VekDeviceType::DSPNFC;
     std::optional<NfcState> result_;
-    std::optional<std::string> unavailable_;
+    std::optional<NfcState_NotAvailable> unavailable_;
     // The model last read through the relay programmer on this page.
     std::optional<int> relayReadModel_;
 };

@@ -5,6 +5,7 @@
 
 #include "core/layouts/cfg_versions.h"
 #include "core/models/vek_device.h"
+#include "core/nfc/nfc_tag_service.h"
 #include "logic/nfc/nfc_failure.h"
 #include "logic/nfc/nfc_model_name.h"
 
@@ -35,9 +36,10 @@ struct NfcOpResult {
     NfcFailure failure = NfcFailure::sessionFailed;
     NfcFailureWording wording = NfcFailureWording::usual;
     bool retry = false;
-    // NotAvailable: why no reader can be used, in the tag service's words;
-    // empty when it did not say.
+    // NotAvailable: why no reader can be used, in the tag service's words
+    // (English; empty when it did not say), and as a reason to word.
     std::string reason;
+    NfcUnavailable unavailable;
     // In plain words for the log (never a PIN).
     std::string detail;
     // READ: the device's image; WRITE: the image written (identity kept).

@@ -121,7 +121,7 @@ QCoro::Task<void> NfcBloc::startSession()
     QCoro::Task<NfcAvailability> asking = nfc_flow::availability(context);
     const NfcAvailability available = co_await asking;
     if (!available.available)
-        emitState(NfcState_NotAvailable{available.message});
+        emitState(NfcState_NotAvailable{available.message, available.why});
     // Every flow of the session builds its headers with the flavor's
     // customer number (the context's).
     const NfcHeaders headers(context.customerId);

@@ -137,7 +137,7 @@ QCoro::Task<bool> startSessionIfAvailable(std::shared_ptr<NfcOperation> op, NfcF
     if (op->finished())
         co_return false;
     if (!available.available) {
-        op->finish(NfcState_NotAvailable{available.message});
+        op->finish(NfcState_NotAvailable{available.message, available.why});
         co_return false;
     }
     op->show(std::move(waiting));

@@ -23,7 +23,8 @@ struct NfcState_Idle {
 // No NFC reader can be used; `message` (the tag service's own) says why and
 // what to do.
 struct NfcState_NotAvailable {
-    std::string message;
+    std::string message;  // the tag service's English, for the log and the command line
+    NfcUnavailable why;
 
     std::string text() const { return "NfcState_NotAvailable"; }
     bool operator==(const NfcState_NotAvailable&) const = default;

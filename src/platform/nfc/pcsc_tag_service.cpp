@@ -105,17 +105,21 @@ NfcAvailability PcscTagService::availability()
         context = system_->establish();
         answer.readers = context->listReaders();
     } catch (const SmartCardError& e) {
-        answer.message = notAvailableError(e.fault() == SmartCardFault::noService
-                                               ? std::string(kStartPcscd)
-                                               : std::string("the smart-card service failed (") + e.what() + ").")
+        const bool stopped = e.fault() == SmartCardFault::noService;
+        answer.message = notAvailableError(stopped ? std::string(kStartPcscd)
+                                                   : std::string("the smart-card service failed (") + e.what() + ").")
                              .message;
+        answer.why = stopped ? NfcUnavailable{NfcUnavailableReason::serviceNotRunning, {}, {}}
+                             : NfcUnavailable{NfcUnavailableReason::serviceFailed, {}, e.what()};
         logWarning(answer.message, kTag);
         return answer;
     }
     const std::string preferred = preferredReader();
     if (answer.readers.empty()) {
         answer.message = notAvailableError(std::string("no NFC reader is connected. ") + kPlugReader).message;
+        answer.why.reason = NfcUnavailableReason::noReader;
     } else if (chooseReader(answer.readers).empty()) {
+        answer.why = NfcUnavailable{NfcUnavailableReason::chosenReaderAbsent, preferred, {}};
         answer.message = notAvailableError("the chosen reader " + inQuotes(preferred) +
                                            " is not connected. Plug it in or choose another reader.")
                              .message;

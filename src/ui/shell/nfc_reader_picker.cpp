@@ -4,6 +4,7 @@
 #include "core/log/debug_console.h"
 #include "core/nfc/nfc_tag_service.h"
 #include "logic/bloc/worker_task.h"
+#include "ui/shell/nfc_unavailable_words.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -92,7 +93,9 @@ QCoro::Task<void> NfcReaderPicker::refresh()
     readers_->setVisible(readers_->count() > 0);
     if (availability.readers.empty() || chosenAbsent) {
         note_->setText(
-            QString::fromStdString(availability.message.empty() ? t().nfc_noreader() : availability.message));
+            QString::fromStdString(availability.message.empty() && availability.why.reason == NfcUnavailableReason::none
+                                       ? t().nfc_noreader()
+                                       : nfcUnavailableWords(availability.why, availability.message, t())));
         note_->show();
     } else {
         note_->hide();

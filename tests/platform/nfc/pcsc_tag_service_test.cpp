@@ -88,21 +88,33 @@ TEST(PcscTagService, AvailabilityNamesWhatToDo)
         std::function<void(ServiceBench&)> setUp;
         bool available;
         std::string messagePart;
+        NfcUnavailable why;  // for the window's words
     };
     const std::vector<Case> cases = {
-        {"a reader", [](ServiceBench&) {}, true, ""},
-        {"no daemon", [](ServiceBench& b) { b.readers->setServiceRunning(false); }, false,
-         "NFC not available: the smart-card service (pcscd) is not running"},
-        {"no reader", [](ServiceBench& b) { b.readers->unplugReader(SimulatedNfcReaders::kDefaultReader); }, false,
-         "NFC not available: no NFC reader is connected. Plug in"},
-        {"the chosen reader is missing", [](ServiceBench& b) { b.service.setPreferredReader("Desk reader"); }, false,
-         "NFC not available: the chosen reader \"Desk reader\" is not connected"},
+        {"a reader", [](ServiceBench&) {}, true, "", {}},
+        {"no daemon",
+         [](ServiceBench& b) { b.readers->setServiceRunning(false); },
+         false,
+         "NFC not available: the smart-card service (pcscd) is not running",
+         {NfcUnavailableReason::serviceNotRunning, "", ""}},
+        {"no reader",
+         [](ServiceBench& b) { b.readers->unplugReader(SimulatedNfcReaders::kDefaultReader); },
+         false,
+         "NFC not available: no NFC reader is connected. Plug in",
+         {NfcUnavailableReason::noReader, "", ""}},
+        {"the chosen reader is missing",
+         [](ServiceBench& b) { b.service.setPreferredReader("Desk reader"); },
+         false,
+         "NFC not available: the chosen reader \"Desk reader\" is not connected",
+         {NfcUnavailableReason::chosenReaderAbsent, "Desk reader", ""}},
         {"the chosen reader is there",
          [](ServiceBench& b) {
              b.readers->plugReader("Desk reader");
              b.service.setPreferredReader("Desk reader");
          },
-         true, ""},
+         true,
+         "",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +124,7 @@ TEST(PcscTagService, AvailabilityNamesWhatToDo)
         const NfcAvailability a = bench.service.availability();
         EXPECT_EQ(a.available, c.available);
         EXPECT_NE(a.message.find(c.messagePart), std::string::npos) << a.message;
+        EXPECT_EQ(a.why, c.why);
         EXPECT_EQ(bench.service.isNfcAvailable(), c.available);
         EXPECT_EQ(bench.readers->openContexts(), 0);
     }

@@ -48,8 +48,8 @@ std::string nfcOpResultWords(const NfcOpResult& result, const Translations& text
         case NfcOpOutcome::WrongDevice:
             return texts.device_read() + nfcModelNameText(result.readName, texts);
         case NfcOpOutcome::NotAvailable:
-            if (!result.reason.empty())
-                return result.reason;
+            if (!result.reason.empty() || result.unavailable.reason != NfcUnavailableReason::none)
+                return nfcUnavailableWords(result.unavailable, result.reason, texts);
             break;
         case NfcOpOutcome::Cancelled:
         case NfcOpOutcome::NotConfirmed:

@@ -9,6 +9,7 @@
 #include "logic/device_manager/nfc_device_operations.h"
 #include "logic/nfc/nfc_failure.h"
 #include "logic/nfc/nfc_state.h"
+#include "ui/shell/nfc_unavailable_words.h"
 
 #include <string>
 

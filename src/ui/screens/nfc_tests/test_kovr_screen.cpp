@@ -6,6 +6,7 @@
 #include "core/models/vek_device.h"
 #include "core/models/vek_device_dsp.h"
 #include "logic/bloc/worker_task.h"
+#include "ui/screens/device_manager/nfc_operation_words.h"
 
 #include <QPointer>
 
@@ -49,8 +50,10 @@ TestKovrScreen::TestKovrScreen(const RouteArgs& args, NfcTestDeps deps, QWidget*
 std::optional<NfcTestPanel> TestKovrScreen::panelFor(const NfcState& state) const
 {
     if (const auto* absent = state.as<NfcState_NotAvailable>())
-        return NfcTestPanel{q(t().nfc_disabled()), q(t().please_nfc_on()) + QStringLiteral("\n") + q(absent->message),
-                            kRed, Qt::white, QStringLiteral("none")};
+        return NfcTestPanel{
+            q(t().nfc_disabled()),
+            q(t().please_nfc_on()) + QStringLiteral("\n") + q(nfcUnavailableWords(absent->why, absent->message, t())),
+            kRed, Qt::white, QStringLiteral("none")};
     if (state.is<NfcState_SearchNfc>() || state.is<NfcState_Idle>())
         return NfcTestPanel{q(t().whois()), q(t().stayclose()), QColor(0xFF, 0x98, 0x00), Qt::black,
                             q(flavor().assetRelayWhois)};

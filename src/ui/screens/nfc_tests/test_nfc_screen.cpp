@@ -35,8 +35,10 @@ QString TestNfcScreen::shownText(const std::string& tagText)
 std::optional<NfcTestPanel> TestNfcScreen::panelFor(const NfcState& state) const
 {
     if (const auto* absent = state.as<NfcState_NotAvailable>())
-        return NfcTestPanel{q(t().nfc_disabled()), q(t().please_nfc_on()) + QStringLiteral("\n") + q(absent->message),
-                            QColor(0xF4, 0x43, 0x36), Qt::white, QStringLiteral("none")};
+        return NfcTestPanel{
+            q(t().nfc_disabled()),
+            q(t().please_nfc_on()) + QStringLiteral("\n") + q(nfcUnavailableWords(absent->why, absent->message, t())),
+            QColor(0xF4, 0x43, 0x36), Qt::white, QStringLiteral("none")};
     if (state.is<NfcState_TestNfc>() || state.is<NfcState_Idle>())
         return NfcTestPanel{q(t().nfc_test()), q(t().stayclose()), QColor(0xFF, 0x98, 0x00), Qt::black,
                             q(flavor().assetTestNfc)};

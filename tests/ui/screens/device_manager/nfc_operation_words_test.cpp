@@ -63,6 +63,7 @@ TEST(NfcOperationWords, AnOutcomeIsToldInTheLanguageHanded)
          "Exception while NFC psw writing \nPrego riprovare o riavviare dispositivo"},
         {"another model on the reader", wrongDevice, "Connected Device: VX-40 (or similar)",
          "Dispositivo connesso: VX-40 (o similare)"},
+        // A reason without a kind (another tag service) keeps the service's words.
         {"no reader, as the service says", serviceSaysWhy, "NFC not available: no NFC reader is connected.",
          "NFC not available: no NFC reader is connected."},
         {"no reader, the service silent", ended(NfcOpOutcome::NotAvailable, NfcFailure::noReader),
@@ -72,6 +73,54 @@ TEST(NfcOperationWords, AnOutcomeIsToldInTheLanguageHanded)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(nfcOpResultWords(c.result, Translations::of(AppLocale::en)), c.english);
         EXPECT_EQ(nfcOpResultWords(c.result, Translations::of(AppLocale::it)), c.italian);
+    }
+}
+
+// Why no reader can be used, as the tag service tells it, in each language;
+// the English is the service's own.
+TEST(NfcOperationWords, WhyNfcCannotBeUsedIsToldInTheLanguageHanded)
+{
+    struct Case {
+        NfcUnavailable why;
+        std::string english;
+        std::string italian;
+        std::string french;
+    };
+    const std::vector<Case> cases = {
+        {{NfcUnavailableReason::serviceNotRunning, "", ""},
+         "NFC not available: the smart-card service (pcscd) is not running. Install the pcscd package and start it "
+         "(sudo systemctl start pcscd.socket).",
+         "NFC non disponibile: il servizio smart card (pcscd) non è in esecuzione. Installare il pacchetto pcscd e "
+         "avviarlo (sudo systemctl start pcscd.socket).",
+         "NFC non disponible : le service de cartes à puce (pcscd) n'est pas lancé. Installez le paquet pcscd et "
+         "démarrez-le (sudo systemctl start pcscd.socket)."},
+        {{NfcUnavailableReason::serviceFailed, "", "SCardEstablishContext: 0x80100001"},
+         "NFC not available: the smart-card service failed (SCardEstablishContext: 0x80100001).",
+         "NFC non disponibile: il servizio smart card non ha funzionato (SCardEstablishContext: 0x80100001).",
+         "NFC non disponible : le service de cartes à puce a échoué (SCardEstablishContext: 0x80100001)."},
+        {{NfcUnavailableReason::noReader, "", ""},
+         "NFC not available: no NFC reader is connected. Plug in a PC/SC NFC reader (for example a USB desktop "
+         "reader).",
+         "NFC non disponibile: nessun lettore NFC è collegato. Collegare un lettore NFC PC/SC (ad esempio un lettore "
+         "USB da tavolo).",
+         "NFC non disponible : aucun lecteur NFC n'est connecté. Branchez un lecteur NFC PC/SC (par exemple un "
+         "lecteur USB de bureau)."},
+        // A reader's name is shown as it is, whatever it holds.
+        {{NfcUnavailableReason::chosenReaderAbsent, "Desk %2 reader", ""},
+         "NFC not available: the chosen reader \"Desk %2 reader\" is not connected. Plug it in or choose another "
+         "reader.",
+         "NFC non disponibile: il lettore scelto \"Desk %2 reader\" non è collegato. Collegarlo o sceglierne un altro.",
+         "NFC non disponible : le lecteur choisi « Desk %2 reader » n'est pas connecté. Branchez-le ou choisissez un "
+         "autre lecteur."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        NfcOpResult result = ended(NfcOpOutcome::NotAvailable, NfcFailure::noReader);
+        result.reason = "the service's English";
+        result.unavailable = c.why;
+        EXPECT_EQ(nfcOpResultWords(result, Translations::of(AppLocale::en)), c.english);
+        EXPECT_EQ(nfcOpResultWords(result, Translations::of(AppLocale::it)), c.italian);
+        EXPECT_EQ(nfcOpResultWords(result, Translations::of(AppLocale::fr)), c.french);
     }
 }
 

@@ -197,6 +197,30 @@ TEST(NfcTestScreens, TheWaitingPanelAndTheResultFollowALanguageSwitch)
     EXPECT_EQ(rig.prompts->shown[0].text, "OP CANCELLATA");
 }
 
+TEST(NfcTestScreens, WithoutAReaderThePanelSaysWhyInTheInstallersLanguage)
+{
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    LocaleSettings::setLocale(AppLocale::it);
+    for (int screenKind = 0; screenKind < 2; ++screenKind) {
+        SCOPED_TRACE(screenKind == 0 ? "NFC test" : "relay discovery");
+        TestScreenRig rig;
+        rig.readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+        NfcTestPage* page = nullptr;
+        if (screenKind == 0)
+            page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test")).data();
+        else
+            page = rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?")).data();
+        ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_NotAvailable>(); }));
+        ASSERT_TRUE(page->panel());
+        const QString text = panelText(page->panel());
+        EXPECT_TRUE(text.contains(QStringLiteral("NFC non disponibile: nessun lettore NFC è collegato.")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("no NFC reader"))) << text.toStdString();
+    }
+}
+
 TEST(NfcTestScreens, RelayDiscoveryOfAModelWithoutARelayAddressSaysWhyAndOffersNoPage)
 {
     // VX-40's shipped description gives no configuration address for the relay.
