@@ -15,10 +15,16 @@ namespace vek::cli {
 
 std::string simulatedImageUnit(const std::string& path)
 {
+    // Absolute first: a relative path that does not exist yet stays
+    // relative under weakly_canonical, so a run that creates the file and a
+    // run that finds it would name two different units.
     std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::weakly_canonical(path, ec);
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (ec)
-        absolute = std::filesystem::absolute(path);
+        absolute = path;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    if (!ec)
+        absolute = canonical;
     // FNV-1a: the same number in every program and build.
     std::uint64_t hash = 1469598103934665603ull;
     for (const unsigned char c : absolute.string()) {

@@ -333,6 +333,23 @@ PY
     found=$(printf '%s\n' "${attenuations[@]}" | sort -n | tr '\n' ' ')
     [ "$found" = "10 20 21 22 23 " ] || fail "backups and unit hold attenuations $found, not 10 20 21 22 23"
     ;;
+sim_image_one_lock)
+    # The file of --sim-image names one unit to lock, whether a run finds it
+    # or creates it, and whichever way its path is written.
+    export XDG_RUNTIME_DIR="$work/run"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    "$vekcfg" --assets "$source_dir" show 102 --json >desc.json 2>/dev/null || fail "show --json failed"
+    "$vekcfg" --assets "$source_dir" encode 102 desc.json -o edit.img >/dev/null 2>&1 || fail "encode failed"
+    run write 102 edit.img --simulate --sim-image sim.img
+    expect_status 0
+    [ -e sim.img ] || fail "the simulated unit's image was not stored"
+    run write 102 edit.img --simulate --sim-image ./sim.img
+    expect_status 0
+    run write 102 edit.img --simulate --sim-image "$work/sim.img"
+    expect_status 0
+    locks=$(find "$XDG_RUNTIME_DIR/vek-units" -name 'image-*.lock' | wc -l)
+    [ "$locks" -eq 1 ] || fail "one simulated unit was locked under $locks names"
+    ;;
 files_owner_only)
     # An image holds the unit's PINs: a new file is its owner's alone, and a
     # file written over keeps its own mode (never wider).
