@@ -61,8 +61,7 @@ const QStringList kAlike = {
     // The maker's and the builds' names, the product lines; the names the
     // models' descriptions give their inputs, outputs and filter shapes; the
     // plans' standards.
-    "VEK", "DUMMY", "DSP", "MSP", "KOVR", "OUT", "BAND", "STANDARD", "AUTO", "MAN", "CCIR", "OIRT",
-};
+    "VEK", "DUMMY", "DSP", "MSP", "KOVR", "OUT", "BAND", "STANDARD", "AUTO", "MAN", "CCIR", "OIRT"};
 
 // Words a language writes as English does, as the translation table has
 // them in that language.
@@ -458,12 +457,11 @@ TEST(PageLanguages, NoEnglishIsLeftOnAnyPageInItalianOrFrench)
 // values, units and names is not.
 TEST(PageLanguages, TheCheckReportsAnEnglishTextAndAnEnglishWord)
 {
-    const std::vector<Scene> english = {
-        {QStringLiteral("page"),
-         {{QStringLiteral("QLabel"), QStringLiteral("Restore defaults")},
-          {QStringLiteral("QLabel"), QStringLiteral("ATTEN: -5dB")},
-          {QStringLiteral("QLabel"), QStringLiteral("HIGH")},
-          {QStringLiteral("QLabel"), QStringLiteral("VX-11 USB 55dBuV E21 ON")}}}};
+    const std::vector<Scene> english = {{QStringLiteral("page"),
+                                         {{QStringLiteral("QLabel"), QStringLiteral("Restore defaults")},
+                                          {QStringLiteral("QLabel"), QStringLiteral("ATTEN: -5dB")},
+                                          {QStringLiteral("QLabel"), QStringLiteral("HIGH")},
+                                          {QStringLiteral("QLabel"), QStringLiteral("VX-11 USB 55dBuV E21 ON")}}}};
     const std::vector<Scene> italian = {
         {QStringLiteral("page"),
          {{QStringLiteral("QLabel \"a\""), QStringLiteral("Restore defaults")},
