@@ -30,9 +30,20 @@ std::string voltageText(const std::vector<int>& volts, int position)
 }
 
 // A switch-like attenuation at either end is a switch (ON at its minimum,
-// OFF at its maximum); any other value is the tiles' text for it.
-template <typename Attenuation>
-PreviewValue attenuationValue(const Attenuation& att, bool switchLike)
+// OFF at its maximum); a three-step one is its step, worded by the page; any
+// other value is the tiles' text for it.
+PreviewValue attenuationValue(const InputAttenuation& att, bool switchLike)
+{
+    if (switchLike && (att.value == att.max || att.value == att.min))
+        return PreviewValue::onOff(att.value != att.max);
+    if (att.type == InputAttenuationType::VALUES4) {
+        const int step = att.floor + att.value;
+        return step >= 0 && step < 3 ? PreviewValue::stepOf(step) : PreviewValue::of("?");
+    }
+    return PreviewValue::of(attenuationVisualValue(att, Translations::of(AppLocale::en)));
+}
+
+PreviewValue attenuationValue(const OutputAttenuation& att, bool switchLike)
 {
     if (switchLike && (att.value == att.max || att.value == att.min))
         return PreviewValue::onOff(att.value != att.max);

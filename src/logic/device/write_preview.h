@@ -43,19 +43,22 @@ enum class PreviewSetting {
     FilterShape,
 };
 
-// One value as the tiles show it: a switch, a filter's width, or a text
-// that is the same in every language ("-6dB", "12V", "E08 -> E10", "UHF2",
-// "5G", "--" for a field of a filter not in use).
+// One value as the tiles show it: a switch, a filter's width, a step of a
+// three-step attenuation, or a text that is the same in every language
+// ("-6dB", "12V", "E08 -> E10", "UHF2", "5G", "--" for a field of a filter
+// not in use).
 struct PreviewValue {
-    enum class Kind { Text, Switch, Width };
+    enum class Kind { Text, Switch, Width, Step };
     Kind kind = Kind::Text;
     std::string text;  // Text
     bool on = false;   // Switch
     SlotWidth width;   // Width
+    int step = 0;      // Step: 0 high, 1 mid, 2 off
 
-    static PreviewValue of(std::string text) { return {Kind::Text, std::move(text), false, {}}; }
-    static PreviewValue onOff(bool on) { return {Kind::Switch, {}, on, {}}; }
-    static PreviewValue widthOf(SlotWidth width) { return {Kind::Width, {}, false, std::move(width)}; }
+    static PreviewValue of(std::string text) { return {Kind::Text, std::move(text), false, {}, 0}; }
+    static PreviewValue onOff(bool on) { return {Kind::Switch, {}, on, {}, 0}; }
+    static PreviewValue widthOf(SlotWidth width) { return {Kind::Width, {}, false, std::move(width), 0}; }
+    static PreviewValue stepOf(int step) { return {Kind::Step, {}, false, {}, step}; }
 
     bool operator==(const PreviewValue&) const = default;
 };

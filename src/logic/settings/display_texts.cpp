@@ -26,7 +26,7 @@ double barRatio(int value, int max)
     return std::clamp(static_cast<double>(value) / max, 0.0, 1.0);
 }
 
-std::string attenuationVisualValue(const InputAttenuation& att)
+std::string attenuationVisualValue(const InputAttenuation& att, const Translations& texts)
 {
     switch (att.type) {
         case InputAttenuationType::ONOFF:
@@ -38,9 +38,16 @@ std::string attenuationVisualValue(const InputAttenuation& att)
         case InputAttenuationType::LEVEL:
             return std::to_string(att.floor + att.max - att.value) + "dBuV";
         case InputAttenuationType::VALUES4: {
-            static const char* const kSteps[] = {"HIGH", "MID", "OFF"};
-            const int position = att.floor + att.value;
-            return position >= 0 && position < 3 ? kSteps[position] : "?";
+            switch (att.floor + att.value) {
+                case 0:
+                    return texts.step_high();
+                case 1:
+                    return texts.step_mid();
+                case 2:
+                    return "OFF";
+                default:
+                    return "?";
+            }
         }
     }
     return "?";
@@ -51,15 +58,15 @@ std::string thresholdVisualValue(const Threshold& thres)
     return std::to_string(thres.value) + "dBuV";
 }
 
-std::string attenuationLabel(const InputAttenuation& att)
+std::string attenuationLabel(const InputAttenuation& att, const Translations& texts)
 {
     switch (att.type) {
         case InputAttenuationType::ATTEN:
-            return "ATTEN: ";
+            return texts.atten() + ": ";
         case InputAttenuationType::LEVEL:
-            return "LEVEL: ";
+            return texts.level() + ": ";
         default:
-            return "AMPLI: ";
+            return texts.ampli_input() + ": ";
     }
 }
 

@@ -15,13 +15,14 @@ namespace vek {
 // ---- inputs ----
 // ONOFF: "OFF" at max, "ON" at min, "?" between; ATTEN: "-" + (floor + value)
 // + "dB"; AMPLIF: "+" + (floor + max - value) + "dB"; LEVEL: (floor + max -
-// value) + "dBuV"; VALUES4: "HIGH", "MID" or "OFF" at position floor + value
-// ("?" outside the three).
-std::string attenuationVisualValue(const InputAttenuation& att);
+// value) + "dBuV"; VALUES4: "HIGH", "MID" (in the language of `texts`) or
+// "OFF" at position floor + value ("?" outside the three).
+std::string attenuationVisualValue(const InputAttenuation& att, const Translations& texts);
 // value + "dBuV"
 std::string thresholdVisualValue(const Threshold& thres);
-// The row label of an input's attenuation: "ATTEN: ", "LEVEL: ", else "AMPLI: ".
-std::string attenuationLabel(const InputAttenuation& att);
+// The row label of an input's attenuation: "ATTEN: ", "LEVEL: ", else
+// "AMPLI: ", in the language of `texts`.
+std::string attenuationLabel(const InputAttenuation& att, const Translations& texts);
 // How full the tile's bar is: value / max for ATTEN, 1 - value / max for the
 // gain and level types; always within 0..1 (0 when max is not positive).
 double attenuationRatio(const InputAttenuation& att);

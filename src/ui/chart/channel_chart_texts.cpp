@@ -1,6 +1,7 @@
 #include "ui/chart/channel_chart_texts.h"
 
 #include "core/i18n/strings.h"
+#include "ui/settings/plan_words.h"
 
 #include <QStringList>
 
@@ -104,7 +105,7 @@ QString chartFilterDescription(const ChannelChart& chart, const ChartFilter& fil
     else
         lines << sent;
     if (filter.outsidePlan)
-        lines << q(t().chart_outsideplan(chart.planName));
+        lines << q(t().chart_outsideplan(planWords(chart.planName, t())));
     const QStringList reasons = chartConflictTexts(chart, filter);
     if (reasons.isEmpty())
         lines << q(t().chart_noconflict());

@@ -4,6 +4,7 @@
 #include "core/models/vek_device_dsp.h"
 #include "logic/settings/display_texts.h"
 #include "ui/settings/extras_dab_state.h"
+#include "ui/settings/plan_words.h"
 
 #include <type_traits>
 
@@ -94,11 +95,11 @@ TileSummary inputTileSummary(const Input& input)
     if (offered(input.dc))
         s.rows.push_back(checkRow("DC:", input.dc.value));
     if (offered(input.att)) {
-        const std::string label = attenuationLabel(input.att);
+        const std::string label = attenuationLabel(input.att, t());
         if (input.att.type == InputAttenuationType::ONOFF)
             s.rows.push_back(checkRow(label, input.att.value != input.att.max));
         else
-            s.rows.push_back(barRow(label, attenuationRatio(input.att), attenuationVisualValue(input.att)));
+            s.rows.push_back(barRow(label, attenuationRatio(input.att), attenuationVisualValue(input.att, t())));
     }
     if (input.switchdab) {
         s.rows.push_back(checkRow("DAB:", input.switchdab->value));
@@ -119,7 +120,7 @@ TileSummary outputTileSummary(const Output& output, const VekDeviceDsp& device)
     s.name = output.name;
     const Plans& plans = device.extras.plans;
     if (offered(plans))
-        s.nameNote = "Plan " + choiceAt(plans.availables, plans.value);
+        s.nameNote = t().plannote(planWords(choiceAt(plans.availables, plans.value), t()));
     if (offered(output.att)) {
         const std::string header = attenuationHeader(output.att, t());
         if (output.att.type == OutputAttenuationType::ONOFF)
@@ -141,7 +142,8 @@ TileSummary extrasTileSummary(const Extras& extras, const VekDeviceDsp& device, 
     TileSummary s;
     s.name = extras.name;
     if (offered(extras.plans))
-        s.rows.push_back(textRow(t().plan() + ":", choiceAt(extras.plans.availables, extras.plans.value)));
+        s.rows.push_back(
+            textRow(t().plan() + ":", planWords(choiceAt(extras.plans.availables, extras.plans.value), t())));
     if (offered(extras.remoteDC))
         s.rows.push_back(
             textRow(t().remotesupp() + ":", choiceAt(extras.remoteDC.availables, extras.remoteDC.value, "V")));
@@ -158,7 +160,7 @@ TileSummary extrasTileSummary(const Extras& extras, const VekDeviceDsp& device, 
     if (offered(extras.fastagc))
         s.rows.push_back(checkRow(t().fastagc() + ":", extras.fastagc.value));
     if (offered(extras.monitor))
-        s.rows.push_back(checkRow("MONITOR:", extras.monitor.value));
+        s.rows.push_back(checkRow(t().monitor() + ":", extras.monitor.value));
     if (offered(extras.fir))
         s.rows.push_back(textRow(t().filtershape() + ":", choiceAt(extras.fir.availables, extras.fir.value)));
     if (dab.managed && dab.rowShown)

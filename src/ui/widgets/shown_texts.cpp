@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextDocumentFragment>
 
 namespace vek::ui {
@@ -112,6 +113,15 @@ QList<ShownText> shownTexts(const QWidget& window, const std::function<bool(cons
             for (int i = 0; i < list->count(); ++i)
                 if (!list->item(i)->isHidden())
                     add(out, place + QStringLiteral(" entry"), list->item(i)->text());
+        if (const auto* table = qobject_cast<const QTableWidget*>(widget)) {
+            for (int column = 0; column < table->columnCount(); ++column)
+                if (const QTableWidgetItem* header = table->horizontalHeaderItem(column))
+                    add(out, place + QStringLiteral(" header"), header->text());
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int column = 0; column < table->columnCount(); ++column)
+                    if (const QTableWidgetItem* cell = table->item(row, column); cell && !table->isRowHidden(row))
+                        add(out, place + QStringLiteral(" cell"), cell->text());
+        }
         if (const auto* bar = qobject_cast<const QMenuBar*>(widget))
             addActions(out, bar->actions(), place);
     }

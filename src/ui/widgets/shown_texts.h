@@ -1,10 +1,10 @@
 #pragma once
 // Every text a window shows, with where it is: the texts of its labels,
-// buttons, group boxes, tabs, list and combo box entries, the placeholders
-// of its fields, its tooltips, its menus' actions and its title. Widgets
-// hidden in it, and windows of their own inside it (a dialog over it), are
-// left out. The language checks of the screenshot tour and of the tests
-// read a window through it.
+// buttons, group boxes, tabs, list and combo box entries, table headers and
+// cells, the placeholders of its fields, its tooltips, its menus' actions and
+// its title. Widgets hidden in it, and windows of their own inside it (a
+// dialog over it), are left out. The language checks of the screenshot tour
+// and of the tests read a window through it.
 
 #include <QList>
 #include <QString>

@@ -30,6 +30,9 @@ void PrintTo(const PreviewValue& v, std::ostream* os)
         case PreviewValue::Kind::Width:
             *os << "width " << v.width.value << " muxes " << v.width.muxes;
             break;
+        case PreviewValue::Kind::Step:
+            *os << "step " << v.step;
+            break;
     }
 }
 

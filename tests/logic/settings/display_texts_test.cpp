@@ -31,7 +31,51 @@ TEST(SettingsDisplayTexts, InputAttenuationReadsAsTheDeviceDocumentsIt)
         att.max = c.max;
         att.floor = c.floor;
         att.value = c.value;
-        EXPECT_EQ(attenuationVisualValue(att), c.text) << toString(c.type) << " value " << c.value;
+        EXPECT_EQ(attenuationVisualValue(att, Translations::of(AppLocale::en)), c.text)
+            << toString(c.type) << " value " << c.value;
+    }
+}
+
+// An input's attenuation row, its label and its three steps, in the
+// language handed in; the numbers and "OFF" read alike in every language.
+TEST(SettingsDisplayTexts, InputAttenuationSpeaksTheGivenLanguage)
+{
+    struct Case {
+        InputAttenuationType type;
+        int value;
+        AppLocale locale;
+        const char* label;
+        const char* text;
+    };
+    const Case cases[] = {
+        {InputAttenuationType::ATTEN, 5, AppLocale::en, "ATTEN: ", "-5dB"},
+        {InputAttenuationType::ATTEN, 5, AppLocale::fr, "ATT: ", "-5dB"},
+        {InputAttenuationType::LEVEL, 5, AppLocale::en, "LEVEL: ", "5dBuV"},
+        {InputAttenuationType::LEVEL, 5, AppLocale::it, "LIV: ", "5dBuV"},
+        {InputAttenuationType::LEVEL, 5, AppLocale::fr, "NIVEAU: ", "5dBuV"},
+        {InputAttenuationType::AMPLIF, 5, AppLocale::en, "AMPLI: ", "+5dB"},
+        {InputAttenuationType::AMPLIF, 5, AppLocale::it, "AMPLIF: ", "+5dB"},
+        {InputAttenuationType::AMPLIF, 5, AppLocale::fr, "GAIN: ", "+5dB"},
+        {InputAttenuationType::VALUES4, 0, AppLocale::en, "AMPLI: ", "HIGH"},
+        {InputAttenuationType::VALUES4, 0, AppLocale::it, "AMPLIF: ", "ALTO"},
+        {InputAttenuationType::VALUES4, 0, AppLocale::fr, "GAIN: ", "HAUT"},
+        {InputAttenuationType::VALUES4, 1, AppLocale::en, "AMPLI: ", "MID"},
+        {InputAttenuationType::VALUES4, 1, AppLocale::it, "AMPLIF: ", "MEDIO"},
+        {InputAttenuationType::VALUES4, 1, AppLocale::fr, "GAIN: ", "MOYEN"},
+        {InputAttenuationType::VALUES4, 2, AppLocale::it, "AMPLIF: ", "OFF"},
+        {InputAttenuationType::VALUES4, 3, AppLocale::fr, "GAIN: ", "?"},
+        {InputAttenuationType::ONOFF, 1, AppLocale::it, "AMPLIF: ", "ON"},
+    };
+    for (const Case& c : cases) {
+        InputAttenuation att;
+        att.type = c.type;
+        att.min = 1;
+        att.max = 10;
+        att.value = c.value;
+        const Translations& texts = Translations::of(c.locale);
+        SCOPED_TRACE(toString(c.type) + " " + std::string(languageTag(c.locale)) + " " + std::to_string(c.value));
+        EXPECT_EQ(attenuationLabel(att, texts), c.label);
+        EXPECT_EQ(attenuationVisualValue(att, texts), c.text);
     }
 }
 

@@ -3,23 +3,10 @@
 // text it shows. Walked on the catalogue and on a device page, in English
 // and in Italian.
 
+#include "app_window_rig.h"
 #include "core/i18n/locale_settings.h"
-#include "core/usb/usb_utils.h"
 #include "logic/devices_browser/devices_browser_bloc.h"
-#include "logic/usb/usb_exchange_runner.h"
-#include "platform/nfc/pcsc_tag_service.h"
-#include "platform/sim/simulated_nfc_readers.h"
-#include "platform/sim/simulated_usb_bus.h"
-#include "platform/sim/virtual_amplifier_factory.h"
-#include "ui/screens/devices_browser/device_card.h"
-#include "ui/screens/devices_browser/devices_browser_screen.h"
 #include "ui/shell/app_bar.h"
-#include "ui/shell/app_routes.h"
-#include "ui/shell/app_services.h"
-#include "ui/shell/main_window.h"
-#include "ui/shell/navigator.h"
-#include "ui/shell/route_generator.h"
-#include "ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,6 +20,8 @@
 
 namespace vek::ui {
 namespace {
+
+using testing::AppWindowRig;
 
 struct Control {
     QString where;
@@ -92,46 +81,6 @@ bool inWords(QString name)
             return true;
     return false;
 }
-
-struct AppWindowRig {
-    explicit AppWindowRig(const CustomDefaults& flavor)
-    {
-        services.assets = testing::sourceAssets();
-        services.flavor = &flavor;
-        bus->plug(sim::makeVirtualAmplifier(*services.assets, flavor, 101, {}));
-        services.usb = std::make_shared<VekUsb>(bus);
-        services.usb->VekUsbInitialize();
-        services.exchanges = std::make_shared<UsbExchangeRunner>(*services.usb);
-        services.nfc = std::make_shared<PcscTagService>(std::make_shared<sim::SimulatedNfcReaders>());
-        registerAppRoutes(routes);
-        window = std::make_unique<MainWindow>(services, routes);
-        window->resize(1180, 760);
-        window->navigator()->pushNamed(QStringLiteral("devices_browser"), RouteArgs{"Home", &flavor});
-        window->show();
-        browser = dynamic_cast<DevicesBrowserScreen*>(window->navigator()->current());
-        EXPECT_TRUE(browser && testing::waitFor([&] { return browser->isLoaded(); }));
-        testing::settle();
-    }
-    ~AppWindowRig() { window.reset(); }
-
-    void openDevice(const std::string& name)
-    {
-        for (DeviceCard* card : browser->cards())
-            if (card->device()->name == name) {
-                card->setFocus();
-                QTest::keyClick(card, Qt::Key_Return);
-            }
-        EXPECT_TRUE(testing::waitFor([&] { return window->navigator()->current() != browser; }));
-        testing::settle();
-        QTest::qWait(300);
-    }
-
-    std::shared_ptr<sim::SimulatedUsbBus> bus = std::make_shared<sim::SimulatedUsbBus>();
-    AppServices services;
-    RouteGenerator routes{services};
-    std::unique_ptr<MainWindow> window;
-    DevicesBrowserScreen* browser = nullptr;
-};
 
 // What the window's controls are called on the catalogue and on the page
 // of `model`, in `locale`.

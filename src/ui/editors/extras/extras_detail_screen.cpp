@@ -7,6 +7,7 @@
 #include "ui/editors/common/range_slider.h"
 #include "ui/editors/common/toggle_switch.h"
 #include "ui/settings/extras_dab_state.h"
+#include "ui/settings/plan_words.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/icons.h"
 
@@ -169,11 +170,11 @@ void ExtrasDetailScreen::refresh()
     thresSlider_->configure(state_.thresholdSlider());
     agcLabel_->setText(qs(t().fastagc() + ": ") + onOff(w.fastagc.value));
     showSwitch(agcSwitch_, w.fastagc.value);
-    monitorLabel_->setText(QStringLiteral("MONITOR: ") + onOff(w.monitor.value));
+    monitorLabel_->setText(qs(t().monitor() + ": ") + onOff(w.monitor.value));
     showSwitch(monitorSwitch_, w.monitor.value);
     firLabel_->setText(qs(t().filtershape() + ": " + state_.filterShapeText()));
     showChoice(firMenu_, w.fir.value);
-    planLabel_->setText(qs(t().plan() + ": " + state_.planText()));
+    planLabel_->setText(qs(t().plan() + ": " + planWords(state_.planText(), t())));
     showChoice(planMenu_, w.plans.value);
     dabLabel_->setText(QStringLiteral("DAB: ") + onOff(state_.dabOn()));
     showSwitch(dabSwitch_, state_.dabOn());
@@ -183,6 +184,9 @@ void ExtrasDetailScreen::retranslate()
 {
     setTitle(qs(t().extras()));
     buttons_->retranslate();
+    const std::vector<std::string> plans = state_.planChoices();
+    for (int i = 0; i < planMenu_->count() && i < static_cast<int>(plans.size()); ++i)
+        planMenu_->setItemText(i, qs(planWords(plans[static_cast<std::size_t>(i)], t())));
     refresh();
 }
 

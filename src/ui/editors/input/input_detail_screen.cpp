@@ -184,7 +184,7 @@ void InputDetailScreen::refresh()
         const QSignalBlocker block(dcSwitch_);
         dcSwitch_->setChecked(w.dc.value);
     }
-    attLabel_->setText(qs(attenuationLabel(w.att) + attenuationVisualValue(w.att)));
+    attLabel_->setText(qs(attenuationLabel(w.att, t()) + attenuationVisualValue(w.att, t())));
     if (state_.attenuationIsSwitch()) {
         const QSignalBlocker block(attSwitch_);
         attSwitch_->setChecked(state_.attenuationSwitchOn());

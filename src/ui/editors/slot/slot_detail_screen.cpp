@@ -196,15 +196,15 @@ void SlotDetailScreen::refresh()
     shiftCard_->setVisible(shown && s.offersShiftSliders());
     const auto bw = s.bandwidthShift();
     shiftCard_->setRowVisible(bwLabel_, bw.present);
-    bwLabel_->setText(qs("BW ADJ: " + bw.valueText));
+    bwLabel_->setText(qs(t().bwadj() + ": " + bw.valueText));
     bwSlider_->configure(bw.slider);
     const auto freq = s.frequencyShift();
     shiftCard_->setRowVisible(freqLabel_, freq.present);
-    freqLabel_->setText(qs("FREQ ADJ: " + freq.valueText));
+    freqLabel_->setText(qs(t().freqadj() + ": " + freq.valueText));
     freqSlider_->configure(freq.slider);
     const auto lev = s.levelShift();
     shiftCard_->setRowVisible(levLabel_, lev.present);
-    levLabel_->setText(qs("LEV ADJ: " + lev.valueText));
+    levLabel_->setText(qs(t().levadj() + ": " + lev.valueText));
     levSlider_->configure(lev.slider);
     levSlider_->setAccent(lev.warning ? kWarningRed : kSliderBlue);
 }

@@ -5,6 +5,7 @@
 #include "core/models/vek_device_dsp.h"
 #include "ui/chart/channel_chart_texts.h"
 #include "ui/chart/channel_chart_widget.h"
+#include "ui/settings/plan_words.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -112,7 +113,7 @@ void ChannelChartPage::resizeEvent(QResizeEvent* event)
 
 QString ChannelChartPage::planText() const
 {
-    return q(t().chart_plan(chart_->chart().planName));
+    return q(t().chart_plan(planWords(chart_->chart().planName, t())));
 }
 
 QString ChannelChartPage::detailsText() const

@@ -1,23 +1,24 @@
 #include "ui/screens/device_manager/write_preview_words.h"
 
+#include "ui/settings/plan_words.h"
 #include "ui/settings/slot_tile_words.h"
 
 namespace vek::ui {
 
 namespace {
 
-// An attenuation row is named as its tile names it: an input's with the
-// same three words in every language, an output's in the installer's.
+// An attenuation row is named as its tile names it, in the installer's
+// language: an input's gain is "AMPLI", an output's "AMP".
 std::string attenuationWords(PreviewSection section, PreviewSetting setting, const Translations& texts)
 {
     const bool input = section == PreviewSection::Input;
     switch (setting) {
         case PreviewSetting::Attenuation:
-            return input ? "ATTEN" : texts.atten();
+            return texts.atten();
         case PreviewSetting::Level:
-            return input ? "LEVEL" : texts.level();
+            return texts.level();
         default:
-            return input ? "AMPLI" : texts.ampli();
+            return input ? texts.ampli_input() : texts.ampli();
     }
 }
 
@@ -62,9 +63,9 @@ std::string previewSettingWords(PreviewSection section, PreviewSetting setting, 
         case PreviewSetting::Width:
             return "BW";
         case PreviewSetting::FrequencyShift:
-            return "FREQ ADJ";
+            return texts.freqadj();
         case PreviewSetting::LevelShift:
-            return "LEV ADJ";
+            return texts.levadj();
         case PreviewSetting::Slope:
             return texts.slope();
         case PreviewSetting::VhfAttenuation:
@@ -76,7 +77,7 @@ std::string previewSettingWords(PreviewSection section, PreviewSetting setting, 
         case PreviewSetting::FastAgc:
             return texts.fastagc();
         case PreviewSetting::Monitor:
-            return "MONITOR";
+            return texts.monitor();
         case PreviewSetting::FilterShape:
             return texts.filtershape();
     }
@@ -90,6 +91,8 @@ std::string previewValueWords(const PreviewValue& value, const Translations& tex
             return value.on ? "ON" : "OFF";
         case PreviewValue::Kind::Width:
             return slotWidthWords(value.width, texts);
+        case PreviewValue::Kind::Step:
+            return value.step == 0 ? texts.step_high() : value.step == 1 ? texts.step_mid() : "OFF";
         case PreviewValue::Kind::Text:
             break;
     }
@@ -98,9 +101,14 @@ std::string previewValueWords(const PreviewValue& value, const Translations& tex
 
 SettingChangeWords settingChangeWords(const SettingChange& change, const Translations& texts)
 {
+    // A channel plan is named in the installer's language.
+    const auto valueWords = [&](const PreviewValue& value) {
+        const std::string words = previewValueWords(value, texts);
+        return change.setting == PreviewSetting::Plan ? planWords(words, texts) : words;
+    };
     return {previewSectionWords(change.section, change.which, texts),
-            previewSettingWords(change.section, change.setting, texts), previewValueWords(change.before, texts),
-            previewValueWords(change.after, texts)};
+            previewSettingWords(change.section, change.setting, texts), valueWords(change.before),
+            valueWords(change.after)};
 }
 
 std::string previewGapWords(WritePreview::Gap gap, const Translations& texts)
