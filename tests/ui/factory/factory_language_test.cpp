@@ -47,9 +47,6 @@ const QStringList kSharedWords = {
     "RIGHETTI", "GUERRINI", "MAZZONI", "ALTAIR",   "NORDA", "SIRIO",   "TERRA",   "POLARIS",  "vekfactory"};
 // Whole texts that are names: the program's window title.
 const QStringList kNames = {"VEK Factory"};
-// French writes the barcode's name as English does, as the installers'
-// application names it on a device's tile.
-const QStringList kFrenchAsEnglish = {"BARCODE"};
 // The production floor's Italian words that the English rendering keeps:
 // the Italian one shows them as they are.
 const QStringList kItalianInEnglish = {"COLLAUDATORE:",
@@ -97,14 +94,6 @@ QStringList fragments(const QString& text)
     return out;
 }
 
-// A text of one word, without its colon.
-QString plainWord(const QString& text)
-{
-    QString out = text;
-    out.remove(QLatin1Char(':'));
-    return out.trimmed();
-}
-
 struct Scene {
     std::string name;
     QList<ShownText> texts;
@@ -124,8 +113,6 @@ QStringList englishLeftIn(const std::vector<Scene>& english, const std::vector<S
             const bool italian = std::any_of(kItalianInEnglish.begin(), kItalianInEnglish.end(),
                                              [&](const QString& kept) { return shown.text.startsWith(kept); });
             if (italian && locale == AppLocale::it)
-                continue;
-            if (locale == AppLocale::fr && kFrenchAsEnglish.contains(plainWord(shown.text)))
                 continue;
             whole << shown.text;
             pieces << fragments(shown.text);
