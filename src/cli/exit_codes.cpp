@@ -28,6 +28,7 @@ ExitCode exitCodeOf(DeviceOpError error)
         case DeviceOpError::NothingReceived:
         case DeviceOpError::ShortImage:
         case DeviceOpError::BackupFailed:
+        case DeviceOpError::NotConfirmed:
             return kExitDeviceFailure;
     }
     return kExitDeviceFailure;

@@ -26,6 +26,7 @@ enum class DeviceOpError {
     OutsideLimits,      // the image holds values outside the model's limits
     OtherUnit,          // a verbatim image of another unit (its serial number differs)
     BackupFailed,       // no backup of the device could be kept and the user chose not to write
+    NotConfirmed,       // the image went out whole; the device did not confirm it (it may hold it)
 };
 
 // The kind's name for the log ("Timeout").

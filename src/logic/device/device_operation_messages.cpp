@@ -42,6 +42,8 @@ std::string deviceOperationMessage(DeviceOpError error, DeviceOpKind operation, 
             return texts.otherunit();
         case DeviceOpError::BackupFailed:
             return texts.backupfailed();
+        case DeviceOpError::NotConfirmed:
+            return texts.nfc_notconfirmed();
     }
     return texts.errorunknown();
 }

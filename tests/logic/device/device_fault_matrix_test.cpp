@@ -85,7 +85,9 @@ std::vector<Row> rows()
         {UsbFaultKind::Timeout, DeviceOpError::Timeout, DeviceOpError::Timeout, true},
         {UsbFaultKind::Short, DeviceOpError::ShortImage, DeviceOpError::BadAcknowledgment, true},
         {UsbFaultKind::Unplugged, DeviceOpError::NotConnected, DeviceOpError::NotConnected, true},
-        {UsbFaultKind::NoFinalAck, DeviceOpError::Timeout, DeviceOpError::Timeout, true},
+        // The whole image went out and only its confirmation is missing: the
+        // unit may hold it, so the write is not confirmed rather than failed.
+        {UsbFaultKind::NoFinalAck, DeviceOpError::Timeout, DeviceOpError::NotConfirmed, true},
     };
     std::vector<Row> table;
     for (const auto& e : expected) {

@@ -381,7 +381,7 @@ TEST(DeviceOperations, AnUnconfirmedWriteIsAFailure)
     f.fromExchange = 1;  // the write's own exchange, after its read
     rig.amplifier(kOpen)->setFaults(f);
     const DeviceOpResult result = rig.write(kOpen, rig.foreignSettings(kOpen));
-    EXPECT_EQ(result.error, DeviceOpError::Timeout) << result.detail;
+    EXPECT_EQ(result.error, DeviceOpError::NotConfirmed) << result.detail;
     EXPECT_NE(result.detail.find("may not hold"), std::string::npos) << result.detail;
 }
 

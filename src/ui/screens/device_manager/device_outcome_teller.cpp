@@ -156,9 +156,11 @@ void DeviceOutcomeTeller::tellUsb(const DeviceOpResult& result, DeviceOpKind ope
     if (result.error == DeviceOpError::EncodeFailed || result.error == DeviceOpError::TransferFailed ||
         result.error == DeviceOpError::Busy)
         message += QStringLiteral("\n") + q(result.detail);
-    // Leaving a prompt is the user's choice, not a failure.
+    // Leaving a prompt is the user's choice, not a failure; a write the
+    // device did not confirm may have landed: a warning to check.
     const bool cancelled = result.error == DeviceOpError::Cancelled;
-    prompts_->showStatusToast(message, cancelled ? Severity::warning : Severity::failure);
+    const bool unconfirmed = result.error == DeviceOpError::NotConfirmed;
+    prompts_->showStatusToast(message, cancelled || unconfirmed ? Severity::warning : Severity::failure);
     // A failure stays on screen until it was read (its text can be copied).
     if (!cancelled)
         alert(message);

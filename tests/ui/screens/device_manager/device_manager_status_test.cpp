@@ -46,7 +46,7 @@ TEST(DeviceManagerStatus, NamesTheUnitWhereTheSettingsCameFromAndTheLastOutcome)
     rig.run(&DeviceManagerScreen::write);
     status = rig.screen->statusText();
     EXPECT_TRUE(status.contains(said(t().write()) + QStringLiteral(" "))) << status.toStdString();
-    EXPECT_TRUE(status.contains(said(t().exceptionwr()).section(QLatin1Char('\n'), 0, 0))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("WRITE NOT CONFIRMED"))) << status.toStdString();
     EXPECT_FALSE(status.contains(said(t().opresult()))) << status.toStdString();
     EXPECT_TRUE(status.contains(said(t().status_read_at("")))) << status.toStdString();
 }

@@ -296,28 +296,46 @@ TEST(DeviceManagerUsbFlows, ReadWithTheDeviceUnpluggedMakesNoTransfer)
 
 TEST(DeviceManagerUsbFlows, FailedWriteIsToldAndNothingIsReloaded)
 {
-    DeviceManagerRig rig;
-    rig.plug();
-    rig.open();
-    auto shown = rig.screen->shownDescription();
-    shown->outputs[0].att.value = 5;
-    // The write's final acknowledgment (its 23rd transfer; a read has only 22) is lost.
-    sim::AmplifierFaults faults;
-    faults.timeoutAtTransfer = 22;
-    rig.amplifier->setFaults(faults);
+    // In the writing exchange (the one after the read): an acknowledgment
+    // of a packet of the image is lost (its 6th transfer): a failure. The
+    // image went out whole and only its final acknowledgment (its 23rd
+    // transfer) is lost: the unit may hold it, told as not confirmed.
+    struct Case {
+        const char* name;
+        int lostTransfer;
+        Severity severity;
+        QString opening;
+    };
+    const Case cases[] = {
+        {"a packet lost", 5, Severity::failure, q(t().exceptionwr())},
+        {"the confirmation lost", 22, Severity::warning,
+         QStringLiteral("WRITE NOT CONFIRMED: the device did not confirm it; read the device to check")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceManagerRig rig;
+        rig.plug();
+        rig.open();
+        auto shown = rig.screen->shownDescription();
+        shown->outputs[0].att.value = 5;
+        sim::AmplifierFaults faults;
+        faults.timeoutAtTransfer = c.lostTransfer;
+        faults.fromExchange = 1;
+        rig.amplifier->setFaults(faults);
 
-    rig.run(&DeviceManagerScreen::write);
+        rig.run(&DeviceManagerScreen::write);
 
-    EXPECT_EQ(rig.prompts->lastToastSeverity(), Severity::failure);
-    EXPECT_TRUE(rig.prompts->lastToast().startsWith(q(t().exceptionwr()))) << rig.prompts->lastToast().toStdString();
-    for (const auto& toast : rig.prompts->toasts)
-        EXPECT_NE(toast.message, q(t().opresult()));
-    // The failure stays on screen in a dialog, not only in a toast that goes.
-    ASSERT_FALSE(rig.prompts->alerts.empty());
-    EXPECT_EQ(rig.prompts->alerts.back(), rig.prompts->lastToast());
-    EXPECT_EQ(rig.screen->shownDescription(), shown);
-    EXPECT_EQ(shown->outputs[0].att.value, 5);
-    EXPECT_FALSE(rig.screen->deviceOperations().running());
+        EXPECT_EQ(rig.prompts->lastToastSeverity(), c.severity);
+        EXPECT_TRUE(rig.prompts->lastToast().startsWith(c.opening)) << rig.prompts->lastToast().toStdString();
+        for (const auto& toast : rig.prompts->toasts)
+            EXPECT_NE(toast.message, q(t().opresult()));
+        // The failure stays on screen in a dialog, not only in a toast that goes.
+        ASSERT_FALSE(rig.prompts->alerts.empty());
+        EXPECT_EQ(rig.prompts->alerts.back(), rig.prompts->lastToast());
+        EXPECT_EQ(rig.screen->shownDescription(), shown);
+        EXPECT_EQ(shown->outputs[0].att.value, 5);
+        EXPECT_FALSE(rig.screen->deviceOperations().running());
+    }
 }
 
 TEST(DeviceManagerUsbFlows, NothingChangesTheSettingsWhileAnExchangeRuns)
