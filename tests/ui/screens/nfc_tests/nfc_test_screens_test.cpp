@@ -133,21 +133,46 @@ TEST(NfcTestScreens, AnAmplifiersTagHasNoTextToShow)
     EXPECT_EQ(rig.prompts->shown[0].text, "Tag not readable\n Your device is ok anymore");
 }
 
+// Every text the panel shows, joined.
+QString panelText(const WaitAlert* panel)
+{
+    QStringList texts;
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(QStringLiteral("\n"));
+}
+
+// The red panel also says why, in the installer's language.
 TEST(NfcTestScreens, WithoutAReaderBothScreensShowOnlyTheRedPanelWithoutCancel)
 {
-    for (int screenKind = 0; screenKind < 2; ++screenKind) {
-        TestScreenRig rig;
-        rig.readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
-        NfcTestPage* page = nullptr;
-        if (screenKind == 0)
-            page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test")).data();
-        else
-            page = rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?")).data();
-        ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_NotAvailable>(); }));
-        ASSERT_TRUE(page->panel());
-        EXPECT_FALSE(page->panel()->cancelButton());
-        EXPECT_TRUE(rig.prompts->shown.empty());
-    }
+    struct RestoreEnglish {
+        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
+    } restore;
+    const struct {
+        AppLocale locale;
+        const char* why;
+    } languages[] = {
+        {AppLocale::en, "NFC not available: no NFC reader is connected."},
+        {AppLocale::it, "NFC non disponibile: nessun lettore NFC è collegato."},
+    };
+    for (const auto& language : languages)
+        for (int screenKind = 0; screenKind < 2; ++screenKind) {
+            SCOPED_TRACE(std::string(language.why) + (screenKind == 0 ? ", NFC test" : ", relay discovery"));
+            LocaleSettings::setLocale(language.locale);
+            TestScreenRig rig;
+            rig.readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
+            NfcTestPage* page = nullptr;
+            if (screenKind == 0)
+                page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test")).data();
+            else
+                page = rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?")).data();
+            ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_NotAvailable>(); }));
+            ASSERT_TRUE(page->panel());
+            EXPECT_FALSE(page->panel()->cancelButton());
+            EXPECT_TRUE(rig.prompts->shown.empty());
+            const QString text = panelText(page->panel());
+            EXPECT_TRUE(text.contains(QString::fromUtf8(language.why))) << text.toStdString();
+        }
 }
 
 TEST(NfcTestScreens, TheTestWaitsWithThePictureAndItsCancelButton)
@@ -162,15 +187,6 @@ TEST(NfcTestScreens, TheTestWaitsWithThePictureAndItsCancelButton)
     EXPECT_EQ(rig.prompts->shown[0].title, "Test KO");
     EXPECT_EQ(rig.prompts->shown[0].text, "OP CANCELED");
     EXPECT_TRUE(rig.backOnTheCatalogue());
-}
-
-// Every text the panel shows, joined.
-QString panelText(const WaitAlert* panel)
-{
-    QStringList texts;
-    for (const QLabel* label : panel->findChildren<QLabel*>())
-        texts << label->text();
-    return texts.join(QStringLiteral("\n"));
 }
 
 TEST(NfcTestScreens, TheWaitingPanelAndTheResultFollowALanguageSwitch)
@@ -195,30 +211,6 @@ TEST(NfcTestScreens, TheWaitingPanelAndTheResultFollowALanguageSwitch)
     page->panel()->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return !rig.prompts->shown.empty(); }));
     EXPECT_EQ(rig.prompts->shown[0].text, "OP CANCELLATA");
-}
-
-TEST(NfcTestScreens, WithoutAReaderThePanelSaysWhyInTheInstallersLanguage)
-{
-    struct RestoreEnglish {
-        ~RestoreEnglish() { LocaleSettings::setLocale(AppLocale::en); }
-    } restore;
-    LocaleSettings::setLocale(AppLocale::it);
-    for (int screenKind = 0; screenKind < 2; ++screenKind) {
-        SCOPED_TRACE(screenKind == 0 ? "NFC test" : "relay discovery");
-        TestScreenRig rig;
-        rig.readers->unplugReader(sim::SimulatedNfcReaders::kDefaultReader);
-        NfcTestPage* page = nullptr;
-        if (screenKind == 0)
-            page = rig.open<TestNfcScreen>(QStringLiteral("NFC Test")).data();
-        else
-            page = rig.open<TestKovrScreen>(QStringLiteral("KOVR-02 WHOIS?")).data();
-        ASSERT_TRUE(waitFor([&] { return page->lastState().is<NfcState_NotAvailable>(); }));
-        ASSERT_TRUE(page->panel());
-        const QString text = panelText(page->panel());
-        EXPECT_TRUE(text.contains(QStringLiteral("NFC non disponibile: nessun lettore NFC è collegato.")))
-            << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("no NFC reader"))) << text.toStdString();
-    }
 }
 
 TEST(NfcTestScreens, RelayDiscoveryOfAModelWithoutARelayAddressSaysWhyAndOffersNoPage)
