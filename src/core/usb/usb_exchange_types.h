@@ -53,6 +53,9 @@ inline constexpr const char* kUsbShortAcknowledgment = "SHORT_ACKNOWLEDGMENT";
 struct UsbExchangeOutcome {
     UsbBytes data;
     bool complete = false;
+    // A write: every packet of the image went out and was acknowledged;
+    // only the device's final confirmation may be missing.
+    bool imageSent = false;
     UsbFailure failure = UsbFailure::None;
     std::string errorName;
     std::string error;

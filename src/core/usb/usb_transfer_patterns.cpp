@@ -211,6 +211,7 @@ UsbExchangeOutcome UsbTransferPatterns::writeCfg(const VekUsbCmd& cmd, const Usb
             logDebug(indexed("[ACK#", i) + " received: " + formatUsbBytes(ack), kTag);
     }
 
+    outcome.imageSent = true;
     report(usb_step::kFinalAck);
     if (auto failed = receiveAcknowledgment("the written image", ack)) {
         logError("[FINAL ACK] " + failed->errorName() + ": " + failed->what(), kTag);

@@ -4,7 +4,6 @@
 #include "core/models/description_limits.h"
 #include "core/models/image_check.h"
 #include "core/models/image_patch.h"
-#include "core/usb/usb_exchange_types.h"
 #include "core/usb/vek_usb_cmd.h"
 #include "logic/bloc/worker_task.h"
 #include "logic/device/device_identity.h"
@@ -254,28 +253,18 @@ QCoro::Task<DeviceOpResult> DeviceOperations::exchangeWrite(const DeviceTarget& 
     QPointer<DeviceOperations> self(this);
     setState(DeviceOpState::Writing);
     emit exchangeStarted(false);
-    // Whether every packet of the image went out: a failure after that is
-    // the device's confirmation missing, not the image.
-    auto imageSent = std::make_shared<bool>(false);
-    UsbProgressReport report = progressReport();
-    QCoro::Task<UsbExchangeResult> exchanging =
-        link_.exchange(target.modelId, usbCmdWriteCfg(), image, UsbImageSecrets::ofLayout(target.layout),
-                       [report, imageSent](const QString& step, int packet, int packetCount) {
-                           if (step == QLatin1String(usb_step::kFinalAck))
-                               *imageSent = true;
-                           if (report)
-                               report(step, packet, packetCount);
-                       });
+    QCoro::Task<UsbExchangeResult> exchanging = link_.exchange(
+        target.modelId, usbCmdWriteCfg(), image, UsbImageSecrets::ofLayout(target.layout), progressReport());
     const UsbExchangeResult result = co_await exchanging;
     if (!self)
         co_return failure(DeviceOpError::Cancelled, "the operation was closed");
     emit exchangeFinished();
     if (auto failed = exchangeFailure(result, DeviceOpKind::Write)) {
         logError(std::string("[USB WRITE] ") + deviceOpErrorName(failed->error) + ": " + failed->detail, kLogTag);
-        if (*imageSent && failed->error != DeviceOpError::NotConnected && failed->error != DeviceOpError::Busy) {
-            failed->detail = "the device did not confirm the image it was sent (" + failed->detail + ")";
+        // Every packet went out: what is missing is the device's confirmation,
+        // not the image (the unit may hold it).
+        if (result.ran() && result.outcome.imageSent && failed->error != DeviceOpError::NotConnected)
             failed->error = DeviceOpError::NotConfirmed;
-        }
         failed->detail += "; the device may not hold the image";
         co_return *failed;
     }

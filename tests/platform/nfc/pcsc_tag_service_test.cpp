@@ -546,24 +546,34 @@ TEST(PcscTagService, EveryNfcModelOfTheCatalogueAnswersThroughTheService)
     }
 }
 
-TEST(PcscTagService, AReaderAnotherProgramHoldsIsWaitedForBriefly)
+namespace {
+
+// Starts a session while another program holds the reader, which it lets
+// go 300 ms later; the future tells whether the session found the tag.
+std::future<bool> sessionThroughAHeldReader(ServiceBench& bench)
 {
-    LogCapture quiet;
-    ServiceBench bench;
     bench.service.setReaderHolding({{}, {}, 5s});
     bench.readers->setHeldByAnotherProgram(true);
     bench.readers->present(bench.tag);
     auto found = std::make_shared<std::promise<bool>>();
     bench.service.startSession(
-        [&](const NfcTag&) {
+        [&bench, found](const NfcTag&) {
             bench.service.stopSession(NfcStopMessage::success("OK"));
             found->set_value(true);
         },
         std::nullopt, [found](const NfcError&) { found->set_value(false); });
-    // The other program lets the reader go while this one waits.
     std::this_thread::sleep_for(300ms);
     bench.readers->setHeldByAnotherProgram(false);
-    auto future = found->get_future();
+    return found->get_future();
+}
+
+}  // namespace
+
+TEST(PcscTagService, AReaderAnotherProgramHoldsIsWaitedForBriefly)
+{
+    LogCapture quiet;
+    ServiceBench bench;
+    auto future = sessionThroughAHeldReader(bench);
     ASSERT_EQ(future.wait_for(kHang), std::future_status::ready);
     EXPECT_TRUE(future.get());
     waitUntilClosed(bench.service);
@@ -689,19 +699,7 @@ TEST(PcscTagServiceLogLines, AvailabilityFaultsStopsAndAHeldReaderAreLogged)
         {"a reader another program holds for a moment",
          [] {
              ServiceBench bench;
-             bench.service.setReaderHolding({{}, {}, 5s});
-             bench.readers->setHeldByAnotherProgram(true);
-             bench.readers->present(bench.tag);
-             auto found = std::make_shared<std::promise<bool>>();
-             bench.service.startSession(
-                 [&](const NfcTag&) {
-                     bench.service.stopSession(NfcStopMessage::success("OK"));
-                     found->set_value(true);
-                 },
-                 std::nullopt, [found](const NfcError&) { found->set_value(false); });
-             std::this_thread::sleep_for(300ms);
-             bench.readers->setHeldByAnotherProgram(false);
-             ASSERT_EQ(found->get_future().wait_for(kHang), std::future_status::ready);
+             ASSERT_EQ(sessionThroughAHeldReader(bench).wait_for(kHang), std::future_status::ready);
              waitUntilClosed(bench.service);
          },
          "[nfc_pcsc] The NFC reader \"VEK Simulated NFC Reader 00 00\" is held by another program; waiting"},

@@ -9,6 +9,8 @@
 
 #include <QStackedWidget>
 
+#include <gtest/gtest.h>
+
 #include <any>
 #include <memory>
 
@@ -61,6 +63,22 @@ public:
     Screen* current() const
     {
         return qobject_cast<Screen*>(navigator->current());
+    }
+
+    // Taps `tile` (its editor opens as on screen), then confirms the editor
+    // or leaves it with the back arrow.
+    template <typename Screen, typename Tile>
+    void tapThenLeave(Tile& tile, bool confirm)
+    {
+        tile.tap();
+        settle();
+        auto* editor = current<Screen>();
+        ASSERT_NE(editor, nullptr);
+        if (confirm)
+            editor->buttons()->confirmButton()->click();
+        else
+            navigator->pop();
+        settle();
     }
 
     // The title bar's back arrow (and Escape): leaves the page with no result.

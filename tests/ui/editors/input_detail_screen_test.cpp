@@ -299,15 +299,7 @@ void openUhfEditorAndLeave(bool confirm)
 {
     EditorHarness h;
     InputDspWidget tile(h.device->inputs[kUhf], h.context());
-    tile.tap();
-    testing::settle();
-    auto* editor = h.current<InputDetailScreen>();
-    ASSERT_NE(editor, nullptr);
-    if (confirm)
-        editor->buttons()->confirmButton()->click();
-    else
-        h.navigator->pop();
-    testing::settle();
+    h.tapThenLeave<InputDetailScreen>(tile, confirm);
 }
 
 TEST(InputEditorLogLines, OpeningConfirmingAndLeavingAreTold)

@@ -278,15 +278,7 @@ void openFirstFilterAndLeave(bool confirm)
 {
     EditorHarness h;
     SlotDspWidget tile(h.device->slotBank()[0], h.context());
-    tile.tap();
-    testing::settle();
-    auto* editor = h.current<SlotDetailScreen>();
-    ASSERT_NE(editor, nullptr);
-    if (confirm)
-        editor->buttons()->confirmButton()->click();
-    else
-        h.navigator->pop();
-    testing::settle();
+    h.tapThenLeave<SlotDetailScreen>(tile, confirm);
 }
 
 TEST(SlotEditorLogLines, ConfirmingAndLeavingAreTold)
